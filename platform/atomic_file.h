@@ -1,0 +1,14 @@
+// Writing a whole small file so that a reader sees either the old or the new
+// bytes, never a half-written file (settings and registry stores).
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+
+// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// The clock: a monotonic nanosecond counter in place of the processor's
+// time-stamp counter. Its frequency is fixed (kClockHz), so nothing needs to
+// measure it. Tests may inject their own source; the environment variable
+// OSTREL_CLOCK_STEP_NS makes every reading advance the clock by that many
+// nanoseconds instead (a fixed-step clock for reproducible runs).
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+inline constexpr double kClockHz = 1e9;
+
+uint64_t ClockNanos();
+
+// A replacement source for tests; null restores the real clock.
+using ClockSource = uint64_t (*)();
+void SetClockSource(ClockSource source);
+
+void SleepMilliseconds(unsigned milliseconds);
+
+// The wall clock: seconds since the epoch and the millisecond part.
+void WallClock(int64_t& seconds, int& milliseconds);
+
+}  // namespace platform

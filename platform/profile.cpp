@@ -1,0 +1,170 @@
+#include "platform/profile.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/files.h"
+
+namespace platform {
+namespace {
+
+constexpr unsigned kIntTextLimit = 30;  // the integer reader looks at this many characters
+
+std::string Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
+  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+struct Line {
+  std::string text;
+  std::optional<std::string> section;  // set for "[name]" lines
+  std::optional<std::string> key;      // set for "key=value" lines
+  std::string value;
+};
+
+Line ParseLine(std::string text) {
+  Line line;
+  std::string trimmed = Trim(text);
+  if (!trimmed.empty() && trimmed.front() == '[') {
+    size_t close = trimmed.find(']');
+    line.section = Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+  } else if (!trimmed.empty() && trimmed.front() != ';') {
+    size_t eq = trimmed.find('=');
+    if (eq != std::string::npos) {
+      line.key = Trim(trimmed.substr(0, eq));
+      std::string value = Trim(trimmed.substr(eq + 1));
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+      line.value = value;
+    }
+  }
+  line.text = std::move(text);
+  return line;
+}
+
+std::optional<std::string> ProfilePath(const char* file) { return ResolveGamePath(file ? file : ""); }
+
+std::vector<Line> ReadLines(const std::string& path) {
+  std::vector<Line> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  while (std::getline(in, text)) {
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    lines.push_back(ParseLine(text));
+  }
+  return lines;
+}
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+// Index of the section header, or -1.
+int FindSection(const std::vector<Line>& lines, const char* section) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].section && SameName(*lines[i].section, section)) return static_cast<int>(i);
+  return -1;
+}
+
+// One past the last line that belongs to the section starting at header.
+size_t SectionEnd(const std::vector<Line>& lines, size_t header) {
+  size_t end = header + 1;
+  while (end < lines.size() && !lines[end].section) ++end;
+  return end;
+}
+
+std::optional<std::string> LookUp(const char* section, const char* key, const char* file) {
+  auto path = ProfilePath(file);
+  if (!path || !section || !key) return std::nullopt;
+  std::vector<Line> lines = ReadLines(*path);
+  int header = FindSection(lines, section);
+  if (header < 0) return std::nullopt;
+  for (size_t i = header + 1; i < SectionEnd(lines, header); ++i)
+    if (lines[i].key && SameName(*lines[i].key, key)) return lines[i].value;
+  return std::nullopt;
+}
+
+int ParseProfileInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  unsigned base = 10;
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  unsigned value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    unsigned digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    if (digit >= base) break;
+    value = value * base + digit;  // wraps like the 32-bit reader it stands in for
+  }
+  return static_cast<int>(negative ? 0u - value : value);
+}
+
+}  // namespace
+
+std::string GetProfileString(const char* section, const char* key, const char* fallback, const char* file) {
+  std::optional<std::string> value = LookUp(section, key, file);
+  if (value) return *value;
+  return fallback ? Trim(fallback) : std::string();
+}
+
+unsigned GetProfileString(const char* section, const char* key, const char* fallback, char* out, unsigned size,
+                          const char* file) {
+  if (!out || size == 0) return 0;
+  std::string value = GetProfileString(section, key, fallback, file);
+  unsigned count = static_cast<unsigned>(std::min<size_t>(value.size(), size - 1));
+  std::memcpy(out, value.data(), count);
+  out[count] = 0;
+  return count;
+}
+
+int GetProfileInt(const char* section, const char* key, int fallback, const char* file) {
+  std::optional<std::string> value = LookUp(section, key, file);
+  if (!value || value->empty()) return fallback;
+  return ParseProfileInt(value->substr(0, kIntTextLimit - 1));
+}
+
+bool WriteProfileString(const char* section, const char* key, const char* value, const char* file) {
+  auto path = ProfilePath(file);
+  if (!path || !section) return false;
+  std::vector<Line> lines = ReadLines(*path);
+  int header = FindSection(lines, section);
+  if (!key) {
+    if (header >= 0) lines.erase(lines.begin() + header, lines.begin() + SectionEnd(lines, header));
+  } else if (header < 0) {
+    if (!value) return true;
+    if (!lines.empty() && !Trim(lines.back().text).empty()) lines.push_back(ParseLine(""));
+    lines.push_back(ParseLine(std::string("[") + section + "]"));
+    lines.push_back(ParseLine(std::string(key) + "=" + value));
+  } else {
+    size_t end = SectionEnd(lines, header);
+    size_t lastKey = header;
+    bool done = false;
+    for (size_t i = header + 1; i < end && !done; ++i) {
+      if (!lines[i].key) continue;
+      lastKey = i;
+      if (!SameName(*lines[i].key, key)) continue;
+      if (value)
+        lines[i] = ParseLine(std::string(key) + "=" + value);
+      else
+        lines.erase(lines.begin() + i);
+      done = true;
+    }
+    if (!done && value) lines.insert(lines.begin() + lastKey + 1, ParseLine(std::string(key) + "=" + value));
+  }
+  std::ostringstream text;
+  for (const Line& line : lines) text << line.text << "\r\n";
+  return WriteFileAtomically(*path, text.str());
+}
+
+}  // namespace platform
