@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp1251.h"
+#include "platform/library.h"
+
+namespace {
+
+TEST(Cp1251, EveryByteRoundTripsThroughUtf8) {
+  std::string all;
+  for (int b = 1; b < 256; ++b)
+    if (b != 0x98) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(platform::Utf8ToCp1251(platform::Cp1251ToUtf8(all)), all);
+}
+
+TEST(Cp1251, KnownCharacters) {
+  EXPECT_EQ(platform::Cp1251ToUtf8("\xC0\xFF\xA8\xB8\xB9"), std::string(reinterpret_cast<const char*>(u8"АяЁё№")));
+  EXPECT_EQ(platform::Utf8ToCp1251(reinterpret_cast<const char*>(u8"Отряд €")), "\xCE\xF2\xF0\xFF\xE4 \x88");
+  EXPECT_EQ(platform::Utf8ToCp1251(std::string("\xE6\x97\xA5\xE6\x9C\xAC"  /* two characters outside the code page */)), "??");
+  EXPECT_EQ(platform::Cp1251Lower(0xC0), 0xE0);
+  EXPECT_EQ(platform::Cp1251Lower(0xA8), 0xB8);
+  EXPECT_EQ(platform::Cp1251Lower('Q'), 'q');
+  EXPECT_EQ(platform::Cp1251Lower('1'), '1');
+}
+
+TEST(Cp1251, MalformedUtf8BecomesReplacement) {
+  EXPECT_EQ(platform::Utf8ToCp1251("a\xC3"), "a?");
+  EXPECT_EQ(platform::Utf8ToCp1251("\xFF" "b"), "?b");
+}
+
+TEST(Library, SystemNamesBecomeOurFileNames) {
+  struct Case {
+    const char* system;
+    const char* file;
+  } cases[] = {{"render.dll", "render.so"},   {"RENDER.DLL", "RENDER.so"}, {"render", "render.so"},
+               {"render.so", "render.so"},    {"maps/1805_1.dll", "maps/1805_1.so"}};
+  for (const Case& c : cases) EXPECT_EQ(platform::LibraryFileName(c.system), c.file);
+}
+
+TEST(Library, OnlyFilesUnderTheRootLoad) {
+  std::string error;
+  EXPECT_EQ(platform::OpenLibraryUnder("/nonexistent-root", "render.dll", &error), nullptr);
+  EXPECT_NE(error.find("no such file"), std::string::npos);
+  EXPECT_EQ(platform::OpenLibraryUnder("/tmp", "../lib/x.so", &error), nullptr);
+  EXPECT_EQ(error, "refused library name");
+  EXPECT_EQ(platform::OpenLibraryUnder("/tmp", "/usr/lib/libc.so", &error), nullptr);
+}
+
+}  // namespace
