@@ -1,0 +1,99 @@
+// Input devices: buffered device data with a notification event, in place of
+// the system's buffered input devices.
+//
+// The event pump of the main window (main thread) feeds each device as the
+// window system reports keys and motion; a reader on any thread takes the
+// items out in order with GetData, and may sleep on the notification event
+// until new data arrives. A device holds data only while it is acquired;
+// losing the window's focus loses the acquisition, which the next read
+// reports once (kInputLost). Items that do not fit in the buffer are dropped
+// and the next read says so (kBufferOverflow). The device never owns the
+// event it signals; the event must outlive the device's use of it.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace platform {
+
+// One buffered item: which part of the device changed (for the keyboard the
+// set-1 scan code), its new value (for a key 0x80 down, 0 up), the time in
+// milliseconds of the platform clock and a sequence number that grows by one
+// with each item of the device.
+struct DeviceItem {
+  uint32_t offset;
+  uint32_t data;
+  uint32_t timestamp;
+  uint32_t sequence;
+};
+static_assert(sizeof(DeviceItem) == 16);
+
+inline constexpr uint32_t kKeyItemDown = 0x80;
+
+enum class DeviceResult { kOk, kBufferOverflow, kNotAcquired, kInputLost };
+
+// An automatic-reset event: Signal sets it; a wait that finds it set (now or
+// within its time-out) clears it and returns true.
+class DeviceEvent {
+ public:
+  void Signal();
+  bool Wait(unsigned milliseconds);
+  bool IsSet();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
+class InputDevice {
+ public:
+  virtual ~InputDevice() = default;
+
+  // How many items the buffer holds; 0 (the initial size) keeps none.
+  // Shrinking drops the oldest items that no longer fit.
+  void SetBufferSize(size_t items);
+  // The event signalled for every item that enters the buffer (null: none).
+  void SetNotification(DeviceEvent* event);
+
+  // Acquiring an acquired device changes nothing; acquiring starts with an
+  // empty buffer. Unacquire and Lose empty it; Lose also makes the next read
+  // report kInputLost.
+  DeviceResult Acquire();
+  void Unacquire();
+  void Lose();
+  bool Acquired();
+
+  // Takes up to *count items, oldest first, and sets *count to the number
+  // taken. kOk or kBufferOverflow with the items; kNotAcquired or kInputLost
+  // with none.
+  DeviceResult GetData(DeviceItem* items, uint32_t* count);
+
+  // The event pump's side: one change of the device. Ignored while the
+  // device is not acquired.
+  void Feed(uint32_t offset, uint32_t data);
+
+ private:
+  std::mutex mutex_;
+  std::deque<DeviceItem> items_;
+  size_t capacity_ = 0;
+  DeviceEvent* event_ = nullptr;
+  uint32_t sequence_ = 0;
+  bool acquired_ = false;
+  bool lost_ = false;
+  bool overflow_ = false;
+};
+
+class KeyboardDevice : public InputDevice {
+ public:
+  // A key (set-1 scan code) went down or up.
+  void FeedKey(uint8_t scanCode, bool down) { Feed(scanCode, down ? kKeyItemDown : 0); }
+};
+
+// The system keyboard, fed by the main window's event pump.
+KeyboardDevice& SystemKeyboard();
+
+}  // namespace platform
