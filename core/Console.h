@@ -1,14 +1,13 @@
 // The console: the program's command and configuration mechanism.
 //
 // Modules register named functions (up to three float arguments, one text
-// argument or none) and named variables (int, float, text or Vec3 living in
-// the registrant's storage, which the console never frees: kill the variable
-// before the storage goes). Command lines from the scripts (default.cfg,
-// user.cfg, exec), the input line and the key binds call them by name, without
-// regard to case. Every log line is printed here, into the scroll-back and
-// console.log. One Console (TheConsole) lives from the shell's start to its
-// end; everything runs on the main thread, and the results of GetToken and
-// GetVariableText live in shared buffers until the next call.
+// argument or none) and named variables (int, float, text or Vec3 in the
+// registrant's storage, never freed by the console: kill the variable before
+// the storage goes). Script lines, the input line and key binds call them by
+// name without regard to case; every log line is printed here (scroll-back and
+// console.log). One Console (TheConsole) lives from the shell's start to its
+// end, on the main thread only; the results of GetToken and GetVariableText
+// live in shared buffers until the next call.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 // The console's command language: splitting a line at ";", aliases, binds,
 // the script reader and the built-in commands with their messages.
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "core/Console.h"
 #include "core/ConsoleText.h"

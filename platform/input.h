@@ -1,14 +1,13 @@
 // Input devices: buffered device data with a notification event, in place of
 // the system's buffered input devices.
 //
-// The event pump of the main window (main thread) feeds each device as the
-// window system reports keys and motion; a reader on any thread takes the
-// items out in order with GetData, and may sleep on the notification event
-// until new data arrives. A device holds data only while it is acquired;
-// losing the window's focus loses the acquisition, which the next read
-// reports once (kInputLost). Items that do not fit in the buffer are dropped
-// and the next read says so (kBufferOverflow). The device never owns the
-// event it signals; the event must outlive the device's use of it.
+// The main window's event pump (main thread) feeds each device as keys and
+// motion arrive; a reader on any thread takes the items out in order with
+// GetData and may sleep on the notification event until data arrives. A device
+// holds data only while acquired; losing the window's focus loses acquisition,
+// which the next read reports once (kInputLost). Items that do not fit are
+// dropped and the next read says so (kBufferOverflow). The device never owns
+// its event, which must outlive the device's use of it.
 #pragma once
 
 #include <condition_variable>
