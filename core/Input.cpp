@@ -8,7 +8,7 @@
 
 iohandler* TheInput = nullptr;
 
-iohandler::iohandler(void* window) : window_(window) {
+iohandler::iohandler(platform::WindowHandle window) : window_(window) {
   DeviceControl(kDeviceEnable, kDeviceKeyboard);
   DeviceControl(kDeviceEnable, kDeviceMouse);
   DeviceControl(kDeviceReset, kDeviceKeyboard);

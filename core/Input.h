@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "platform/window.h"
+
 // Kinds of iohandler::Event.
 inline constexpr int32_t kInputKeyDown = 6;
 inline constexpr int32_t kInputKeyUp = 7;
@@ -32,7 +34,7 @@ using InputHook = void (*)(int32_t scanCode, char character, int32_t extra);
 class iohandler {
  public:
   // The window is the one whose messages carry the keys (the main window).
-  explicit iohandler(void* window);
+  explicit iohandler(platform::WindowHandle window);
   virtual ~iohandler();
   iohandler(const iohandler&) = delete;
   iohandler& operator=(const iohandler&) = delete;
@@ -67,7 +69,7 @@ class iohandler {
   void KeyDown(int32_t scanCode, int32_t extra);
   void ToggleConsole();
 
-  void* window_;
+  platform::WindowHandle window_;
   uint8_t keys_[kKeyStates] = {};
   // The mouse state block that the mouse's disable and reset set.
   struct MouseState {

@@ -54,7 +54,8 @@ TEST(KeysTest, OtherCodesHaveNone) {
   std::set<int> known;
   for (const Pair& pair : kKeyboard) known.insert(pair.usage);
   for (int usage = -5; usage < platform::kSdlScancodeCount + 5; ++usage) {
-    if (!known.count(usage)) EXPECT_EQ(platform::Set1FromSdlScancode(usage), 0) << usage;
+    if (known.count(usage)) continue;
+    EXPECT_EQ(platform::Set1FromSdlScancode(usage), 0) << usage;
   }
 }
 
