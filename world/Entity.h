@@ -7,11 +7,13 @@
 // mission file stores, many fields sit at odd offsets, and those offsets must
 // never change. The 15 handler slots follow as native function pointers. The
 // host owns every record it holds and frees it (MemFree); a library allocates
-// the records it spawns with the MemAlloc slot and never frees one. Vector and
-// matrix fields are alignment-1 copies of Vec3 and Matrix4: copy them into a
-// local value to compute with them and assign the result back; a reference or
-// pointer to them never binds to Vec3& or Matrix4*. A field that refers to
-// another record holds an EntityRef (its id plus one), never a pointer.
+// the records it spawns with the MemAlloc slot and never frees one. Fields
+// sit at odd offsets, so use them by value only: never bind a reference or a
+// pointer to one (std::max, EXPECT_EQ and push_back take references: copy
+// the field into a local first). Vector and matrix fields are alignment-1
+// copies of Vec3 and Matrix4 that convert to and from them by value, so they
+// never bind to Vec3& or Matrix4*. A field that refers to another record
+// holds an EntityRef (its id plus one), never a pointer.
 // Plain C++ only: this header depends on nothing but the shared math types.
 #pragma once
 

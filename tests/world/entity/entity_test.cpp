@@ -108,7 +108,8 @@ TEST(EntityRecord, HandlerSlotsByIndex) {
   SetHandlerSlot(*r.e, HandlerSlot::Think, reinterpret_cast<AnyHandler>(&CallThink));
   EXPECT_EQ(r.e->Touch(r.e, nullptr), 7);
   r.e->Think(r.e);
-  EXPECT_EQ(r.e->HitPoints, 1);
+  const int32_t hitPoints = r.e->HitPoints;  // fields are read by value: they sit at odd offsets
+  EXPECT_EQ(hitPoints, 1);
   EXPECT_EQ(GetHandlerSlot(*r.e, HandlerSlot::Think), reinterpret_cast<AnyHandler>(&CallThink));
   for (int32_t slot = 0; slot < kEntityHandlerCount; ++slot) {
     if (slot == HandlerSlot::Touch || slot == HandlerSlot::Think) continue;
@@ -129,9 +130,10 @@ TEST(EntityRecord, HandlerSlotsByIndex) {
 TEST(EntityRecord, KindMasksAndExactKinds) {
   Record r;
   r.e->Kind = EntityKind::Unit | 1;  // 129, a mask combination
-  EXPECT_NE(r.e->Kind, EntityKind::Unit);
-  EXPECT_NE(static_cast<uint32_t>(r.e->Kind) & uint32_t{EntityKind::Unit}, 0u);
-  EXPECT_NE(static_cast<uint32_t>(r.e->Kind) & EntityKind::kImpactMask, 0u);
+  const int32_t kind = r.e->Kind;
+  EXPECT_NE(kind, EntityKind::Unit);
+  EXPECT_NE(static_cast<uint32_t>(kind) & uint32_t{EntityKind::Unit}, 0u);
+  EXPECT_NE(static_cast<uint32_t>(kind) & EntityKind::kImpactMask, 0u);
   EXPECT_EQ(EntityKind::kImpactMask, 0x83u);
 }
 
