@@ -1,20 +1,13 @@
 // The contract between the game (the host) and a mission library: the Entity
 // record of every object of a running mission and the HostCallbacks table of
-// host services handed to the library when it is connected.
-//
-// Both sides include this header and nothing else crosses the boundary. The
-// first 485 bytes of a record (EntityState) are byte-exact: they are what the
-// mission file stores, many fields sit at odd offsets, and those offsets must
-// never change. The 15 handler slots follow as native function pointers. The
-// host owns every record it holds and frees it (MemFree); a library allocates
-// the records it spawns with the MemAlloc slot and never frees one. Fields
-// sit at odd offsets, so use them by value only: never bind a reference or a
-// pointer to one (std::max, EXPECT_EQ and push_back take references: copy
-// the field into a local first). Vector and matrix fields are alignment-1
-// copies of Vec3 and Matrix4 that convert to and from them by value, so they
-// never bind to Vec3& or Matrix4*. A field that refers to another record
-// holds an EntityRef (its id plus one), never a pointer.
-// Plain C++ only: this header depends on nothing but the shared math types.
+// host services handed to the library at connection. Nothing else crosses.
+// Bytes 0-484 (EntityState) are byte-exact, at odd offsets that never change;
+// the 15 handler slots follow as native pointers. The host owns and frees the
+// records it holds; a library allocates with the MemAlloc slot, never frees.
+// Use fields by value only: never bind a reference or pointer to one (copy it
+// into a local before std::max, EXPECT_EQ, push_back). A reference to another
+// record is an EntityRef (id plus one), never a pointer. Plain C++: this
+// header depends on nothing but the shared math types.
 #pragma once
 
 #include <cstddef>

@@ -1,16 +1,12 @@
-// Grid navigation: the path finding that steers one walking unit around
-// obstacles on a grid of cells of about 20 by 20 world units.
-//
-// At mission start BuildBlockedCells marks every cell that the move tree
-// calls blocked (five sample points per cell). A unit's first direction
-// request floods the grid outward from its walk target with a goal-directed
-// cost search until the unit's own cell is reached; the cost table is kept per
-// entity id until ForgetPath, and later requests only compare the unit's four
-// neighbouring cells in it. The processor time of searches and forgets is
-// metered in PathSearchDebt, which the tick pays back by 0.01 s; while the
-// debt is 0.01 or more no new search is made. A point outside the grid (NaN
-// included) lies in no cell and counts as blocked. The data is program-wide,
-// one mission at a time, main thread only.
+// Grid navigation: steers one walking unit around obstacles on a grid of
+// cells of about 20 by 20 world units, marked blocked from the move tree at
+// mission start (five sample points per cell). A unit's first request floods
+// the grid from its target until its own cell is reached; the cost table is
+// kept per entity id until ForgetPath and later steps only compare the four
+// neighbours. Search time is metered in PathSearchDebt, paid back by 0.01 s a
+// tick; at 0.01 or more no new search is made. A point outside the grid (NaN
+// included) lies in no cell and counts as blocked. Program-wide data, one
+// mission at a time, main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,10 @@
 // Squad member lists: the ordered chain of entity ids of one squad
 // (GroupList) and the 40 of them, one per squad number, that the game object
-// owns (GroupLists).
-//
-// Each node is its own MemAlloc block, freed when its id is removed or the
-// list is cleared or destroyed. Loading a mission fills the lists; ids leave
-// them when their entity is destroyed or dies of damage; the GroupSize and
-// GroupMember host services read them. A squad number outside 0 to 39 is
-// refused everywhere: it reads as an empty list and changes nothing.
-// Main thread only.
+// owns (GroupLists). Each node is its own MemAlloc block, freed when its id
+// is removed or the list is cleared or destroyed. Loading fills the lists;
+// ids leave when their entity is destroyed or dies; the GroupSize and
+// GroupMember services read them. A squad number outside 0 to 39 is refused
+// everywhere: it reads as an empty list and changes nothing. Main thread only.
 #pragma once
 
 #include <cstdint>

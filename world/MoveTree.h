@@ -1,18 +1,11 @@
 // The move tree, the waypoint table and the squad route states of a mission.
-//
-// The MOVETREE chunk of a mission file describes where units can walk: a
-// quadtree (MoveTree) that divides the map into rectangles marked free or
-// blocked, and a graph of waypoints on the free area. The reader here turns
-// the chunk body into in-memory nodes (each a MemAlloc block, freed with
-// MoveTreeFree) and fills the program-wide waypoint table; it checks every
-// count against the bytes present, bounds the depth of the tree, and never
-// takes a node address from the file. The grid navigation marks its blocked
-// cells from the tree; the waypoint graph is kept and not used otherwise.
-//
-// GroupRouteState holds one int32 per squad (-1 until the squad gets an order
-// or a tick passes with none of its members walking, then 0). It exists from
-// the reading of the chunk to the game object's destruction; a squad number
-// outside 0 to 39, or a missing table, reads as 0 and is never written.
+// The MOVETREE chunk holds a quadtree of free and blocked rectangles and a
+// waypoint graph; its reader makes in-memory nodes (MemAlloc blocks, freed by
+// MoveTreeFree), checks every count against the bytes present, bounds the
+// depth and never takes an address from the file. The grid navigation reads
+// the tree; the waypoint graph is only kept. GroupRouteState holds one int32
+// per squad (-1 after loading, 0 after an order or a tick without walkers);
+// a squad outside 0 to 39, or no table, reads as 0 and is never written.
 // Main thread only.
 #pragma once
 

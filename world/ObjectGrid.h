@@ -1,14 +1,11 @@
-// ObjectGrid: the spatial index of a running mission's entities. A coarse
-// grid over the map (17 x 17 cells in a mission) whose cells list the
-// entities standing in them, so that searches near a point look at one cell
-// and its eight neighbours, and the drawing skips cells the camera cannot see.
-//
-// The grid owns the records filed in it: Remove, Clear, FreeAll and the
-// destructor free them with MemFree. Each cell holds at most 500 entries,
-// allocated once by Create, so filing, removing and re-filing never allocate.
-// Callers read cells, counts and visibility directly; a search walks
-// counts[c] entries of cells[c], skipping null entries. A point outside the
-// map (NaN included) is filed in the nearest edge cell. Main thread only.
+// ObjectGrid: the spatial index of a running mission's entities, a coarse
+// grid (17 x 17 in a mission) whose cells list the entities in them, so that
+// searches look at one cell and its eight neighbours and drawing skips what
+// the camera cannot see. It owns the records filed in it: Remove, Clear,
+// FreeAll and the destructor free them. Cells have 500 entries allocated by
+// Create, so filing never allocates. Callers read cells, counts and
+// visibility directly, skipping null entries. A point outside the map (NaN
+// included) is filed in the nearest edge cell. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,15 +1,11 @@
 // The 3D math of the game, shared with the render component and the mission
-// libraries: Vec3, the row-vector Matrix4, the 80-byte RenderMaterial, and the
-// vector operations, matrix builders and render utilities over them.
-//
-// Matrix4 is row-major with row vectors: a point p is transformed as p * M,
-// rows 0 to 2 hold the images of the axes and elements 12 to 14 the
-// translation; a product A * B applies A first. z is up, angles are radians.
-// Every operation works on caller-owned storage; nothing here allocates or
-// logs, and only SetViewMatrix and SetProjectionMatrix report an error. Square
-// roots and trigonometry are taken in double precision, results stored as
-// floats. This header depends on nothing else of the game (the link table
-// includes it); the operations live in the `vecmath` library.
+// libraries: Vec3, the row-vector Matrix4 (p' = p * M, rows 0 to 2 the images
+// of the axes, elements 12 to 14 the translation, A * B applies A first; z is
+// up, angles are radians), the 80-byte RenderMaterial, and the operations.
+// Everything works on caller-owned storage; nothing allocates or logs, and
+// only the two render utilities report an error. Roots and trigonometry are
+// taken in double precision and stored as floats. No other game header may
+// be included here (the link table includes it); the code is in `vecmath`.
 #pragma once
 
 #include <cstddef>
