@@ -1,11 +1,11 @@
-// The 3D math types shared by the game, the render component and the mission
-// libraries: Vec3, the row-vector Matrix4 and the 80-byte RenderMaterial.
-//
-// Matrix4 is row-major with row vectors: a point p is transformed as p * M,
-// rows 0 to 2 hold the images of the axes and elements 12 to 14 the
-// translation; a product A * B applies A first. z is up. The render component
-// takes matrices in this same layout. All types are plain values; nothing
-// here allocates or logs.
+// The 3D math of the game, shared with the render component and the mission
+// libraries: Vec3, the row-vector Matrix4 (p' = p * M, rows 0 to 2 the images
+// of the axes, elements 12 to 14 the translation, A * B applies A first; z is
+// up, angles are radians), the 80-byte RenderMaterial, and the operations.
+// Everything works on caller-owned storage; nothing allocates or logs, and
+// only the two render utilities report an error. Roots and trigonometry are
+// taken in double precision and stored as floats. No other game header may
+// be included here (the link table includes it); the code is in `vecmath`.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@ struct Vec3 {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   Vec3() = default;
   constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+  float Dot(const Vec3& b) const { return x * b.x + y * b.y + z * b.z; }
 };
 static_assert(sizeof(Vec3) == 12);
 
@@ -50,3 +51,70 @@ static_assert(offsetof(RenderMaterial, emissive) == 52);
 static_assert(offsetof(RenderMaterial, power) == 68);
 static_assert(offsetof(RenderMaterial, textureHandle) == 72);
 static_assert(offsetof(RenderMaterial, rampSize) == 76);
+
+// ---- Vector operations ----
+// "Safe in place": out may be one of the inputs. Vec3Cross and the out form of
+// TransformPoint are called with an out vector distinct from their inputs
+// (they compute through temporaries all the same).
+
+Vec3& Vec3Copy(Vec3& target, const Vec3& source);
+Vec3& Vec3Add(Vec3& out, const Vec3& a, const Vec3& b);
+Vec3& Vec3Sub(Vec3& out, const Vec3& a, const Vec3& b);
+Vec3& Vec3Div(Vec3& out, const Vec3& v, float s);
+Vec3& Vec3ScaleBy(Vec3& v, float s);
+Vec3 Vec3Neg(const Vec3& v);
+float Vec3Dot(const Vec3& a, const Vec3& b);
+float Vec3Length(const Vec3& v);
+// out = in / |in|, the length rounded to a float; no guard against zero length.
+Vec3& Vec3Normalize(Vec3& out, const Vec3& in);
+Vec3& Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b);
+// (cos a * x + sin a * y, cos a * y - sin a * x, z): v turned about z by -a.
+Vec3 Vec3RotateZ(const Vec3& v, float angle);
+// out = v * M with the translation.
+Vec3& TransformPoint(Vec3& out, const Vec3& v, const Matrix4& m);
+Vec3 TransformPoint(const Vec3& v, const Matrix4& m);
+
+// ---- Matrix builders (each writes all sixteen elements) ----
+
+void MatrixIdentity(Matrix4& m);
+// The camera matrix: columns 0 to 2 are right, up and forward, row 3 the
+// negated projections of the eye. No guard: eye == target or up parallel to
+// the view direction gives non-finite elements.
+void MatrixLookAt(Matrix4& out, const Vec3& eye, const Vec3& target, const Vec3& up);
+// Object placement: rows right, up, forward, position. A zero forward or one
+// parallel to up gives non-finite elements.
+void MatrixFromAxes(Matrix4& out, const Vec3& position, const Vec3& forward, const Vec3& up);
+// RotZ(-c) * RotY(b) * RotX(-a) with row i scaled by the i-th scale, then the
+// translation (the particle presets' placement).
+void MatrixFromEuler(Matrix4& out, float a, float b, float c, float sx, float sy, float sz, float tx,
+                     float ty, float tz);
+// Inverse of an affine matrix whose 3x3 rows are mutually orthogonal (scale,
+// rotation, translation; any rigid transform).
+void MatrixInverseRows(Matrix4& out, const Matrix4& m);
+// Inverse of an affine matrix whose 3x3 columns are mutually orthogonal (a
+// box-to-unit-cube matrix). Only the 3x3 part and the translation row are
+// meaningful: the result serves TransformPoint only.
+void MatrixInverseColumns(Matrix4& out, const Matrix4& m);
+
+// ---- Render utilities ----
+
+// The Windows result code the render utilities give for a refused input.
+inline constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
+inline constexpr uint32_t kRenderMaterialSize = 80;
+inline constexpr uint32_t kRenderMaterialRampSize = 16;
+
+// Zero-fills the record; size 80, diffuse = ambient = (r, g, b, 1), ramp 16.
+void InitMaterial(RenderMaterial& m, float r, float g, float b);
+// The view matrix from an eye, a target and a world up, with fall-backs for an
+// up parallel to the view: (0, 1, 0), then (0, 0, 1). 0, or kInvalidArgument
+// (m untouched) when the eye is on the target or no up can be found.
+int32_t SetViewMatrix(Matrix4& m, const Vec3& from, const Vec3& at, const Vec3& worldUp);
+// The projection: aspect (height / width) scales the horizontal. 0, or
+// kInvalidArgument (m untouched) when far is within 0.01 of near or the
+// half-angle's sine is within 0.01 of 0.
+int32_t SetProjectionMatrix(Matrix4& m, float fov, float aspect, float nearPlane, float farPlane);
+void SetIdentityMatrix(Matrix4& m);
+float VecMagnitude(const Vec3& v);
+float VecSquareMagnitude(const Vec3& v);
+float VecDot(const Vec3& a, const Vec3& b);
+Vec3& VecCross(Vec3& out, const Vec3& a, const Vec3& b);

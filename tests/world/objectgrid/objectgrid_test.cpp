@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/Memory.h"
+#include "world/ObjectGrid.h"
+
+namespace {
+
+constexpr float kWorld = 3400.0f;  // 17 cells of 200 units
+
+// A record the grid may own: a zeroed MemAlloc block standing at (x, y).
+Entity* NewEntity(float x, float y) {
+  auto* e = static_cast<Entity*>(MemAlloc(kEntityRecordBytes));
+  std::memset(e, 0, kEntityRecordBytes);
+  SetEntityPosition(*e, Vec3(x, y, 0.0f));
+  return e;
+}
+
+// Where a cell's centre is.
+Vec3 CentreOf(int32_t cell) {
+  return Vec3((cell % 17 + 0.5f) * 200.0f, (cell / 17 + 0.5f) * 200.0f, 0.0f);
+}
+
+class ObjectGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    blocks_ = CurrentBlocks;
+    grid.Create(kMissionGridCells, kMissionGridCells);
+    grid.SetWorldSize(kWorld, kWorld);
+  }
+  void TearDown() override {
+    grid.FreeAll();
+    EXPECT_EQ(CurrentBlocks, blocks_) << "every record the grid held is freed";
+  }
+  Entity* Filed(float x, float y) {
+    Entity* e = NewEntity(x, y);
+    EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::Filed);
+    return e;
+  }
+  ObjectGrid grid;
+
+ private:
+  int32_t blocks_ = 0;
+};
+
+TEST_F(ObjectGridTest, NeighbourTable) {
+  struct Case {
+    int32_t cell, direction, neighbour;
+  } cases[] = {
+      // Cell 17 is x 0, y 1.
+      {17, 0, -1}, {17, 1, 0}, {17, 2, 1}, {17, 3, 18}, {17, 4, 35}, {17, 5, 34}, {17, 6, -1}, {17, 7, -1},
+      // Cell 0 is the corner at the origin.
+      {0, 0, -1}, {0, 1, -1}, {0, 2, -1}, {0, 3, 1}, {0, 4, 18}, {0, 5, 17}, {0, 6, -1}, {0, 7, -1},
+      // Cell 288 is the far corner.
+      {288, 0, 270}, {288, 1, 271}, {288, 3, -1}, {288, 4, -1}, {288, 5, -1}, {288, 7, 287},
+      // Cell 16 ends row 0: no wrapping into the next row.
+      {16, 3, -1}, {16, 4, -1}, {16, 6, 32},
+      // Not a cell, not a direction.
+      {-1, 3, -1}, {289, 7, -1}, {20, 8, -1}, {20, -1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(grid.NeighbourCell(c.cell, c.direction), c.neighbour) << c.cell << " dir " << c.direction;
+  }
+}
+
+TEST_F(ObjectGridTest, PointsMapToCellsClampedAtTheEdges) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float x, y;
+    int32_t cell;
+  } cases[] = {
+      {0, 0, 0},          {199.9f, 0, 0},      {200, 0, 1},       {kWorld, 0, 16},  // the far edge: last column
+      {kWorld + 500, 0, 16}, {-50, 0, 0},      {-5000, 250, 17},  {0, kWorld, 272},
+      {1e30f, 1e30f, 288}, {nan, 0, 0},        {0, nan, 0},       {-1e30f, nan, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(grid.CellIndex(Vec3(c.x, c.y, 0)), c.cell) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(ObjectGridTest, AZeroWorldSizeFilesEverythingInTheFirstCell) {
+  grid.SetWorldSize(0.0f, 0.0f);
+  EXPECT_EQ(grid.CellIndex(Vec3(100, 100, 0)), 0);
+  EXPECT_EQ(grid.CellIndex(Vec3(-100, 5000, 0)), 0);
+}
+
+TEST_F(ObjectGridTest, CellBounds) {
+  float x0, y0, x1, y1;
+  ASSERT_TRUE(grid.CellBounds(18, x0, y0, x1, y1));
+  EXPECT_FLOAT_EQ(x0, 200.0f);
+  EXPECT_FLOAT_EQ(y0, 200.0f);
+  EXPECT_FLOAT_EQ(x1, 400.0f);
+  EXPECT_FLOAT_EQ(y1, 400.0f);
+  EXPECT_FALSE(grid.CellBounds(289, x0, y0, x1, y1));
+  EXPECT_FLOAT_EQ(x0, 200.0f);  // untouched
+}
+
+TEST_F(ObjectGridTest, InsertingTwiceFilesOnce) {
+  Entity* e = NewEntity(450, 450);
+  EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::Filed);
+  EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::AlreadyFiled);
+  const int32_t cell = grid.CellIndex(Vec3(450, 450, 0));
+  EXPECT_EQ(grid.counts[cell], 1);
+  EXPECT_EQ(grid.cells[cell][0], e);
+}
+
+TEST_F(ObjectGridTest, AFullCellRefusesAndTheCallerKeepsTheRecord) {
+  const int32_t cell = grid.CellIndex(CentreOf(40));
+  std::vector<Entity*> filed;
+  for (int32_t i = 0; i < kObjectGridInsertLimit; ++i) filed.push_back(Filed(CentreOf(40).x, CentreOf(40).y));
+  EXPECT_EQ(grid.counts[cell], 499);
+  Entity* extra = NewEntity(CentreOf(40).x, CentreOf(40).y);
+  EXPECT_EQ(grid.Insert(extra), ObjectGrid::InsertResult::CellFull);
+  EXPECT_EQ(grid.counts[cell], 499);
+  // An entity the full cell already holds is reported as held, not refused.
+  EXPECT_EQ(grid.Insert(filed[100]), ObjectGrid::InsertResult::AlreadyFiled);
+  MemFree(extra);  // refused: still ours
+
+  // Re-filing may still bring the cell to 500 entries, and no further.
+  Entity* mover = Filed(CentreOf(41).x, CentreOf(41).y);
+  Entity* second = Filed(CentreOf(41).x, CentreOf(41).y);
+  SetEntityPosition(*mover, CentreOf(40));
+  SetEntityPosition(*second, CentreOf(40));
+  grid.Rebucket();
+  EXPECT_EQ(grid.counts[cell], kObjectGridCellCapacity);
+  EXPECT_EQ(grid.counts[cell + 1], 1);
+  EXPECT_EQ(grid.cells[cell][499], mover);
+  EXPECT_EQ(grid.cells[cell + 1][0], second);  // its target is full: it stays
+}
+
+TEST_F(ObjectGridTest, RebucketMovesNeighbouringEntriesThatBothLeft) {
+  Entity* a = Filed(CentreOf(100).x, CentreOf(100).y);
+  Entity* b = Filed(CentreOf(100).x, CentreOf(100).y);
+  Entity* stays = Filed(CentreOf(100).x, CentreOf(100).y);
+  SetEntityPosition(*a, CentreOf(5));
+  SetEntityPosition(*b, CentreOf(250));
+  grid.Rebucket();
+  EXPECT_EQ(grid.counts[100], 1);
+  EXPECT_EQ(grid.cells[100][0], stays);
+  EXPECT_EQ(grid.cells[100][1], nullptr);
+  EXPECT_EQ(grid.counts[5], 1);
+  EXPECT_EQ(grid.cells[5][0], a);
+  EXPECT_EQ(grid.counts[250], 1);
+  EXPECT_EQ(grid.cells[250][0], b);
+}
+
+TEST_F(ObjectGridTest, RemoveSearchesTheWholeGridAndFreesTheRecord) {
+  Entity* a = Filed(CentreOf(3).x, CentreOf(3).y);
+  Entity* b = Filed(CentreOf(3).x, CentreOf(3).y);
+  Entity* c = Filed(CentreOf(3).x, CentreOf(3).y);
+  SetEntityPosition(*b, CentreOf(200));  // moved, not yet re-filed
+  const int32_t blocks = CurrentBlocks;
+  grid.Remove(b);
+  EXPECT_EQ(CurrentBlocks, blocks - 1);
+  EXPECT_EQ(grid.counts[3], 2);
+  EXPECT_EQ(grid.cells[3][0], a);
+  EXPECT_EQ(grid.cells[3][1], c);
+  grid.Remove(NewEntity(0, 0));  // held nowhere: freed all the same
+  EXPECT_EQ(CurrentBlocks, blocks - 1);
+}
+
+TEST_F(ObjectGridTest, ClearFreesTheEntitiesAndKeepsTheCells) {
+  for (int i = 0; i < 20; ++i) Filed(static_cast<float>(i) * 150.0f, 1000.0f);
+  const int32_t blocks = CurrentBlocks;
+  grid.Clear();
+  EXPECT_EQ(CurrentBlocks, blocks - 20);
+  EXPECT_EQ(grid.CellCount(), 289);
+  for (int32_t count : grid.counts) EXPECT_EQ(count, 0);
+  Filed(10, 10);
+}
+
+TEST(ObjectGrid, AGridWithoutCellsRefusesEverything) {
+  ObjectGrid grid;
+  Entity* e = NewEntity(1, 1);
+  EXPECT_EQ(grid.CellIndex(Vec3(1, 1, 0)), -1);
+  EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::CellFull);
+  EXPECT_EQ(grid.NeighbourCell(0, 3), -1);
+  grid.Rebucket();
+  grid.Remove(e);  // frees it
+  grid.Create(-3, 5);
+  EXPECT_EQ(grid.CellCount(), 0);
+}
+
+TEST(ObjectGrid, DestroyingTheGridFreesWhatItHolds) {
+  const int32_t blocks = CurrentBlocks;
+  {
+    ObjectGrid grid;
+    grid.Create(4, 4);
+    grid.SetWorldSize(100, 100);
+    for (int i = 0; i < 10; ++i) grid.Insert(NewEntity(static_cast<float>(i) * 10.0f, 50.0f));
+    grid.Create(2, 2);  // re-creating frees the content too
+    EXPECT_EQ(CurrentBlocks, blocks);
+    for (int i = 0; i < 3; ++i) grid.Insert(NewEntity(10, 10));
+  }
+  EXPECT_EQ(CurrentBlocks, blocks);
+}
+
+}  // namespace

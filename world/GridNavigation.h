@@ -1,0 +1,92 @@
+// Grid navigation: steers one walking unit around obstacles on a grid of
+// cells of about 20 by 20 world units, marked blocked from the move tree at
+// mission start (five sample points per cell). A unit's first request floods
+// the grid from its target until its own cell is reached; the cost table is
+// kept per entity id until ForgetPath and later steps only compare the four
+// neighbours. Search time is metered in PathSearchDebt, paid back by 0.01 s a
+// tick; at 0.01 or more no new search is made. A point outside the grid (NaN
+// included) lies in no cell and counts as blocked. Program-wide data, one
+// mission at a time, main thread only.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "world/MoveTree.h"
+#include "world/VecMath.h"
+
+inline constexpr int32_t kGridCellUnits = 20;          // the mission's grid: world size / 20 cells
+inline constexpr float kPathSearchDebtLimit = 0.01f;   // no new search at or above this debt
+inline constexpr float kPathSearchRepayPerTick = 0.01f;
+inline constexpr int64_t kMaxGridCells = int64_t(1) << 24;  // a larger grid is refused
+
+// The z of GridPathDirection's out vector.
+inline constexpr float kGridStepFollow = 0.0f;   // (x, y) is the unit direction to follow
+inline constexpr float kGridNoSearch = 1.0f;     // the search budget is spent; ask again later
+inline constexpr float kGridNoPath = -1.0f;      // a new search found no path to the unit's cell
+inline constexpr float kGridNoStep = 2.0f;       // the kept table gives no usable step
+
+// The cost of every cell a search queued, by cell.
+class GridCostMap {
+ public:
+  bool Empty() const { return costs_.empty(); }
+  size_t Size() const { return costs_.size(); }
+  // The cost of cell (column, row); false when the table has none for it.
+  bool Cost(int32_t column, int32_t row, float& cost) const;
+
+  // Filling by the search: cells in any order, each once; then Finish.
+  void Add(int32_t cell, float cost) { costs_.emplace_back(cell, cost); }
+  void Finish();
+  void Clear() { costs_.clear(); }
+
+ private:
+  std::vector<std::pair<int32_t, float>> costs_;  // sorted by cell after Finish
+};
+
+struct GridQueueEntry {
+  int32_t column, row;
+  float cost;
+  int32_t steps;  // moves from the search's seed cell
+};
+
+extern int32_t GridCellsX, GridCellsY;
+extern float GridWorldWidth, GridWorldHeight;
+extern float GridCellWidth, GridCellHeight;
+extern std::vector<uint32_t> BlockedCells;  // one bit per cell, 1 = blocked
+extern std::vector<uint32_t> VisitedCells;  // one bit per cell, 1 = queued by the running search
+extern std::vector<GridQueueEntry> GridQueue;  // the search's binary min-heap on cost
+extern std::unordered_map<uint32_t, GridCostMap> GridPathCache;  // by entity id
+extern float PathSearchDebt;  // processor seconds of searches not yet paid back
+
+// Rebuilds the grid for a mission: empties the cache, sizes the bitmaps for
+// columns x rows cells over width x height, and marks a cell blocked when any
+// of its five sample points lies in no leaf or in a leaf that is not free.
+// Without a tree every cell is blocked; a size of 0 (or an unusable one)
+// gives a grid without cells.
+void BuildBlockedCells(float worldWidth, float worldHeight, int32_t columns, int32_t rows,
+                       const MoveTreeNode* root);
+
+// The cell of a point; false when it lies outside the grid.
+bool GridCellOf(const Vec3& point, int32_t& column, int32_t& row);
+// Whether the point's cell is blocked; true outside the grid.
+bool IsBlockedCell(const Vec3& point);
+
+// Floods from the destination's cell toward the unit's; an empty table when
+// the destination's cell is blocked or the unit's cell cannot be reached.
+GridCostMap GridPathSearch(const Vec3& unitPosition, const Vec3& destination);
+
+// The direction of the unit's next step toward its destination, with the
+// outcome in out.z (kGridStepFollow, kGridNoSearch, kGridNoPath, kGridNoStep).
+Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destination, uint32_t entityId);
+// Drops the entity's kept table (metered like a search).
+void ForgetPath(uint32_t entityId);
+// The tick's pay-back: the debt drops by 0.01, never below 0.
+void RepayPathSearchDebt();
+
+// Moves a point standing in a blocked cell to the first free cell inside the
+// map found on rings around it (z unchanged). True when the point is (now) in
+// a free cell; false, and the point unchanged, when no free cell lies within
+// the map's diagonal of it.
+bool MoveOutOfBlockedCell(Vec3& point);
