@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -42,10 +43,62 @@ constexpr int kMaxPenWidth = 256;
 constexpr int kMaxDibSide = 65536;
 constexpr double kMillimetresPerInch = 25.4;
 
-// Every live object and context, so that a stale or foreign handle fails.
+}  // namespace
+
+// ---- Objects ----
+
+enum class ObjectKind { Font, Pen, Brush, Bitmap };
+
+class GdiObject {
+ public:
+  explicit GdiObject(ObjectKind k) : kind(k) {}
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  virtual ~GdiObject() = default;
+
+  const ObjectKind kind;
+  bool stock = false;
+  bool deletePending = false;
+  int uses = 0;  // selections in contexts and in their saved states
+};
+
+class Font final : public GdiObject {
+ public:
+  Font() : GdiObject(ObjectKind::Font) {}
+  LOGFONT logical;
+  std::shared_ptr<FontFace> face;
+};
+
+class Pen final : public GdiObject {
+ public:
+  Pen() : GdiObject(ObjectKind::Pen) {}
+  int style = PS_SOLID, width = 1;
+  COLORREF color = 0;
+};
+
+class Brush final : public GdiObject {
+ public:
+  Brush() : GdiObject(ObjectKind::Brush) {}
+  bool null = false;
+  COLORREF color = 0;
+};
+
+// A bitmap is selected into at most one memory context at a time.
+class Bitmap final : public GdiObject {
+ public:
+  Bitmap() : GdiObject(ObjectKind::Bitmap) {}
+  std::unique_ptr<Surface> surface;
+  DeviceContext* selectedInto = nullptr;
+};
+
+namespace {
+
+// Every live object by its handle, and every live context, so that a stale or
+// foreign handle fails instead of being followed.
 struct LiveHandles {
   std::mutex lock;
-  std::unordered_set<const void*> handles;
+  std::unordered_map<const void*, GdiObject*> objects;
+  std::unordered_set<const void*> contexts;
 };
 
 LiveHandles& Live() {
@@ -53,108 +106,128 @@ LiveHandles& Live() {
   return *live;
 }
 
-void Register(const void* handle) {
-  std::lock_guard guard(Live().lock);
-  Live().handles.insert(handle);
+const void* HandleOf(const GdiObject* o) {
+  switch (o->kind) {
+    case ObjectKind::Font: return static_cast<const Font*>(o);
+    case ObjectKind::Pen: return static_cast<const Pen*>(o);
+    case ObjectKind::Brush: return static_cast<const Brush*>(o);
+    case ObjectKind::Bitmap: return static_cast<const Bitmap*>(o);
+  }
+  return o;
 }
 
-void Unregister(const void* handle) {
+template <class T>
+T* Register(T* o) {
   std::lock_guard guard(Live().lock);
-  Live().handles.erase(handle);
+  Live().objects[static_cast<const void*>(o)] = o;
+  return o;
 }
 
-bool IsLive(const void* handle) {
-  if (!handle) return false;
+// The live object behind a handle; null for a bad or deleted one.
+GdiObject* Usable(HGDIOBJ handle) {
+  if (!handle) return nullptr;
   std::lock_guard guard(Live().lock);
-  return Live().handles.count(handle) != 0;
+  auto found = Live().objects.find(handle);
+  if (found == Live().objects.end() || found->second->deletePending) return nullptr;
+  return found->second;
+}
+
+template <class T, ObjectKind K>
+T* UsableAs(HGDIOBJ handle) {
+  GdiObject* o = Usable(handle);
+  return o && o->kind == K ? static_cast<T*>(o) : nullptr;
+}
+
+void Destroy(GdiObject* o) {
+  {
+    std::lock_guard guard(Live().lock);
+    Live().objects.erase(HandleOf(o));
+  }
+  delete o;
+}
+
+void Retain(GdiObject* o) {
+  if (o) ++o->uses;
+}
+
+void Release(GdiObject* o) {
+  if (!o || --o->uses > 0) return;
+  if (o->kind == ObjectKind::Bitmap) static_cast<Bitmap*>(o)->selectedInto = nullptr;
+  if (o->deletePending && !o->stock) Destroy(o);
+}
+
+FontRequest RequestOf(const LOGFONT& logical) {
+  FontRequest request;
+  request.face.assign(logical.lfFaceName, strnlen(logical.lfFaceName, kFaceNameSize));
+  request.height = logical.lfHeight;
+  request.width = logical.lfWidth;
+  request.weight = logical.lfWeight;
+  request.italic = logical.lfItalic != 0;
+  request.antialiased = logical.lfQuality != NONANTIALIASED_QUALITY;
+  return request;
+}
+
+void SetFont(Font& font, const LOGFONT& logical) {
+  font.logical = logical;
+  font.logical.lfFaceName[kFaceNameSize - 1] = 0;
+  font.face = FontFace::Get(RequestOf(font.logical));
+}
+
+struct Stock {
+  Brush white, black, null;
+  Pen whitePen, blackPen, nullPen;
+  Font systemFont, fixedFont;
+  Bitmap bitmap;  // what a new memory context has selected
+};
+
+Stock& Stocks() {
+  static Stock* stock = [] {
+    auto* s = new Stock;
+    s->white.color = RGB(255, 255, 255);
+    s->black.color = RGB(0, 0, 0);
+    s->null.null = true;
+    s->whitePen.color = RGB(255, 255, 255);
+    s->nullPen.style = PS_NULL;
+    LOGFONT system;
+    system.lfHeight = 16;
+    system.lfWeight = FW_BOLD;
+    std::strcpy(system.lfFaceName, "System");
+    SetFont(s->systemFont, system);
+    LOGFONT fixed;
+    fixed.lfHeight = 15;
+    std::strcpy(fixed.lfFaceName, "Fixedsys");
+    SetFont(s->fixedFont, fixed);
+    s->bitmap.surface = Surface::Create(1, 1);
+    for (GdiObject* o : std::initializer_list<GdiObject*>{&s->white, &s->black, &s->null, &s->whitePen, &s->blackPen,
+                                                           &s->nullPen, &s->systemFont, &s->fixedFont, &s->bitmap}) {
+      o->stock = true;
+      std::lock_guard guard(Live().lock);
+      Live().objects[HandleOf(o)] = o;
+    }
+    return s;
+  }();
+  return *stock;
 }
 
 }  // namespace
 
-GdiObject::~GdiObject() = default;
-Font::~Font() = default;
-Bitmap::~Bitmap() = default;
-
+// The context's side: its private state, reached by the functions below.
 struct GdiInternals {
-  struct Stock {
-    Brush white, black, null;
-    Pen whitePen, blackPen, nullPen;
-    Font systemFont, fixedFont;
-    Bitmap bitmap;  // what a new memory context has selected
-  };
+  using State = DeviceContext::State;
 
-  static Stock& Stocks() {
-    static Stock* stock = [] {
-      auto* s = new Stock;
-      s->white.color_ = RGB(255, 255, 255);
-      s->black.color_ = RGB(0, 0, 0);
-      s->null.null_ = true;
-      s->whitePen.color_ = RGB(255, 255, 255);
-      s->nullPen.style_ = PS_NULL;
-      SetStockFont(s->systemFont, 16, FW_BOLD, "System");
-      SetStockFont(s->fixedFont, 15, FW_NORMAL, "Fixedsys");
-      s->bitmap.surface_ = Surface::Create(1, 1);
-      for (GdiObject* o : std::initializer_list<GdiObject*>{&s->white, &s->black, &s->null, &s->whitePen, &s->blackPen,
-                                                             &s->nullPen, &s->systemFont, &s->fixedFont, &s->bitmap}) {
-        o->stock_ = true;
-        Register(o);
-      }
-      return s;
-    }();
-    return *stock;
-  }
-
-  static void SetStockFont(Font& font, int height, int weight, const char* face) {
-    font.logical_.lfHeight = height;
-    font.logical_.lfWeight = weight;
-    std::snprintf(font.logical_.lfFaceName, kFaceNameSize, "%s", face);
-    font.face_ = FontFace::Get(RequestOf(font.logical_));
-  }
-
-  static FontRequest RequestOf(const LOGFONT& logical) {
-    FontRequest request;
-    request.face.assign(logical.lfFaceName, strnlen(logical.lfFaceName, kFaceNameSize));
-    request.height = logical.lfHeight;
-    request.width = logical.lfWidth;
-    request.weight = logical.lfWeight;
-    request.italic = logical.lfItalic != 0;
-    request.antialiased = logical.lfQuality != NONANTIALIASED_QUALITY;
-    return request;
-  }
-
-  // ---- Lifetime ----
-
-  static void Retain(GdiObject* o) {
-    if (o) ++o->uses_;
-  }
-
-  static void Release(GdiObject* o) {
-    if (!o || --o->uses_ > 0) return;
-    if (o->kind_ == GdiObjectKind::Bitmap) static_cast<Bitmap*>(o)->selectedInto_ = nullptr;
-    if (o->deletePending_ && !o->stock_) Destroy(o);
-  }
-
-  static void Destroy(GdiObject* o) {
-    Unregister(o);
-    delete o;
-  }
-
-  static void RetainState(const DeviceContext::State& s) {
+  static std::array<GdiObject*, 4> Objects(const State& s) { return {s.font, s.pen, s.brush, s.bitmap}; }
+  static void RetainState(const State& s) {
     for (GdiObject* o : Objects(s)) Retain(o);
   }
-  static void ReleaseState(const DeviceContext::State& s) {
+  static void ReleaseState(const State& s) {
     for (GdiObject* o : Objects(s)) Release(o);
   }
-  static std::array<GdiObject*, 4> Objects(const DeviceContext::State& s) { return {s.font, s.pen, s.brush, s.bitmap}; }
 
-  // A usable object of a kind: live, not deleted, of that kind (any kind for
-  // the null kind).
-  static GdiObject* Usable(HGDIOBJ o) {
-    if (!IsLive(o) || o->deletePending_) return nullptr;
-    return o;
+  static DeviceContext* Context(HDC dc) {
+    if (!dc) return nullptr;
+    std::lock_guard guard(Live().lock);
+    return Live().contexts.count(dc) ? dc : nullptr;
   }
-
-  static DeviceContext* Context(HDC dc) { return IsLive(dc) ? dc : nullptr; }
 
   static void MakeDefaultState(DeviceContext& dc, Bitmap* bitmap) {
     Stock& s = Stocks();
@@ -162,20 +235,23 @@ struct GdiInternals {
     dc.state_.pen = &s.blackPen;
     dc.state_.brush = &s.white;
     dc.state_.bitmap = bitmap;
-    if (bitmap) bitmap->selectedInto_ = &dc;
     RetainState(dc.state_);
-    Register(&dc);
+    std::lock_guard guard(Live().lock);
+    Live().contexts.insert(&dc);
   }
 
   static void TearDown(DeviceContext& dc) {
-    Unregister(&dc);
-    for (const DeviceContext::State& s : dc.saved_) ReleaseState(s);
+    {
+      std::lock_guard guard(Live().lock);
+      Live().contexts.erase(&dc);
+    }
+    for (const State& s : dc.saved_) ReleaseState(s);
     ReleaseState(dc.state_);
     dc.saved_.clear();
   }
 
   static void Retarget(DeviceContext& dc) {
-    if (dc.memory_) dc.surface_ = dc.state_.bitmap->surface_.get();
+    if (dc.memory_) dc.surface_ = dc.state_.bitmap->surface.get();
   }
 
   static DeviceContext* NewMemoryContext(int screenWidth, int screenHeight) {
@@ -184,76 +260,30 @@ struct GdiInternals {
 
   static int ScreenWidth(const DeviceContext& dc) { return dc.screenWidth_; }
   static int ScreenHeight(const DeviceContext& dc) { return dc.screenHeight_; }
-  static DeviceContext::State& StateOf(DeviceContext& dc) { return dc.state_; }
-  static std::vector<DeviceContext::State>& Saved(DeviceContext& dc) { return dc.saved_; }
-
-  static Font* NewFont(const LOGFONT& logical) {
-    auto* font = new Font;
-    font->logical_ = logical;
-    font->logical_.lfFaceName[kFaceNameSize - 1] = 0;
-    font->face_ = FontFace::Get(RequestOf(font->logical_));
-    Register(font);
-    return font;
-  }
-
-  static const FontFace& FaceOf(const Font& font) { return *font.face_; }
-
-  static Pen* NewPen(int style, int width, COLORREF color) {
-    auto* pen = new Pen;
-    pen->style_ = style;
-    pen->width_ = std::clamp(width, 1, kMaxPenWidth);
-    pen->color_ = color & 0xFFFFFF;
-    Register(pen);
-    return pen;
-  }
-
-  static Brush* NewBrush(COLORREF color) {
-    auto* brush = new Brush;
-    brush->color_ = color & 0xFFFFFF;
-    Register(brush);
-    return brush;
-  }
-
-  static Bitmap* NewBitmap(std::unique_ptr<Surface> surface) {
-    auto* bitmap = new Bitmap;
-    bitmap->surface_ = std::move(surface);
-    Register(bitmap);
-    return bitmap;
-  }
+  static State& StateOf(DeviceContext& dc) { return dc.state_; }
+  static std::vector<State>& Saved(DeviceContext& dc) { return dc.saved_; }
 
   static HGDIOBJ Select(DeviceContext& dc, GdiObject* o) {
-    DeviceContext::State& s = dc.state_;
+    State& s = dc.state_;
     GdiObject* previous = nullptr;
-    Retain(o);
-    switch (o->kind_) {
-      case GdiObjectKind::Font: previous = std::exchange(s.font, static_cast<Font*>(o)); break;
-      case GdiObjectKind::Pen: previous = std::exchange(s.pen, static_cast<Pen*>(o)); break;
-      case GdiObjectKind::Brush: previous = std::exchange(s.brush, static_cast<Brush*>(o)); break;
-      case GdiObjectKind::Bitmap: {
-        auto* bitmap = static_cast<Bitmap*>(o);
-        const bool taken = !bitmap->stock_ && bitmap->selectedInto_ && bitmap->selectedInto_ != &dc;
-        if (!dc.memory_ || taken) {
-          Release(o);
-          return nullptr;
-        }
-        if (!bitmap->stock_) bitmap->selectedInto_ = &dc;
-        previous = std::exchange(s.bitmap, bitmap);
-        break;
-      }
+    if (o->kind == ObjectKind::Bitmap) {
+      auto* bitmap = static_cast<Bitmap*>(o);
+      const bool taken = !bitmap->stock && bitmap->selectedInto && bitmap->selectedInto != &dc;
+      if (!dc.memory_ || taken) return nullptr;
+      if (!bitmap->stock) bitmap->selectedInto = &dc;
     }
+    Retain(o);
+    switch (o->kind) {
+      case ObjectKind::Font: previous = std::exchange(s.font, static_cast<Font*>(o)); break;
+      case ObjectKind::Pen: previous = std::exchange(s.pen, static_cast<Pen*>(o)); break;
+      case ObjectKind::Brush: previous = std::exchange(s.brush, static_cast<Brush*>(o)); break;
+      case ObjectKind::Bitmap: previous = std::exchange(s.bitmap, static_cast<Bitmap*>(o)); break;
+    }
+    // The handle is taken before the release may free the object.
+    HGDIOBJ handle = const_cast<void*>(HandleOf(previous));
     Release(previous);
     Retarget(dc);
-    return previous;
-  }
-
-  static BOOL Delete(GdiObject* o) {
-    if (o->stock_) return 1;
-    if (o->uses_ > 0) {
-      o->deletePending_ = true;
-      return 1;
-    }
-    Destroy(o);
-    return 1;
+    return handle;
   }
 
   static void Restore(DeviceContext& dc, size_t index) {
@@ -263,7 +293,7 @@ struct GdiInternals {
     ReleaseState(dc.state_);
     dc.state_ = dc.saved_[index];
     dc.saved_.resize(index);
-    if (dc.state_.bitmap) dc.state_.bitmap->selectedInto_ = &dc;
+    if (dc.state_.bitmap && !dc.state_.bitmap->stock) dc.state_.bitmap->selectedInto = &dc;
     Retarget(dc);
   }
 };
@@ -279,7 +309,7 @@ DeviceContext::DeviceContext(Surface& target, int screenWidth, int screenHeight)
 }
 
 DeviceContext::DeviceContext(Bitmap& initial, int screenWidth, int screenHeight)
-    : surface_(&initial.Pixels()), memory_(true), screenWidth_(screenWidth), screenHeight_(screenHeight) {
+    : surface_(initial.surface.get()), memory_(true), screenWidth_(screenWidth), screenHeight_(screenHeight) {
   GdiInternals::MakeDefaultState(*this, &initial);
 }
 
@@ -319,13 +349,13 @@ void Box(Surface& surface, const RECT& clip, int left, int top, int right, int b
   for (int y = r.top; y < r.bottom; ++y) std::fill(surface.Row(y) + r.left, surface.Row(y) + r.right, pixel);
 }
 
-bool DrawsWithPen(const Pen* pen) { return pen && pen->Style() != PS_NULL; }
+bool DrawsWithPen(const Pen* pen) { return pen && pen->style != PS_NULL; }
 
 // One pen point: a single pixel for a thin pen, a square of the pen's width
 // centred on the point for a wide one.
 void PenPoint(Surface& surface, const RECT& clip, const Pen& pen, int x, int y) {
-  const uint32_t pixel = PixelOf(pen.Color());
-  const int w = pen.Width();
+  const uint32_t pixel = PixelOf(pen.color);
+  const int w = pen.width;
   if (w == 1) {
     if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) surface.Row(y)[x] = pixel;
     return;
@@ -341,13 +371,13 @@ void PenLine(Surface& surface, const RECT& clip, const Pen& pen, POINT a, POINT 
   const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int64_t steps = std::max(adx, ady);
-  const int64_t last = pen.Width() > 1 ? steps : steps - 1;
+  const int64_t last = pen.width > 1 ? steps : steps - 1;
   if (last < 0) return;
   const bool xMajor = adx >= ady;
   const int64_t major0 = xMajor ? a.x : a.y, minor0 = xMajor ? a.y : a.x;
   const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1, minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
   const int64_t minorSpan = xMajor ? ady : adx;
-  const int64_t margin = pen.Width();
+  const int64_t margin = pen.width;
   const int64_t low = (xMajor ? clip.left : clip.top) - margin, high = (xMajor ? clip.right : clip.bottom) + margin;
   int64_t first = 0, end = last;
   if (steps > 0) {
@@ -418,7 +448,7 @@ void DrawGlyph(Surface& surface, const RECT& clip, const GlyphImage& glyph, int 
 
 // One line of text with its cell's top-left corner at the device point x, y.
 void DrawTextLine(Surface& surface, const RECT& clip, const State& s, int x, int y, const char* text, int count) {
-  const FontFace& face = GdiInternals::FaceOf(*s.font);
+  const FontFace& face = *s.font->face;
   const FontMetrics& m = face.Metrics();
   const int width = face.TextWidth(text, count);
   if (s.bkMode == OPAQUE) Box(surface, clip, x, y, x + width, y + m.height, PixelOf(s.bkColor));
@@ -430,7 +460,7 @@ void DrawTextLine(Surface& surface, const RECT& clip, const State& s, int x, int
     if (!glyph.coverage.empty()) DrawGlyph(surface, clip, glyph, pen + glyph.left, baseline - glyph.top, pixel);
     pen += glyph.advance;
   }
-  const LOGFONT& logical = s.font->Logical();
+  const LOGFONT& logical = s.font->logical;
   if (logical.lfUnderline) {
     const int top = baseline + m.underlineOffset - m.underlineThickness / 2;
     Box(surface, clip, x, top, x + width, top + m.underlineThickness, pixel);
@@ -530,7 +560,12 @@ int32_t Saturate(int64_t v) {
 
 // ---- Objects ----
 
-HFONT CreateFontIndirect(const LOGFONT* logical) { return logical ? GdiInternals::NewFont(*logical) : nullptr; }
+HFONT CreateFontIndirect(const LOGFONT* logical) {
+  if (!logical) return nullptr;
+  auto* font = new Font;
+  SetFont(*font, *logical);
+  return Register(font);
+}
 
 HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
@@ -553,41 +588,102 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   return CreateFontIndirect(&logical);
 }
 
-HPEN CreatePen(int style, int width, COLORREF color) { return GdiInternals::NewPen(style, width, color); }
+HPEN CreatePen(int style, int width, COLORREF color) {
+  auto* pen = new Pen;
+  pen->style = style;
+  pen->width = std::clamp(width, 1, kMaxPenWidth);
+  pen->color = color & 0xFFFFFF;
+  return Register(pen);
+}
 
-HBRUSH CreateSolidBrush(COLORREF color) { return GdiInternals::NewBrush(color); }
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto* brush = new Brush;
+  brush->color = color & 0xFFFFFF;
+  return Register(brush);
+}
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
   if (!GdiInternals::Context(dc)) return nullptr;
   auto surface = Surface::Create(width, height);
   if (!surface) return nullptr;
   surface->Fill(kPixelAlpha);
-  return GdiInternals::NewBitmap(std::move(surface));
+  auto* bitmap = new Bitmap;
+  bitmap->surface = std::move(surface);
+  return Register(bitmap);
 }
 
 HGDIOBJ GetStockObject(int which) {
-  GdiInternals::Stock& s = GdiInternals::Stocks();
+  Stock& s = Stocks();
   switch (which) {
-    case WHITE_BRUSH: return &s.white;
-    case BLACK_BRUSH: return &s.black;
-    case NULL_BRUSH: return &s.null;
-    case WHITE_PEN: return &s.whitePen;
-    case BLACK_PEN: return &s.blackPen;
-    case NULL_PEN: return &s.nullPen;
-    case SYSTEM_FONT: return &s.systemFont;
-    case SYSTEM_FIXED_FONT: return &s.fixedFont;
+    case WHITE_BRUSH: return static_cast<Brush*>(&s.white);
+    case BLACK_BRUSH: return static_cast<Brush*>(&s.black);
+    case NULL_BRUSH: return static_cast<Brush*>(&s.null);
+    case WHITE_PEN: return static_cast<Pen*>(&s.whitePen);
+    case BLACK_PEN: return static_cast<Pen*>(&s.blackPen);
+    case NULL_PEN: return static_cast<Pen*>(&s.nullPen);
+    case SYSTEM_FONT: return static_cast<Font*>(&s.systemFont);
+    case SYSTEM_FIXED_FONT: return static_cast<Font*>(&s.fixedFont);
     default: return nullptr;
   }
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-  GdiObject* o = GdiInternals::Usable(object);
-  return o ? GdiInternals::Delete(o) : 0;
+  GdiObject* o = Usable(object);
+  if (!o) return 0;
+  if (o->stock) return 1;
+  // Still selected somewhere: freed when the last context lets go of it.
+  if (o->uses > 0) o->deletePending = true;
+  else Destroy(o);
+  return 1;
+}
+
+int GetObjectType(HGDIOBJ object) {
+  if (DeviceContext* dc = GdiInternals::Context(static_cast<HDC>(object)))
+    return dc->IsMemoryContext() ? OBJ_MEMDC : OBJ_DC;
+  const GdiObject* o = Usable(object);
+  if (!o) return 0;
+  switch (o->kind) {
+    case ObjectKind::Font: return OBJ_FONT;
+    case ObjectKind::Pen: return OBJ_PEN;
+    case ObjectKind::Brush: return OBJ_BRUSH;
+    case ObjectKind::Bitmap: return OBJ_BITMAP;
+  }
+  return 0;
+}
+
+int GetObject(HGDIOBJ object, int size, void* buffer) {
+  const GdiObject* o = Usable(object);
+  if (!o) return 0;
+  auto give = [&](const auto& record) {
+    constexpr int needed = static_cast<int>(sizeof record);
+    if (!buffer) return needed;
+    if (size < needed) return 0;
+    std::memcpy(buffer, &record, sizeof record);
+    return needed;
+  };
+  switch (o->kind) {
+    case ObjectKind::Font: return give(static_cast<const Font*>(o)->logical);
+    case ObjectKind::Pen: {
+      const auto* pen = static_cast<const Pen*>(o);
+      return give(LOGPEN{static_cast<UINT>(pen->style), POINT{pen->width, 0}, pen->color});
+    }
+    case ObjectKind::Brush: {
+      const auto* brush = static_cast<const Brush*>(o);
+      return give(LOGBRUSH{brush->null ? BS_NULL : BS_SOLID, brush->color, 0});
+    }
+    case ObjectKind::Bitmap: return 0;
+  }
+  return 0;
+}
+
+Surface* BitmapSurface(HBITMAP bitmap) {
+  Bitmap* b = UsableAs<Bitmap, ObjectKind::Bitmap>(bitmap);
+  return b ? b->surface.get() : nullptr;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   DeviceContext* context = GdiInternals::Context(dc);
-  GdiObject* o = GdiInternals::Usable(object);
+  GdiObject* o = Usable(object);
   if (!context || !o) return nullptr;
   return GdiInternals::Select(*context, o);
 }
@@ -733,7 +829,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
 BOOL GetTextExtentPoint32(HDC dc, const char* text, int count, SIZE* size) {
   DeviceContext* context = GdiInternals::Context(dc);
   if (!context || !size || count < 0 || (!text && count > 0)) return 0;
-  const FontFace& face = GdiInternals::FaceOf(*GdiInternals::StateOf(*context).font);
+  const FontFace& face = *GdiInternals::StateOf(*context).font->face;
   size->cx = face.TextWidth(text, count);
   size->cy = face.Metrics().height;
   return 1;
@@ -743,8 +839,8 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
   DeviceContext* context = GdiInternals::Context(dc);
   if (!context || !metrics) return 0;
   const Font& font = *GdiInternals::StateOf(*context).font;
-  const FontMetrics& m = GdiInternals::FaceOf(font).Metrics();
-  const LOGFONT& logical = font.Logical();
+  const FontMetrics& m = font.face->Metrics();
+  const LOGFONT& logical = font.logical;
   TEXTMETRIC& t = *metrics;
   t.tmHeight = m.height;
   t.tmAscent = m.ascent;
@@ -778,7 +874,7 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
   if (!context || !rect || !text) return 0;
   if (count < 0) count = static_cast<int>(std::strlen(text));
   const State& s = GdiInternals::StateOf(*context);
-  const FontFace& face = GdiInternals::FaceOf(*s.font);
+  const FontFace& face = *s.font->face;
   const int lineHeight = face.Metrics().height;
   Surface& surface = context->Target();
 
@@ -863,7 +959,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   Surface& surface = context->Target();
   std::vector<POINT> device(count);
   for (int i = 0; i < count; ++i) device[i] = ToDevice(s, points[i].x, points[i].y);
-  if (!s.brush->IsNull()) FillPolygon(surface, surface.Bounds(), device, PixelOf(s.brush->Color()));
+  if (!s.brush->null) FillPolygon(surface, surface.Bounds(), device, PixelOf(s.brush->color));
   if (DrawsWithPen(s.pen))
     for (int i = 0; i < count; ++i) PenLine(surface, surface.Bounds(), *s.pen, device[i], device[(i + 1) % count]);
   return 1;
@@ -879,13 +975,13 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   POINT b = ToDevice(s, std::max(left, right), std::max(top, bottom));
   if (b.x <= a.x || b.y <= a.y) return 1;
   const bool pen = DrawsWithPen(s.pen);
-  if (!s.brush->IsNull()) {
+  if (!s.brush->null) {
     const int inset = pen ? 1 : 0;
-    Box(surface, clip, a.x + inset, a.y + inset, b.x - inset, b.y - inset, PixelOf(s.brush->Color()));
+    Box(surface, clip, a.x + inset, a.y + inset, b.x - inset, b.y - inset, PixelOf(s.brush->color));
   }
   if (!pen) return 1;
-  if (s.pen->Width() == 1) {
-    const uint32_t pixel = PixelOf(s.pen->Color());
+  if (s.pen->width == 1) {
+    const uint32_t pixel = PixelOf(s.pen->color);
     Box(surface, clip, a.x, a.y, b.x, a.y + 1, pixel);
     Box(surface, clip, a.x, b.y - 1, b.x, b.y, pixel);
     Box(surface, clip, a.x, a.y, a.x + 1, b.y, pixel);
@@ -899,13 +995,13 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   DeviceContext* context = GdiInternals::Context(dc);
-  GdiObject* o = GdiInternals::Usable(brush);
-  if (!context || !rect || !o || o->Kind() != GdiObjectKind::Brush) return 0;
-  if (brush->IsNull()) return 1;
+  const Brush* fill = UsableAs<Brush, ObjectKind::Brush>(brush);
+  if (!context || !rect || !fill) return 0;
+  if (fill->null) return 1;
   const State& s = GdiInternals::StateOf(*context);
   const POINT a = ToDevice(s, rect->left, rect->top), b = ToDevice(s, rect->right, rect->bottom);
   Surface& surface = context->Target();
-  Box(surface, surface.Bounds(), a.x, a.y, b.x, b.y, PixelOf(brush->Color()));
+  Box(surface, surface.Bounds(), a.x, a.y, b.x, b.y, PixelOf(fill->color));
   return 1;
 }
 

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -40,7 +39,6 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>(c >> 16); }
 // The opaque surface pixel of a colour.
 constexpr uint32_t PixelOf(COLORREF c) { return MakePixel(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-class FontFace;
 class DeviceContext;
 struct GdiInternals;
 
@@ -53,36 +51,40 @@ namespace platform {
 
 // ---- Objects ----
 
-enum class GdiObjectKind { Font, Pen, Brush, Bitmap };
-
-class GdiObject {
- public:
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  virtual ~GdiObject();
-  GdiObjectKind Kind() const { return kind_; }
-
- protected:
-  explicit GdiObject(GdiObjectKind kind) : kind_(kind) {}
-
- private:
-  friend struct GdiInternals;
-  GdiObjectKind kind_;
-  bool stock_ = false;
-  bool deletePending_ = false;
-  int uses_ = 0;  // selections in contexts and in their saved states
-};
+// Handles: what the creating functions return. Callers never look inside;
+// a handle of an object already deleted is a value that every call refuses.
+class Font;
+class Pen;
+class Brush;
+class Bitmap;
+using HGDIOBJ = void*;
+using HFONT = Font*;
+using HPEN = Pen*;
+using HBRUSH = Brush*;
+using HBITMAP = Bitmap*;
 
 inline constexpr int kFaceNameSize = 32;
 
 struct LOGFONT {
   LONG lfHeight = 0;  // negative: character height; positive: cell height; 0: default
   LONG lfWidth = 0;   // average character width; 0: the face's own proportion
-  LONG lfEscapement = 0, lfOrientation = 0;
+  LONG lfEscapement = 0, lfOrientation = 0;  // ignored: text runs left to right
   LONG lfWeight = 0;  // 0 and 400 normal, 700 bold
   BYTE lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0;
   BYTE lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
   char lfFaceName[kFaceNameSize] = {};
+};
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+};
+
+struct LOGBRUSH {
+  UINT lbStyle;  // BS_SOLID or BS_NULL
+  COLORREF lbColor;
+  uintptr_t lbHatch;
 };
 
 struct TEXTMETRIC {
@@ -92,63 +94,35 @@ struct TEXTMETRIC {
   BYTE tmItalic, tmUnderlined, tmStruckOut, tmPitchAndFamily, tmCharSet;
 };
 
-class Font final : public GdiObject {
- public:
-  ~Font() override;
-  const LOGFONT& Logical() const { return logical_; }
+// ---- Constants ----
 
- private:
-  friend struct GdiInternals;
-  Font() : GdiObject(GdiObjectKind::Font) {}
-  LOGFONT logical_;
-  std::shared_ptr<FontFace> face_;
-};
+inline constexpr int TRANSPARENT = 1, OPAQUE = 2;
+inline constexpr int PS_SOLID = 0, PS_NULL = 5;
+inline constexpr UINT BS_SOLID = 0, BS_NULL = 1;
+inline constexpr int OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_FONT = 6, OBJ_BITMAP = 7, OBJ_MEMDC = 10;
+inline constexpr int GM_COMPATIBLE = 1, GM_ADVANCED = 2;
+inline constexpr DWORD MWT_IDENTITY = 1;
+inline constexpr LONG FW_NORMAL = 400, FW_BOLD = 700;
+inline constexpr BYTE NONANTIALIASED_QUALITY = 3;
+inline constexpr BYTE RUSSIAN_CHARSET = 204;
 
-class Pen final : public GdiObject {
- public:
-  int Style() const { return style_; }
-  int Width() const { return width_; }
-  COLORREF Color() const { return color_; }
+// Stock objects.
+inline constexpr int WHITE_BRUSH = 0, BLACK_BRUSH = 4, NULL_BRUSH = 5, HOLLOW_BRUSH = NULL_BRUSH;
+inline constexpr int WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8;
+inline constexpr int SYSTEM_FONT = 13, SYSTEM_FIXED_FONT = 16;
 
- private:
-  friend struct GdiInternals;
-  Pen() : GdiObject(GdiObjectKind::Pen) {}
-  int style_ = 0, width_ = 1;
-  COLORREF color_ = 0;
-};
+// Device caps.
+inline constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14;
+inline constexpr int LOGPIXELSX = 88, LOGPIXELSY = 90;
 
-class Brush final : public GdiObject {
- public:
-  bool IsNull() const { return null_; }
-  COLORREF Color() const { return color_; }
+// DrawText formats.
+inline constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
+                      DT_BOTTOM = 0x8, DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100;
 
- private:
-  friend struct GdiInternals;
-  Brush() : GdiObject(GdiObjectKind::Brush) {}
-  bool null_ = false;
-  COLORREF color_ = 0;
-};
-
-// A memory bitmap: a surface that a memory context draws into. It is
-// selected into at most one context at a time.
-class Bitmap final : public GdiObject {
- public:
-  ~Bitmap() override;
-  Surface& Pixels() { return *surface_; }
-  const Surface& Pixels() const { return *surface_; }
-
- private:
-  friend struct GdiInternals;
-  Bitmap() : GdiObject(GdiObjectKind::Bitmap) {}
-  std::unique_ptr<Surface> surface_;
-  DeviceContext* selectedInto_ = nullptr;
-};
-
-using HGDIOBJ = GdiObject*;
-using HFONT = Font*;
-using HPEN = Pen*;
-using HBRUSH = Brush*;
-using HBITMAP = Bitmap*;
+// Raster operations and pictures.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr DWORD BI_RGB = 0;
 
 // ---- The context ----
 
@@ -175,8 +149,8 @@ class DeviceContext {
     Bitmap* bitmap = nullptr;  // memory contexts only
     COLORREF textColor = 0;
     COLORREF bkColor = 0xFFFFFF;
-    int bkMode = 2;  // OPAQUE
-    int graphicsMode = 1;
+    int bkMode = OPAQUE;
+    int graphicsMode = GM_COMPATIBLE;
     POINT viewportOrg, windowOrg, penPosition;
   };
 
@@ -190,34 +164,6 @@ class DeviceContext {
   State state_;
   std::vector<State> saved_;
 };
-
-// ---- Constants ----
-
-inline constexpr int TRANSPARENT = 1, OPAQUE = 2;
-inline constexpr int PS_SOLID = 0, PS_NULL = 5;
-inline constexpr int GM_COMPATIBLE = 1, GM_ADVANCED = 2;
-inline constexpr DWORD MWT_IDENTITY = 1;
-inline constexpr LONG FW_NORMAL = 400, FW_BOLD = 700;
-inline constexpr BYTE NONANTIALIASED_QUALITY = 3;
-inline constexpr BYTE RUSSIAN_CHARSET = 204;
-
-// Stock objects.
-inline constexpr int WHITE_BRUSH = 0, BLACK_BRUSH = 4, NULL_BRUSH = 5, HOLLOW_BRUSH = NULL_BRUSH;
-inline constexpr int WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8;
-inline constexpr int SYSTEM_FONT = 13, SYSTEM_FIXED_FONT = 16;
-
-// Device caps.
-inline constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14;
-inline constexpr int LOGPIXELSX = 88, LOGPIXELSY = 90;
-
-// DrawText formats.
-inline constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
-                      DT_BOTTOM = 0x8, DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100;
-
-// Raster operations and pictures.
-inline constexpr DWORD SRCCOPY = 0x00CC0020;
-inline constexpr UINT DIB_RGB_COLORS = 0;
-inline constexpr DWORD BI_RGB = 0;
 
 // ---- Pictures (device-independent bitmaps) ----
 
@@ -262,6 +208,15 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);  // opaque black; null for a bad size
 HGDIOBJ GetStockObject(int which);
 BOOL DeleteObject(HGDIOBJ object);
+// OBJ_FONT, OBJ_PEN, OBJ_BRUSH, OBJ_BITMAP, OBJ_DC or OBJ_MEMDC; 0 for a
+// handle that is not live.
+int GetObjectType(HGDIOBJ object);
+// Copies the LOGFONT, LOGPEN or LOGBRUSH of an object into buffer (when it
+// has room); returns the bytes copied, or needed when buffer is null; 0 for
+// bitmaps and bad handles.
+int GetObject(HGDIOBJ object, int size, void* buffer);
+// The pixels of a memory bitmap; null for a bad handle.
+Surface* BitmapSurface(HBITMAP bitmap);
 
 // Selects the object into the context; returns the one it replaces, null on
 // failure (a bitmap into a render surface's context or into a second context).
@@ -269,9 +224,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 inline HFONT SelectObject(HDC dc, HFONT font) { return static_cast<HFONT>(SelectObject(dc, HGDIOBJ{font})); }
 inline HPEN SelectObject(HDC dc, HPEN pen) { return static_cast<HPEN>(SelectObject(dc, HGDIOBJ{pen})); }
 inline HBRUSH SelectObject(HDC dc, HBRUSH brush) { return static_cast<HBRUSH>(SelectObject(dc, HGDIOBJ{brush})); }
-inline HBITMAP SelectObject(HDC dc, HBITMAP bitmap) {
-  return static_cast<HBITMAP>(SelectObject(dc, HGDIOBJ{bitmap}));
-}
+inline HBITMAP SelectObject(HDC dc, HBITMAP bitmap) { return static_cast<HBITMAP>(SelectObject(dc, HGDIOBJ{bitmap})); }
 
 // Memory contexts: start with a 1 by 1 stock bitmap, the default objects, and
 // the device caps of the given context (800 by 600 without one).
