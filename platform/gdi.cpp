@@ -1035,11 +1035,21 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
     if (c >= 0) from = std::min(from, c), to = std::max(to, c + 1);
   if (from >= to) return sourceHeight;
 
+  // Drawn at its own width, a row converts straight into the surface.
+  const bool sameWidth = sourceWidth == width;
+  size_t firstColumn = 0;
+  while (columns[firstColumn] < 0) ++firstColumn;
+
   std::vector<uint32_t> converted(to - from);
   int convertedRow = -1;
   for (int row = dest.top; row < dest.bottom; ++row) {
     const int64_t source = topRow + (int64_t{row - at.y} * sourceHeight) / height;
     if (source < 0 || source >= picture.height) continue;
+    if (sameWidth) {
+      const int64_t stored = picture.bottomUp ? picture.height - 1 - source : source;
+      ConvertRow(picture, picture.bits + stored * picture.stride, from, to, surface.Row(row) + dest.left + firstColumn);
+      continue;
+    }
     if (source != convertedRow) {
       const int64_t stored = picture.bottomUp ? picture.height - 1 - source : source;
       ConvertRow(picture, picture.bits + stored * picture.stride, from, to, converted.data());
