@@ -42,9 +42,9 @@ struct FaceName {
   FontFamily family;
 };
 constexpr FaceName kFaceTable[] = {
-    {"Verdana", FontFamily::Sans},        {"MS Sans Serif", FontFamily::Sans}, {"Arial", FontFamily::Sans},
-    {"System", FontFamily::Sans},         {"Courier", FontFamily::Mono},       {"Courier New", FontFamily::Mono},
-    {"Fixedsys", FontFamily::Mono},       {"Times New Roman", FontFamily::Serif},
+    {"Verdana", FontFamily::Sans},  {"MS Sans Serif", FontFamily::Sans},    {"Arial", FontFamily::Sans},
+    {"System", FontFamily::Sans},   {"Courier", FontFamily::Mono},          {"Courier New", FontFamily::Mono},
+    {"Fixedsys", FontFamily::Mono}, {"Times New Roman", FontFamily::Serif},
 };
 
 // One pinned file per family and weight.
@@ -63,7 +63,7 @@ struct Library {
   FT_Library ft = nullptr;
   std::string folder = kDefaultFontFolder;
   std::map<std::string, std::weak_ptr<FaceFile>> files;
-  std::set<std::string> reported;  // files and face names already reported
+  std::set<std::string> reported;                              // files and face names already reported
   using Key = std::tuple<std::string, int, long, bool, bool>;  // file, em, x scale, italic, antialiased
   std::map<Key, std::weak_ptr<FontFace>> faces;
 };

@@ -57,7 +57,7 @@ struct FontRequest {
 };
 
 struct FontMetrics {
-  int emPixels = 0;          // character height
+  int emPixels = 0;  // character height
   int ascent = 0, descent = 0, height = 0;
   int internalLeading = 0, externalLeading = 0;
   int aveCharWidth = 0, maxCharWidth = 0;

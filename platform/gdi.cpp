@@ -199,7 +199,7 @@ Stock& Stocks() {
     SetFont(s->fixedFont, fixed);
     s->bitmap.surface = Surface::Create(1, 1);
     for (GdiObject* o : std::initializer_list<GdiObject*>{&s->white, &s->black, &s->null, &s->whitePen, &s->blackPen,
-                                                           &s->nullPen, &s->systemFont, &s->fixedFont, &s->bitmap}) {
+                                                          &s->nullPen, &s->systemFont, &s->fixedFont, &s->bitmap}) {
       o->stock = true;
       std::lock_guard guard(Live().lock);
       Live().objects[HandleOf(o)] = o;
@@ -398,7 +398,8 @@ void PenLine(Surface& surface, const RECT& clip, const Pen& pen, POINT a, POINT 
 // the alternate rule, so right and bottom edges stay outside.
 void FillPolygon(Surface& surface, const RECT& clip, const std::vector<POINT>& points, uint32_t pixel) {
   int top = points[0].y, bottom = points[0].y;
-  for (const POINT& p : points) top = std::min(top, static_cast<int>(p.y)), bottom = std::max(bottom, static_cast<int>(p.y));
+  for (const POINT& p : points)
+    top = std::min(top, static_cast<int>(p.y)), bottom = std::max(bottom, static_cast<int>(p.y));
   top = std::max(top, static_cast<int>(clip.top));
   bottom = std::min(bottom, static_cast<int>(clip.bottom));
   std::vector<double> crossings;
@@ -491,8 +492,8 @@ bool ReadPicture(const BITMAPINFO* info, const void* bits, Picture& picture) {
            h.biHeight > kMaxDibSide)
     problem = "bad size";
   else if (h.biCompression != BI_RGB) problem = "compressed";
-  else if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 16 &&
-           h.biBitCount != 24 && h.biBitCount != 32)
+  else if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 16 && h.biBitCount != 24 &&
+           h.biBitCount != 32)
     problem = "unsupported bit count";
   if (problem) {
     ReportDrawing("drawing: picture refused (%s): width %d, height %d, %u bits, compression %u\n", problem,
@@ -552,9 +553,7 @@ std::vector<int> SourceIndices(int first, int count, int64_t sourceStart, int so
   return map;
 }
 
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
@@ -864,7 +863,8 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
   constexpr BYTE kVariable = 0x01, kVector = 0x02, kTrueType = 0x04;
   constexpr BYTE kFamily[] = {0x20, 0x30, 0x10};
   const bool fixed = m.family == FontFamily::Mono;
-  t.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : kVariable) | kVector | kTrueType | kFamily[static_cast<int>(m.family)]);
+  t.tmPitchAndFamily =
+      static_cast<BYTE>((fixed ? 0 : kVariable) | kVector | kTrueType | kFamily[static_cast<int>(m.family)]);
   t.tmCharSet = RUSSIAN_CHARSET;
   return 1;
 }
@@ -1028,8 +1028,8 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
 
   // Source rows counted from the top of the picture.
   const int64_t topRow = picture.bottomUp ? int64_t{picture.height} - sourceY - sourceHeight : int64_t{sourceY};
-  const std::vector<int> columns = SourceIndices(dest.left - at.x, dest.right - dest.left, sourceX, sourceWidth, width,
-                                                 picture.width);
+  const std::vector<int> columns =
+      SourceIndices(dest.left - at.x, dest.right - dest.left, sourceX, sourceWidth, width, picture.width);
   int from = picture.width, to = 0;
   for (int c : columns)
     if (c >= 0) from = std::min(from, c), to = std::max(to, c + 1);

@@ -66,10 +66,10 @@ using HBITMAP = Bitmap*;
 inline constexpr int kFaceNameSize = 32;
 
 struct LOGFONT {
-  LONG lfHeight = 0;  // negative: character height; positive: cell height; 0: default
-  LONG lfWidth = 0;   // average character width; 0: the face's own proportion
+  LONG lfHeight = 0;                         // negative: character height; positive: cell height; 0: default
+  LONG lfWidth = 0;                          // average character width; 0: the face's own proportion
   LONG lfEscapement = 0, lfOrientation = 0;  // ignored: text runs left to right
-  LONG lfWeight = 0;  // 0 and 400 normal, 700 bold
+  LONG lfWeight = 0;                         // 0 and 400 normal, 700 bold
   BYTE lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0;
   BYTE lfOutPrecision = 0, lfClipPrecision = 0, lfQuality = 0, lfPitchAndFamily = 0;
   char lfFaceName[kFaceNameSize] = {};
@@ -116,8 +116,8 @@ inline constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITS
 inline constexpr int LOGPIXELSX = 88, LOGPIXELSY = 90;
 
 // DrawText formats.
-inline constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4,
-                      DT_BOTTOM = 0x8, DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100;
+inline constexpr UINT DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
+                      DT_SINGLELINE = 0x20, DT_NOCLIP = 0x100;
 
 // Raster operations and pictures.
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
@@ -200,9 +200,9 @@ uint32_t DibColorCount(const BITMAPINFOHEADER& header);
 
 // Objects.
 HFONT CreateFontIndirect(const LOGFONT* logical);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                 DWORD quality, DWORD pitchAndFamily, const char* face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, const char* face);
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);  // opaque black; null for a bad size

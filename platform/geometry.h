@@ -27,13 +27,15 @@ inline bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <=
 
 // The overlap of two rectangles; an empty rectangle when they do not meet.
 inline RECT IntersectRects(const RECT& a, const RECT& b) {
-  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
+         a.bottom < b.bottom ? a.bottom : b.bottom};
   if (IsRectEmpty(r)) return RECT{};
   return r;
 }
 
 // True for a point inside the rectangle; the right and bottom edges are outside.
-inline bool PtInRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+inline bool PtInRect(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace platform

@@ -49,7 +49,8 @@ RECT Surface::Blit(int x, int y, const Surface& source, const RECT& sourceRect, 
   size_t fromStride = source.width_;
   if (&source == this) {
     copy.resize(static_cast<size_t>(width) * height);
-    for (int row = 0; row < height; ++row) std::memcpy(&copy[static_cast<size_t>(row) * width], source.Row(sy + row) + sx, width * 4u);
+    for (int row = 0; row < height; ++row)
+      std::memcpy(&copy[static_cast<size_t>(row) * width], source.Row(sy + row) + sx, width * 4u);
     from = copy.data();
     fromStride = width;
   }

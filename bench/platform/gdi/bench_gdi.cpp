@@ -37,9 +37,7 @@ void BM_TextOutLatin(benchmark::State& state) {
 void BM_TextOutCyrillic(benchmark::State& state) {
   TextOutGlyphs(state, "Courier", -13, "Загрузка миссии...42% Тяжелая кавалерия: Легкая пехота:");
 }
-void BM_TextOutLarge(benchmark::State& state) {
-  TextOutGlyphs(state, "Courier", -27, "Противник Потери Счет Всего:");
-}
+void BM_TextOutLarge(benchmark::State& state) { TextOutGlyphs(state, "Courier", -27, "Противник Потери Счет Всего:"); }
 BENCHMARK(BM_TextOutLatin);
 BENCHMARK(BM_TextOutCyrillic);
 BENCHMARK(BM_TextOutLarge);

@@ -22,8 +22,8 @@ TEST(DeviceContext, StartsWithTheSystemDefaults) {
 TEST(DeviceContext, StockObjectsAreOfTheirKindAndSurviveDeletion) {
   struct Case {
     int which, type;
-  } cases[] = {{WHITE_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH}, {NULL_BRUSH, OBJ_BRUSH},
-               {WHITE_PEN, OBJ_PEN},     {BLACK_PEN, OBJ_PEN},     {NULL_PEN, OBJ_PEN},
+  } cases[] = {{WHITE_BRUSH, OBJ_BRUSH}, {BLACK_BRUSH, OBJ_BRUSH},     {NULL_BRUSH, OBJ_BRUSH},
+               {WHITE_PEN, OBJ_PEN},     {BLACK_PEN, OBJ_PEN},         {NULL_PEN, OBJ_PEN},
                {SYSTEM_FONT, OBJ_FONT},  {SYSTEM_FIXED_FONT, OBJ_FONT}};
   Canvas canvas(2, 2);
   for (const Case& c : cases) {
@@ -172,11 +172,11 @@ TEST(DeviceContext, DeviceCapsReportPixelsPerInchAndScreenSize) {
     HDC dc;
     int index, value;
   } cases[] = {
-      {&own, LOGPIXELSX, 96},     {&own, LOGPIXELSY, 96},    {&own, HORZRES, 300},       {&own, VERTRES, 200},
-      {&own, HORZSIZE, 79},       {&own, VERTSIZE, 53},      {&own, BITSPIXEL, 32},      {&own, PLANES, 1},
-      {&screen, HORZRES, 1024},   {&screen, VERTRES, 768},   {&screen, HORZSIZE, 271},   {&screen, VERTSIZE, 203},
-      {memory, HORZRES, 1024},    {memory, VERTRES, 768},    {memory, LOGPIXELSY, 96},   {detached, HORZRES, 800},
-      {detached, VERTRES, 600},   {detached, VERTSIZE, 159}, {&own, 9999, 0},            {nullptr, LOGPIXELSX, 0},
+      {&own, LOGPIXELSX, 96},   {&own, LOGPIXELSY, 96},    {&own, HORZRES, 300},     {&own, VERTRES, 200},
+      {&own, HORZSIZE, 79},     {&own, VERTSIZE, 53},      {&own, BITSPIXEL, 32},    {&own, PLANES, 1},
+      {&screen, HORZRES, 1024}, {&screen, VERTRES, 768},   {&screen, HORZSIZE, 271}, {&screen, VERTSIZE, 203},
+      {memory, HORZRES, 1024},  {memory, VERTRES, 768},    {memory, LOGPIXELSY, 96}, {detached, HORZRES, 800},
+      {detached, VERTRES, 600}, {detached, VERTSIZE, 159}, {&own, 9999, 0},          {nullptr, LOGPIXELSX, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetDeviceCaps(c.dc, c.index), c.value) << "caps " << c.index;
   DeleteDC(memory);
@@ -242,9 +242,9 @@ TEST(MemoryContext, BitBltCopiesBetweenContextsClipped) {
     int x, y, width, height, sourceX, sourceY;
     RECT changed;
   } cases[] = {
-      {1, 1, 4, 3, 0, 0, {1, 1, 5, 4}},    {-2, 0, 4, 3, 0, 0, {0, 0, 2, 3}},  {8, 4, 4, 3, 0, 0, {8, 4, 10, 6}},
-      {0, 0, 2, 2, 2, 1, {0, 0, 2, 2}},    {0, 0, 9, 9, 0, 0, {0, 0, 4, 3}},   {0, 0, 4, 3, -1, -1, {1, 1, 4, 3}},
-      {0, 0, 0, 3, 0, 0, {}},              {0, 0, -1, 3, 0, 0, {}},
+      {1, 1, 4, 3, 0, 0, {1, 1, 5, 4}}, {-2, 0, 4, 3, 0, 0, {0, 0, 2, 3}}, {8, 4, 4, 3, 0, 0, {8, 4, 10, 6}},
+      {0, 0, 2, 2, 2, 1, {0, 0, 2, 2}}, {0, 0, 9, 9, 0, 0, {0, 0, 4, 3}},  {0, 0, 4, 3, -1, -1, {1, 1, 4, 3}},
+      {0, 0, 0, 3, 0, 0, {}},           {0, 0, -1, 3, 0, 0, {}},
   };
   for (const Case& c : cases) {
     canvas.surface->Fill(kBackground);

@@ -80,7 +80,8 @@ TEST(Pictures, EightBitPaletteBottomUpLandsTheRightWayUp) {
 
   Canvas canvas(6, 4);
   EXPECT_EQ(Draw(canvas, p, 1, 1), 2) << "the rows drawn";
-  const uint32_t colour[] = {MakePixel(255, 0, 0), MakePixel(0, 255, 0), MakePixel(0, 0, 255), MakePixel(255, 255, 255)};
+  const uint32_t colour[] = {MakePixel(255, 0, 0), MakePixel(0, 255, 0), MakePixel(0, 0, 255),
+                             MakePixel(255, 255, 255)};
   ExpectPixels(canvas, [&](int x, int y) {
     if (x < 1 || x > 3 || y < 1 || y > 2) return kBackground;
     return colour[(y == 1 ? top : bottom)[x - 1]];

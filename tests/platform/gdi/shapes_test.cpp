@@ -102,7 +102,8 @@ TEST(FillRect, FillsWithTheGivenBrushOnly) {
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200));
   RECT r{1, 2, 5, 4};
   EXPECT_TRUE(FillRect(*canvas, &r, blue));
-  ExpectPixels(canvas, [](int x, int y) { return (x >= 1 && x < 5 && y >= 2 && y < 4) ? MakePixel(0, 0, 200) : kBackground; });
+  ExpectPixels(canvas,
+               [](int x, int y) { return (x >= 1 && x < 5 && y >= 2 && y < 4) ? MakePixel(0, 0, 200) : kBackground; });
 
   Canvas untouched(8, 6);
   RECT reversed{5, 4, 1, 2};
@@ -199,8 +200,8 @@ TEST(Polygon, MapArrowIsATwoPixelOutlineWithNoFill) {
 TEST(Clipping, ShapesPastEveryEdgeDrawOnlyWhatIsOnTheSurface) {
   Canvas canvas(10, 10);
   Tools tools(*canvas, 1, true, true);
-  Rectangle(*canvas, -5, -5, 3, 3);     // top-left corner
-  Rectangle(*canvas, 8, 8, 20, 20);     // bottom-right corner
+  Rectangle(*canvas, -5, -5, 3, 3);  // top-left corner
+  Rectangle(*canvas, 8, 8, 20, 20);  // bottom-right corner
   ExpectPixels(canvas, [](int x, int y) {
     if (x <= 2 && y <= 2) return (x == 2 || y == 2) ? kPen : kBrush;
     if (x >= 8 && y >= 8) return (x == 8 || y == 8) ? kPen : kBrush;

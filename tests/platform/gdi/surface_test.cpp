@@ -15,8 +15,13 @@ TEST(Surface, IsMadeOnlyInItsSizeRange) {
     int width, height;
     bool made;
   } cases[] = {
-      {1, 1, true},        {800, 600, true},  {kMaxSurfaceSide, 1, true}, {0, 5, false},
-      {5, 0, false},       {-1, 5, false},    {kMaxSurfaceSide + 1, 1, false},
+      {1, 1, true},
+      {800, 600, true},
+      {kMaxSurfaceSide, 1, true},
+      {0, 5, false},
+      {5, 0, false},
+      {-1, 5, false},
+      {kMaxSurfaceSide + 1, 1, false},
       {kMaxSurfaceSide, kMaxSurfaceSide, false},  // more pixels than allowed
   };
   for (const Case& c : cases) {

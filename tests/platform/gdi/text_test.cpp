@@ -41,9 +41,10 @@ TEST(Fonts, OneTableMapsTheGamesFacesToDejaVu) {
   struct Case {
     const char* face;
     FontFamily family;
-  } cases[] = {{"Verdana", FontFamily::Sans},   {"MS Sans Serif", FontFamily::Sans}, {"Courier", FontFamily::Mono},
-               {"courier", FontFamily::Mono},   {"Fixedsys", FontFamily::Mono},      {"Times New Roman", FontFamily::Serif},
-               {"", FontFamily::Sans},          {"Nonesuch", FontFamily::Sans}};
+  } cases[] = {{"Verdana", FontFamily::Sans},  {"MS Sans Serif", FontFamily::Sans},
+               {"Courier", FontFamily::Mono},  {"courier", FontFamily::Mono},
+               {"Fixedsys", FontFamily::Mono}, {"Times New Roman", FontFamily::Serif},
+               {"", FontFamily::Sans},         {"Nonesuch", FontFamily::Sans}};
   for (const Case& c : cases) EXPECT_EQ(FamilyOfFace(c.face), c.family) << c.face;
   EXPECT_EQ(FontFilePath(FontFamily::Sans, false), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   EXPECT_EQ(FontFilePath(FontFamily::Mono, true), "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf");
@@ -141,9 +142,9 @@ TEST(Fonts, MetricsFollowTheFacesOwnAscentAndDescent) {
     int cell, ascent, descent, average;
     bool fixed;
   } cases[] = {
-      {"Courier", -13, 0, 15, 12, 3, 8, true},         {"Courier", -27, 0, 31, 25, 6, 16, true},
-      {"Verdana", -13, 0, 15, 12, 3, 7, false},        {"Verdana", -13, 700, 15, 12, 3, 7, false},
-      {"MS Sans Serif", -16, 0, 19, 15, 4, 8, false},  {"Times New Roman", -20, 0, 24, 19, 5, 10, false},
+      {"Courier", -13, 0, 15, 12, 3, 8, true},        {"Courier", -27, 0, 31, 25, 6, 16, true},
+      {"Verdana", -13, 0, 15, 12, 3, 7, false},       {"Verdana", -13, 700, 15, 12, 3, 7, false},
+      {"MS Sans Serif", -16, 0, 19, 15, 4, 8, false}, {"Times New Roman", -20, 0, 24, 19, 5, 10, false},
       {"Verdana", 16, 0, 16, 13, 3, 7, false},  // a positive height asks for the cell: 14 pixels per em
   };
   Canvas canvas(10, 10);
