@@ -1,14 +1,11 @@
-// Fonts of the drawing context: the one table that maps the face names the
-// game asks for to DejaVu faces, and the realised fonts (one face at one pixel
-// size) with their metrics and glyph images.
-//
-// Each face is one pinned file of the Debian package fonts-dejavu-core, drawn
-// with a fixed hinting set-up (FreeType's TrueType interpreter version 40,
-// whatever the environment says), so the same text gives the same pixels on
-// every run. Texts are code page 1251 bytes; this module alone turns them into
-// Unicode for FreeType. A face file that cannot be read is reported once and
-// its fonts measure and draw nothing. Only gdi.cpp uses this header; FreeType
-// types never leave fonts.cpp.
+// Fonts of the drawing context: the one table that maps the game's face names
+// to DejaVu faces, and realised fonts (a face at one pixel size) with their
+// metrics and glyph images. Each face is one pinned file of fonts-dejavu-core,
+// hinted by FreeType's TrueType interpreter version 40 whatever the
+// environment says, so a text gives the same pixels on every run. Texts are
+// code page 1251; only this module turns them into Unicode for FreeType. A
+// face file that cannot be read is reported once; its fonts measure and draw
+// nothing. Only gdi.cpp uses this header; no FreeType type leaves fonts.cpp.
 #pragma once
 
 #include <array>

@@ -1,17 +1,13 @@
-// The drawing context: what the game's interface expects of GDI, on the
-// software surfaces of surface.h.
-//
-// A DeviceContext draws into one surface: a surface of the render component
-// (which makes the context in GetDC and deletes it in ReleaseDC), or the
-// bitmap selected into a memory context (CreateCompatibleDC). Fonts, pens,
-// brushes and bitmaps are objects created here and deleted with DeleteObject;
-// an object deleted while a context still has it selected lives on until it
-// is deselected. Stock objects are never deleted. Handles that are null, of
-// the wrong kind or already deleted make a call fail and change nothing.
-// Coordinates are pixels (the MM_TEXT mapping) shifted by the window and
-// viewport origins; everything is clipped to the target surface. Texts are
-// code page 1251 bytes. Problems with data (pictures, face files) go to the
-// drawing reporter, one line each. One thread draws into a context at a time.
+// The drawing context: what the game's interface expects of GDI, drawn on the
+// software surfaces of surface.h. A DeviceContext draws into a render surface
+// (the render makes it in GetDC, deletes it in ReleaseDC) or into the bitmap
+// selected into a memory context. Fonts, pens, brushes and bitmaps are made
+// here and freed with DeleteObject; one deleted while still selected lives
+// until deselected; stock objects are never freed. A null, stale or wrong
+// handle makes a call fail and change nothing. Coordinates are pixels shifted
+// by the window and viewport origins, clipped to the target; texts are code
+// page 1251. Data problems go to the drawing reporter. Main thread only (the
+// handle checks and the font cache alone are guarded).
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,11 @@
-// Software surfaces: the 32-bit pixel buffers that the drawing context draws
-// into and that the render component composites and blits.
-//
-// A pixel is one 32-bit word 0xAARRGGBB (bytes B, G, R, A in memory). What the
-// drawing context writes is opaque (alpha 255) or, at the soft edges of text,
-// premultiplied by its coverage, so alpha 0 means "nothing drawn here". Rows
-// follow each other Pitch() bytes apart, top row first. A surface may carry a
-// source colour key: a blit that asks for it skips the source pixels whose
-// red, green and blue equal the key (alpha is not compared). Blits are clipped
-// at all four edges of both surfaces. A surface owns its pixels; it is made
-// only through Create, which refuses sizes outside 1..kMaxSurfaceSide.
+// Software surfaces: the 32-bit pixel buffers the drawing context draws into
+// and the render component blits and composites. A pixel is 0xAARRGGBB (bytes
+// B, G, R, A); what the context writes is opaque, or premultiplied by coverage
+// at the soft edges of text, so alpha 0 means "nothing drawn here". Rows are
+// Pitch() bytes apart, top row first. A source colour key, when asked for,
+// skips source pixels of its red, green and blue (alpha is not compared).
+// Blits are clipped at all four edges of both surfaces. A surface owns its
+// pixels and is made only by Create, which refuses sizes out of range.
 #pragma once
 
 #include <cstdint>
