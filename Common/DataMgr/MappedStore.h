@@ -1,0 +1,70 @@
+// MappedStore: values under keys (both plain byte strings) in one file that
+// is mapped into memory while the store is open; the interface keeps its
+// resampled pictures in one store per picture folder (Rsm/<folder>.bpk).
+//
+// File: a 4-byte directory offset D, the values, then from D to the end of
+// the file the directory (12-byte heads and key bytes, docs/formats.md).
+// While open, the directory lives in memory and the file is cut at D; Close
+// writes it back behind the values. The file is locked (flock) while open,
+// so one store at a time per file. Every offset and length read from a file
+// is checked in 64 bits against the mapping; a damaged directory fails Open
+// and is never written back. Main thread only; nothing is logged.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Common/DataMgr/RecordArray.h"
+
+// One directory record in memory; in the file it is 12 bytes and the key.
+struct MappedStoreRecord {
+  uint32_t offset;     // of the value, from the start of the file
+  uint32_t length;     // of the value
+  uint32_t keyLength;
+  uint8_t* key;        // owned MemAlloc copy
+};
+
+inline constexpr uint32_t kStoreHeaderSize = 4;
+inline constexpr uint32_t kStoreEntryHeadSize = 12;
+
+class MappedStore {
+ public:
+  MappedStore();
+  virtual ~MappedStore();
+  MappedStore(const MappedStore&) = delete;
+  MappedStore& operator=(const MappedStore&) = delete;
+
+  // Opens or creates the store file (a data name under the game folder).
+  bool Open(const char* path);
+  // Writes the directory back (when it was read whole), unmaps and closes.
+  void Close();
+  bool Put(const void* key, uint32_t keyLength, const void* value, uint32_t valueLength);
+  // A new MemAlloc copy of the value; the caller frees it with MemFree.
+  bool Get(const void* key, uint32_t keyLength, void*& value, uint32_t& length);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  uint32_t DataEnd() const { return dataEnd_; }
+  uint32_t DirectorySize() const { return directorySize_; }
+  const RecordArray& Directory() const { return directory_; }
+
+ private:
+  bool Map(uint64_t length);
+  void Unmap();
+  bool ReadDirectory(uint64_t fileLength);
+  bool Fail();
+  int Find(const void* key, uint32_t keyLength) const;
+  MappedStoreRecord* Record(uint32_t index) const;
+  bool Reserve(uint64_t length);
+  void WriteDirectory();
+  void FreeDirectory();
+
+  int fd_ = -1;
+  uint8_t* view_ = nullptr;  // the mapped view, null when not mapped
+  size_t viewLength_ = 0;
+  uint64_t fileLength_ = 0;
+  uint32_t dataEnd_ = 0;
+  RecordArray directory_;
+  uint32_t directorySize_ = 0;
+  uint32_t directoryOffset_ = 0;
+  bool directoryWhole_ = false;  // read without damage, so Close may write it back
+};
