@@ -1,0 +1,41 @@
+// ZipWriter: makes the ZIP archives (*.pak of the graphics folder, the
+// patcher's payload) through libzip, for the tests and the content builder.
+//
+// Entries are written in the order they are added, deflated; an entry may be
+// encrypted with the traditional PKWARE method under the writer's password.
+// Folder entries end with a slash. Names are stored as the bytes given (code
+// page 1251), never re-encoded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ZipWriter {
+ public:
+  explicit ZipWriter(std::string password = {}) : password_(std::move(password)) {}
+
+  void AddFolder(std::string name);
+  void AddFile(std::string name, std::string_view bytes, bool encrypt = false);
+  // Stored without compression (for entries that must keep their exact size on disk).
+  void AddStoredFile(std::string name, std::string_view bytes);
+
+  bool Write(const std::string& path, std::string* error = nullptr) const;
+
+ private:
+  struct Entry {
+    std::string name;
+    std::string bytes;
+    bool folder = false;
+    bool encrypt = false;
+    bool store = false;
+  };
+  std::vector<Entry> entries_;
+  std::string password_;
+};
+
+// Every file and folder below folder, in name order, with a folder entry for
+// each folder; disk names (UTF-8) become code page 1251. With a password,
+// every file is encrypted.
+bool ZipFolder(const std::string& folder, ZipWriter& writer, bool encrypt, std::string& error);
