@@ -1,0 +1,250 @@
+// MappedStore: the file it leaves behind after each kind of change, reopening,
+// and the damaged files it must refuse without touching them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Common/DataMgr/MappedStore.h"
+#include "core/Memory.h"
+#include "tests/DataMgr/ArchiveTestSupport.h"
+#include "tools/archive/MappedStoreWriter.h"
+
+namespace {
+
+std::string Bytes(const std::vector<StoreEntry>& entries) {
+  std::vector<uint8_t> b = BuildMappedStore(entries);
+  return std::string(b.begin(), b.end());
+}
+
+uint32_t HeaderOf(const std::string& file) {
+  uint32_t d = 0;
+  if (file.size() >= 4) std::memcpy(&d, file.data(), 4);
+  return d;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  bool Put(const std::string& key, const std::string& value) {
+    return store.Put(key.data(), static_cast<uint32_t>(key.size()), value.data(), static_cast<uint32_t>(value.size()));
+  }
+  std::string Get(const std::string& key) {
+    void* value = nullptr;
+    uint32_t length = 0;
+    if (!store.Get(key.data(), static_cast<uint32_t>(key.size()), value, length)) return "<missing>";
+    std::string out(static_cast<const char*>(value), length);
+    MemFree(value);
+    return out;
+  }
+  std::string File() const { return archive_test::ReadFile(folder / "Rsm/bitmaps_common.bpk"); }
+  void WriteStore(const std::string& bytes) { archive_test::WriteFile(folder / "Rsm/bitmaps_common.bpk", bytes); }
+
+  archive_test::GameFolder folder;
+  MappedStore store;
+  const std::string path = "Rsm\\bitmaps_common.bpk";
+  const std::string a10 = "AAAAAAAAAA", b20 = std::string(20, 'B'), a5 = "aaaaa";
+};
+
+TEST_F(StoreTest, ANewStoreIsItsHeaderAndDoesNotOpenAgain) {
+  std::filesystem::create_directories(folder / "Rsm");
+  ASSERT_TRUE(store.Open(path.c_str()));
+  EXPECT_EQ(File(), std::string(4, '\0'));
+  store.Close();
+  EXPECT_EQ(File(), std::string("\x04\0\0\0", 4));
+  EXPECT_FALSE(store.Open(path.c_str())) << "a directory at the end of the file is taken for damage";
+  EXPECT_FALSE(store.IsOpen());
+  EXPECT_EQ(File(), std::string("\x04\0\0\0", 4)) << "a failed open leaves the file alone";
+}
+
+TEST_F(StoreTest, AMissingFolderFailsTheOpen) { EXPECT_FALSE(store.Open(path.c_str())); }
+
+TEST_F(StoreTest, PutsThenCloseWriteValuesThenTheDirectory) {
+  std::filesystem::create_directories(folder / "Rsm");
+  ASSERT_TRUE(store.Open(path.c_str()));
+  ASSERT_TRUE(Put("A", a10));
+  ASSERT_TRUE(Put("B", b20));
+  EXPECT_EQ(store.DataEnd(), 34u);
+  EXPECT_EQ(store.DirectorySize(), 26u);
+  EXPECT_EQ(store.Directory().Count(), 2u);
+  EXPECT_EQ(Get("A"), a10);
+  store.Close();
+  const std::string file = File();
+  EXPECT_EQ(HeaderOf(file), 34u);
+  EXPECT_EQ(file, Bytes({{"A", a10}, {"B", b20}}));
+}
+
+TEST_F(StoreTest, AShorterValueMovesBehindTheOthers) {
+  WriteStore(Bytes({{"A", a10}, {"B", b20}}));
+  ASSERT_TRUE(store.Open(path.c_str()));
+  EXPECT_EQ(archive_test::ReadFile(folder / "Rsm/bitmaps_common.bpk").size(), 34u) << "cut at the directory while open";
+  ASSERT_TRUE(Put("A", a5));
+  MappedStoreRecord first{}, second{};
+  ASSERT_TRUE(store.Directory().Get(0, &first));
+  ASSERT_TRUE(store.Directory().Get(1, &second));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(first.key), first.keyLength), "B");
+  EXPECT_EQ(first.offset, 4u);
+  EXPECT_EQ(second.offset, 24u);
+  EXPECT_EQ(store.DirectorySize(), 26u);
+  store.Close();
+  EXPECT_EQ(File(), Bytes({{"B", b20}, {"A", a5}})) << "no old bytes are left behind the directory";
+
+  ASSERT_TRUE(store.Open(path.c_str()));
+  EXPECT_EQ(Get("A"), a5);
+  EXPECT_EQ(Get("B"), b20);
+}
+
+TEST_F(StoreTest, ALongerValueMovesToTheEnd) {
+  WriteStore(Bytes({{"A", a10}, {"B", b20}, {"C", "ccc"}}));
+  ASSERT_TRUE(store.Open(path.c_str()));
+  ASSERT_TRUE(Put("A", std::string(50, 'L')));
+  store.Close();
+  EXPECT_EQ(File(), Bytes({{"B", b20}, {"C", "ccc"}, {"A", std::string(50, 'L')}}));
+}
+
+TEST_F(StoreTest, AValueOfTheSameLengthIsOverwrittenInPlace) {
+  WriteStore(Bytes({{"A", a10}, {"B", b20}}));
+  ASSERT_TRUE(store.Open(path.c_str()));
+  ASSERT_TRUE(Put("A", "0123456789"));
+  store.Close();
+  EXPECT_EQ(File(), Bytes({{"A", "0123456789"}, {"B", b20}}));
+}
+
+TEST_F(StoreTest, KeysAreWholeByteStrings) {
+  std::filesystem::create_directories(folder / "Rsm");
+  ASSERT_TRUE(store.Open(path.c_str()));
+  ASSERT_TRUE(Put("AB", "1"));
+  ASSERT_TRUE(Put("AC", "2"));
+  ASSERT_TRUE(Put("A", "3"));
+  ASSERT_TRUE(Put("ABC", "4"));
+  ASSERT_TRUE(Put(std::string("A\0", 2), "5"));
+  ASSERT_TRUE(Put("", "6"));
+  EXPECT_EQ(store.Directory().Count(), 6u);
+  EXPECT_EQ(Get("AB"), "1");
+  EXPECT_EQ(Get("AC"), "2");
+  EXPECT_EQ(Get("A"), "3");
+  EXPECT_EQ(Get("ABC"), "4");
+  EXPECT_EQ(Get(std::string("A\0", 2)), "5");
+  EXPECT_EQ(Get(""), "6");
+  EXPECT_EQ(Get("ab"), "<missing>");
+}
+
+TEST_F(StoreTest, ReopenedStoresKeepEveryValue) {
+  std::filesystem::create_directories(folder / "Rsm");
+  ASSERT_TRUE(store.Open(path.c_str()));
+  const StoreEntry screen = StoreScreenRecord(1024.0f, 768.0f);
+  ASSERT_TRUE(Put(screen.key, screen.value));
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(Put("bitmaps/common/p" + std::to_string(i) + ".bmp", archive_test::NoiseBytes(1000 + i * 333, i)));
+  store.Close();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(store.Open(path.c_str())) << "round " << round;
+    EXPECT_EQ(Get(screen.key), screen.value);
+    for (int i = 0; i < 40; ++i)
+      ASSERT_EQ(Get("bitmaps/common/p" + std::to_string(i) + ".bmp"), archive_test::NoiseBytes(1000 + i * 333, i));
+    ASSERT_TRUE(Put("bitmaps/common/p7.bmp", archive_test::NoiseBytes(1000 + 7 * 333, 7)));  // same length
+    store.Close();
+  }
+}
+
+TEST_F(StoreTest, AStoreWrittenByTheToolOpens) {
+  WriteStore(Bytes({StoreScreenRecord(800.0f, 600.0f),
+                    StorePictureRecord("bitmaps/common/splash.bmp", 2, 1, 24, std::string(8, '\x7F'))}));
+  ASSERT_TRUE(store.Open(path.c_str()));
+  const std::string picture = Get("bitmaps/common/splash.bmp");
+  ASSERT_EQ(picture.size(), 20u);
+  uint32_t header[3];
+  std::memcpy(header, picture.data(), 12);
+  EXPECT_EQ(header[0], 2u);
+  EXPECT_EQ(header[1], 1u);
+  EXPECT_EQ(header[2], 24u);
+  float screen[2];
+  const std::string value = Get("\x15");
+  ASSERT_EQ(value.size(), 8u);
+  std::memcpy(screen, value.data(), 8);
+  EXPECT_EQ(screen[0], 800.0f);
+  EXPECT_EQ(screen[1], 600.0f);
+}
+
+TEST_F(StoreTest, AStoreWithoutDirectoryOpensWithItsBytesAsData) {
+  WriteStore(std::string(4, '\0') + "stale");
+  ASSERT_TRUE(store.Open(path.c_str()));
+  EXPECT_EQ(store.DataEnd(), 9u);
+  EXPECT_EQ(store.Directory().Count(), 0u);
+  ASSERT_TRUE(Put("K", "v"));
+  store.Close();
+  EXPECT_EQ(File(), std::string("\x0A\0\0\0", 4) + "stale" + "v" + std::string("\x09\0\0\0\x01\0\0\0\x01\0\0\0K", 13));
+}
+
+// Each of these must fail to open and leave the file exactly as it was.
+TEST_F(StoreTest, DamagedFilesAreRefusedAndLeftAlone) {
+  const std::string good = Bytes({{"A", a10}, {"B", b20}});
+  auto withHeader = [&](uint32_t d) {
+    std::string b = good;
+    std::memcpy(b.data(), &d, 4);
+    return b;
+  };
+  auto withWord = [&](size_t at, uint32_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, 4);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const size_t dirA = 34, dirB = 34 + 13;
+  const Case cases[] = {
+      {"shorter than its header", "\x01\x02"},
+      {"truncated inside the directory", good.substr(0, good.size() - 5)},
+      {"truncated inside an entry head", good.substr(0, dirB + 6)},
+      {"truncated at the directory", good.substr(0, 34)},
+      {"a directory offset inside the header", withHeader(2)},
+      {"a directory offset past the end", withHeader(0xFFFFFFF0u)},
+      {"a key running past the end", withWord(dirB + 8, 0xFFFFFFFFu)},
+      {"a value offset inside the header", withWord(dirA, 3)},
+      {"a value running into the directory", withWord(dirB + 4, 21)},
+      {"a value whose end wraps 32 bits", withWord(dirA + 4, 0xFFFFFFFFu)},
+      {"bytes behind the last entry", good + "xyz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteStore(c.bytes);
+    EXPECT_FALSE(store.Open(path.c_str()));
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(Get("A"), "<missing>");
+    store.Close();
+    EXPECT_EQ(File(), c.bytes);
+  }
+}
+
+TEST_F(StoreTest, OneStoreAtATimePerFile) {
+  std::filesystem::create_directories(folder / "Rsm");
+  ASSERT_TRUE(store.Open(path.c_str()));
+  MappedStore second;
+  EXPECT_FALSE(second.Open(path.c_str()));
+  store.Close();
+  MappedStore third;
+  EXPECT_FALSE(third.Open(path.c_str())) << "the new store's empty directory";
+  WriteStore(Bytes({{"A", a10}}));
+  EXPECT_TRUE(third.Open(path.c_str()));
+}
+
+TEST_F(StoreTest, AClosedStoreRefusesEverything) {
+  EXPECT_FALSE(Put("A", "x"));
+  EXPECT_EQ(Get("A"), "<missing>");
+  store.Close();
+  WriteStore(Bytes({{"A", a10}}));
+  ASSERT_TRUE(store.Open(path.c_str()));
+  store.Close();
+  EXPECT_FALSE(Put("A", "x"));
+  EXPECT_EQ(Get("A"), "<missing>");
+}
+
+TEST_F(StoreTest, OpeningAnotherFileClosesTheFirstAndWritesItBack) {
+  std::filesystem::create_directories(folder / "Rsm");
+  ASSERT_TRUE(store.Open(path.c_str()));
+  ASSERT_TRUE(Put("A", a10));
+  ASSERT_TRUE(store.Open("Rsm/other.bpk"));
+  EXPECT_EQ(File(), Bytes({{"A", a10}}));
+  EXPECT_EQ(Get("A"), "<missing>");
+}
+
+}  // namespace
