@@ -211,8 +211,10 @@ uint32_t PakFile::pak_getoffset(const char* item) {
   uint32_t offset = sections[s].offset;
   uint32_t at = 0;
   uint32_t depth = 0;
+  // A component names a record at its own depth: a deeper record of the same
+  // name (an item of a sub-folder listed earlier) is passed over.
   for (size_t p = 0; p < parts.size(); ++p, ++depth) {
-    while (!NameEquals(list[at].name, parts[p])) {
+    while (Level(list[at]) != depth || !NameEquals(list[at].name, parts[p])) {
       offset += list[at].size;
       if (++at >= count) return 0;
       lastRecord = list[at];

@@ -142,8 +142,15 @@ bool IsFolder(const std::string& path) {
 
 bool ReadFile(const std::string& path, std::string& bytes) { return platform::ReadWholeFile(path, bytes); }
 
+// A folder's files come before its sub-folders, as the game's archives have them.
+std::vector<std::string> FilesThenFolders(const std::string& folder) {
+  std::vector<std::string> names = SortedEntries(folder);
+  std::stable_partition(names.begin(), names.end(), [&](const std::string& n) { return !IsFolder(folder + "/" + n); });
+  return names;
+}
+
 bool PackTree(const std::string& folder, PakWriter& writer, PakPacking packing, std::string& error) {
-  for (const std::string& name : SortedEntries(folder)) {
+  for (const std::string& name : FilesThenFolders(folder)) {
     const std::string path = folder + "/" + name;
     const std::string stored = platform::Utf8ToCp1251(name);
     if (IsFolder(path)) {

@@ -52,6 +52,6 @@ class PakWriter {
 };
 
 // Packs a folder: each sub-folder becomes a section, its files items and its
-// sub-folders folders, in name order. Files directly in the folder cannot be
+// sub-folders folders, in name order, a folder's files before its sub-folders. Files directly in the folder cannot be
 // addressed and are an error. Disk names (UTF-8) become code page 1251.
 bool PackFolder(const std::string& folder, PakWriter& writer, PakPacking packing, std::string& error);

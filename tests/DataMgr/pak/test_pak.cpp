@@ -140,6 +140,26 @@ TEST_F(PakTest, MissingItemsAreNotFound) {
   }
 }
 
+TEST_F(PakTest, AComponentMatchesOnlyARecordAtItsOwnDepth) {
+  PakWriter w;
+  w.BeginSection("common");
+  w.BeginFolder("textures");
+  w.BeginFolder("128");
+  w.AddItem("grass.tga", "small grass");
+  w.EndFolder();
+  w.AddItem("grass.tga", "full grass");  // after the sub-folder that holds the same name
+  w.BeginFolder("a");
+  w.BeginFolder("a");
+  w.AddItem("a", "a in a in a");
+  Write("order.pak", w.Bytes());
+  VirtualDriveSpace space;
+  ASSERT_TRUE(space.Mount("order.pak"));
+  EXPECT_EQ(Load(space, "common\\textures\\grass.tga"), "full grass");
+  EXPECT_EQ(Load(space, "common\\textures\\128\\grass.tga"), "small grass");
+  EXPECT_EQ(Load(space, "common\\textures\\a\\a\\a"), "a in a in a");
+  EXPECT_EQ(space.Load("common\\grass.tga"), nullptr) << "an item is not found by a shorter path";
+}
+
 TEST_F(PakTest, TheArchiveMountedFirstWins) {
   PakWriter second;
   second.BeginSection("common");
