@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -21,6 +22,8 @@ uint32_t ReadWord(const uint8_t* at) {
 }
 
 void WriteWord(uint8_t* at, uint32_t v) { std::memcpy(at, &v, sizeof v); }
+
+constexpr uint64_t kStoreGrowthStep = 1u << 16;
 
 }  // namespace
 
@@ -43,6 +46,16 @@ bool MappedStore::Reserve(uint64_t length) {
   if (error != 0) return false;
   fileLength_ = length;
   return true;
+}
+
+// The view grows in steps that at least double it, so a run of Puts remaps
+// a few times instead of once per value; Close cuts the file back to its
+// directory's end.
+bool MappedStore::Grow(uint64_t length) {
+  if (view_ && length <= viewLength_) return true;
+  uint64_t capacity = std::max<uint64_t>(length, uint64_t(viewLength_) * 2);
+  capacity = std::min<uint64_t>((capacity + kStoreGrowthStep - 1) / kStoreGrowthStep * kStoreGrowthStep, UINT32_MAX);
+  return Map(std::max(capacity, length));
 }
 
 bool MappedStore::Map(uint64_t length) {
@@ -135,7 +148,7 @@ bool MappedStore::Fail() {
 
 void MappedStore::WriteDirectory() {
   const uint64_t end = uint64_t(dataEnd_) + directorySize_;
-  if (!Map(end)) return;
+  if (!Grow(end)) return;
   uint64_t at = dataEnd_;
   for (uint32_t i = 0; i < directory_.Count(); ++i) {
     const MappedStoreRecord* record = Record(i);
@@ -212,7 +225,7 @@ bool MappedStore::Put(const void* key, uint32_t keyLength, const void* value, ui
   }
   const uint64_t end = uint64_t(dataEnd_) + valueLength;
   MappedStoreRecord record{dataEnd_, valueLength, keyLength, keyCopy};
-  if (!Map(end) || !directory_.Push(&record)) {
+  if (!Grow(end) || !directory_.Push(&record)) {
     MemFree(keyCopy);
     return false;
   }

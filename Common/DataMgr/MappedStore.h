@@ -49,6 +49,7 @@ class MappedStore {
 
  private:
   bool Map(uint64_t length);
+  bool Grow(uint64_t length);
   void Unmap();
   bool ReadDirectory(uint64_t fileLength);
   bool Fail();
