@@ -5,10 +5,9 @@
 // File: a 4-byte directory offset D, the values, then from D to the end of
 // the file the directory (12-byte heads and key bytes, docs/formats.md).
 // While open, the directory lives in memory and the file is cut at D; Close
-// writes it back behind the values. The file is locked (flock) while open,
-// so one store at a time per file. Every offset and length read from a file
-// is checked in 64 bits against the mapping; a damaged directory fails Open
-// and is never written back. Main thread only; nothing is logged.
+// writes it back behind the values. The file is locked (flock) while open.
+// Offsets and lengths from a file are checked in 64 bits against the mapping;
+// a damaged directory fails Open and is never written back. Main thread only.
 #pragma once
 
 #include <cstddef>

@@ -2,13 +2,12 @@
 // the interface pictures) found by name as loose files below the game folder
 // or as entries of the ZIP archives (*.pak) of the graphics folder.
 //
-// InitResourcePaks indexes the archives once at start-up; OpenResource never
-// fails (an empty MemFile when nothing is found) and keeps what it hands out
-// in its cache until CloseResource, so callers never delete the MemFile.
-// The graphics folder is a trusted root (absolute, or relative to the game
-// folder); loose names go through the resolver under the game folder. The
-// archive password is the System32 setting "archive_password" of system.cfg
-// and is never logged. Main thread only.
+// InitResourcePaks indexes the archives at start-up; OpenResource never fails
+// (an empty MemFile when nothing is found) and owns what it hands out in its
+// cache until CloseResource: callers never delete the MemFile. The graphics
+// folder is a trusted root; loose names are resolved under the game folder.
+// The archive password ("archive_password" of system.cfg's System32) is never
+// logged. Main thread only.
 #pragma once
 
 #include <map>

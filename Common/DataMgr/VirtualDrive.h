@@ -1,14 +1,13 @@
 // Virtual drives: read access to the data items (textures, models, mission
 // data) inside archives of the game's own .pak format (PakFormat.h).
-//
 // TheDriveSpace holds up to 256 mounted archives in mount order and asks them
 // in that order; the first that answers wins. Items are named by a
 // backslash path below the current section ("1805_1\textures" then
 // "grass.tga"), compared without regard to ASCII case; loose files are never
-// consulted. Every record header is read and checked at mount time, so a
-// lookup walks memory and only a load touches the file. Buffers handed out
-// come from MemAlloc and belong to the caller. Main thread only: the current
-// section and the packed flag of the last lookup are process-wide.
+// consulted. Record headers are read and checked at mount, so a lookup walks
+// memory and only a load touches the file. Buffers handed out come from
+// MemAlloc and belong to the caller. Main thread only: the current section
+// is process-wide.
 #pragma once
 
 #include <cstdint>
