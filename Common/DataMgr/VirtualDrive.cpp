@@ -391,3 +391,7 @@ FILE* VirtualDriveSpace::OpenStream(const char* item) {
 }
 
 extern "C" void* CoreLoadItem(const char* name) { return TheDriveSpace ? TheDriveSpace->Load(name) : nullptr; }
+
+void DriveSpaceMount(const char* archive) {
+  if (TheDriveSpace) TheDriveSpace->Mount(archive);
+}

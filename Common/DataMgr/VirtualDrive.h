@@ -115,3 +115,6 @@ bool PakLastLookupPacked();
 // The load service handed to the components (word 126 of the link table):
 // TheDriveSpace's Load; the caller frees the buffer with MemFree.
 extern "C" void* CoreLoadItem(const char* name);
+// Mounts one defpak archive into TheDriveSpace (nothing without one): with
+// CoreLoadItem, what CoreLoad's drive-space hooks take.
+void DriveSpaceMount(const char* archive);

@@ -254,12 +254,14 @@ TEST_F(PakTest, AtMost256ArchivesAreMounted) {
 TEST_F(PakTest, TheLoadServiceGoesThroughTheDriveSpace) {
   Write("common.pak", SampleArchive());
   TheDriveSpace = nullptr;
+  DriveSpaceMount("common.pak");
   EXPECT_EQ(CoreLoadItem("common\\models\\gun.mdl"), nullptr);
   {
     LogCapture log;
     auto* space = new VirtualDriveSpace;
     TheDriveSpace = space;
-    ASSERT_TRUE(space->Mount("common.pak"));
+    DriveSpaceMount("common.pak");
+    ASSERT_EQ(space->MountedCount(), 1);
     EXPECT_EQ(Take(CoreLoadItem("common\\models\\gun.mdl"), static_cast<uint32_t>(kGun.size())), kGun);
     EXPECT_EQ(CoreLoadItem("common\\models\\none.mdl"), nullptr);
     delete space;
