@@ -60,7 +60,7 @@ void StartSlot(int32_t pool, int32_t index) {
 
 }  // namespace
 
-bool SoundInit(void* window, const char* folderPrefix) {
+bool SoundInit(platform::WindowHandle window, const char* folderPrefix) {
   SoundEngineState& engine = TheSoundEngine();
   ReleaseSoundResources();  // what an earlier start-up left, should there have been one
   engine.enabled = true;

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/window.h"
+
 // The file SoundInit reads its settings from, and their section.
 inline constexpr const char* kSoundSettingsFile = ".\\system.cfg";
 inline constexpr const char* kSoundSettingsSection = "SOUND";
@@ -23,7 +25,7 @@ inline constexpr double kLoopFadePerSecond = 5000.0;
 // Start-up: the folder prefix (at most 199 characters, none for empty) goes
 // in front of every sound name. False when no device or pools were made;
 // the system then stays silent for the whole run.
-bool SoundInit(void* window, const char* folderPrefix);
+bool SoundInit(platform::WindowHandle window, const char* folderPrefix);
 // Releases everything; always true.
 bool SoundShutdown();
 

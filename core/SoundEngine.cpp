@@ -268,7 +268,7 @@ bool SameSoundName(const char* a, const char* b) {
   }
 }
 
-bool OpenSoundDevice(void* /*window*/, const char* driver) {
+bool OpenSoundDevice(platform::WindowHandle /*window*/, const char* driver) {
   if (SameSoundName(driver, "default")) {
     gEngine.device = platform::SoundDevice::Open(nullptr);
     return gEngine.device != nullptr;

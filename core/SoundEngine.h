@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/sound.h"
+#include "platform/window.h"
 
 inline constexpr int kSoundPoolCount = 6;
 inline constexpr int kMaxSlotsPerPool = 60;
@@ -94,7 +95,7 @@ bool SameSoundName(const char* a, const char* b);
 // Opens the default output ("default", any case) or the output whose
 // description equals the driver text, letter case ignored. The window is
 // accepted for the callers' sake: our output has no cooperative level.
-bool OpenSoundDevice(void* window, const char* driver);
+bool OpenSoundDevice(platform::WindowHandle window, const char* driver);
 
 // Empties the six pools and creates the buffers of the fixed-buffer pools;
 // fails at the first buffer that cannot be made.
