@@ -12,6 +12,8 @@
 // logs the operating system, the processor and the memory.
 #pragma once
 
+#include "core/SystemConfig.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,8 +22,6 @@
 #include "platform/library.h"
 #include "platform/system.h"
 
-inline constexpr const char* kSystemConfigFile = ".\\system.cfg";
-inline constexpr const char* kSystemSection = "System32";
 inline constexpr size_t kSystemValueSize = 256;  // defpak and load_dll hold at most 255 characters
 inline constexpr int kSetupFlagMissing = -666;   // "setup flag" when the file or the key is missing
 inline constexpr const char* kNotSpecified = "<not specified>";

@@ -10,12 +10,14 @@
 // shown or logged, a sound that cannot play simply does not. Main thread only.
 #pragma once
 
+#include "core/SystemConfig.h"
+
 #include <cstdint>
 
 #include "platform/window.h"
 
 // The file SoundInit reads its settings from, and their section.
-inline constexpr const char* kSoundSettingsFile = ".\\system.cfg";
+inline constexpr const char* kSoundSettingsFile = kSystemConfigFile;
 inline constexpr const char* kSoundSettingsSection = "SOUND";
 
 // Looping sounds start this quiet and fade by this much per second of real time.

@@ -93,7 +93,7 @@ void ListArchive(const std::string& path, std::vector<std::string>& names) {
 
 void InitResourcePaks(const char* folder) {
   ResourcePaks& paks = TheResourcePaks;
-  paks.password = platform::GetProfileString(kSystemConfigSection, kArchivePasswordKey, kDefaultArchivePassword,
+  paks.password = platform::GetProfileString(kSystemSection, kArchivePasswordKey, kDefaultArchivePassword,
                                              kSystemConfigFile);
   paks.callbacks.password = SupplyPassword;
   paks.callbacks.entry = CollectEntryName;

@@ -10,6 +10,8 @@
 // logged. Main thread only.
 #pragma once
 
+#include "core/SystemConfig.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -35,8 +37,6 @@ enum ResourceMode : int {
 
 inline constexpr const char* kArchivePasswordKey = "archive_password";
 inline constexpr const char* kDefaultArchivePassword = "quillmot";
-inline constexpr const char* kSystemConfigFile = ".\\system.cfg";
-inline constexpr const char* kSystemConfigSection = "System32";
 
 struct ResourcePaks {
   std::vector<std::string> archives;              // full paths, in folder-list order

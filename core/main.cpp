@@ -1,0 +1,3 @@
+#include "core/Shell.h"
+
+int main(int argc, char** argv) { return ShellMain(argc, argv); }
