@@ -1,0 +1,394 @@
+#include "platform/events.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/cp1251.h"
+#include "platform/input.h"
+#include "platform/keys.h"
+#include "platform/messages.h"
+#include "platform/mouse.h"
+#include "platform/virtual_keys.h"
+#include "platform/window_state.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kInputScriptVariable = "OSTREL_INPUT_SCRIPT";
+
+// What the pump keeps between events (main thread only).
+struct PumpState {
+  uint64_t frame = 0;
+  bool scriptLoaded = false;
+  std::vector<ScriptedInput> script;
+  size_t scriptNext = 0;
+  int32_t scriptX = 0, scriptY = 0;  // the scripted pointer
+  bool buttons[3] = {};              // real pointer buttons held
+  bool relative = false;             // the window system's relative pointer mode is on
+};
+
+PumpState& Pump() {
+  static PumpState state;
+  return state;
+}
+
+// ---- Keys ----
+
+intptr_t KeyData(const InputEvent& event, uint8_t scanCode, bool down) {
+  intptr_t data = 1 | (intptr_t{scanCode} << kKeyScanShift);
+  if (event.alt) data |= kKeyAltHeld;
+  if (!down || event.repeat) data |= kKeyWasDown;
+  if (!down) data |= kKeyGoingUp;
+  return data;
+}
+
+void DeliverKey(WindowHandle root, const InputEvent& event) {
+  const bool down = event.kind == InputKind::kKeyDown;
+  const uint32_t key = VirtualKeyFromSdlScancode(event.scancode);
+  const uint8_t scanCode = Set1FromSdlScancode(event.scancode);
+  if (scanCode && !event.repeat) SystemKeyboard().FeedKey(scanCode, down);
+  if (!key && !scanCode) return;
+  // Without a focus window the active window gets the keys as system keys.
+  WindowHandle target = GetFocus();
+  bool system = event.alt || key == kVkF10;
+  if (!target || GetRootWindow(target) != root) {
+    target = root;
+    system = true;
+  }
+  uint32_t message = system ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
+  PostMessage(target, message, key, KeyData(event, scanCode, down));
+}
+
+void DeliverText(WindowHandle root, const InputEvent& event) {
+  std::string text = Utf8ToCp1251(event.text);
+  if (text.empty()) return;
+  // The characters belong to the key that typed them, for TranslateMessage.
+  if (text.size() < kKeyTextSize && window_state::AttachKeyText(text.c_str())) return;
+  WindowHandle target = GetFocus();
+  if (!target || GetRootWindow(target) != root) target = root;
+  for (char c : text) PostMessage(target, kMsgChar, static_cast<unsigned char>(c), 1);
+}
+
+// ---- The pointer ----
+
+uintptr_t ButtonsHeld() {
+  const bool* held = Pump().buttons;
+  return (held[kButtonLeft] ? kMouseLeft : 0) | (held[kButtonRight] ? kMouseRight : 0);
+}
+
+// The deepest enabled, shown window of the tree under a point of the root's
+// client area; null when the point is outside the root.
+WindowHandle WindowUnderPointer(WindowHandle root, int32_t x, int32_t y) {
+  WindowHandle target = ChildWindowFromPoint(root, x, y, kHitSkipInvisible | kHitSkipDisabled);
+  if (!target) return nullptr;
+  int32_t sx = x, sy = y;
+  ClientToScreen(root, &sx, &sy);
+  for (WindowHandle inner = target; inner;) {
+    target = inner;
+    int32_t cx = sx, cy = sy;
+    ScreenToClient(target, &cx, &cy);
+    inner = ChildWindowFromPoint(target, cx, cy, kHitSkipInvisible | kHitSkipDisabled);
+    if (inner == target) break;
+  }
+  return target;
+}
+
+// A mouse message of the real pointer, at a point of the root's client area.
+void PointerMessage(WindowHandle root, uint32_t message, int32_t x, int32_t y) {
+  WindowHandle target = GetCapture();
+  if (!target || GetRootWindow(target) != root) {
+    target = WindowUnderPointer(root, x, y);
+    if (!target) return;
+    SendMessage(target, kMsgSetCursor, reinterpret_cast<uintptr_t>(target),
+                kHitClient | (static_cast<intptr_t>(message) << 16));
+    if (!IsWindow(target)) return;
+  }
+  int32_t cx = x, cy = y;
+  ClientToScreen(root, &cx, &cy);
+  ScreenToClient(target, &cx, &cy);
+  PostMessage(target, message, ButtonsHeld(), PackPoint(cx, cy));
+}
+
+uint32_t ButtonMessage(int button, bool down) {
+  if (button == kButtonLeft) return down ? kMsgLButtonDown : kMsgLButtonUp;
+  if (button == kButtonRight) return down ? kMsgRButtonDown : kMsgRButtonUp;
+  return 0;
+}
+
+void DeliverPointer(WindowHandle root, const InputEvent& event) {
+  const bool exclusive = SystemMouseExclusive();
+  if (event.kind == InputKind::kMotion) {
+    FeedSystemMouseMotion(event.dx, event.dy);
+    if (!exclusive) PointerMessage(root, kMsgMouseMove, event.x, event.y);
+    return;
+  }
+  const bool down = event.kind == InputKind::kButtonDown;
+  if (event.button >= kButtonLeft && event.button <= kButtonMiddle) Pump().buttons[event.button] = down;
+  FeedSystemMouseButton(event.button, down);
+  uint32_t message = ButtonMessage(event.button, down);
+  if (!exclusive && message) PointerMessage(root, message, event.x, event.y);
+}
+
+// ---- The window system ----
+
+bool ToInputEvent(const SDL_Event& e, InputEvent* out, bool* closed) {
+  InputEvent event;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      event.kind = e.type == SDL_KEYDOWN ? InputKind::kKeyDown : InputKind::kKeyUp;
+      event.scancode = e.key.keysym.scancode;
+      event.repeat = e.key.repeat != 0;
+      event.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      break;
+    case SDL_TEXTINPUT:
+      event.kind = InputKind::kText;
+      event.text = e.text.text;
+      break;
+    case SDL_MOUSEMOTION:
+      event.kind = InputKind::kMotion;
+      event.x = e.motion.x;
+      event.y = e.motion.y;
+      event.dx = e.motion.xrel;
+      event.dy = e.motion.yrel;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      event.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputKind::kButtonDown : InputKind::kButtonUp;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        event.button = kButtonLeft;
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        event.button = kButtonRight;
+      else if (e.button.button == SDL_BUTTON_MIDDLE)
+        event.button = kButtonMiddle;
+      else
+        return false;
+      event.x = e.button.x;
+      event.y = e.button.y;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        event.kind = InputKind::kFocusGained;
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        event.kind = InputKind::kFocusLost;
+      else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        event.kind = InputKind::kClose;
+      else
+        return false;
+      break;
+    case SDL_QUIT:
+      // Also sent after the last window's own close: one close is enough.
+      if (*closed) return false;
+      event.kind = InputKind::kClose;
+      break;
+    default:
+      return false;
+  }
+  if (event.kind == InputKind::kClose) *closed = true;
+  *out = std::move(event);
+  return true;
+}
+
+// The native window's place and size as the window system has it now, and
+// the relative pointer mode that an exclusive mouse asks for.
+void FollowNativeWindow(WindowObject* native) {
+  window_state::State& s = window_state::Get();
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    SDL_GetWindowPosition(native->native, &native->x, &native->y);
+    SDL_GetWindowSize(native->native, &native->width, &native->height);
+  }
+  bool relative = SystemMouseExclusive();
+  if (relative != Pump().relative) {
+    Pump().relative = relative;
+    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+  }
+}
+
+// ---- The input script ----
+
+bool ReadScriptEvent(std::istringstream& words, const std::string& verb, InputEvent* event, bool* tap,
+                     std::string* error) {
+  std::string what;
+  if (verb == "key") {
+    std::string name;
+    words >> what >> name;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    event->scancode = SDL_GetScancodeFromName(name.c_str());
+    if (event->scancode == SDL_SCANCODE_UNKNOWN) return *error = "unknown key \"" + name + "\"", false;
+    if (what == "down" || what == "tap")
+      event->kind = InputKind::kKeyDown;
+    else if (what == "up")
+      event->kind = InputKind::kKeyUp;
+    else
+      return *error = "key wants down, up or tap", false;
+    *tap = what == "tap";
+    return true;
+  }
+  if (verb == "text") {
+    event->kind = InputKind::kText;
+    std::getline(words >> std::ws, event->text);
+    return !event->text.empty() || (*error = "text wants a text", false);
+  }
+  if (verb == "move") {
+    event->kind = InputKind::kMotion;
+    if (!(words >> event->dx >> event->dy)) return *error = "move wants two numbers", false;
+    return true;
+  }
+  if (verb == "button") {
+    std::string button;
+    words >> what >> button;
+    if (what != "down" && what != "up") return *error = "button wants down or up", false;
+    event->kind = what == "down" ? InputKind::kButtonDown : InputKind::kButtonUp;
+    if (button == "left")
+      event->button = kButtonLeft;
+    else if (button == "right")
+      event->button = kButtonRight;
+    else if (button == "middle")
+      event->button = kButtonMiddle;
+    else
+      return *error = "button wants left, right or middle", false;
+    return true;
+  }
+  if (verb == "focus") {
+    words >> what;
+    if (what != "gained" && what != "lost") return *error = "focus wants gained or lost", false;
+    event->kind = what == "gained" ? InputKind::kFocusGained : InputKind::kFocusLost;
+    return true;
+  }
+  if (verb == "close") {
+    event->kind = InputKind::kClose;
+    return true;
+  }
+  return *error = "unknown event \"" + verb + "\"", false;
+}
+
+void LoadInputScript(PumpState& pump) {
+  pump.scriptLoaded = true;
+  const char* path = std::getenv(kInputScriptVariable);
+  if (!path || !*path) return;
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  if (!file) error = "cannot be read";
+  if (error.empty() && ParseInputScript(text.str(), &pump.script, &error)) return;
+  std::fprintf(stderr, "%s %s: %s; no input is scripted\n", kInputScriptVariable, path, error.c_str());
+  pump.script.clear();
+}
+
+// The scripted pointer moves inside the root's client area.
+void PlaceScriptedPointer(WindowHandle root, InputEvent& event) {
+  PumpState& pump = Pump();
+  WindowRect client;
+  GetClientRect(root, &client);
+  if (event.kind == InputKind::kMotion) {
+    pump.scriptX = std::clamp(pump.scriptX + event.dx, 0, std::max(client.right - 1, 0));
+    pump.scriptY = std::clamp(pump.scriptY + event.dy, 0, std::max(client.bottom - 1, 0));
+  }
+  event.x = pump.scriptX;
+  event.y = pump.scriptY;
+}
+
+void DeliverScriptedInput(WindowHandle root) {
+  PumpState& pump = Pump();
+  if (!pump.scriptLoaded) LoadInputScript(pump);
+  while (pump.scriptNext < pump.script.size() && pump.script[pump.scriptNext].frame <= pump.frame) {
+    InputEvent event = pump.script[pump.scriptNext++].event;
+    PlaceScriptedPointer(root, event);
+    DeliverInput(root, event);
+  }
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>* events, std::string* error) {
+  std::vector<ScriptedInput> parsed;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first[0] == '#') continue;
+    char* end = nullptr;
+    unsigned long long frame = std::strtoull(first.c_str(), &end, 10);
+    std::string verb, why;
+    InputEvent event;
+    bool tap = false;
+    if (*end || first[0] == '-') why = "the line does not start with a frame number";
+    else if (!(words >> verb)) why = "no event";
+    else ReadScriptEvent(words, verb, &event, &tap, &why);
+    if (!why.empty()) {
+      if (error) *error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    }
+    parsed.push_back({frame, event});
+    if (tap) {
+      event.kind = InputKind::kKeyUp;
+      parsed.push_back({frame + 1, event});
+    }
+  }
+  std::stable_sort(parsed.begin(), parsed.end(),
+                   [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
+  if (events) *events = std::move(parsed);
+  return true;
+}
+
+void DeliverInput(WindowHandle root, const InputEvent& event) {
+  if (!IsWindow(root)) return;
+  switch (event.kind) {
+    case InputKind::kKeyDown:
+    case InputKind::kKeyUp:
+      DeliverKey(root, event);
+      break;
+    case InputKind::kText:
+      DeliverText(root, event);
+      break;
+    case InputKind::kMotion:
+    case InputKind::kButtonDown:
+    case InputKind::kButtonUp:
+      DeliverPointer(root, event);
+      break;
+    case InputKind::kFocusGained:
+      SetActiveWindow(root);
+      break;
+    case InputKind::kFocusLost:
+      if (GetActiveWindow() == root) SetActiveWindow(nullptr);
+      break;
+    case InputKind::kClose:
+      PostMessage(root, kMsgSysCommand, kCommandClose, 0);
+      break;
+  }
+}
+
+void PumpEvents() {
+  WindowObject* native = nullptr;
+  {
+    window_state::State& s = window_state::Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    native = window_state::Native(s);
+    if (!native || native->owner != std::this_thread::get_id()) return;
+  }
+  FollowNativeWindow(native);
+  SDL_Event e;
+  bool closed = false;
+  while (IsWindow(native) && SDL_PollEvent(&e)) {
+    InputEvent event;
+    if (ToInputEvent(e, &event, &closed)) DeliverInput(native, event);
+  }
+  if (IsWindow(native)) DeliverScriptedInput(native);
+  if (IsWindow(native)) FollowNativeWindow(native);
+}
+
+void EndInputFrame() { ++Pump().frame; }
+
+uint64_t InputFrame() { return Pump().frame; }
+
+}  // namespace platform

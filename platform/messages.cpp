@@ -1,0 +1,270 @@
+#include "platform/messages.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/virtual_keys.h"
+#include "platform/window_state.h"
+
+namespace platform {
+
+using window_state::Live;
+using window_state::SentMessage;
+using window_state::State;
+using window_state::ThreadQueue;
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+using Stage = SentMessage::Stage;
+
+// How long GetMessage sleeps between looks at the window system's events.
+constexpr auto kGetMessagePoll = std::chrono::milliseconds(10);
+
+uint32_t NowMilliseconds() { return static_cast<uint32_t>(ClockNanos() / 1000000u); }
+
+intptr_t Call(WindowObject* w, WindowProcedure procedure, uint32_t message, uintptr_t first, intptr_t second) {
+  return (procedure ? procedure : DefaultWindowProcedure)(w, message, first, second);
+}
+
+// Queues a message for the window's owner and waits for it (without limit
+// when timeoutMs is null).
+bool SendAcross(State& s, WindowObject* w, uint32_t message, uintptr_t first, intptr_t second,
+                const unsigned* timeoutMs, intptr_t* result) {
+  std::unique_lock<std::mutex> lock(s.mutex, std::adopt_lock);
+  auto sent = std::make_shared<SentMessage>();
+  sent->window = w;
+  sent->message = message;
+  sent->first = first;
+  sent->second = second;
+  ThreadQueue& queue = s.queues[w->owner];
+  queue.sent.push_back(sent);
+  queue.arrived.notify_all();
+  auto over = [&] { return sent->stage == Stage::kDone || sent->stage == Stage::kFailed; };
+  if (timeoutMs)
+    sent->finished.wait_for(lock, std::chrono::milliseconds(*timeoutMs), over);
+  else
+    sent->finished.wait(lock, over);
+  if (sent->stage != Stage::kDone) return false;
+  if (result) *result = sent->result;
+  return true;
+}
+
+bool Send(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second, const unsigned* timeoutMs,
+          intptr_t* result) {
+  State& s = window_state::Get();
+  s.mutex.lock();
+  WindowObject* w = Live(s, window);
+  if (!w) {
+    s.mutex.unlock();
+    return false;
+  }
+  if (w->owner != std::this_thread::get_id()) return SendAcross(s, w, message, first, second, timeoutMs, result);
+  WindowProcedure procedure = w->procedure;
+  s.mutex.unlock();
+  intptr_t answer = Call(w, procedure, message, first, second);
+  if (result) *result = answer;
+  return true;
+}
+
+// Handles the messages other threads sent to the caller's windows.
+void HandleSentMessages(State& s) {
+  std::unique_lock<std::mutex> lock(s.mutex);
+  ThreadQueue& queue = s.queues[std::this_thread::get_id()];
+  while (!queue.sent.empty()) {
+    std::shared_ptr<SentMessage> sent = queue.sent.front();
+    queue.sent.pop_front();
+    WindowObject* w = Live(s, sent->window);
+    if (!w) {
+      sent->stage = Stage::kFailed;
+      sent->finished.notify_all();
+      continue;
+    }
+    sent->stage = Stage::kRunning;
+    WindowProcedure procedure = w->procedure;
+    lock.unlock();
+    intptr_t answer = Call(w, procedure, sent->message, sent->first, sent->second);
+    lock.lock();
+    sent->result = answer;
+    sent->stage = Stage::kDone;
+    sent->finished.notify_all();
+  }
+}
+
+bool OwnsNativeWindow(State& s) {
+  Lock lock(s.mutex);
+  WindowObject* native = window_state::Native(s);
+  return native && native->owner == std::this_thread::get_id();
+}
+
+// The character a key-down of this virtual key types by itself (the keys
+// whose characters the window system gives no text for).
+char ControlCharacter(uintptr_t key) {
+  switch (key) {
+    case kVkBack: return '\b';
+    case kVkTab: return '\t';
+    case kVkReturn: return '\r';
+    case kVkEscape: return 27;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+namespace window_state {
+
+void ForgetDeadWindows(State& s) {
+  for (auto& [thread, queue] : s.queues) {
+    std::erase_if(queue.posted, [&](const Message& m) { return m.window && !s.live.count(m.window); });
+    std::erase_if(queue.sent, [&](const std::shared_ptr<SentMessage>& sent) {
+      if (s.live.count(sent->window)) return false;
+      sent->stage = Stage::kFailed;
+      sent->finished.notify_all();
+      return true;
+    });
+  }
+}
+
+bool AttachKeyText(const char* text) {
+  State& s = Get();
+  Lock lock(s.mutex);
+  ThreadQueue& queue = s.queues[std::this_thread::get_id()];
+  if (queue.posted.empty()) return false;
+  Message& last = queue.posted.back();
+  if ((last.message != kMsgKeyDown && last.message != kMsgSysKeyDown) || last.text[0]) return false;
+  size_t length = std::strlen(text);
+  if (length >= kKeyTextSize) return false;
+  std::memcpy(last.text, text, length + 1);
+  return true;
+}
+
+}  // namespace window_state
+
+intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  intptr_t result = 0;
+  return Send(window, message, first, second, nullptr, &result) ? result : 0;
+}
+
+bool SendMessageTimeout(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second,
+                        unsigned timeoutMs, intptr_t* result) {
+  return Send(window, message, first, second, &timeoutMs, result);
+}
+
+bool PostMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  State& s = window_state::Get();
+  Lock lock(s.mutex);
+  WindowObject* w = Live(s, window);
+  if (window && !w) return false;
+  ThreadQueue& queue = s.queues[w ? w->owner : std::this_thread::get_id()];
+  Message posted;
+  posted.window = w;
+  posted.message = message;
+  posted.first = first;
+  posted.second = second;
+  posted.time = NowMilliseconds();
+  queue.posted.push_back(posted);
+  queue.arrived.notify_all();
+  return true;
+}
+
+void PostQuitMessage(int code) {
+  State& s = window_state::Get();
+  Lock lock(s.mutex);
+  ThreadQueue& queue = s.queues[std::this_thread::get_id()];
+  queue.quit = true;
+  queue.quitCode = code;
+  queue.arrived.notify_all();
+}
+
+bool PeekMessage(Message* message, bool remove) {
+  State& s = window_state::Get();
+  const bool mainThread = OwnsNativeWindow(s);
+  if (mainThread) PumpEvents();
+  HandleSentMessages(s);
+  {
+    Lock lock(s.mutex);
+    ThreadQueue& queue = s.queues[std::this_thread::get_id()];
+    if (!queue.posted.empty()) {
+      if (message) *message = queue.posted.front();
+      if (remove) queue.posted.pop_front();
+      return true;
+    }
+    if (queue.quit) {
+      if (message) {
+        *message = Message{};
+        message->message = kMsgQuit;
+        message->first = static_cast<uintptr_t>(queue.quitCode);
+        message->time = NowMilliseconds();
+      }
+      if (remove) queue.quit = false;
+      return true;
+    }
+  }
+  if (mainThread) EndInputFrame();
+  return false;
+}
+
+bool GetMessage(Message* message) {
+  State& s = window_state::Get();
+  Message got;
+  while (!PeekMessage(&got, true)) {
+    std::unique_lock<std::mutex> lock(s.mutex);
+    ThreadQueue& queue = s.queues[std::this_thread::get_id()];
+    queue.arrived.wait_for(lock, kGetMessagePoll,
+                           [&] { return !queue.posted.empty() || !queue.sent.empty() || queue.quit; });
+  }
+  if (message) *message = got;
+  return got.message != kMsgQuit;
+}
+
+bool TranslateMessage(const Message& message) {
+  if (message.message != kMsgKeyDown && message.message != kMsgSysKeyDown) return false;
+  if (!message.window) return false;
+  bool posted = false;
+  for (int i = 0; i < kKeyTextSize && message.text[i]; ++i)
+    posted |= PostMessage(message.window, kMsgChar, static_cast<unsigned char>(message.text[i]), message.second);
+  if (!message.text[0]) {
+    if (char c = ControlCharacter(message.first)) posted = PostMessage(message.window, kMsgChar, c, message.second);
+  }
+  return posted;
+}
+
+intptr_t DispatchMessage(const Message& message) {
+  State& s = window_state::Get();
+  WindowObject* w = nullptr;
+  WindowProcedure procedure = nullptr;
+  {
+    Lock lock(s.mutex);
+    w = Live(s, message.window);
+    if (!w) return 0;
+    procedure = w->procedure;
+  }
+  return Call(w, procedure, message.message, message.first, message.second);
+}
+
+intptr_t DefaultWindowProcedure(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  switch (message) {
+    case kMsgClose:
+      DestroyWindow(window);
+      return 0;
+    case kMsgSysCommand:
+      if ((first & 0xFFF0) == kCommandClose) SendMessage(window, kMsgClose, 0, 0);
+      return 0;
+    case kMsgSysKeyDown:
+      if (first == kVkF4 && (second & kKeyAltHeld))
+        SendMessage(GetRootWindow(window), kMsgSysCommand, kCommandClose, 0);
+      return 0;
+    case kMsgActivate:
+      if ((first & 0xFFFF) != kInactive) SetFocus(window);
+      return 0;
+    case kMsgSetCursor:
+      if (WindowHandle parent = GetParent(window)) return SendMessage(parent, kMsgSetCursor, first, second);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#include "platform/mouse.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The devices of the system mouse, fed by the event pump.
+struct SystemMice {
+  std::mutex mutex;
+  std::vector<MouseDevice*> devices;
+};
+
+SystemMice& Mice() {
+  static SystemMice mice;
+  return mice;
+}
+
+class SystemMouse : public MouseDevice {
+ public:
+  SystemMouse() {
+    std::lock_guard<std::mutex> lock(Mice().mutex);
+    Mice().devices.push_back(this);
+  }
+  ~SystemMouse() override {
+    std::lock_guard<std::mutex> lock(Mice().mutex);
+    auto& devices = Mice().devices;
+    devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
+  }
+};
+
+bool OneOf(uint32_t level, uint32_t a, uint32_t b) { return ((level & a) != 0) != ((level & b) != 0); }
+
+template <typename Action>
+void ForEachSystemMouse(Action action) {
+  std::lock_guard<std::mutex> lock(Mice().mutex);
+  for (MouseDevice* device : Mice().devices) action(*device);
+}
+
+}  // namespace
+
+bool MouseDevice::SetCooperativeLevel(WindowHandle window, uint32_t level) {
+  if (!IsWindow(window)) return false;
+  if (!OneOf(level, kCooperativeExclusive, kCooperativeNonExclusive)) return false;
+  if (!OneOf(level, kCooperativeForeground, kCooperativeBackground)) return false;
+  window_ = window;
+  level_ = level;
+  return true;
+}
+
+void MouseDevice::FollowForeground() {
+  if (!(level_ & kCooperativeForeground)) return;
+  if (buffer_.Acquired() && GetActiveWindow() != GetRootWindow(window_)) buffer_.Lose();
+}
+
+DeviceResult MouseDevice::Acquire() {
+  if ((level_ & kCooperativeForeground) && (!window_ || GetActiveWindow() != GetRootWindow(window_)))
+    return DeviceResult::kNotAcquired;
+  return buffer_.Acquire();
+}
+
+bool MouseDevice::Acquired() {
+  FollowForeground();
+  return buffer_.Acquired();
+}
+
+bool MouseDevice::Exclusive() { return (level_ & kCooperativeExclusive) && Acquired(); }
+
+DeviceResult MouseDevice::GetData(DeviceItem* items, uint32_t* count) {
+  FollowForeground();
+  return buffer_.GetData(items, count);
+}
+
+void MouseDevice::FeedMotion(int32_t dx, int32_t dy) {
+  FollowForeground();
+  if (dx) buffer_.Feed(kMouseAxisX, static_cast<uint32_t>(dx));
+  if (dy) buffer_.Feed(kMouseAxisY, static_cast<uint32_t>(dy));
+}
+
+void MouseDevice::FeedButton(int button, bool down) {
+  FollowForeground();
+  if (button < 0) return;
+  buffer_.Feed(kMouseButton0 + static_cast<uint32_t>(button), down ? kMouseButtonDown : 0);
+}
+
+std::unique_ptr<MouseDevice> CreateSystemMouse() { return std::make_unique<SystemMouse>(); }
+
+bool SystemMouseExclusive() {
+  bool exclusive = false;
+  ForEachSystemMouse([&](MouseDevice& device) { exclusive |= device.Exclusive(); });
+  return exclusive;
+}
+
+void FeedSystemMouseMotion(int32_t dx, int32_t dy) {
+  ForEachSystemMouse([&](MouseDevice& device) { device.FeedMotion(dx, dy); });
+}
+
+void FeedSystemMouseButton(int button, bool down) {
+  ForEachSystemMouse([&](MouseDevice& device) { device.FeedButton(button, down); });
+}
+
+}  // namespace platform

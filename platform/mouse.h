@@ -1,0 +1,84 @@
+// The mouse device: buffered mouse data with a notification event, in place
+// of the system's buffered mouse device.
+//
+// Each MouseDevice is one device of the system mouse: the event pump feeds
+// every acquired one with the pointer's motion (one item per moved axis, the
+// value the signed count) and its buttons (0x80 down, 0 up). A device follows
+// the window given in its cooperative level: in foreground mode it can be
+// acquired only while that window's top-level window is the active window,
+// and loses the acquisition when that changes (the next read says
+// kInputLost once); in exclusive mode the pointer feeds the device alone and
+// gives no mouse messages (the game draws its own cursor from the motion).
+// A device made directly (not by CreateSystemMouse) is fed only by its owner:
+// the tests' scripted mouse. Any thread may read a device; the pump's side
+// runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace platform {
+
+// Item offsets of the mouse data.
+inline constexpr uint32_t kMouseAxisX = 0;
+inline constexpr uint32_t kMouseAxisY = 4;
+inline constexpr uint32_t kMouseAxisZ = 8;  // the wheel
+inline constexpr uint32_t kMouseButton0 = 12;  // button n is kMouseButton0 + n
+inline constexpr uint32_t kMouseButtonDown = 0x80;
+
+// Cooperative levels.
+inline constexpr uint32_t kCooperativeExclusive = 0x1;
+inline constexpr uint32_t kCooperativeNonExclusive = 0x2;
+inline constexpr uint32_t kCooperativeForeground = 0x4;
+inline constexpr uint32_t kCooperativeBackground = 0x8;
+
+class MouseDevice {
+ public:
+  MouseDevice() = default;
+  virtual ~MouseDevice() = default;
+  MouseDevice(const MouseDevice&) = delete;
+  MouseDevice& operator=(const MouseDevice&) = delete;
+
+  // False for a dead window or a level that is not exactly one of exclusive
+  // and non-exclusive and one of foreground and background.
+  bool SetCooperativeLevel(WindowHandle window, uint32_t level);
+  void SetBufferSize(size_t items) { buffer_.SetBufferSize(items); }
+  void SetNotification(DeviceEvent* event) { buffer_.SetNotification(event); }
+
+  // kNotAcquired when the foreground window is not active (the device stays
+  // unacquired); kOk otherwise.
+  DeviceResult Acquire();
+  void Unacquire() { buffer_.Unacquire(); }
+  bool Acquired();
+  // Acquired in exclusive mode.
+  bool Exclusive();
+  DeviceResult GetData(DeviceItem* items, uint32_t* count);
+
+  // The feeding side: a motion (an item for each axis that moved) and a
+  // button (kMouseButton0 + button). Ignored while not acquired.
+  void FeedMotion(int32_t dx, int32_t dy);
+  void FeedButton(int button, bool down);
+
+ private:
+  // Loses the acquisition when the foreground window is no longer active.
+  void FollowForeground();
+
+  InputDevice buffer_;
+  WindowHandle window_ = nullptr;
+  uint32_t level_ = kCooperativeNonExclusive | kCooperativeBackground;
+};
+
+// A device of the system mouse, owned by the caller, fed by the event pump
+// until it is destroyed.
+std::unique_ptr<MouseDevice> CreateSystemMouse();
+
+// The event pump's side (main thread): whether an acquired system mouse is
+// exclusive, and the data for every acquired system mouse.
+bool SystemMouseExclusive();
+void FeedSystemMouseMotion(int32_t dx, int32_t dy);
+void FeedSystemMouseButton(int button, bool down);
+
+}  // namespace platform
