@@ -1,10 +1,14 @@
 #include "core/Input.h"
 
+#include <new>
+
 #include "core/Console.h"
 #include "core/ConsoleText.h"
 #include "core/KeyTable.h"
 #include "core/Log.h"
 #include "core/Memory.h"
+#include "core/Mouse.h"
+#include "core/ShellValues.h"
 
 iohandler* TheInput = nullptr;
 
@@ -18,9 +22,30 @@ iohandler::iohandler(platform::WindowHandle window) : window_(window) {
     delete TheInput;
     TheInput = nullptr;
   };
+  StartMouse();
+}
+
+// Without the input system or the device the game has the keyboard only.
+void iohandler::StartMouse() {
+  directInput_ = new (std::nothrow) DirectInputHolder;
+  if (!directInput_) return;
+  directInput_->Create();
+  auto* mouse = new (std::nothrow) MouseForwarder;
+  if (!mouse) return;
+  if (!directInput_->CreateDevice(mouse, window_)) {
+    delete mouse;
+    return;
+  }
+  mouseDevice_ = mouse;
+  mouseDevice_->SetBounds(0, 0, static_cast<int32_t>(ScreenWidth), static_cast<int32_t>(ScreenHeight));
+  mouseDevice_->Restart(false);
 }
 
 iohandler::~iohandler() {
+  delete mouseDevice_;
+  mouseDevice_ = nullptr;
+  delete directInput_;
+  directInput_ = nullptr;
   if (TheInput == this) TheInput = nullptr;
 }
 
@@ -77,7 +102,7 @@ void iohandler::KeyboardControl(int32_t command) {
   }
 }
 
-// The cursor the mouse worker keeps is reset with the worker's own device.
+// A reset also puts the published cursor back at 0, 0.
 void iohandler::MouseControl(int32_t command) {
   switch (command) {
     case kDeviceDisable:
@@ -91,6 +116,8 @@ void iohandler::MouseControl(int32_t command) {
       for (uint8_t& button : mouse_.buttons) button = 0;
       mouse_.factors[0] = mouse_.factors[1] = 1.0f;
       for (int32_t& value : mouse_.values) value = 0;
+      MouseX = 0;
+      MouseY = 0;
       break;
     default:
       LogPrintf("iohandler::DeviceControl() : unknown command for mice\n");

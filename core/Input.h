@@ -13,6 +13,9 @@
 
 #include "platform/window.h"
 
+class DirectInputHolder;
+class MouseForwarder;
+
 // Kinds of iohandler::Event.
 inline constexpr int32_t kInputKeyDown = 6;
 inline constexpr int32_t kInputKeyUp = 7;
@@ -62,14 +65,20 @@ class iohandler {
   bool MouseEnabled() const { return mouseEnabled_ != 0; }
   uint8_t KeyState(int32_t scanCode) const;
   InputHook Hook(int32_t device, int32_t type) const;
+  // The mouse device object (its worker moves the cursor); null when the
+  // mouse could not be set up.
+  MouseForwarder* Mouse() const { return mouseDevice_; }
 
  private:
+  void StartMouse();
   void KeyboardControl(int32_t command);
   void MouseControl(int32_t command);
   void KeyDown(int32_t scanCode, int32_t extra);
   void ToggleConsole();
 
   platform::WindowHandle window_;
+  DirectInputHolder* directInput_ = nullptr;  // owned
+  MouseForwarder* mouseDevice_ = nullptr;     // owned; null until the device works
   uint8_t keys_[kKeyStates] = {};
   // The mouse state block that the mouse's disable and reset set.
   struct MouseState {

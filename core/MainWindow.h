@@ -4,7 +4,14 @@
 // render component makes its OpenGL context on it and takes it over for
 // drawing; the window itself draws nothing. Only DestroyMainWindow (the fatal
 // system message, the log window's Stop) destroys it.
+//
+// MainWindowProc turns the window's messages into the game's events: keys to
+// the input handler, mouse buttons to the console function Mousekeys, closing
+// to Exit = 1, activation to the mouse device. PumpMessages, once a frame,
+// dispatches what the main thread's queue holds. Main thread only.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/window.h"
 
@@ -16,9 +23,29 @@ inline constexpr int kMainWindowHeight = 480;
 // The main window's handle; null until MakeMainWindow and after DestroyMainWindow.
 extern platform::WindowHandle MainWindow;
 
-// The window procedure of class "Ostrel", filled by the module that turns the
-// window's messages into the game's events; null: default handling only.
-extern platform::WindowProcedure MainWindowProcHook;
+// What the window procedure calls in modules that come later; a row whose
+// hook is empty is skipped.
+struct MainWindowHooks {
+  // PlaylistNotify of the play list: the music player's notice, both parameters.
+  void (*playlistNotify)(uintptr_t first, intptr_t second) = nullptr;
+  // VyxInterface::Command of TheInterface (the interface fills it and skips
+  // the call while there is no interface).
+  int32_t (*interfaceCommand)(int32_t target, int32_t code, intptr_t a, intptr_t b) = nullptr;
+};
+extern MainWindowHooks TheMainWindowHooks;
+
+// The name of the console function that takes the mouse buttons.
+inline constexpr const char* kMousekeysFunction = "Mousekeys";
+// Interface commands sent on every mouse move over the main window.
+inline constexpr int32_t kHideHintCommand = 28;
+inline constexpr int32_t kCursorPickerCommand = 57;
+
+// The window procedure of class "Ostrel".
+intptr_t MainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+
+// Removes and dispatches every message waiting in the main thread's queue
+// (translated first), and returns when it is empty.
+void PumpMessages();
 
 // Registers the class and makes and shows the window (it becomes MainWindow);
 // a failure ends the program with its fatal message, so false is never seen.

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mouse.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -38,17 +39,12 @@ enum class InputKind {
   kClose,        // the user asked to close the window
 };
 
-// Mouse buttons, numbered as the mouse device numbers them.
-inline constexpr int kButtonLeft = 0;
-inline constexpr int kButtonRight = 1;
-inline constexpr int kButtonMiddle = 2;
-
 struct InputEvent {
   InputKind kind = InputKind::kKeyDown;
   int scancode = 0;     // keys: the SDL2 scancode
   bool repeat = false;  // keys: an automatic repeat of a held key
   bool alt = false;     // keys: Alt is held
-  int button = kButtonLeft;
+  int button = kButtonLeft;  // platform/mouse.h
   int32_t x = 0, y = 0;
   int32_t dx = 0, dy = 0;
   std::string text;

@@ -22,6 +22,11 @@
 
 namespace platform {
 
+// Mouse buttons, numbered as the device numbers them.
+inline constexpr int kButtonLeft = 0;
+inline constexpr int kButtonRight = 1;
+inline constexpr int kButtonMiddle = 2;
+
 // Item offsets of the mouse data.
 inline constexpr uint32_t kMouseAxisX = 0;
 inline constexpr uint32_t kMouseAxisY = 4;

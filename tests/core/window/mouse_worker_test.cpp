@@ -1,0 +1,251 @@
+// The mouse worker, driven by a scripted mouse: a device that the test feeds
+// itself, under a window tree of the test's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../../platform/window/window_probe.h"
+#include "core/Input.h"
+#include "core/Mouse.h"
+#include "core/ShellValues.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/mouse.h"
+
+namespace {
+
+using namespace platform;
+using probe::Seen;
+using probe::Take;
+
+class MouseWorkerTest : public probe::TreeTest {
+ protected:
+  void SetUp() override {
+    probe::TreeTest::SetUp();
+    // The root stands where a main window would: at the screen's origin.
+    MoveWindow(root_, 0, 0, 640, 480);
+    SetActiveWindow(root_);
+    auto device = std::make_unique<MouseDevice>();
+    device_ = device.get();
+    ASSERT_TRUE(holder_.ConfigureDevice(&mouse_, std::move(device), root_)) << holder_.LastResult();
+    mouse_.SetBounds(0, 0, 640, 480);
+    MouseX = 0;
+    MouseY = 0;
+    Take();
+  }
+  void TearDown() override {
+    mouse_.Restart(true);
+    probe::TreeTest::TearDown();
+  }
+  // What the worker would do on one wake-up, on this thread.
+  void WakeUp() { mouse_.Process(); }
+  std::vector<Seen> Mouse() {
+    return SeenOf({kMsgMouseMove, kMsgLButtonDown, kMsgLButtonUp, kMsgRButtonDown, kMsgRButtonUp});
+  }
+
+  DirectInputHolder holder_;
+  MouseForwarder mouse_;
+  MouseDevice* device_ = nullptr;
+};
+
+TEST_F(MouseWorkerTest, TheDeviceIsExclusiveForegroundWithSixteenItemsAndANotification) {
+  EXPECT_EQ(holder_.LastResult(), kInputOk);
+  EXPECT_TRUE(device_->Exclusive());
+  EXPECT_EQ(mouse_.Window(), root_);
+  for (int i = 0; i < 20; ++i) device_->FeedMotion(1, 0);
+  DeviceItem items[32];
+  uint32_t count = 32;
+  EXPECT_EQ(device_->GetData(items, &count), DeviceResult::kBufferOverflow);
+  EXPECT_EQ(count, 16u);
+
+  // Without the active window the acquisition fails, and the holder lets its
+  // input system go.
+  SetActiveWindow(nullptr);
+  MouseForwarder other;
+  EXPECT_FALSE(holder_.ConfigureDevice(&other, std::make_unique<MouseDevice>(), root_));
+  EXPECT_EQ(holder_.LastResult(), kInputNotAcquired);
+  EXPECT_FALSE(holder_.CreateDevice(&other, root_));
+  EXPECT_EQ(holder_.LastResult(), kInputNotInitialized);
+  EXPECT_FALSE(holder_.ConfigureDevice(nullptr, std::make_unique<MouseDevice>(), root_));
+  EXPECT_EQ(holder_.LastResult(), kInputInvalidParameter);
+}
+
+TEST_F(MouseWorkerTest, TheSpeedFactorMultipliesTheMotionAndTheBoundsHoldTheCursor) {
+  struct Case {
+    int32_t factor, dx, dy;
+    int32_t x, y;  // from (100, 100)
+  } cases[] = {
+      {1, 3, 0, 106, 100},      // factor 1: twice the motion
+      {0, 3, -2, 103, 98},      // factor 0: as read
+      {9, 1, 1, 110, 110},
+      {1, -1000, 0, 0, 100},    // far left stops at 0
+      {1, 1000, 1000, 640, 480},  // far right at the screen width itself
+      {2, 0, -40, 100, 0},
+  };
+  for (const Case& c : cases) {
+    mouse_.SetSpeedFactor(0);
+    mouse_.Move(-100000, -100000);
+    mouse_.Move(100, 100);
+    mouse_.SetSpeedFactor(c.factor);
+    device_->FeedMotion(c.dx, c.dy);
+    WakeUp();
+    EXPECT_EQ(MouseX, c.x) << c.factor << " " << c.dx;
+    EXPECT_EQ(MouseY, c.y) << c.factor << " " << c.dy;
+  }
+}
+
+TEST_F(MouseWorkerTest, ANegativeFactorSlowsTheMotionAndKeepsTheRest) {
+  mouse_.SetBounds(-1000, -1000, 1000, 1000);
+  mouse_.SetSpeedFactor(-2);  // a third of the motion
+  mouse_.Move(5, -5);
+  EXPECT_EQ(mouse_.X(), 1);
+  EXPECT_EQ(mouse_.Y(), -1);
+  mouse_.Move(1, -1);  // with the two counts kept, a whole step more
+  EXPECT_EQ(mouse_.X(), 2);
+  EXPECT_EQ(mouse_.Y(), -2);
+  mouse_.Move(2, 0);  // nothing kept this time: not yet a step
+  EXPECT_EQ(mouse_.X(), 2);
+}
+
+TEST_F(MouseWorkerTest, EachWakeUpSendsOneMessageOfTheLastKindWithButtonsAndScreenPosition) {
+  WindowHandle panel = Child(root_, 100, 100, 200, 200);
+  Child(panel, 10, 10, 0, 50);                                       // zero width: never hit
+  WindowHandle button = Child(panel, 10, 10, 50, 50, kWindowChild);  // hidden and
+  EnableWindow(button, false);                                      // disabled: still hit
+  Take();
+
+  mouse_.SetSpeedFactor(0);
+  struct Step {
+    int32_t dx, dy;
+    int button;  // -1 none
+    bool down;
+    uint32_t kind;
+    uintptr_t buttons;
+    WindowHandle target;
+  } steps[] = {
+      {120, 120, -1, false, kMsgMouseMove, 0, button},
+      {0, 0, kButtonLeft, true, kMsgLButtonDown, kMouseLeft, button},
+      {0, 0, kButtonRight, true, kMsgRButtonDown, kMouseLeft | kMouseRight, button},
+      {0, 0, kButtonRight, false, kMsgRButtonUp, kMouseLeft, button},
+      {100, 0, kButtonLeft, false, kMsgLButtonUp, 0, panel},  // a motion and a click: one message, the click's
+      {300, 0, -1, false, kMsgMouseMove, 0, root_},
+  };
+  int32_t x = 0, y = 0;
+  for (const Step& step : steps) {
+    device_->FeedMotion(step.dx, step.dy);
+    if (step.button >= 0) device_->FeedButton(step.button, step.down);
+    WakeUp();
+    x = std::min(x + step.dx, 640);
+    y = std::min(y + step.dy, 480);
+    auto seen = Mouse();
+    ASSERT_EQ(seen.size(), 1u) << step.kind;
+    EXPECT_EQ(seen[0].message, step.kind);
+    EXPECT_EQ(seen[0].first, step.buttons) << step.kind;
+    EXPECT_EQ(seen[0].second, PackPoint(x, y)) << "screen pixels, not the window's own";
+    EXPECT_EQ(seen[0].window, step.target) << step.kind;
+  }
+
+  // A wake-up that finds nothing still sends the last kind again.
+  WakeUp();
+  auto seen = Mouse();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].message, kMsgMouseMove);
+  EXPECT_EQ(seen[0].second, PackPoint(x, y));
+}
+
+TEST_F(MouseWorkerTest, ALostDeviceIsAcquiredAgainOnTheNextWakeUp) {
+  SetActiveWindow(nullptr);
+  device_->FeedMotion(5, 5);  // not taken: the device lost its window
+  SetActiveWindow(root_);
+  WakeUp();
+  EXPECT_EQ(mouse_.LastResult(), kInputLostCode);
+  EXPECT_TRUE(device_->Acquired());
+  EXPECT_EQ(MouseX, 0);
+  device_->FeedMotion(5, 0);
+  WakeUp();
+  EXPECT_EQ(MouseX, 10);
+
+  // Unacquired, the device gives nothing and the wake-up only repeats.
+  EXPECT_EQ(mouse_.Unacquire(), kInputOk);
+  device_->FeedMotion(5, 0);
+  WakeUp();
+  EXPECT_EQ(mouse_.LastResult(), kInputNotAcquired);
+  EXPECT_EQ(MouseX, 10);
+  EXPECT_EQ(mouse_.Acquire(), kInputOk);
+}
+
+// ---- The worker thread ----
+
+// Pumps this thread's queue until the window has seen count mouse messages.
+std::vector<Seen> PumpUntil(size_t count, std::vector<Seen> (*take)()) {
+  std::vector<Seen> seen;
+  for (int i = 0; i < 1000 && seen.size() < count; ++i) {
+    probe::PumpAll();
+    for (const Seen& s : take()) seen.push_back(s);
+    platform::SleepMilliseconds(2);
+  }
+  return seen;
+}
+
+std::vector<Seen> TakeMouse() {
+  std::vector<Seen> out;
+  for (const Seen& s : Take())
+    if (s.message >= kMsgMouseMove && s.message <= kMsgRButtonUp) out.push_back(s);
+  return out;
+}
+
+TEST_F(MouseWorkerTest, TheWorkerWakesOnDataAndTheMainThreadHandlesItsMessages) {
+  mouse_.Restart(false);
+  EXPECT_TRUE(mouse_.Running());
+  device_->FeedButton(kButtonLeft, true);
+  auto seen = PumpUntil(1, TakeMouse);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].message, kMsgLButtonDown);
+  EXPECT_EQ(seen[0].thread, std::this_thread::get_id()) << "handled on the window's own thread";
+
+  // Without data the worker sends nothing, however long it waits.
+  platform::SleepMilliseconds(1200);
+  probe::PumpAll();
+  EXPECT_TRUE(TakeMouse().empty());
+
+  auto start = std::chrono::steady_clock::now();
+  mouse_.Restart(true);
+  EXPECT_FALSE(mouse_.Running());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kMouseWaitMs + 500));
+}
+
+TEST_F(MouseWorkerTest, TheWorkerGivesUpAfterHalfASecondWhenTheMainThreadDoesNotPump) {
+  mouse_.SetSpeedFactor(0);
+  mouse_.Restart(false);
+  device_->FeedMotion(7, 0);
+  // Not pumping: the worker's send runs out after kMouseSendTimeoutMs and it
+  // goes on to the next wake-up.
+  platform::SleepMilliseconds(kMouseSendTimeoutMs + 200);
+  device_->FeedButton(kButtonRight, true);
+  platform::SleepMilliseconds(100);
+  EXPECT_EQ(MouseX, 7);
+  auto seen = PumpUntil(2, TakeMouse);
+  ASSERT_EQ(seen.size(), 2u) << "both arrive once the main thread looks, in order";
+  EXPECT_EQ(seen[0].message, kMsgMouseMove);
+  EXPECT_EQ(seen[1].message, kMsgRButtonDown);
+  EXPECT_EQ(seen[1].first, kMouseRight);
+}
+
+// ---- The input handler ----
+
+TEST(InputHandlerMouseTest, WithoutTheNativeWindowThereIsNoMouseAndTheResetClearsTheCursor) {
+  ScreenWidth = 800;
+  ScreenHeight = 600;
+  MouseX = 5;
+  MouseY = 6;
+  iohandler input(nullptr);
+  EXPECT_EQ(input.Mouse(), nullptr) << "the keyboard only";
+  EXPECT_EQ(MouseX, 0);
+  EXPECT_EQ(MouseY, 0);
+  MouseX = 9;
+  input.DeviceControl(kDeviceReset, kDeviceMouse);
+  EXPECT_EQ(MouseX, 0);
+}
+
+}  // namespace
