@@ -30,7 +30,6 @@ struct PumpState {
   size_t scriptNext = 0;
   int32_t scriptX = 0, scriptY = 0;  // the scripted pointer
   bool buttons[3] = {};              // real pointer buttons held
-  bool relative = false;             // the window system's relative pointer mode is on
 };
 
 PumpState& Pump() {
@@ -204,11 +203,8 @@ void FollowNativeWindow(WindowObject* native) {
     SDL_GetWindowPosition(native->native, &native->x, &native->y);
     SDL_GetWindowSize(native->native, &native->width, &native->height);
   }
-  bool relative = SystemMouseExclusive();
-  if (relative != Pump().relative) {
-    Pump().relative = relative;
-    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
-  }
+  const SDL_bool relative = SystemMouseExclusive() ? SDL_TRUE : SDL_FALSE;
+  if (SDL_GetRelativeMouseMode() != relative) SDL_SetRelativeMouseMode(relative);
 }
 
 // ---- The input script ----

@@ -1,0 +1,98 @@
+// The input script seam: OSTREL_INPUT_SCRIPT's events reach the main window at
+// their frames exactly as the window system's would, the clicks through the
+// mouse device and its worker.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../console/ConsoleFixture.h"
+#include "core/MainWindow.h"
+#include "core/Mouse.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/messages.h"
+#include "platform/virtual_keys.h"
+
+namespace {
+
+using namespace platform;
+
+struct Arrived {
+  uint32_t message;
+  uintptr_t first;
+  intptr_t second;
+  uint64_t frame;
+};
+std::vector<Arrived> gArrived;
+std::vector<std::string> gMousekeys;
+
+intptr_t Watch(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  if (message == kMsgSysKeyDown || message == kMsgSysKeyUp || message == kMsgChar || message == kMsgSysCommand ||
+      message == kMsgLButtonDown || message == kMsgLButtonUp)
+    gArrived.push_back({message, first, second, InputFrame()});
+  return MainWindowProc(window, message, first, second);
+}
+
+int32_t RecordMousekeys(float button, float state) {
+  gMousekeys.push_back(std::to_string(int(button)) + " " + std::to_string(int(state)));
+  return 1;
+}
+
+class InputScriptTest : public ConsoleTest {};
+
+TEST_F(InputScriptTest, ScriptedEventsArriveAtTheirFrames) {
+  WriteFile("input.txt",
+            "# frame, event\n"
+            "3 key down Return\n"
+            "3 text x\n"
+            "5 key up Return\n"
+            "8 move 30 20\n"
+            "10 button down left\n"
+            "14 button up left\n"
+            "20 close\n");
+  setenv("OSTREL_INPUT_SCRIPT", PathOf("input.txt").c_str(), 1);
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  ASSERT_TRUE(MakeMainWindow());
+  ASSERT_TRUE(BringWindowToFront(MainWindow));
+  SetWindowProcedure(MainWindow, Watch);
+  TheInput = new iohandler(MainWindow);
+  ASSERT_NE(TheInput->Mouse(), nullptr);
+  TheInput->Mouse()->SetSpeedFactor(0);
+  ASSERT_EQ(console().Register2op("Mousekeys", RecordMousekeys), 0);
+  Exit = 0;
+  const uint64_t start = InputFrame();
+  ASSERT_LT(start, 3u) << "the script starts with the first frames of the run";
+  for (int frame = 0; frame < 30; ++frame) {
+    PumpMessages();
+    SleepMilliseconds(10);
+  }
+
+  ASSERT_GE(gArrived.size(), 6u);
+  EXPECT_EQ(gArrived[0].message, kMsgSysKeyDown);
+  EXPECT_EQ(gArrived[0].first, kVkReturn);
+  EXPECT_EQ(KeyScanCode(gArrived[0].second), 28);
+  EXPECT_EQ(gArrived[0].frame, 3u);
+  EXPECT_EQ(gArrived[1].message, kMsgChar);
+  EXPECT_EQ(gArrived[1].first, uintptr_t{'x'});
+  EXPECT_EQ(gArrived[2].message, kMsgSysKeyUp);
+  EXPECT_EQ(gArrived[2].frame, 5u);
+  EXPECT_EQ(gArrived[3].message, kMsgLButtonDown);
+  EXPECT_EQ(gArrived[3].second, PackPoint(30, 20)) << "the scripted motion moved the game's cursor";
+  EXPECT_EQ(gArrived[4].message, kMsgLButtonUp);
+  EXPECT_EQ(gArrived[5].message, kMsgSysCommand);
+  EXPECT_EQ(gArrived[5].first, kCommandClose);
+  EXPECT_EQ(gMousekeys, (std::vector<std::string>{"1 1", "1 0"}));
+  EXPECT_EQ(Exit, 1);
+  EXPECT_EQ(MouseX, 30);
+  EXPECT_EQ(MouseY, 20);
+
+  delete TheInput;
+  TheInput = nullptr;
+  DestroyMainWindow();
+}
+
+}  // namespace
