@@ -10,6 +10,8 @@
 #include "Common/DataMgr/PakFormat.h"
 #include "platform/atomic_file.h"
 #include "platform/cp1251.h"
+#include "platform/files.h"
+#include "tools/archive/FolderEntries.h"
 #include "tools/archive/LzssEncoder.h"
 
 bool PakWriter::Refuse(std::string why) {
@@ -124,28 +126,12 @@ bool PakWriter::Write(const std::string& path) const {
 
 namespace {
 
-std::vector<std::string> SortedEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) names.emplace_back(entry->d_name);
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool ReadFile(const std::string& path, std::string& bytes) { return platform::ReadWholeFile(path, bytes); }
 
 // A folder's files come before its sub-folders, as the game's archives have them.
 std::vector<std::string> FilesThenFolders(const std::string& folder) {
   std::vector<std::string> names = SortedEntries(folder);
-  std::stable_partition(names.begin(), names.end(), [&](const std::string& n) { return !IsFolder(folder + "/" + n); });
+  std::stable_partition(names.begin(), names.end(), [&](const std::string& n) { return !platform::IsDirectory(folder + "/" + n); });
   return names;
 }
 
@@ -153,7 +139,7 @@ bool PackTree(const std::string& folder, PakWriter& writer, PakPacking packing, 
   for (const std::string& name : FilesThenFolders(folder)) {
     const std::string path = folder + "/" + name;
     const std::string stored = platform::Utf8ToCp1251(name);
-    if (IsFolder(path)) {
+    if (platform::IsDirectory(path)) {
       if (!writer.BeginFolder(stored) || !PackTree(path, writer, packing, error) || !writer.EndFolder()) break;
       continue;
     }
@@ -171,13 +157,13 @@ bool PackTree(const std::string& folder, PakWriter& writer, PakPacking packing, 
 }  // namespace
 
 bool PackFolder(const std::string& folder, PakWriter& writer, PakPacking packing, std::string& error) {
-  if (!IsFolder(folder)) {
+  if (!platform::IsDirectory(folder)) {
     error = folder + " is not a folder";
     return false;
   }
   for (const std::string& name : SortedEntries(folder)) {
     const std::string path = folder + "/" + name;
-    if (!IsFolder(path)) {
+    if (!platform::IsDirectory(path)) {
       error = path + ": files must lie in a section folder";
       return false;
     }

@@ -9,6 +9,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp1251.h"
+#include "platform/files.h"
+#include "tools/archive/FolderEntries.h"
 
 void ZipWriter::AddFolder(std::string name) {
   if (name.empty() || name.back() != '/') name += '/';
@@ -75,17 +77,6 @@ bool ZipWriter::Write(const std::string& path, std::string* error) const {
 }
 
 namespace {
-
-std::vector<std::string> SortedEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) names.emplace_back(entry->d_name);
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 bool AddTree(const std::string& folder, const std::string& prefix, ZipWriter& writer, bool encrypt,
              std::string& error) {
