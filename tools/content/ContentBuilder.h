@@ -1,0 +1,22 @@
+// The content builder: generates a complete, playable installation of the
+// game (the demo) from code, through the writers of every format the game
+// reads. The same build makes the same bytes: nothing depends on the time,
+// the machine or a random seed other than our own.
+#pragma once
+
+#include <string>
+
+namespace tools::content {
+
+// Writes every file of the installation below folder (created if needed);
+// false with the reason in error when a file cannot be made.
+bool BuildDemo(const std::string& folder, std::string& error);
+
+// The pieces, each writing its own files below folder.
+bool WriteSystemConfig(const std::string& folder, std::string& error);
+bool WriteInstallationKey(const std::string& folder, std::string& error);
+bool WriteConsoleScripts(const std::string& folder, std::string& error);
+bool WriteSounds(const std::string& folder, std::string& error);
+bool WriteGraphicsArchive(const std::string& folder, std::string& error);
+
+}  // namespace tools::content
