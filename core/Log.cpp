@@ -25,6 +25,9 @@ bool gFirstLine = true;
 // the sender waits until the thread has taken it, as a control's text does.
 class StartupLogWindow {
  public:
+  // A process that ends while the window is open (exit during start-up) closes it first.
+  ~StartupLogWindow() { Close(); }
+
   void Open() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return;

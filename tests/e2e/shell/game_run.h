@@ -1,0 +1,99 @@
+// Runs the real game program in a copy of the demo installation and reads
+// what it left behind: its exit status and console.log.
+#pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// A private copy of the demo installation, removed afterwards.
+class GameFolder {
+ public:
+  explicit GameFolder(const std::string& tag) {
+    path_ = fs::temp_directory_path() / ("ostrel-e2e-" + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(path_);
+    fs::copy(OSTREL_DEMO_DIR, path_, fs::copy_options::recursive);
+  }
+  ~GameFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
+  void Remove(const std::string& name) const { fs::remove_all(path_ / name); }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+ private:
+  fs::path path_;
+};
+
+struct Run {
+  int exitCode = -1000;  // -1000: did not end by itself in time
+  std::string log;       // console.log
+};
+
+// Starts ostrel in the folder with the given arguments and extra environment
+// (NAME=value), waits at most timeout, and collects the result.
+inline Run RunGame(const GameFolder& folder, const std::vector<std::string>& args = {},
+                   const std::vector<std::string>& env = {}, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+  const std::string program = (folder.path() / "ostrel").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(folder.path().c_str()) != 0) _exit(127);
+    setenv("OSTREL_UNATTENDED", "1", 1);
+    setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  Run run;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      run.log = folder.Read("console.log");
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.log = folder.Read("console.log");
+  return run;
+}
+
+// True when the lines appear in the log in this order (other lines between them).
+inline ::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    size_t found = log.find(line, at);
+    if (found == std::string::npos)
+      return ::testing::AssertionFailure() << "missing after offset " << at << ": \"" << line << "\"\n--- log ---\n"
+                                           << log;
+    at = found + line.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace e2e
