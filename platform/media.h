@@ -1,0 +1,99 @@
+// Media files: the streams of the files FFmpeg reads (the videos, the music
+// tracks), decoded on the caller's thread.
+//
+// A MediaVideo or MediaSound owns its own demuxer and decoder on one stream
+// of a file, so the streams of one file are read independently, each in any
+// order (a position far from the last one seeks). Positions count from the
+// stream's first frame or sample. Frames come out as 32-bit surface pixels
+// scaled to the caller's size; sound as interleaved 16-bit samples. A file
+// that cannot be opened or decoded is reported through the media reporter
+// with its path, and a damaged stream ends where it breaks: nothing here
+// throws or ends the program. No FFmpeg type leaves this layer. One object is
+// used by one thread at a time; different objects may be used in parallel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class MediaKind { Video, Sound, Other };
+
+// The kinds of the file's streams in stream order; false (reported) when the
+// file cannot be opened as media.
+bool ProbeMedia(const std::string& path, std::vector<MediaKind>& streams);
+
+// Where media problems are reported, one line at a time (null: stderr).
+void SetMediaReporter(void (*reporter)(const char* line));
+
+enum class FrameStatus {
+  Ready,    // the frame is decoded and current
+  PastEnd,  // no such frame: before the first or after the last
+  Damaged,  // the stream broke before the frame (reported once)
+};
+
+class MediaVideo {
+ public:
+  // Opens the decoder of the video stream with that index; null (reported)
+  // when it is no video stream or has no decoder.
+  static std::unique_ptr<MediaVideo> Open(const std::string& path, int stream);
+  ~MediaVideo();
+  MediaVideo(const MediaVideo&) = delete;
+  MediaVideo& operator=(const MediaVideo&) = delete;
+
+  int Width() const;
+  int Height() const;
+  // Frames per second as a fraction.
+  int64_t RateNumerator() const;
+  int64_t RateDenominator() const;
+  int64_t FrameCount() const;
+
+  // Makes frame (0 = the first) the current one. A frame missing from the
+  // stream is stood in for by the next one that is there.
+  FrameStatus Decode(int64_t frame);
+  // Index of the current frame; -1 when there is none.
+  int64_t CurrentFrame() const;
+  // Scales the current frame to width by height pixels 0xAARRGGBB (opaque),
+  // top row first, rows pitch bytes apart. False without a current frame or
+  // for a size out of range.
+  bool Scale(int width, int height, uint32_t* pixels, int pitch);
+
+ private:
+  struct State;
+  explicit MediaVideo(std::unique_ptr<State> state);
+  std::unique_ptr<State> s_;
+};
+
+class MediaSound {
+ public:
+  // Opens the decoder of the sound stream with that index (-1: the file's
+  // main sound stream). The samples come out at rate (0: the stream's own)
+  // with channels (0: the stream's own, at most 2; more are mixed down to
+  // two). Null (reported) when there is no such stream or no decoder.
+  static std::unique_ptr<MediaSound> Open(const std::string& path, int stream, uint32_t rate = 0,
+                                          uint16_t channels = 0);
+  ~MediaSound();
+  MediaSound(const MediaSound&) = delete;
+  MediaSound& operator=(const MediaSound&) = delete;
+
+  uint32_t Rate() const;
+  uint16_t Channels() const;
+  // Samples (frames of all channels) the stream holds, as its file tells.
+  int64_t Length() const;
+
+  // Reads up to count samples from first into out (count x Channels()
+  // values); returns how many were read: fewer at the end of the stream or
+  // where it is damaged.
+  uint32_t Read(int64_t first, uint32_t count, int16_t* out);
+  // True once a read met a damaged stream (reported once).
+  bool Damaged() const;
+
+ private:
+  struct State;
+  explicit MediaSound(std::unique_ptr<State> state);
+  std::unique_ptr<State> s_;
+};
+
+}  // namespace platform
