@@ -1,0 +1,199 @@
+// Decoding the generated videos and tracks: frames in any order with their
+// numbers, exact sound samples, conversion, refusals and damaged files.
+#include <algorithm>
+
+#include "MediaFixture.h"
+
+namespace {
+
+using namespace platform;
+using mediatest::MediaTest;
+using tools::media::AviSpec;
+using tools::media::VideoCodec;
+
+int DrawnNumber(MediaVideo& video, int width, int height) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  if (!video.Scale(width, height, pixels.data(), width * 4)) return -1;
+  return tools::media::ReadFramePattern(pixels.data(), width, height, width);
+}
+
+TEST_F(MediaTest, WritersMakeTheSameBytesEveryTime) {
+  AviSpec mpeg4;
+  mpeg4.codec = VideoCodec::Mpeg4;
+  for (const AviSpec& spec : {AviSpec{}, mpeg4}) {
+    const std::string first = mediatest::ReadBytes(WriteVideo("a.avi", spec));
+    const std::string second = mediatest::ReadBytes(WriteVideo("b.avi", spec));
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_EQ(first, second);
+  }
+  for (const char* extension : {".ogg", ".flac", ".wav"}) {
+    const std::string first = mediatest::ReadBytes(WriteTrack(std::string("a") + extension, 0.3));
+    const std::string second = mediatest::ReadBytes(WriteTrack(std::string("b") + extension, 0.3));
+    EXPECT_GT(first.size(), 100u) << extension;
+    EXPECT_EQ(first, second) << extension;
+  }
+}
+
+TEST_F(MediaTest, ProbeListsTheStreamsInOrder) {
+  AviSpec silent;
+  silent.sound = false;
+  std::vector<MediaKind> kinds;
+  ASSERT_TRUE(ProbeMedia(WriteVideo("sound.avi", AviSpec{}), kinds));
+  EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video, MediaKind::Sound}));
+  ASSERT_TRUE(ProbeMedia(WriteVideo("silent.avi", silent), kinds));
+  EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video}));
+  ASSERT_TRUE(ProbeMedia(WriteTrack("track.flac", 0.1), kinds));
+  EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Sound}));
+}
+
+TEST_F(MediaTest, FramesComeOutInAnyOrderWithTheirNumbers) {
+  AviSpec mpeg4;
+  mpeg4.codec = VideoCodec::Mpeg4;
+  for (const AviSpec& spec : {AviSpec{}, mpeg4}) {
+    auto video = MediaVideo::Open(WriteVideo("v.avi", spec), 0);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->Width(), 64);
+    EXPECT_EQ(video->Height(), 48);
+    EXPECT_EQ(video->FrameCount(), 20);
+    EXPECT_EQ(video->RateNumerator() / video->RateDenominator(), 10);
+    // Forward one by one, a jump, back (a seek to the key frame before), and
+    // forward past the key frame interval.
+    for (int frame : {0, 1, 2, 5, 19, 3, 0, 13, 14, 18}) {
+      ASSERT_EQ(video->Decode(frame), FrameStatus::Ready) << frame;
+      EXPECT_EQ(video->CurrentFrame(), frame);
+      EXPECT_EQ(DrawnNumber(*video, 64, 48), frame);
+    }
+  }
+  EXPECT_TRUE(mediatest::gReported.empty());
+}
+
+TEST_F(MediaTest, ScaledFramesKeepTheirPictureAndAreOpaque) {
+  auto video = MediaVideo::Open(WriteVideo("v.avi", AviSpec{}), 0);
+  ASSERT_NE(video, nullptr);
+  ASSERT_EQ(video->Decode(11), FrameStatus::Ready);
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{33, 20}, std::pair{64, 48}}) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    ASSERT_TRUE(video->Scale(width, height, pixels.data(), width * 4));
+    EXPECT_EQ(tools::media::ReadFramePattern(pixels.data(), width, height, width), 11) << width;
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }));
+  }
+  std::vector<uint32_t> small(4);
+  EXPECT_FALSE(video->Scale(0, 10, small.data(), 0));
+  EXPECT_FALSE(video->Scale(2, 2, small.data(), 4));  // pitch shorter than a row
+}
+
+TEST_F(MediaTest, FramesOutsideTheStreamAreNotThere) {
+  auto video = MediaVideo::Open(WriteVideo("v.avi", AviSpec{}), 0);
+  ASSERT_NE(video, nullptr);
+  std::vector<uint32_t> pixels(64 * 48);
+  EXPECT_FALSE(video->Scale(64, 48, pixels.data(), 256));  // nothing decoded yet
+  EXPECT_EQ(video->Decode(-1), FrameStatus::PastEnd);
+  EXPECT_EQ(video->Decode(20), FrameStatus::PastEnd);
+  EXPECT_EQ(video->Decode(19), FrameStatus::Ready);
+}
+
+TEST_F(MediaTest, SoundSamplesComeOutExactlyFromAnyPosition) {
+  AviSpec stereo;
+  stereo.sampleRate = 44100;
+  stereo.channels = 2;
+  for (const AviSpec& spec : {AviSpec{}, stereo}) {
+    auto sound = MediaSound::Open(WriteVideo("v.avi", spec), 1);
+    ASSERT_NE(sound, nullptr);
+    const int64_t length = tools::media::VideoLengthInSamples(spec);
+    EXPECT_EQ(sound->Rate(), spec.sampleRate);
+    EXPECT_EQ(sound->Channels(), spec.channels);
+    EXPECT_EQ(sound->Length(), length);
+    const auto expected = tools::media::PatternSamples(length, spec.channels);
+    for (int64_t first : {int64_t{0}, length / 2, int64_t{1000}, length - 100}) {
+      std::vector<int16_t> out(static_cast<size_t>(5000) * spec.channels);
+      const uint32_t got = sound->Read(first, 5000, out.data());
+      EXPECT_EQ(got, std::min<int64_t>(5000, length - first)) << first;
+      EXPECT_TRUE(std::equal(out.begin(), out.begin() + got * spec.channels, expected.begin() + first * spec.channels))
+          << first;
+    }
+    std::vector<int16_t> out(8);
+    EXPECT_EQ(sound->Read(length, 4, out.data()), 0u);
+    EXPECT_FALSE(sound->Damaged());
+  }
+}
+
+TEST_F(MediaTest, TracksComeOutAtTheRateAndChannelsAskedFor) {
+  for (const char* name : {"t.flac", "t.wav"}) {
+    const std::string path = WriteTrack(name, 0.5, 44100, 2);
+    auto native = MediaSound::Open(path, -1);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->Length(), 22050);
+    const auto expected = tools::media::PatternSamples(22050, 2);
+    std::vector<int16_t> out(expected.size() + 200);
+    ASSERT_EQ(native->Read(0, 22150, out.data()), 22050u) << name;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin())) << name;
+
+    auto converted = MediaSound::Open(path, -1, 22050, 1);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(converted->Rate(), 22050u);
+    EXPECT_EQ(converted->Channels(), 1);
+    EXPECT_EQ(converted->Length(), 11025);
+    const uint32_t got = converted->Read(0, 20000, out.data());
+    EXPECT_NEAR(got, 11025, 32) << name;
+  }
+  auto vorbis = MediaSound::Open(WriteTrack("t.ogg", 0.5), -1);
+  ASSERT_NE(vorbis, nullptr);
+  std::vector<int16_t> out(60000);
+  EXPECT_NEAR(vorbis->Read(0, 30000, out.data()), 22050, 1024);
+}
+
+TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
+  mediatest::WriteBytes(Path("text.avi"), std::string(4000, 'x'));
+  AviSpec silent;
+  silent.sound = false;
+  const std::string silentVideo = WriteVideo("silent.avi", silent);
+  std::vector<MediaKind> kinds;
+  struct Case {
+    std::string path;
+    bool (*open)(const std::string&);
+  } cases[] = {
+      {Path("missing.avi"), [](const std::string& p) { return MediaVideo::Open(p, 0) != nullptr; }},
+      {Path("text.avi"), [](const std::string& p) { return MediaVideo::Open(p, 0) != nullptr; }},
+      {Path("text.avi"), [](const std::string& p) { return MediaSound::Open(p, -1) != nullptr; }},
+      {silentVideo, [](const std::string& p) { return MediaSound::Open(p, -1) != nullptr; }},
+      {silentVideo, [](const std::string& p) { return MediaVideo::Open(p, 7) != nullptr; }},
+      {Path("missing.avi"), [](const std::string& p) {
+         std::vector<MediaKind> k;
+         return ProbeMedia(p, k);
+       }},
+  };
+  for (const Case& c : cases) {
+    mediatest::gReported.clear();
+    EXPECT_FALSE(c.open(c.path)) << c.path;
+    ASSERT_EQ(mediatest::gReported.size(), 1u) << c.path;
+    EXPECT_NE(mediatest::gReported[0].find(c.path), std::string::npos) << mediatest::gReported[0];
+  }
+}
+
+TEST_F(MediaTest, ATruncatedFileEndsWhereItBreaks) {
+  const std::string path = WriteVideo("v.avi", AviSpec{});
+  const std::string whole = mediatest::ReadBytes(path);
+  mediatest::WriteBytes(path, whole.substr(0, whole.size() / 2));
+
+  auto video = MediaVideo::Open(path, 0);
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->Decode(0), FrameStatus::Ready);
+  FrameStatus last = FrameStatus::Ready;
+  int frame = 1;
+  for (; frame < 20 && last == FrameStatus::Ready; ++frame) last = video->Decode(frame);
+  EXPECT_EQ(last, FrameStatus::Damaged);
+  EXPECT_GT(frame, 3);
+  EXPECT_EQ(video->Decode(frame), FrameStatus::Damaged);
+  EXPECT_EQ(std::count_if(mediatest::gReported.begin(), mediatest::gReported.end(),
+                          [&](const std::string& line) { return line.find(path) != std::string::npos; }),
+            1);
+
+  auto sound = MediaSound::Open(path, 1);
+  ASSERT_NE(sound, nullptr);
+  std::vector<int16_t> out(50000);
+  const uint32_t got = sound->Read(0, 44100, out.data());
+  EXPECT_GT(got, 0u);
+  EXPECT_LT(got, 44100u);
+}
+
+}  // namespace
