@@ -122,6 +122,8 @@ class VideoFrames {
   int width_ = 0, height_ = 0;
 };
 
+void VideoFramesDeleter::operator()(VideoFrames* frames) const { delete frames; }
+
 VideoState& TheVideo() {
   static VideoState state;
   return state;
@@ -153,7 +155,7 @@ bool VideoOpen(const char* path) {
   const int count = std::min<int>(static_cast<int>(kinds.size()), kMaxVideoStreams);
   for (int i = 0; i < count; ++i) {
     if (kinds[i] == platform::MediaKind::Video) {
-      if (auto video = platform::MediaVideo::Open(*resolved, i)) v.frames = std::make_unique<VideoFrames>(std::move(video));
+      if (auto video = platform::MediaVideo::Open(*resolved, i)) v.frames.reset(new VideoFrames(std::move(video)));
     } else if (kinds[i] == platform::MediaKind::Sound) {
       v.sound = std::make_unique<VideoSoundSource>(*resolved, platform::MediaSound::Open(*resolved, i));
     }

@@ -30,10 +30,13 @@ extern bool VideoSkipAll;
 extern bool VideoIgnoreKeys;
 
 class VideoFrames;  // the video stream with its decoder and drawing buffer (Video.cpp)
+struct VideoFramesDeleter {
+  void operator()(VideoFrames* frames) const;
+};
 
 struct VideoState {
   std::string file;  // the open file's path; empty when none is open
-  std::unique_ptr<VideoFrames> frames;  // the video stream; null when it has none that decodes
+  std::unique_ptr<VideoFrames, VideoFramesDeleter> frames;  // the video stream; null when none decodes
   std::unique_ptr<WaveSource> sound;    // the sound stream; null when it has none
   bool playing = false;
   int32_t currentTime = -1;  // milliseconds; -1: no time
