@@ -136,6 +136,17 @@ bool MakeVideoEncoder(Encoder& encoder, Output& out, const AviSpec& spec, const 
   return OpenEncoder(encoder, out, codec, fail);
 }
 
+// Detail of -24 .. 24 from a hash of the place and the frame: the same
+// numbers on every run, nothing like a pattern a coder could exploit.
+int Grain(int frame, int x, int y) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+               static_cast<uint32_t>(frame) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<int>(h % 49) - 24;
+}
+
 bool WritePictures(Encoder& encoder, Output& out, const AviSpec& spec, int frameNumber, const Failure& fail) {
   FrameHolder holder;
   AVFrame* frame = holder.frame;
@@ -147,10 +158,9 @@ bool WritePictures(Encoder& encoder, Output& out, const AviSpec& spec, int frame
   for (int y = 0; y < spec.height; ++y) {
     for (int x = 0; x < spec.width; ++x) {
       const uint32_t pixel = FramePatternPixel(frameNumber, x, y, spec.width, spec.height);
+      const int grain = spec.detail ? Grain(frameNumber, x, y) : 0;
       uint8_t* p = &rgb[(static_cast<size_t>(y) * spec.width + x) * 3];
-      p[0] = static_cast<uint8_t>(pixel >> 16);
-      p[1] = static_cast<uint8_t>(pixel >> 8);
-      p[2] = static_cast<uint8_t>(pixel);
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::clamp(int((pixel >> (16 - 8 * c)) & 0xFF) + grain, 0, 255));
     }
   }
   SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,

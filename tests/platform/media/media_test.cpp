@@ -47,9 +47,10 @@ TEST_F(MediaTest, ProbeListsTheStreamsInOrder) {
 }
 
 TEST_F(MediaTest, FramesComeOutInAnyOrderWithTheirNumbers) {
-  AviSpec mpeg4;
+  AviSpec mpeg4, detailed;
   mpeg4.codec = VideoCodec::Mpeg4;
-  for (const AviSpec& spec : {AviSpec{}, mpeg4}) {
+  detailed.detail = true;
+  for (const AviSpec& spec : {AviSpec{}, mpeg4, detailed}) {
     auto video = MediaVideo::Open(WriteVideo("v.avi", spec), 0);
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->Width(), 64);
