@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Common/CDAudio/Playlist.h"
 #include "Common/DataMgr/ResourcePaks.h"
 #include "Common/DataMgr/VirtualDrive.h"
 #include "core/Components.h"
@@ -16,6 +17,7 @@
 #include "core/RegistryKey.h"
 #include "core/ShellValues.h"
 #include "core/Sound.h"
+#include "core/Video.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -61,11 +63,13 @@ Shell::Shell() {
 
   LogPrintf(">> %s <<", graphicsPath.c_str());
   InitResourcePaks(graphicsPath.c_str());
+  VideoInit();
   PlayStartupVideos();
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
   missionNumber = campaignYear = -1;
+  PlaylistInit(MainWindow);
   SoundInit(MainWindow, kSoundFolderPrefix);
   TheDriveSpace->SetSection("");
   gfxSetSingleFPUPrecision();
@@ -113,14 +117,22 @@ void Shell::StartRender() {
   TheConsole->InitGui();
 }
 
-void Shell::PlayStartupVideos() {}
+// Escape during a start-up video skips the ones after it.
+void Shell::PlayStartupVideos() {
+  PlayVideo((videoPath + "/Telmo.avi").c_str());
+  if (!VideoSkipAll) PlayVideo((videoPath + "/Hollowmere.avi").c_str());
+  if (!VideoSkipAll) PlayVideo((videoPath + "/Intro.avi").c_str());
+  VideoSkipAll = true;
+}
 
 Shell::~Shell() {
   delete TheInput;
   TheInput = nullptr;
   delete TheDriveSpace;
   TheDriveSpace = nullptr;
+  VideoExit();
   ReleaseCdVolume();
+  PlaylistShutdown();
   gfxRestoreFPUPrecision();
   LogPrintf(".Shell shutdown\n");
   gfxKillAllTextures();

@@ -35,9 +35,9 @@ struct VideoFramesDeleter {
 };
 
 struct VideoState {
-  std::string file;  // the open file's path; empty when none is open
+  std::string file;                                         // the open file's path; empty when none is open
   std::unique_ptr<VideoFrames, VideoFramesDeleter> frames;  // the video stream; null when none decodes
-  std::unique_ptr<WaveSource> sound;    // the sound stream; null when it has none
+  std::unique_ptr<WaveSource> sound;                        // the sound stream; null when it has none
   bool playing = false;
   int32_t currentTime = -1;  // milliseconds; -1: no time
   bool clockMode = false;    // the sound could not start: the clock times the frames

@@ -391,7 +391,8 @@ struct MediaSound::State {
     av_channel_layout_default(&out, channels);
     AVChannelLayout in{};
     if (av_channel_layout_copy(&in, &decoding.codec->ch_layout) < 0 || in.nb_channels <= 0)
-      av_channel_layout_default(&in, decoding.codec->ch_layout.nb_channels > 0 ? decoding.codec->ch_layout.nb_channels : 1);
+      av_channel_layout_default(&in,
+                                decoding.codec->ch_layout.nb_channels > 0 ? decoding.codec->ch_layout.nb_channels : 1);
     SwrContext* raw = nullptr;
     const int result = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in,
                                            decoding.codec->sample_fmt, static_cast<int>(inputRate), 0, nullptr);
@@ -404,14 +405,13 @@ struct MediaSound::State {
   void Break(int64_t sample) {
     if (damaged) return;
     damaged = true;
-    Report("media: the sound of %s is damaged at sample %lld\n", decoding.path.c_str(),
-           static_cast<long long>(sample));
+    Report("media: the sound of %s is damaged at sample %lld\n", decoding.path.c_str(), static_cast<long long>(sample));
   }
 
   bool Seek(int64_t sample) {
     const int64_t inputSample = av_rescale(sample, inputRate, rate);
-    const int64_t ts = decoding.StartTimestamp() +
-                       av_rescale_q(inputSample, AVRational{1, static_cast<int>(inputRate)}, decoding.Stream()->time_base);
+    const int64_t ts = decoding.StartTimestamp() + av_rescale_q(inputSample, AVRational{1, static_cast<int>(inputRate)},
+                                                                decoding.Stream()->time_base);
     if (!decoding.Seek(ts)) return false;
     swr_close(resampler.get());
     if (swr_init(resampler.get()) < 0) return false;
@@ -454,8 +454,8 @@ struct MediaSound::State {
     AVFrame* frame = decoding.frame.get();
     int64_t start = nextSample;
     if (start < 0) {
-      const int64_t ts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? decoding.StartTimestamp()
-                                                                          : frame->best_effort_timestamp;
+      const int64_t ts =
+          frame->best_effort_timestamp == AV_NOPTS_VALUE ? decoding.StartTimestamp() : frame->best_effort_timestamp;
       const int64_t inputSample = av_rescale_q(ts - decoding.StartTimestamp(), decoding.Stream()->time_base,
                                                AVRational{1, static_cast<int>(inputRate)});
       start = av_rescale(inputSample, rate, inputRate);

@@ -68,4 +68,6 @@ void PlaylistPlay() { ThePlaylistPlayer.Play(ThePlaylistWindow); }
 
 void PlaylistStop() { ThePlaylistPlayer.Stop(); }
 
-void PlaylistNotify(uintptr_t flags, intptr_t deviceId) { ThePlaylistPlayer.Notify(ThePlaylistWindow, flags, deviceId); }
+void PlaylistNotify(uintptr_t flags, intptr_t deviceId) {
+  ThePlaylistPlayer.Notify(ThePlaylistWindow, flags, deviceId);
+}

@@ -67,8 +67,8 @@ class MusicTest : public ::testing::Test {
     for (int track = 1; track <= tracks; ++track) {
       const auto samples = tools::media::ToneSamples(220.0 * track, kTrackSeconds, 44100, 2);
       std::string error;
-      ASSERT_TRUE(tools::media::WriteMusicTrack(folder_ + "/music/track0" + std::to_string(track) + ".flac", samples,
-                                                2, 44100, &error))
+      ASSERT_TRUE(tools::media::WriteMusicTrack(folder_ + "/music/track0" + std::to_string(track) + ".flac", samples, 2,
+                                                44100, &error))
           << error;
     }
     std::ofstream(folder_ + "/scripts/playlist.txt", std::ios::binary) << "name\ttrack\r\n" << table;

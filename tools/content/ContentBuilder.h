@@ -18,5 +18,7 @@ bool WriteInstallationKey(const std::string& folder, std::string& error);
 bool WriteConsoleScripts(const std::string& folder, std::string& error);
 bool WriteSounds(const std::string& folder, std::string& error);
 bool WriteGraphicsArchive(const std::string& folder, std::string& error);
+bool WriteVideos(const std::string& folder, std::string& error);
+bool WriteMusic(const std::string& folder, std::string& error);
 
 }  // namespace tools::content

@@ -160,7 +160,8 @@ bool WritePictures(Encoder& encoder, Output& out, const AviSpec& spec, int frame
       const uint32_t pixel = FramePatternPixel(frameNumber, x, y, spec.width, spec.height);
       const int grain = spec.detail ? Grain(frameNumber, x, y) : 0;
       uint8_t* p = &rgb[(static_cast<size_t>(y) * spec.width + x) * 3];
-      for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::clamp(int((pixel >> (16 - 8 * c)) & 0xFF) + grain, 0, 255));
+      for (int c = 0; c < 3; ++c)
+        p[c] = static_cast<uint8_t>(std::clamp(int((pixel >> (16 - 8 * c)) & 0xFF) + grain, 0, 255));
     }
   }
   SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
@@ -186,8 +187,8 @@ bool PickSampleFormat(const AVCodec* codec, AVSampleFormat& format) {
   return false;
 }
 
-bool MakeSoundEncoder(Encoder& encoder, Output& out, AVCodecID id, const char* name, uint32_t rate,
-                      uint16_t channels, const Failure& fail) {
+bool MakeSoundEncoder(Encoder& encoder, Output& out, AVCodecID id, const char* name, uint32_t rate, uint16_t channels,
+                      const Failure& fail) {
   const AVCodec* codec = name ? avcodec_find_encoder_by_name(name) : avcodec_find_encoder(id);
   if (!codec) return fail("no sound encoder");
   encoder.codec = avcodec_alloc_context3(codec);
@@ -225,11 +226,11 @@ void FillSoundFrame(AVFrame* frame, AVSampleFormat format, const int16_t* sample
 
 // Encodes samples [from, to) of the interleaved sequence, in frames of the
 // encoder's size.
-bool WriteSound(Encoder& encoder, Output& out, std::span<const int16_t> samples, int64_t from, int64_t to,
-                int64_t& pts, const Failure& fail) {
+bool WriteSound(Encoder& encoder, Output& out, std::span<const int16_t> samples, int64_t from, int64_t to, int64_t& pts,
+                const Failure& fail) {
   const int channels = encoder.codec->ch_layout.nb_channels;
-  const bool variable = encoder.codec->frame_size <= 0 ||
-                        (encoder.codec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+  const bool variable =
+      encoder.codec->frame_size <= 0 || (encoder.codec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
   const int frameSize = variable ? kVariableFrameSamples : encoder.codec->frame_size;
   FrameHolder holder;
   for (int64_t at = from; at < to;) {
@@ -310,13 +311,16 @@ bool WriteAvi(const std::string& path, const AviSpec& spec, std::string* error) 
   if (!OpenOutput(out, path, "avi", fail)) return false;
   Encoder pictures, sound;
   if (!MakeVideoEncoder(pictures, out, spec, fail)) return false;
-  if (spec.sound &&
-      !MakeSoundEncoder(sound, out, AV_CODEC_ID_PCM_S16LE, nullptr, spec.sampleRate, spec.channels, fail))
+  if (spec.sound && !MakeSoundEncoder(sound, out, AV_CODEC_ID_PCM_S16LE, nullptr, spec.sampleRate, spec.channels, fail))
     return false;
   if (!StartOutput(out, path, fail)) return false;
 
-  const int64_t soundLength = spec.soundSamples >= 0 ? spec.soundSamples : VideoLengthInSamples(spec);
-  const std::vector<int16_t> samples = spec.sound ? PatternSamples(soundLength, spec.channels) : std::vector<int16_t>();
+  const int64_t soundLength = !spec.samples.empty()    ? static_cast<int64_t>(spec.samples.size() / spec.channels)
+                              : spec.soundSamples >= 0 ? spec.soundSamples
+                                                       : VideoLengthInSamples(spec);
+  const std::vector<int16_t> samples = !spec.sound            ? std::vector<int16_t>()
+                                       : spec.samples.empty() ? PatternSamples(soundLength, spec.channels)
+                                                              : spec.samples;
   int64_t soundPts = 0, written = 0;
   for (int frame = 0; frame < spec.frameCount; ++frame) {
     if (!WritePictures(pictures, out, spec, frame, fail)) return false;

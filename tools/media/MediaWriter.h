@@ -29,6 +29,8 @@ struct AviSpec {
   uint32_t sampleRate = 22050;
   uint16_t channels = 1;
   int64_t soundSamples = -1;  // -1: exactly as long as the pictures
+  // The sound's interleaved samples; empty: the pattern (PatternSamples).
+  std::vector<int16_t> samples;
   // Fine detail that changes from frame to frame over the pattern, so that
   // the pictures cost what real ones do to code and decode.
   bool detail = false;

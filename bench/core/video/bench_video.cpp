@@ -64,10 +64,10 @@ void BM_VideoDecodeAndDraw(benchmark::State& state) {
     frame = (frame + 1) % (kFrames - 1);
   }
   VideoClose();
-  state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
-  state.counters["times_real_time"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) / kFramesPerSecond, benchmark::Counter::kIsRate);
+  state.counters["frames_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["times_real_time"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) / kFramesPerSecond, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VideoDecodeAndDraw)->Args({0, 640})->Args({1, 640})->Args({0, 1024})->Unit(benchmark::kMillisecond);
 

@@ -39,8 +39,8 @@ inline constexpr int kScreenWidth = 640, kScreenHeight = 480;
 // What one flip showed.
 struct Flip {
   uint64_t clock;
-  int shown;               // the frame number on the surface; -1 when nothing was drawn yet
-  int64_t soundPosition;   // samples the device has played; -1 without an open device
+  int shown;              // the frame number on the surface; -1 when nothing was drawn yet
+  int64_t soundPosition;  // samples the device has played; -1 without an open device
 };
 
 struct Render {
@@ -80,8 +80,7 @@ inline RenderSurface* ActiveSurface() { return &gSurface; }
 inline int32_t RecordFlip() {
   Flip flip{videotest::gNow.load(), -1, -1};
   const platform::Surface& s = *gRender->pixels;
-  if (s.PixelAt(0, 0) >> 24)
-    flip.shown = tools::media::ReadFramePattern(s.Pixels(), s.Width(), s.Height(), s.Width());
+  if (s.PixelAt(0, 0) >> 24) flip.shown = tools::media::ReadFramePattern(s.Pixels(), s.Width(), s.Height(), s.Width());
   WavePosition position;
   if (TheWaveStream().device && TheWaveOutApi->Position(TheWaveStream().device, position))
     flip.soundPosition = static_cast<int64_t>(position.value);

@@ -14,7 +14,8 @@ namespace {
 
 class FakeSource : public WaveSource {
  public:
-  FakeSource(uint32_t sampleSize, uint32_t rate, int32_t length) : sampleSize_(sampleSize), rate_(rate), length_(length) {}
+  FakeSource(uint32_t sampleSize, uint32_t rate, int32_t length)
+      : sampleSize_(sampleSize), rate_(rate), length_(length) {}
   const std::string& Name() const override { return name_; }
   uint32_t SampleSize() const override { return sampleSize_; }
   bool Format(platform::SoundFormat& format) const override {
@@ -183,8 +184,8 @@ TEST_F(WaveStreamTest, TheTimeComesFromTheDevicesPosition) {
   } cases[] = {
       {WavePositionKind::Samples, 0, 500},
       {WavePositionKind::Samples, 22050, 1500},
-      {WavePositionKind::Samples, 11, 500},   // 0.499 ms rounds to 0
-      {WavePositionKind::Samples, 12, 501},   // 0.544 ms rounds to 1
+      {WavePositionKind::Samples, 11, 500},    // 0.499 ms rounds to 0
+      {WavePositionKind::Samples, 12, 501},    // 0.544 ms rounds to 1
       {WavePositionKind::Bytes, 88200, 1500},  // 4 bytes a sample
       {WavePositionKind::Samples, 22050ull * 200, 200500},
       {WavePositionKind::Other, 10, -1},

@@ -1,12 +1,13 @@
 // The music device "cdaudio" on generated track files, played on the null
 // sound device with an injected clock; its notices reach an in-process window.
+#include "platform/mci.h"
+
 #include <atomic>
 #include <cmath>
 
 #include "MediaFixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/mci.h"
 #include "platform/messages.h"
 
 namespace {
@@ -181,12 +182,18 @@ TEST_F(MciTest, PositionsOutsideTheDiscAreRefused) {
     const char* command;
     uint32_t result;
   } cases[] = {
-      {"play cdaudio from 0", kMciErrorOutOfRange},        {"play cdaudio from 4", kMciErrorOutOfRange},
-      {"play cdaudio from 3 to 4", kMciErrorOutOfRange},   {"play cdaudio from 2 to 2", kMciErrorOutOfRange},
-      {"play cdaudio from 3 to 1", kMciErrorOutOfRange},   {"play cdaudio from x", kMciErrorBadInteger},
-      {"play cdaudio from", kMciErrorBadInteger},          {"play cdaudio from 99999999", kMciErrorBadInteger},
-      {"play cdaudio loudly", kMciErrorUnrecognizedKeyword}, {"play cdaudio from 3", kMciSuccess},
-      {"play cdaudio from 2 to 3", kMciSuccess},           {"play cdaudio", kMciSuccess},
+      {"play cdaudio from 0", kMciErrorOutOfRange},
+      {"play cdaudio from 4", kMciErrorOutOfRange},
+      {"play cdaudio from 3 to 4", kMciErrorOutOfRange},
+      {"play cdaudio from 2 to 2", kMciErrorOutOfRange},
+      {"play cdaudio from 3 to 1", kMciErrorOutOfRange},
+      {"play cdaudio from x", kMciErrorBadInteger},
+      {"play cdaudio from", kMciErrorBadInteger},
+      {"play cdaudio from 99999999", kMciErrorBadInteger},
+      {"play cdaudio loudly", kMciErrorUnrecognizedKeyword},
+      {"play cdaudio from 3", kMciSuccess},
+      {"play cdaudio from 2 to 3", kMciSuccess},
+      {"play cdaudio", kMciSuccess},
   };
   for (const Case& c : cases) EXPECT_EQ(Send(c.command), c.result) << c.command;
 }

@@ -158,7 +158,8 @@ TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
       {Path("text.avi"), [](const std::string& p) { return MediaSound::Open(p, -1) != nullptr; }},
       {silentVideo, [](const std::string& p) { return MediaSound::Open(p, -1) != nullptr; }},
       {silentVideo, [](const std::string& p) { return MediaVideo::Open(p, 7) != nullptr; }},
-      {Path("missing.avi"), [](const std::string& p) {
+      {Path("missing.avi"),
+       [](const std::string& p) {
          std::vector<MediaKind> k;
          return ProbeMedia(p, k);
        }},
