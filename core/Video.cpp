@@ -8,6 +8,7 @@
 #include "core/EntryPoints.h"
 #include "core/Log.h"
 #include "core/MainWindow.h"
+#include "core/MediaLog.h"
 #include "core/ShellValues.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -26,8 +27,6 @@ int64_t FloorDivide(int64_t a, int64_t b) {
 }
 
 int32_t ToInt32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-void LogMediaLine(const char* line) { LogPrintf("%s", line); }
 
 // The names of the shell's videos come from the installation's video folder,
 // which may be absolute; everything else is below the game folder.
@@ -131,7 +130,7 @@ VideoState& TheVideo() {
 
 void VideoInit() {
   // Videos that cannot be played are named in the log.
-  platform::SetMediaReporter(LogMediaLine);
+  StartMediaLog();
 }
 
 void VideoExit() {

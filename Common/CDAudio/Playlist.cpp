@@ -4,19 +4,12 @@
 
 #include "Common/DataMgr/ResourcePaks.h"
 #include "Common/DataMgr/TxtFile.h"
-#include "core/Log.h"
 #include "core/MainWindow.h"
-#include "platform/media.h"
+#include "core/MediaLog.h"
 
 PlaylistMap ThePlaylists;
 CdPlayer ThePlaylistPlayer;
 platform::WindowHandle ThePlaylistWindow = nullptr;
-
-namespace {
-
-void LogMediaLine(const char* line) { LogPrintf("%s", line); }
-
-}  // namespace
 
 void ReadPlaylists(const TxtFile& table, PlaylistMap& lists) {
   for (unsigned row = 1; row < table.RowCount(); ++row) {
@@ -33,7 +26,7 @@ void ReadPlaylists(const TxtFile& table, PlaylistMap& lists) {
 
 void PlaylistInit(platform::WindowHandle window) {
   // Music files that cannot be played are named in the log.
-  platform::SetMediaReporter(LogMediaLine);
+  StartMediaLog();
   ThePlaylists.clear();
   MemFile* file = OpenResource(kPlaylistTable, kResourceLooseFirst);
   if (file && file->size > 0) {
@@ -49,6 +42,7 @@ void PlaylistInit(platform::WindowHandle window) {
 }
 
 void PlaylistShutdown() {
+  FlushMediaLog();
   TheMainWindowHooks.playlistNotify = nullptr;
   ThePlaylists.clear();
   // Closed also without play lists, and after a failure notice: the
@@ -57,6 +51,7 @@ void PlaylistShutdown() {
 }
 
 void PlaylistSelect(const char* name) {
+  FlushMediaLog();
   if (!name) return;
   const auto found = ThePlaylists.find(name);
   if (found == ThePlaylists.end()) return;

@@ -4,8 +4,11 @@
 // still ends.
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "VideoFixture.h"
+#include "core/MediaLog.h"
+#include "platform/media.h"
 #include "platform/virtual_keys.h"
 
 namespace {
@@ -223,6 +226,18 @@ TEST_F(VideoTest, FramesFillTheScreenRectangleTakenAtTheFirstFrame) {
   PlayVideo(video.c_str());
   EXPECT_EQ(TheVideo().destination.right, kScreenWidth);
   EXPECT_EQ(TheVideo().destination.bottom, kScreenHeight);
+}
+
+TEST_F(VideoTest, LinesReportedOnAnotherThreadWaitForTheMainThread) {
+  std::thread([&] { platform::MediaVideo::Open(folder + "/elsewhere.avi", 0); }).join();
+  EXPECT_FALSE(Logged("elsewhere.avi"));
+  std::thread([] { FlushMediaLog(); }).join();  // only the main thread logs
+  EXPECT_FALSE(Logged("elsewhere.avi"));
+  FlushMediaLog();
+  EXPECT_TRUE(Logged(folder + "/elsewhere.avi"));
+  gLog.clear();
+  FlushMediaLog();
+  EXPECT_TRUE(gLog.empty());
 }
 
 }  // namespace
