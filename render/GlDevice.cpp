@@ -406,10 +406,9 @@ void GlDevice::ApplyState(const RenderState& s) {
   if (s.cull == kCullNone) {
     glDisable(GL_CULL_FACE);
   } else {
-    // Counter-clockwise on the screen (y down) is clockwise in OpenGL's
-    // window space (y up), that is a back face of OpenGL's default.
+    // The winding as seen on the screen: clockwise faces are the front ones.
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    glFrontFace(GL_CW);
     glCullFace(s.cull == kCullCounterClockwise ? GL_BACK : GL_FRONT);
   }
   if (s.blend) {
