@@ -16,6 +16,7 @@
 #include "core/RegistryKey.h"
 #include "core/ShellValues.h"
 #include "core/Sound.h"
+#include "core/Texture.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -42,6 +43,7 @@ Shell::Shell() {
   platform::SetMessageBoxReporter(LogBoxLine);
   TheDriveSpace = new VirtualDriveSpace();
   TheDriveSpaceHooks = {DriveSpaceMount, CoreLoadItem};
+  LoadTextureHook = LoadTexture;
   if (!SystemInit()) EmergencyShutdown();
   ReadInstallationPaths();
   if (!CoreLoad()) EmergencyShutdown();

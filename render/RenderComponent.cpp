@@ -91,6 +91,16 @@ SDL_Window* MainWindow() {
   return static_cast<SDL_Window*>(platform::NativeWindowOf(static_cast<platform::WindowHandle>(c.table->mainWindow)));
 }
 
+// Gives the main window the size of the mode, where it stands.
+void SizeMainWindow(int32_t width, int32_t height) {
+  Component& c = C();
+  if (!c.table || !c.table->mainWindow) return;
+  auto window = static_cast<platform::WindowHandle>(c.table->mainWindow);
+  platform::WindowRect rect;
+  if (!platform::GetWindowRect(window, &rect)) return;
+  platform::MoveWindow(window, rect.left, rect.top, width, height);
+}
+
 bool ValidMode(int32_t width, int32_t height, int32_t bpp) {
   return width > 0 && height > 0 && width <= kMaxMadeSurfaceSide && height <= kMaxMadeSurfaceSide &&
          (bpp == 0 || bpp == 16 || bpp == 24 || bpp == 32);
@@ -133,7 +143,7 @@ RENDER_EXPORT int32_t gfxInit() {
     Log("gfxInit: no main window to draw in\n");
     return 0;
   }
-  SDL_SetWindowSize(window, c.width, c.height);
+  SizeMainWindow(c.width, c.height);
   std::string error;
   if (!c.device.Open(window, c.width, c.height, error)) {
     Log("gfxInit: %s\n", error.c_str());
@@ -166,7 +176,7 @@ RENDER_EXPORT int32_t gfxSetVideoMode(int32_t width, int32_t height, int32_t bpp
   c.width = width;
   c.height = height;
   if (!c.device.IsOpen()) return 1;
-  if (SDL_Window* window = MainWindow()) SDL_SetWindowSize(window, width, height);
+  SizeMainWindow(width, height);
   std::string error;
   if (!c.device.Resize(width, height, error)) {
     Log("gfxSetVideoMode: %s\n", error.c_str());
