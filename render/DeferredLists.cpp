@@ -15,9 +15,12 @@ Pass PassOf(VertexKind kind, Topology topology, uint32_t flags) {
 
 uint32_t TrianglesOf(Topology topology, uint32_t count) {
   switch (topology) {
-    case Topology::Triangles: return count / 3;
-    case Topology::Fan: return count >= 3 ? count - 2 : 0;
-    case Topology::Rectangles: return count / 4 * 2;
+    case Topology::Triangles:
+      return count / 3;
+    case Topology::Fan:
+      return count >= 3 ? count - 2 : 0;
+    case Topology::Rectangles:
+      return count / 4 * 2;
   }
   return 0;
 }

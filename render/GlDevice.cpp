@@ -110,17 +110,28 @@ void main() {
 
 GLenum BlendFactor(int32_t code) {
   switch (code) {
-    case kBlendZero: return GL_ZERO;
-    case kBlendOne: return GL_ONE;
-    case kBlendSrcColor: return GL_SRC_COLOR;
-    case kBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case kBlendSrcAlpha: return GL_SRC_ALPHA;
-    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case kBlendDestAlpha: return GL_DST_ALPHA;
-    case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case kBlendDestColor: return GL_DST_COLOR;
-    case kBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
-    default: return GL_ONE;
+    case kBlendZero:
+      return GL_ZERO;
+    case kBlendOne:
+      return GL_ONE;
+    case kBlendSrcColor:
+      return GL_SRC_COLOR;
+    case kBlendInvSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha:
+      return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha:
+      return GL_DST_ALPHA;
+    case kBlendInvDestAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor:
+      return GL_DST_COLOR;
+    case kBlendInvDestColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    default:
+      return GL_ONE;
   }
 }
 
@@ -188,8 +199,7 @@ struct GlObjects {
   int32_t samplerFilter = -1;
   // Uniform locations of the scene program.
   GLint uKind, uScreen, uWorld, uWorldView, uClip, uDiffuse, uAmbient, uEmissive, uGlobalAmbient, uLightDirection,
-      uLightColor, uLightOn, uFogMode, uFogStart, uFogEnd, uTexture, uTextured, uKeyTest, uFlat, uFogToBlack,
-      uFogColor;
+      uLightColor, uLightOn, uFogMode, uFogStart, uFogEnd, uTexture, uTextured, uKeyTest, uFlat, uFogToBlack, uFogColor;
   GLint cFrame, cOverlay, cWithOverlay;
 };
 
@@ -438,7 +448,8 @@ void GlDevice::ApplyState(const RenderState& s) {
     const bool linear = s.filter != kFilterNearest;
     glSamplerParameteri(gl.samplerPlain, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(gl.samplerPlain, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(gl.samplerMip, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(gl.samplerMip, GL_TEXTURE_MIN_FILTER,
+                        linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     glSamplerParameteri(gl.samplerMip, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     gl.samplerFilter = s.filter;
   }
@@ -483,7 +494,8 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
         std::copy(quad, quad + 6, &indices[q * 6]);
       }
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                   GL_STATIC_DRAW);
       gl.quadCapacity = quads;
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
@@ -500,8 +512,8 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
                GL_STREAM_DRAW);
   if (!lists.Indices().empty()) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.deferredIndices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lists.Indices().size() * 2),
-                 lists.Indices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lists.Indices().size() * 2), lists.Indices().data(),
+                 GL_STREAM_DRAW);
   }
   size_t quads = 0;
   for (const Primitive& p : lists.Primitives())
@@ -533,7 +545,8 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
       if (!started) {
         ApplyState(state);
         switch (p.pass) {
-          case Pass::Opaque: break;
+          case Pass::Opaque:
+            break;
           case Pass::Decal:
             glDepthMask(GL_FALSE);
             glEnable(GL_POLYGON_OFFSET_FILL);

@@ -76,7 +76,8 @@ void LogThroughTable(const char* line) {
 // Says once per entry point (called with its own name) that it does nothing.
 void NotImplemented(const char* name) {
   Component& c = C();
-  const auto at = std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return std::string_view(n) == name; });
+  const auto at =
+      std::find_if(std::begin(kNames), std::end(kNames), [&](const char* n) { return std::string_view(n) == name; });
   const size_t slot = static_cast<size_t>(at - std::begin(kNames));
   if (slot < c.toldNotImplemented.size()) {
     if (c.toldNotImplemented[slot]) return;
@@ -373,11 +374,15 @@ RENDER_EXPORT void gfxPrintAllAvailableModes() { NotImplemented(__func__); }
 RENDER_EXPORT uint32_t gfxGetVidMem() { return NotImplemented(__func__), 0; }
 RENDER_EXPORT int32_t gfxFlipToWindow() { return NotImplemented(__func__), 0; }
 RENDER_EXPORT int32_t gfxLoadTextureFromBMP(const char*, const char*) { return NotImplemented(__func__), 0; }
-RENDER_EXPORT int32_t gfxCreateEmptyTexture(const char*, int32_t, int32_t, int32_t) { return NotImplemented(__func__), 0; }
+RENDER_EXPORT int32_t gfxCreateEmptyTexture(const char*, int32_t, int32_t, int32_t) {
+  return NotImplemented(__func__), 0;
+}
 RENDER_EXPORT void gfxPointList(const ScreenVertex*, int32_t) { NotImplemented(__func__); }
 RENDER_EXPORT void gfxLineList(const ScreenVertex*, int32_t) { NotImplemented(__func__); }
 RENDER_EXPORT void gfxTriangleList(const ScreenVertex*, int32_t) { NotImplemented(__func__); }
-RENDER_EXPORT void gfxITriangleList(const ScreenVertex*, const uint16_t*, int32_t, int32_t) { NotImplemented(__func__); }
+RENDER_EXPORT void gfxITriangleList(const ScreenVertex*, const uint16_t*, int32_t, int32_t) {
+  NotImplemented(__func__);
+}
 RENDER_EXPORT void gfxPointListD3D(const ModelVertex*, int32_t) { NotImplemented(__func__); }
 RENDER_EXPORT void gfxPointListD3DL(const LitVertex*, int32_t) { NotImplemented(__func__); }
 RENDER_EXPORT void gfxLineListD3D(const ModelVertex*, int32_t) { NotImplemented(__func__); }
@@ -387,8 +392,12 @@ RENDER_EXPORT void gfxTriangleListD3DL(const LitVertex*, int32_t) { NotImplement
 RENDER_EXPORT void gfxRectangleListD3D(const ModelVertex*, int32_t) { NotImplemented(__func__); }
 RENDER_EXPORT void gfxRectangleListD3DL(const LitVertex*, int32_t) { NotImplemented(__func__); }
 RENDER_EXPORT void gfxTriangleFanD3DL(const LitVertex*, int32_t) { NotImplemented(__func__); }
-RENDER_EXPORT void gfxITriangleListD3D(const ModelVertex*, const uint16_t*, int32_t, int32_t) { NotImplemented(__func__); }
-RENDER_EXPORT void gfxITriangleListD3DL(const LitVertex*, const uint16_t*, int32_t, int32_t) { NotImplemented(__func__); }
+RENDER_EXPORT void gfxITriangleListD3D(const ModelVertex*, const uint16_t*, int32_t, int32_t) {
+  NotImplemented(__func__);
+}
+RENDER_EXPORT void gfxITriangleListD3DL(const LitVertex*, const uint16_t*, int32_t, int32_t) {
+  NotImplemented(__func__);
+}
 RENDER_EXPORT void gfxfakeTriangleListD3DL(const LitVertex*, int32_t, uint32_t) { NotImplemented(__func__); }
 RENDER_EXPORT void gfxfakeITriangleListD3DL(const LitVertex*, const uint16_t*, int32_t, int32_t, uint32_t) {
   NotImplemented(__func__);
@@ -441,6 +450,6 @@ RENDER_EXPORT void sndMusicSetVolume(int32_t) { NotImplemented(__func__); }
 namespace {
 #define RENDER_ADDRESS(slot, name, result, params) static_cast<PFN_##name>(&name),
 [[maybe_unused]] const CoreLinkTable kEveryExport = {OSTREL_ENTRY_POINTS(RENDER_ADDRESS) nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr};
+                                                     nullptr, nullptr};
 #undef RENDER_ADDRESS
 }  // namespace

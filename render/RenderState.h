@@ -23,7 +23,7 @@ struct RenderState {
   bool blend = false;
   int32_t blendSource = kBlendSrcAlpha, blendDestination = kBlendInvSrcAlpha;
 
-  bool lightOn = false;  // until gfxCreateLight
+  bool lightOn = false;                    // until gfxCreateLight
   Vec3 lightDirection{0.0f, 0.0f, -1.0f};  // unit length, the way the light travels
   float lightColor[3] = {1.0f, 1.0f, 1.0f};
   uint32_t ambient = 0;  // 0x00RRGGBB

@@ -12,7 +12,6 @@ namespace render {
 struct SurfaceShared {
   std::unique_ptr<platform::Surface> overlay;
   FrameSource* frame = nullptr;
-  bool live = true;  // false once the set is gone
   bool touched = false;
   platform::RECT dirty{};
   class CpuSurface* active = nullptr;
@@ -110,7 +109,6 @@ int32_t CpuSurface::BltFast(int32_t x, int32_t y, RenderSurface* source, const R
   std::unique_ptr<platform::Surface> composed;
   const platform::Surface* pixels = &from->Pixels();
   if (from->IsActive()) {
-    if (!from->Shared().live) return kSurfaceLost;
     composed = platform::Surface::Create(pixels->Width(), pixels->Height());
     if (!composed) return kSurfaceInvalid;
     if (!from->Shared().frame || !from->Shared().frame->ReadFrame(*composed)) composed->Fill(platform::kPixelAlpha);
@@ -155,7 +153,6 @@ SurfaceSet::SurfaceSet(int32_t width, int32_t height) : shared_(std::make_shared
 }
 
 SurfaceSet::~SurfaceSet() {
-  shared_->live = false;
   shared_->frame = nullptr;
   CpuSurface* active = shared_->active;
   shared_->active = nullptr;

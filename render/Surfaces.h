@@ -3,10 +3,9 @@
 // active surface, the overlay that the interface draws each frame into and
 // that the component composites over its 3D frame; gfxMakeSurf's surfaces
 // belong to their callers, who release them once (they stay usable after
-// the set is gone, but a blit from the active surface then fails). Every
-// surface has the key colour as its source colour key. A blit whose source is
-// the active surface reads the composited frame: the 3D frame from the
-// FrameSource, the overlay over it. Main thread only.
+// the set is gone). Every surface has the key colour as its source colour
+// key. A blit whose source is the active surface reads the composited frame:
+// the 3D frame from the FrameSource, the overlay over it. Main thread only.
 #pragma once
 
 #include <cstdint>

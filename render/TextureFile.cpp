@@ -20,8 +20,8 @@ bool Fail(std::string& error, std::string why) {
 bool ReadTextureFile(const void* data, size_t size, TextureImage& image, std::string& error) {
   if (!data) return Fail(error, "no file image");
   if (size < kHeaderSize)
-    return Fail(error, std::to_string(size) + " bytes, shorter than the " + std::to_string(kHeaderSize) +
-                           "-byte header");
+    return Fail(error,
+                std::to_string(size) + " bytes, shorter than the " + std::to_string(kHeaderSize) + "-byte header");
   const auto* bytes = static_cast<const uint8_t*>(data);
   const int32_t format = ReadInt16(bytes);
   const int32_t rowBytes = ReadInt16(bytes + 2);
@@ -38,8 +38,8 @@ bool ReadTextureFile(const void* data, size_t size, TextureImage& image, std::st
                            std::to_string(kMaxTextureSide));
   const size_t needed = kHeaderSize + static_cast<size_t>(rowBytes) * height;
   if (size < needed)
-    return Fail(error, std::to_string(size) + " bytes, fewer than the " + std::to_string(needed) +
-                           " its header states");
+    return Fail(error,
+                std::to_string(size) + " bytes, fewer than the " + std::to_string(needed) + " its header states");
 
   image.format = format;
   image.width = width;

@@ -60,9 +60,7 @@ Texture* TextureStore::Lookup(const char* name) {
   return found == textures_.end() ? nullptr : &found->second;
 }
 
-const Texture* TextureStore::Lookup(const char* name) const {
-  return const_cast<TextureStore*>(this)->Lookup(name);
-}
+const Texture* TextureStore::Lookup(const char* name) const { return const_cast<TextureStore*>(this)->Lookup(name); }
 
 void TextureStore::Drop(Texture& texture) {
   if (texture.device && uploader_) uploader_->Release(texture.device);

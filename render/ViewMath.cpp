@@ -81,7 +81,8 @@ bool MouseRay(int x, int y, const Matrix4& viewProjection, int width, int height
   const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   if (!(length > 1e-12) || !std::isfinite(length)) return false;
   origin = Vec3(static_cast<float>(o[0]), static_cast<float>(o[1]), static_cast<float>(o[2]));
-  direction = Vec3(static_cast<float>(d[0] / length), static_cast<float>(d[1] / length), static_cast<float>(d[2] / length));
+  direction =
+      Vec3(static_cast<float>(d[0] / length), static_cast<float>(d[1] / length), static_cast<float>(d[2] / length));
   return true;
 }
 

@@ -34,8 +34,8 @@ struct Mesh {
     constexpr int kX = 25, kY = 20;
     for (int j = 0; j <= kY; ++j)
       for (int i = 0; i <= kX; ++i)
-        vertices.push_back(ModelVertex{Vec3(i * 4.0f, j * 4.0f, 3.0f * std::sin(i * 0.7f + j)), Vec3(0, 0, 1),
-                                       i / 25.0f, j / 20.0f});
+        vertices.push_back(
+            ModelVertex{Vec3(i * 4.0f, j * 4.0f, 3.0f * std::sin(i * 0.7f + j)), Vec3(0, 0, 1), i / 25.0f, j / 20.0f});
     for (int j = 0; j < kY; ++j)
       for (int i = 0; i < kX; ++i) {
         const uint16_t n = uint16_t(j * (kX + 1) + i);

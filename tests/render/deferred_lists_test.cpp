@@ -90,13 +90,13 @@ TEST(DeferredLists, FlagsChooseThePass) {
     Pass pass;
   };
   const Case cases[] = {
-      {VertexKind::Model, Topology::Triangles, 0, Pass::Opaque},        // a model
+      {VertexKind::Model, Topology::Triangles, 0, Pass::Opaque},  // a model
       {VertexKind::Model, Topology::Triangles, kDeferredWater, Pass::Water},
-      {VertexKind::Model, Topology::Triangles, 3, Pass::Water},         // a material with more bits
+      {VertexKind::Model, Topology::Triangles, 3, Pass::Water},  // a material with more bits
       {VertexKind::Lit, Topology::Fan, kDeferredDecal, Pass::Decal},
-      {VertexKind::Lit, Topology::Fan, 0, Pass::Opaque},                // the selection pointer
-      {VertexKind::Lit, Topology::Rectangles, 0, Pass::Particle},       // emitter 0
-      {VertexKind::Lit, Topology::Rectangles, 4, Pass::Particle},       // emitter 4, not a decal
+      {VertexKind::Lit, Topology::Fan, 0, Pass::Opaque},           // the selection pointer
+      {VertexKind::Lit, Topology::Rectangles, 0, Pass::Particle},  // emitter 0
+      {VertexKind::Lit, Topology::Rectangles, 4, Pass::Particle},  // emitter 4, not a decal
       {VertexKind::Lit, Topology::Rectangles, 9, Pass::Particle},
   };
   for (const Case& c : cases) EXPECT_EQ(render::PassOf(c.kind, c.topology, c.flags), c.pass) << c.flags;
@@ -111,8 +111,8 @@ TEST(DeferredLists, BadListsAreRefusedAndLogged) {
   EXPECT_TRUE(log.Has("gfxfakeITriangleListD3D: index 4 beyond the list's 4 vertices")) << log.All();
   EXPECT_FALSE(lists.Add("x", VertexKind::Model, Topology::Triangles, nullptr, 3, nullptr, 0, 0));
   EXPECT_FALSE(lists.Add("x", VertexKind::Model, Topology::Triangles, v, -3, nullptr, 0, 0));
-  EXPECT_FALSE(lists.Add("x", VertexKind::Model, Topology::Triangles, v, render::kMaxDeferredVertices + 1, nullptr,
-                         0, 0));
+  EXPECT_FALSE(
+      lists.Add("x", VertexKind::Model, Topology::Triangles, v, render::kMaxDeferredVertices + 1, nullptr, 0, 0));
   EXPECT_TRUE(lists.Add("x", VertexKind::Model, Topology::Triangles, v, 0, nullptr, 0, 0)) << "nothing to draw";
   EXPECT_TRUE(lists.Primitives().empty());
 }

@@ -259,7 +259,7 @@ TEST_F(Gl, DeferredListsDrawWhatWasGivenNotWhatTheBufferHoldsNow) {
     ModelVertex v[4];
     Square(v, -1, -1, 0, 0, 0.5f);
     gfx.gfxfakeTriangleListD3D(v, 3, 0);  // the lower-left triangle
-    Square(v, 0, 0, 1, 1, 0.5f);         // the caller reuses its storage
+    Square(v, 0, 0, 1, 1, 0.5f);          // the caller reuses its storage
     m.material.emissive[0] = 0;
   }
   gfx.gfxfakeDrawAll();
@@ -276,7 +276,7 @@ TEST_F(Gl, DeferredListsDrawWhatWasGivenNotWhatTheBufferHoldsNow) {
 TEST_F(Gl, OneDirectionalLightWithAmbient) {
   MaterialRecord m{};
   InitMaterial(m.material, 0.5f, 0.5f, 0.5f);  // diffuse and ambient 0.5
-  const Vec3 origin(0, 0, 0), down(0, 0, 1);    // the light travels along +z
+  const Vec3 origin(0, 0, 0), down(0, 0, 1);   // the light travels along +z
   ASSERT_EQ(gfx.gfxCreateLight(&origin, &down, 1, 1, 1), 1);
   gfx.gfxSetAmbient(0x000000);
   ModelVertex facing[4], away[4];
@@ -308,7 +308,7 @@ TEST_F(Gl, LinearVertexFogByDepth) {
   MaterialRecord m = Bright();
   gfx.gfxfakeSetMaterial(&m);
   ModelVertex nearSquare[4], farSquare[4];
-  Square(nearSquare, -5, -5, 0, 5, -20);  // depth 30 from the eye, left
+  Square(nearSquare, -5, -5, 0, 5, -20);   // depth 30 from the eye, left
   Square(farSquare, 0, -30, 30, 30, 150);  // depth 200, right
   const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
   gfx.gfxSetFogColor(0x9696A0);

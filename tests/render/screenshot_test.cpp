@@ -1,11 +1,12 @@
 // Screenshots are 24-bit BMP files, bottom row first, rows padded to 4 bytes.
+#include "render/Screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "platform/atomic_file.h"
-#include "render/Screenshot.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The component's surfaces: made surfaces and their limits, colour-keyed and
 // clipped blits, device contexts, descriptions, and the composited frame that
 // a blit from the active surface reads.
+#include "render/Surfaces.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/gdi.h"
-#include "render/Surfaces.h"
 #include "tests/render/log_capture.h"
 
 namespace {

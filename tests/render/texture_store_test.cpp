@@ -86,8 +86,8 @@ TEST(TextureStore, MipSetsMustHalveAndShareTheirFormat) {
   EXPECT_EQ(store.Find("a.tga")->levels.size(), 3u);
 
   const auto wrongSize = PaletteFile(100, 100);
-  EXPECT_EQ(store.LoadMipMap("b.tga", full.data(), uint32_t(full.size()), wrongSize.data(),
-                             uint32_t(wrongSize.size()), quarter.data(), uint32_t(quarter.size())),
+  EXPECT_EQ(store.LoadMipMap("b.tga", full.data(), uint32_t(full.size()), wrongSize.data(), uint32_t(wrongSize.size()),
+                             quarter.data(), uint32_t(quarter.size())),
             0);
   EXPECT_TRUE(log.Has("\"b.tga\" refused: image 1 is 100x100")) << log.All();
   const auto wrongFormat = File16(kTexture555, 64, 64);

@@ -101,14 +101,14 @@ TEST(ViewMath, SpheresInAndOutOfView) {
     bool seen;
   };
   const Case cases[] = {
-      {{0, 0, 100}, 1, true},       // straight ahead
-      {{0, 0, -100}, 10, false},    // behind the eye
-      {{0, 0, 1500}, 10, false},    // beyond the far plane (1350 from the eye's plane)
-      {{0, 0, 1345}, 10, true},     // reaching over it
-      {{500, 0, 100}, 10, false},   // far to the side
-      {{500, 0, 100}, 500, true},   // but large
-      {{0, 0, -35}, 2, false},      // between the eye and the near plane
-      {{0, 0, -35}, 10, true},      // reaching past the near plane
+      {{0, 0, 100}, 1, true},      // straight ahead
+      {{0, 0, -100}, 10, false},   // behind the eye
+      {{0, 0, 1500}, 10, false},   // beyond the far plane (1350 from the eye's plane)
+      {{0, 0, 1345}, 10, true},    // reaching over it
+      {{500, 0, 100}, 10, false},  // far to the side
+      {{500, 0, 100}, 500, true},  // but large
+      {{0, 0, -35}, 2, false},     // between the eye and the near plane
+      {{0, 0, -35}, 10, true},     // reaching past the near plane
   };
   for (const Case& c : cases)
     EXPECT_EQ(render::SphereInView(c.centre, c.radius, vp), c.seen) << c.centre.x << " " << c.centre.z;

@@ -359,8 +359,8 @@ RECORD_INT(uint32_t, gfxGetVidMem, (), 0)
 RECORD_INT(int32_t, gfxFlipToWindow, (), 0)
 RECORD_INT(int32_t, gfxFlip, (), 1)
 RECORD_INT(int32_t, gfxLoadTextureFromBMP, (const char* file, const char* name), 0, file, name)
-RECORD_INT(int32_t, gfxCreateEmptyTexture, (const char* name, int32_t width, int32_t height, int32_t format), 0,
-           name, width, height, format)
+RECORD_INT(int32_t, gfxCreateEmptyTexture, (const char* name, int32_t width, int32_t height, int32_t format), 0, name,
+           width, height, format)
 RECORD_INT(int32_t, gfxSeenByCameraD3D, (const Vec3* centre, float radius), 0, centre, radius)
 RECORD_INT(int32_t, gfxCubeSeenByCamera, (const Vec3* low, const Vec3* high), 0, low, high)
 RECORD_INT(int32_t, vidOpenVideo, (const char* file), 0, file)
@@ -546,10 +546,8 @@ RECORDING_EXPORT void gfxITriangleList(const ScreenVertex* v, const uint16_t* i,
   Copy(c.indices, i, indices);
 }
 
-#define RECORD_LIST(name, type, field)                       \
-  RECORDING_EXPORT void name(const type* v, int32_t count) { \
-    Copy(Record(__func__, count).field, v, count);           \
-  }
+#define RECORD_LIST(name, type, field) \
+  RECORDING_EXPORT void name(const type* v, int32_t count) { Copy(Record(__func__, count).field, v, count); }
 RECORD_LIST(gfxPointListD3D, ModelVertex, modelVertices)
 RECORD_LIST(gfxPointListD3DL, LitVertex, litVertices)
 RECORD_LIST(gfxLineListD3D, ModelVertex, modelVertices)
@@ -561,11 +559,11 @@ RECORD_LIST(gfxRectangleListD3DL, LitVertex, litVertices)
 RECORD_LIST(gfxTriangleFanD3DL, LitVertex, litVertices)
 #undef RECORD_LIST
 
-#define RECORD_INDEXED(name, type, field)                                                        \
+#define RECORD_INDEXED(name, type, field)                                                           \
   RECORDING_EXPORT void name(const type* v, const uint16_t* i, int32_t vertices, int32_t indices) { \
-    Call& c = Record(__func__, vertices, indices);                                               \
-    Copy(c.field, v, vertices);                                                                  \
-    Copy(c.indices, i, indices);                                                                 \
+    Call& c = Record(__func__, vertices, indices);                                                  \
+    Copy(c.field, v, vertices);                                                                     \
+    Copy(c.indices, i, indices);                                                                    \
   }
 RECORD_INDEXED(gfxITriangleListD3D, ModelVertex, modelVertices)
 RECORD_INDEXED(gfxITriangleListD3DL, LitVertex, litVertices)
@@ -582,11 +580,11 @@ RECORD_FAKE(gfxfakeRectangleListD3D, ModelVertex, modelVertices)
 RECORD_FAKE(gfxfakeRectangleListD3DL, LitVertex, litVertices)
 #undef RECORD_FAKE
 
-#define RECORD_FAKE_INDEXED(name, type, field)                                                                  \
+#define RECORD_FAKE_INDEXED(name, type, field)                                                                      \
   RECORDING_EXPORT void name(const type* v, const uint16_t* i, int32_t vertices, int32_t indices, uint32_t flags) { \
-    Call& c = Record(__func__, vertices, indices, flags);                                                       \
-    Copy(c.field, v, vertices);                                                                                 \
-    Copy(c.indices, i, indices);                                                                                \
+    Call& c = Record(__func__, vertices, indices, flags);                                                           \
+    Copy(c.field, v, vertices);                                                                                     \
+    Copy(c.indices, i, indices);                                                                                    \
   }
 RECORD_FAKE_INDEXED(gfxfakeITriangleListD3D, ModelVertex, modelVertices)
 RECORD_FAKE_INDEXED(gfxfakeITriangleListD3DL, LitVertex, litVertices)

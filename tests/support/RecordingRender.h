@@ -26,11 +26,11 @@
 namespace recording_render {
 
 struct Call {
-  int slot = -1;     // the entry point's slot; -1 for a surface method
-  std::string name;  // entry point, or surface method ("BltFast", "GetDC" ...)
-  std::vector<int64_t> ints;        // integer arguments, in order
-  std::vector<float> floats;        // float arguments, in order
-  std::vector<std::string> texts;   // names and files, in order ("" for null)
+  int slot = -1;                   // the entry point's slot; -1 for a surface method
+  std::string name;                // entry point, or surface method ("BltFast", "GetDC" ...)
+  std::vector<int64_t> ints;       // integer arguments, in order
+  std::vector<float> floats;       // float arguments, in order
+  std::vector<std::string> texts;  // names and files, in order ("" for null)
   std::vector<ScreenVertex> screenVertices;
   std::vector<ModelVertex> modelVertices;
   std::vector<LitVertex> litVertices;

@@ -46,8 +46,8 @@ void DrawLandscape(CoreLinkTable& gfx) {
   for (int j = 0; j < kCells; ++j)
     for (int i = 0; i < kCells; ++i) {
       const uint16_t n = uint16_t(j * (kCells + 1) + i);
-      for (uint16_t k : {n, uint16_t(n + 1), uint16_t(n + kCells + 2), n, uint16_t(n + kCells + 2),
-                         uint16_t(n + kCells + 1)})
+      for (uint16_t k :
+           {n, uint16_t(n + 1), uint16_t(n + kCells + 2), n, uint16_t(n + kCells + 2), uint16_t(n + kCells + 1)})
         indices.push_back(k);
     }
   MaterialRecord material{};

@@ -128,7 +128,8 @@ MipSet WriteMipSet(int32_t format, const Picture& picture) {
   return MipSet{WriteTexture(format, picture), WriteTexture(format, half), WriteTexture(format, Halve(half))};
 }
 
-std::vector<uint8_t> WriteRawTexture(int16_t format, int16_t rowBytes, int16_t height, const std::vector<uint8_t>& body) {
+std::vector<uint8_t> WriteRawTexture(int16_t format, int16_t rowBytes, int16_t height,
+                                     const std::vector<uint8_t>& body) {
   std::vector<uint8_t> out = Header(format, rowBytes, height, nullptr);
   out.insert(out.end(), body.begin(), body.end());
   return out;

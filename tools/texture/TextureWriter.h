@@ -25,8 +25,7 @@ using Palette = std::array<uint32_t, 256>;  // 0x00RRGGBB
 std::vector<uint8_t> WritePaletteTexture(int32_t width, int32_t height, const std::vector<uint8_t>& indices,
                                          const Palette& palette);
 // Codes 2 and 3: 16-bit texels (top row first) in that format.
-std::vector<uint8_t> WriteTexture16(int32_t format, int32_t width, int32_t height,
-                                    const std::vector<uint16_t>& texels);
+std::vector<uint8_t> WriteTexture16(int32_t format, int32_t width, int32_t height, const std::vector<uint16_t>& texels);
 
 uint16_t Pack555(uint32_t rgb);
 uint16_t Pack565(uint32_t rgb);
@@ -46,6 +45,7 @@ MipSet WriteMipSet(int32_t format, const Picture& picture);
 
 // A file's header fields written as given, any value, followed by the given
 // body bytes: damaged files for the tests.
-std::vector<uint8_t> WriteRawTexture(int16_t format, int16_t rowBytes, int16_t height, const std::vector<uint8_t>& body);
+std::vector<uint8_t> WriteRawTexture(int16_t format, int16_t rowBytes, int16_t height,
+                                     const std::vector<uint8_t>& body);
 
 }  // namespace tools
