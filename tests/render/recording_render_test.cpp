@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/EntryPoints.h"
+#include "platform/library.h"
 #include "tests/support/RecordingEntryPoints.h"
 #include "tools/texture/TextureWriter.h"
 
@@ -128,6 +129,29 @@ TEST_F(RecordingRender, MouseRayAndViewTestComeFromTheRecordedMatrices) {
   gfxGetResolution(&w, &h);
   EXPECT_EQ(w, 1920);
   EXPECT_EQ(h, 1080);
+}
+
+std::vector<std::string> componentLines;
+void ComponentLog(const char* format, ...) { componentLines.emplace_back(format); }
+
+TEST(RecordingComponent, LoadsLikeTheRenderComponentWithEveryName) {
+  std::string error;
+  platform::LibraryHandle library = platform::OpenLibraryUnder(RECORDING_DIR, "recording.so", &error);
+  ASSERT_NE(library, nullptr) << error;
+  for (int i = 0; i < kEntryPointCount; ++i)
+    EXPECT_NE(platform::LibrarySymbol(library, kEntryPointNames[i]), nullptr) << kEntryPointNames[i];
+  auto connect = reinterpret_cast<PFN_dll_connect>(platform::LibrarySymbol(library, "dll_connect"));
+  ASSERT_NE(connect, nullptr);
+  ASSERT_NE(platform::LibrarySymbol(library, "dll_disconnect"), nullptr);
+  CoreLinkTable table{};
+  table.LogPrintf = ComponentLog;
+  connect(&table);
+  auto load = reinterpret_cast<PFN_gfxLoadTexture>(platform::LibrarySymbol(library, "gfxLoadTexture"));
+  const uint8_t shortFile[10] = {};
+  EXPECT_EQ(load(shortFile, sizeof shortFile, "x.tga"), 0);
+  ASSERT_FALSE(componentLines.empty()) << "it logs through the table's LogPrintf";
+  reinterpret_cast<PFN_dll_disconnect>(platform::LibrarySymbol(library, "dll_disconnect"))();
+  platform::CloseLibrary(library);
 }
 
 }  // namespace
