@@ -467,6 +467,25 @@ void GlDevice::BindTexture(const Texture* texture, const RenderState&) {
   glUniform1i(gl.uTextured, 1);
 }
 
+namespace {
+
+// Rectangles are drawn as two triangles each, 0 1 2 and 0 2 3, through one
+// index buffer that grows to the longest list seen.
+void EnsureQuadIndices(GlObjects& gl, size_t quads) {
+  if (gl.quadCapacity >= quads) return;
+  std::vector<uint32_t> indices(quads * 6);
+  for (size_t q = 0; q < quads; ++q) {
+    const uint32_t b = static_cast<uint32_t>(q * 4);
+    const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    std::copy(quad, quad + 6, &indices[q * 6]);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  gl.quadCapacity = quads;
+}
+
+}  // namespace
+
 void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32_t count, const RenderState& state,
                           const Texture* texture) {
   if (!gl_ || !vertices || count <= 0) return;
@@ -484,20 +503,8 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
   } else if (topology == Topology::Triangles) {
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(used / 3 * 3));
   } else {
-    // Quads as two triangles each: 0 1 2, 0 2 3.
     const size_t quads = used / 4;
-    if (gl.quadCapacity < quads) {
-      std::vector<uint32_t> indices(quads * 6);
-      for (size_t q = 0; q < quads; ++q) {
-        const uint32_t b = static_cast<uint32_t>(q * 4);
-        const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-        std::copy(quad, quad + 6, &indices[q * 6]);
-      }
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                   GL_STATIC_DRAW);
-      gl.quadCapacity = quads;
-    }
+    EnsureQuadIndices(gl, quads);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
   }
@@ -518,17 +525,7 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
   size_t quads = 0;
   for (const Primitive& p : lists.Primitives())
     if (p.topology == Topology::Rectangles) quads = std::max<size_t>(quads, p.vertexCount / 4);
-  if (gl.quadCapacity < quads) {
-    std::vector<uint32_t> indices(quads * 6);
-    for (size_t q = 0; q < quads; ++q) {
-      const uint32_t b = static_cast<uint32_t>(q * 4);
-      const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-      std::copy(quad, quad + 6, &indices[q * 6]);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
-    gl.quadCapacity = quads;
-  }
+  EnsureQuadIndices(gl, quads);
 
   const Matrix4 viewProjection = Multiply(Multiply(state.view, state.projection), DepthToGl());
   std::vector<const Texture*> resolved(lists.TextureNames().size());

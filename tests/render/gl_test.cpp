@@ -237,7 +237,7 @@ TEST_F(Gl, DeferredPassesBlendAsTheirFlagsSay) {
   gfx.gfxfakeDrawAll();
   gfx.gfxfakeClearAll();
   auto& f = Frame();
-  const uint32_t g = f.PixelAt(600, 150);  // ground only (upper right is ... lower y is up)
+  const uint32_t g = f.PixelAt(600, 150);  // the upper right: ground only
   EXPECT_NEAR(int(g & 255), 128, 2) << std::hex << g;
   // Upper left: the decal darkens the ground to about half.
   EXPECT_NEAR(int(f.PixelAt(200, 150) & 255), 64, 3);
@@ -249,7 +249,6 @@ TEST_F(Gl, DeferredPassesBlendAsTheirFlagsSay) {
   const uint32_t p = f.PixelAt(200, 450);
   EXPECT_NEAR(int(p & 255), 128 + 100 - 128 * 100 / 255, 3);
   EXPECT_NEAR(int((p >> 16) & 255), 128, 2);
-  EXPECT_EQ(gfx.gfxfakeDrawAll == nullptr, false);
 }
 
 TEST_F(Gl, DeferredListsDrawWhatWasGivenNotWhatTheBufferHoldsNow) {

@@ -64,14 +64,13 @@ void DrawLandscape(CoreLinkTable& gfx) {
 void SetCamera(CoreLinkTable& gfx, int width, int height) {
   // As the game's camera: looking along -y from north of the point, up the
   // view's forward direction, 30 degrees, near 20 and far 1400.
-  const Vec3 point(640, 700, 0), forward(0, -1, 0);
+  const Vec3 forward(0, -1, 0);
   const Vec3 eye(640, 1350, 260);
   Matrix4 view, projection;
   Vec3 target;
   Vec3Add(target, eye, Vec3(0, -0.8f, -0.35f));
   MatrixLookAt(view, eye, target, forward);
   SetProjectionMatrix(projection, 30.0f * 3.1415f / 180.0f, float(height) / float(width), 20.0f, 1400.0f);
-  (void)point;
   gfx.gfxSetViewMatrix(&view);
   gfx.gfxSetProjectionMatrix(&projection);
 }
