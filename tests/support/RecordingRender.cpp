@@ -70,8 +70,12 @@ struct State {
   }
 };
 
+// Made at first use; kept to the end of the process, or to dll_disconnect
+// when the recording render is a component that is about to be freed.
+State* state = nullptr;
+
 State& S() {
-  static State* state = new State;  // lives to the end of the process
+  if (!state) state = new State;
   return *state;
 }
 
@@ -287,6 +291,12 @@ RECORDING_EXPORT void dll_connect(CoreLinkTable* table) {
 RECORDING_EXPORT void dll_disconnect() {
   Record(__func__);
   S().connected = nullptr;
+#ifdef RECORDING_COMPONENT
+  delete state->active;  // the wrapper; the surface set goes with the state
+  delete state;
+  state = nullptr;
+  render::SetLogSink(nullptr);
+#endif
 }
 
 // ---- State setters: recorded, nothing to answer ----
