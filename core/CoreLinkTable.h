@@ -78,6 +78,7 @@ struct SurfaceDesc {
 static_assert(sizeof(SurfaceDesc) == 124);
 inline constexpr uint32_t kSurfaceDescHeight = 2;
 inline constexpr uint32_t kSurfaceDescWidth = 4;
+inline constexpr uint32_t kSurfaceDescPitch = 8;
 
 // BltFast flags and the results the callers handle.
 inline constexpr uint32_t kBltFastNoColorKey = 0;
@@ -87,6 +88,60 @@ inline constexpr int32_t kSurfaceOk = 0;
 inline constexpr int32_t kSurfaceStillDrawing = static_cast<int32_t>(0x8876021C);
 inline constexpr int32_t kSurfaceLost = static_cast<int32_t>(0x887601C2);
 inline constexpr int32_t kSurfaceInvalid = static_cast<int32_t>(0x80070057);
+inline constexpr int32_t kSurfaceDcAlreadyCreated = static_cast<int32_t>(0x8876026C);  // GetDC twice
+
+// gfxMakeSurf refuses a side of 0 or less or above this (picture headers
+// from archives reach it).
+inline constexpr int32_t kMaxMadeSurfaceSide = 4096;
+
+// The key colour of the render component, red, green and blue 0 (black):
+// the source colour key of every surface it makes (BltFast flag 1) and, while
+// gfxTrancparency is 1, the texel colour that textures leave transparent (the
+// glyph background of font.tga).
+inline constexpr uint32_t kRenderKeyColor = 0x000000;
+
+// ---- Values the callers pass to the state setters ----
+
+inline constexpr int32_t kShadeGouraud = 0, kShadeFlat = 1;  // gfxShadeMode
+// gfxCullMode: 0 draws both sides; 1 drops the triangles whose corners run
+// counter-clockwise on the screen (the back faces of the game's models), 2
+// those that run clockwise.
+inline constexpr int32_t kCullNone = 0, kCullCounterClockwise = 1, kCullClockwise = 2;
+inline constexpr int32_t kFilterNearest = 0, kFilterLinear = 1;  // gfxTexFilter
+// Blend factors of gfxAlphaBlend (source, destination), the Direct3D numbers;
+// blending is off until gfxEnableAlphaBlend (1), and the factors start as
+// source alpha and inverse source alpha.
+inline constexpr int32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
+                         kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7, kBlendInvDestAlpha = 8,
+                         kBlendDestColor = 9, kBlendInvDestColor = 10;
+
+// ---- Texture files ----
+
+// The pixel format code in bytes 0-1 of a texture file, which
+// gfxGetTextureBPP returns (0: no such texture): 8-bit palette indices,
+// 16-bit 5-5-5 and 16-bit 5-6-5 (red in the high bits). The effects engine
+// takes the same numbers as its output format.
+inline constexpr int32_t kTextureNone = 0, kTexturePalette = 1, kTexture555 = 2, kTexture565 = 3;
+
+// ---- The flags word of the deferred lists (last argument of gfxfake*) ----
+// Its meaning depends on the kind of list:
+// - model-vertex lists (gfxfakeTriangleListD3D, gfxfakeITriangleListD3D):
+//   bit kDeferredWater makes the list a water surface, drawn after every
+//   opaque list, over what lies below it, at kWaterOpacity and without depth
+//   writes; models pass their material's flags, whose other bits are unused.
+// - lit fans (gfxfakeTriangleFanD3DL): kDeferredDecal makes the fan a ground
+//   decal, drawn after the opaque lists and before the water, darkening the
+//   ground by texel colour times vertex colour (destination times one minus
+//   that), without depth writes and pulled slightly towards the eye; any other
+//   value (the selection pointer passes 0) draws an opaque pre-lit fan.
+// - lit rectangle lists (gfxfakeRectangleListD3DL): the particle emitter
+//   number, 0 to kParticleEmitters - 1; every such list is drawn last,
+//   adding its colour over the frame (black adds nothing), without depth
+//   writes.
+inline constexpr uint32_t kDeferredWater = 1;
+inline constexpr uint32_t kDeferredDecal = 4;
+inline constexpr uint32_t kParticleEmitters = 10;
+inline constexpr float kWaterOpacity = 0.75f;
 
 // A surface of the render component: the active surface of the frame, or an
 // off-screen surface made by gfxMakeSurf and released once by its owner.

@@ -17,6 +17,7 @@
 #include "core/RegistryKey.h"
 #include "core/ShellValues.h"
 #include "core/Sound.h"
+#include "core/Texture.h"
 #include "core/Video.h"
 #include "platform/msgbox.h"
 
@@ -44,6 +45,7 @@ Shell::Shell() {
   platform::SetMessageBoxReporter(LogBoxLine);
   TheDriveSpace = new VirtualDriveSpace();
   TheDriveSpaceHooks = {DriveSpaceMount, CoreLoadItem};
+  LoadTextureHook = LoadTexture;
   if (!SystemInit()) EmergencyShutdown();
   ReadInstallationPaths();
   if (!CoreLoad()) EmergencyShutdown();

@@ -1,0 +1,715 @@
+#include "render/GlDevice.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/RenderLog.h"
+#include "render/ViewMath.h"
+
+namespace render {
+
+namespace {
+
+// Vertex kinds as the shader tells them apart.
+constexpr int kShaderScreen = 0, kShaderModel = 1, kShaderLit = 2;
+
+const char* const kSceneVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+uniform int uKind;
+uniform vec2 uScreen;
+uniform mat4 uWorld, uWorldView, uClip;
+uniform vec4 uDiffuse, uAmbient, uEmissive;
+uniform vec3 uGlobalAmbient, uLightDirection, uLightColor;
+uniform bool uLightOn;
+uniform int uFogMode;
+uniform float uFogStart, uFogEnd;
+out vec4 vColor;
+flat out vec4 vFlatColor;
+out vec2 vUv;
+out float vFog;
+void main() {
+  vFog = 1.0;
+  if (uKind == 0) {
+    float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
+    vec3 ndc = vec3(aPosition.x * 2.0 / uScreen.x - 1.0, 1.0 - aPosition.y * 2.0 / uScreen.y, aPosition.z * 2.0 - 1.0);
+    gl_Position = vec4(ndc * w, w);
+    vColor = aColor;
+  } else {
+    vec4 p = vec4(aPosition.xyz, 1.0);
+    gl_Position = uClip * p;
+    if (uKind == 1) {
+      vec3 n = normalize(mat3(uWorld) * aNormal);
+      float lit = uLightOn ? max(dot(n, -uLightDirection), 0.0) : 0.0;
+      vec3 c = uEmissive.rgb + uAmbient.rgb * uGlobalAmbient + uDiffuse.rgb * uLightColor * lit;
+      vColor = vec4(clamp(c, 0.0, 1.0), clamp(uDiffuse.a, 0.0, 1.0));
+    } else {
+      vColor = aColor;
+    }
+    if (uFogMode != 0) {
+      vec4 v = uWorldView * p;
+      float d = uFogMode == 2 ? length(v.xyz) : v.z;
+      float span = uFogEnd - uFogStart;
+      vFog = span > 0.0 ? clamp((uFogEnd - d) / span, 0.0, 1.0) : (d < uFogEnd ? 1.0 : 0.0);
+    }
+  }
+  vFlatColor = vColor;
+  vUv = aUv;
+}
+)";
+
+const char* const kSceneFragmentShader = R"(#version 330 core
+in vec4 vColor;
+flat in vec4 vFlatColor;
+in vec2 vUv;
+in float vFog;
+uniform sampler2D uTexture;
+uniform bool uTextured, uKeyTest, uFlat, uFogToBlack;
+uniform vec3 uFogColor;
+out vec4 outColor;
+void main() {
+  vec4 c = uFlat ? vFlatColor : vColor;
+  vec4 t = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  if (uKeyTest && t.a < 0.5) discard;
+  vec4 o = vec4(c.rgb * t.rgb, uTextured ? t.a : c.a);
+  o.rgb = mix(uFogToBlack ? vec3(0.0) : uFogColor, o.rgb, vFog);
+  outColor = o;
+}
+)";
+
+const char* const kCompositeVertexShader = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = (p + 1.0) * 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kCompositeFragmentShader = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uFrame, uOverlay;
+uniform bool uWithOverlay;
+out vec4 outColor;
+void main() {
+  vec3 frame = texture(uFrame, vUv).rgb;
+  if (uWithOverlay) {
+    vec4 over = texture(uOverlay, vec2(vUv.x, 1.0 - vUv.y));
+    frame = over.rgb + (1.0 - over.a) * frame;
+  }
+  outColor = vec4(frame, 1.0);
+}
+)";
+
+GLenum BlendFactor(int32_t code) {
+  switch (code) {
+    case kBlendZero:
+      return GL_ZERO;
+    case kBlendOne:
+      return GL_ONE;
+    case kBlendSrcColor:
+      return GL_SRC_COLOR;
+    case kBlendInvSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha:
+      return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha:
+      return GL_DST_ALPHA;
+    case kBlendInvDestAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor:
+      return GL_DST_COLOR;
+    case kBlendInvDestColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    default:
+      return GL_ONE;
+  }
+}
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  error = std::string("shader: ") + log;
+  glDeleteShader(shader);
+  return 0;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok) return program;
+  char log[1024] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  error = std::string("program: ") + log;
+  glDeleteProgram(program);
+  return 0;
+}
+
+// Depth 0..1 of the game's projections to OpenGL's -w..w: z' = 2z - w.
+Matrix4 DepthToGl() {
+  Matrix4 m;
+  MatrixIdentity(m);
+  m.m[10] = 2.0f;
+  m.m[14] = -1.0f;
+  return m;
+}
+
+void Color4(const float* rgba, float out[4]) { std::copy(rgba, rgba + 4, out); }
+
+}  // namespace
+
+struct GlObjects {
+  SDL_GLContext context = nullptr;
+  GLuint scene = 0, composite = 0;
+  GLuint vaoScreen = 0, vaoModel = 0, vaoLit = 0, vaoEmpty = 0;
+  GLuint streamBuffer = 0, deferredBuffer = 0, deferredIndices = 0, quadIndices = 0;
+  size_t quadCapacity = 0;  // rectangles the quad index buffer covers
+  GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+  GLuint overlay = 0;
+  int32_t overlayWidth = 0, overlayHeight = 0;
+  GLuint samplerPlain = 0, samplerMip = 0;
+  int32_t samplerFilter = -1;
+  // Uniform locations of the scene program.
+  GLint uKind, uScreen, uWorld, uWorldView, uClip, uDiffuse, uAmbient, uEmissive, uGlobalAmbient, uLightDirection,
+      uLightColor, uLightOn, uFogMode, uFogStart, uFogEnd, uTexture, uTextured, uKeyTest, uFlat, uFogToBlack, uFogColor;
+  GLint cFrame, cOverlay, cWithOverlay;
+};
+
+GlDevice::GlDevice() = default;
+GlDevice::~GlDevice() { Close(); }
+
+namespace {
+
+void VertexLayout(GLuint vao, GLuint buffer, int kind) {
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const GLsizei stride = static_cast<GLsizei>(kVertexBytes);
+  const auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+  if (kind == kShaderScreen) {
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+  } else if (kind == kShaderModel) {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(12));
+  } else {
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+  }
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(24));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(3);
+  if (kind == kShaderModel) {
+    glEnableVertexAttribArray(1);
+    glVertexAttrib4f(2, 1, 1, 1, 1);
+  } else {
+    glEnableVertexAttribArray(2);
+    glVertexAttrib3f(1, 0, 0, 1);
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace
+
+bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& error) {
+  if (gl_) return true;
+  auto* sdl = static_cast<SDL_Window*>(window);
+  if (!sdl) {
+    error = "no main window";
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  auto gl = std::make_unique<GlObjects>();
+  gl->context = SDL_GL_CreateContext(sdl);
+  if (!gl->context) {
+    error = std::string("no OpenGL context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(sdl, gl->context);
+  SDL_GL_SetSwapInterval(0);
+  gl->scene = Link(kSceneVertexShader, kSceneFragmentShader, error);
+  gl->composite = gl->scene ? Link(kCompositeVertexShader, kCompositeFragmentShader, error) : 0;
+  if (!gl->composite) {
+    if (gl->scene) glDeleteProgram(gl->scene);
+    SDL_GL_DeleteContext(gl->context);
+    return false;
+  }
+  const GLuint p = gl->scene;
+  gl->uKind = glGetUniformLocation(p, "uKind");
+  gl->uScreen = glGetUniformLocation(p, "uScreen");
+  gl->uWorld = glGetUniformLocation(p, "uWorld");
+  gl->uWorldView = glGetUniformLocation(p, "uWorldView");
+  gl->uClip = glGetUniformLocation(p, "uClip");
+  gl->uDiffuse = glGetUniformLocation(p, "uDiffuse");
+  gl->uAmbient = glGetUniformLocation(p, "uAmbient");
+  gl->uEmissive = glGetUniformLocation(p, "uEmissive");
+  gl->uGlobalAmbient = glGetUniformLocation(p, "uGlobalAmbient");
+  gl->uLightDirection = glGetUniformLocation(p, "uLightDirection");
+  gl->uLightColor = glGetUniformLocation(p, "uLightColor");
+  gl->uLightOn = glGetUniformLocation(p, "uLightOn");
+  gl->uFogMode = glGetUniformLocation(p, "uFogMode");
+  gl->uFogStart = glGetUniformLocation(p, "uFogStart");
+  gl->uFogEnd = glGetUniformLocation(p, "uFogEnd");
+  gl->uTexture = glGetUniformLocation(p, "uTexture");
+  gl->uTextured = glGetUniformLocation(p, "uTextured");
+  gl->uKeyTest = glGetUniformLocation(p, "uKeyTest");
+  gl->uFlat = glGetUniformLocation(p, "uFlat");
+  gl->uFogToBlack = glGetUniformLocation(p, "uFogToBlack");
+  gl->uFogColor = glGetUniformLocation(p, "uFogColor");
+  gl->cFrame = glGetUniformLocation(gl->composite, "uFrame");
+  gl->cOverlay = glGetUniformLocation(gl->composite, "uOverlay");
+  gl->cWithOverlay = glGetUniformLocation(gl->composite, "uWithOverlay");
+
+  glGenBuffers(1, &gl->streamBuffer);
+  glGenBuffers(1, &gl->deferredBuffer);
+  glGenBuffers(1, &gl->deferredIndices);
+  glGenBuffers(1, &gl->quadIndices);
+  glGenVertexArrays(1, &gl->vaoScreen);
+  glGenVertexArrays(1, &gl->vaoModel);
+  glGenVertexArrays(1, &gl->vaoLit);
+  glGenVertexArrays(1, &gl->vaoEmpty);
+  VertexLayout(gl->vaoScreen, gl->streamBuffer, kShaderScreen);
+  VertexLayout(gl->vaoModel, gl->deferredBuffer, kShaderModel);
+  VertexLayout(gl->vaoLit, gl->deferredBuffer, kShaderLit);
+  glGenSamplers(1, &gl->samplerPlain);
+  glGenSamplers(1, &gl->samplerMip);
+  for (GLuint s : {gl->samplerPlain, gl->samplerMip}) {
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  glGenTextures(1, &gl->overlay);
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+
+  gl_ = std::move(gl);
+  window_ = window;
+  if (!MakeFrame(width, height, error)) {
+    Close();
+    return false;
+  }
+  Clear(0);
+  return true;
+}
+
+bool GlDevice::MakeFrame(int32_t width, int32_t height, std::string& error) {
+  GlObjects& gl = *gl_;
+  if (gl.frameFbo) {
+    glDeleteFramebuffers(1, &gl.frameFbo);
+    glDeleteTextures(1, &gl.frameColor);
+    glDeleteRenderbuffers(1, &gl.frameDepth);
+  }
+  glGenTextures(1, &gl.frameColor);
+  glBindTexture(GL_TEXTURE_2D, gl.frameColor);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenRenderbuffers(1, &gl.frameDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, gl.frameDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glGenFramebuffers(1, &gl.frameFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl.frameFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl.frameColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, gl.frameDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    error = "the frame buffer of " + std::to_string(width) + "x" + std::to_string(height) + " is not complete";
+    return false;
+  }
+  glBindTexture(GL_TEXTURE_2D, gl.overlay);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl.overlayWidth = width;
+  gl.overlayHeight = height;
+  width_ = width;
+  height_ = height;
+  glViewport(0, 0, width, height);
+  return true;
+}
+
+bool GlDevice::Resize(int32_t width, int32_t height, std::string& error) {
+  if (!gl_) return true;
+  if (!MakeFrame(width, height, error)) return false;
+  Clear(0);
+  return true;
+}
+
+void GlDevice::Close() {
+  if (!gl_) return;
+  GlObjects& gl = *gl_;
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), gl.context);
+  glDeleteProgram(gl.scene);
+  glDeleteProgram(gl.composite);
+  const GLuint buffers[] = {gl.streamBuffer, gl.deferredBuffer, gl.deferredIndices, gl.quadIndices};
+  glDeleteBuffers(4, buffers);
+  const GLuint arrays[] = {gl.vaoScreen, gl.vaoModel, gl.vaoLit, gl.vaoEmpty};
+  glDeleteVertexArrays(4, arrays);
+  glDeleteSamplers(1, &gl.samplerPlain);
+  glDeleteSamplers(1, &gl.samplerMip);
+  glDeleteFramebuffers(1, &gl.frameFbo);
+  glDeleteTextures(1, &gl.frameColor);
+  glDeleteRenderbuffers(1, &gl.frameDepth);
+  glDeleteTextures(1, &gl.overlay);
+  SDL_GL_DeleteContext(gl.context);
+  gl_.reset();
+  window_ = nullptr;
+}
+
+void GlDevice::Clear(uint32_t rgb) {
+  if (!gl_) return;
+  float c[3];
+  ColorComponents(rgb, c);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl_->frameFbo);
+  glViewport(0, 0, width_, height_);
+  glDepthMask(GL_TRUE);
+  glClearColor(c[0], c[1], c[2], 1.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void GlDevice::ApplyState(const RenderState& s) {
+  GlObjects& gl = *gl_;
+  glBindFramebuffer(GL_FRAMEBUFFER, gl.frameFbo);
+  glViewport(0, 0, width_, height_);
+  glUseProgram(gl.scene);
+  if (s.depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+  if (s.cull == kCullNone) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    // The winding as seen on the screen: clockwise faces are the front ones.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(s.cull == kCullCounterClockwise ? GL_BACK : GL_FRONT);
+  }
+  if (s.blend) {
+    glEnable(GL_BLEND);
+    glBlendFunc(BlendFactor(s.blendSource), BlendFactor(s.blendDestination));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glUniform2f(gl.uScreen, static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(gl.uFlat, s.shade == kShadeFlat);
+  glUniform1i(gl.uKeyTest, s.keyTransparent);
+  glUniform1i(gl.uTexture, 0);
+  glUniform1i(gl.uFogToBlack, 0);
+  float ambient[3], fog[3];
+  ColorComponents(s.ambient, ambient);
+  ColorComponents(s.fogColor, fog);
+  glUniform3fv(gl.uGlobalAmbient, 1, ambient);
+  glUniform3fv(gl.uFogColor, 1, fog);
+  glUniform3f(gl.uLightDirection, s.lightDirection.x, s.lightDirection.y, s.lightDirection.z);
+  glUniform3fv(gl.uLightColor, 1, s.lightColor);
+  glUniform1i(gl.uLightOn, s.lightOn);
+  glUniform1i(gl.uFogMode, s.fog ? (s.fogRange ? 2 : 1) : 0);
+  glUniform1f(gl.uFogStart, s.fogStart);
+  glUniform1f(gl.uFogEnd, s.fogEnd);
+  if (gl.samplerFilter != s.filter) {
+    const bool linear = s.filter != kFilterNearest;
+    glSamplerParameteri(gl.samplerPlain, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(gl.samplerPlain, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(gl.samplerMip, GL_TEXTURE_MIN_FILTER,
+                        linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(gl.samplerMip, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    gl.samplerFilter = s.filter;
+  }
+}
+
+void GlDevice::BindTexture(const Texture* texture, const RenderState&) {
+  GlObjects& gl = *gl_;
+  glActiveTexture(GL_TEXTURE0);
+  if (!texture || !texture->device) {
+    glUniform1i(gl.uTextured, 0);
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, texture->device);
+  glBindSampler(0, texture->levels.size() > 1 ? gl.samplerMip : gl.samplerPlain);
+  glUniform1i(gl.uTextured, 1);
+}
+
+namespace {
+
+// Rectangles are drawn as two triangles each, 0 1 2 and 0 2 3, through one
+// index buffer that grows to the longest list seen.
+void EnsureQuadIndices(GlObjects& gl, size_t quads) {
+  if (gl.quadCapacity >= quads) return;
+  std::vector<uint32_t> indices(quads * 6);
+  for (size_t q = 0; q < quads; ++q) {
+    const uint32_t b = static_cast<uint32_t>(q * 4);
+    const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    std::copy(quad, quad + 6, &indices[q * 6]);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  gl.quadCapacity = quads;
+}
+
+}  // namespace
+
+void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32_t count, const RenderState& state,
+                          const Texture* texture) {
+  if (!gl_ || !vertices || count <= 0) return;
+  const uint32_t used = topology == Topology::Rectangles ? count / 4 * 4 : static_cast<uint32_t>(count);
+  if (TrianglesOf(topology, used) == 0) return;
+  GlObjects& gl = *gl_;
+  ApplyState(state);
+  glUniform1i(gl.uKind, kShaderScreen);
+  BindTexture(texture, state);
+  glBindBuffer(GL_ARRAY_BUFFER, gl.streamBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(used * sizeof(ScreenVertex)), vertices, GL_STREAM_DRAW);
+  glBindVertexArray(gl.vaoScreen);
+  if (topology == Topology::Fan) {
+    glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(used));
+  } else if (topology == Topology::Triangles) {
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(used / 3 * 3));
+  } else {
+    const size_t quads = used / 4;
+    EnsureQuadIndices(gl, quads);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+}
+
+void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state, TextureStore& textures) {
+  if (!gl_ || lists.Primitives().empty()) return;
+  GlObjects& gl = *gl_;
+  glBindBuffer(GL_ARRAY_BUFFER, gl.deferredBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lists.Vertices().size()), lists.Vertices().data(),
+               GL_STREAM_DRAW);
+  if (!lists.Indices().empty()) {
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.deferredIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lists.Indices().size() * 2), lists.Indices().data(),
+                 GL_STREAM_DRAW);
+  }
+  size_t quads = 0;
+  for (const Primitive& p : lists.Primitives())
+    if (p.topology == Topology::Rectangles) quads = std::max<size_t>(quads, p.vertexCount / 4);
+  EnsureQuadIndices(gl, quads);
+
+  const Matrix4 viewProjection = Multiply(Multiply(state.view, state.projection), DepthToGl());
+  std::vector<const Texture*> resolved(lists.TextureNames().size());
+  for (size_t i = 0; i < resolved.size(); ++i) resolved[i] = textures.Use(lists.TextureNames()[i].c_str());
+
+  for (int pass = 0; pass < kPassCount; ++pass) {
+    bool started = false;
+    uint32_t matrix = UINT32_MAX, material = UINT32_MAX;
+    int32_t texture = -2;
+    VertexKind kind{};
+    bool kindSet = false;
+    for (const Primitive& p : lists.Primitives()) {
+      if (static_cast<int>(p.pass) != pass) continue;
+      if (!started) {
+        ApplyState(state);
+        switch (p.pass) {
+          case Pass::Opaque:
+            break;
+          case Pass::Decal:
+            glDepthMask(GL_FALSE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -2.0f);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+            glUniform1i(gl.uFogToBlack, 1);
+            break;
+          case Pass::Water:
+            glDepthMask(GL_FALSE);
+            glEnable(GL_BLEND);
+            glBlendColor(0.0f, 0.0f, 0.0f, kWaterOpacity);
+            glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+            break;
+          case Pass::Particle:
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+            glUniform1i(gl.uFogToBlack, 1);
+            break;
+        }
+        started = true;
+      }
+      if (!kindSet || kind != p.kind) {
+        kind = p.kind;
+        kindSet = true;
+        glUniform1i(gl.uKind, kind == VertexKind::Model ? kShaderModel : kShaderLit);
+        glBindVertexArray(kind == VertexKind::Model ? gl.vaoModel : gl.vaoLit);
+      }
+      if (p.matrix != matrix) {
+        matrix = p.matrix;
+        const Matrix4& world = lists.Matrices()[matrix];
+        const Matrix4 worldView = Multiply(world, state.view);
+        const Matrix4 clip = Multiply(world, viewProjection);
+        glUniformMatrix4fv(gl.uWorld, 1, GL_FALSE, world.m);
+        glUniformMatrix4fv(gl.uWorldView, 1, GL_FALSE, worldView.m);
+        glUniformMatrix4fv(gl.uClip, 1, GL_FALSE, clip.m);
+      }
+      if (p.material != material) {
+        material = p.material;
+        const RenderMaterial& m = lists.Materials()[material].material;
+        float c[4];
+        Color4(m.diffuse, c), glUniform4fv(gl.uDiffuse, 1, c);
+        Color4(m.ambient, c), glUniform4fv(gl.uAmbient, 1, c);
+        Color4(m.emissive, c), glUniform4fv(gl.uEmissive, 1, c);
+      }
+      if (p.texture != texture) {
+        texture = p.texture;
+        BindTexture(texture >= 0 ? resolved[texture] : nullptr, state);
+      }
+      const GLint base = static_cast<GLint>(p.firstVertex);
+      switch (p.topology) {
+        case Topology::Triangles:
+          if (p.indexCount) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.deferredIndices);
+            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(p.indexCount / 3 * 3), GL_UNSIGNED_SHORT,
+                                     reinterpret_cast<const void*>(size_t{p.firstIndex} * 2), base);
+          } else {
+            glDrawArrays(GL_TRIANGLES, base, static_cast<GLsizei>(p.vertexCount / 3 * 3));
+          }
+          break;
+        case Topology::Fan:
+          glDrawArrays(GL_TRIANGLE_FAN, base, static_cast<GLsizei>(p.vertexCount));
+          break;
+        case Topology::Rectangles:
+          glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
+          glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(p.vertexCount / 4 * 6), GL_UNSIGNED_INT, nullptr,
+                                   base);
+          break;
+      }
+    }
+  }
+  glBindVertexArray(0);
+}
+
+void GlDevice::Flush() {
+  if (gl_) glFlush();
+}
+
+void GlDevice::Present(SurfaceSet& surfaces) {
+  if (!gl_) return;
+  GlObjects& gl = *gl_;
+  const platform::Surface& overlay = surfaces.Overlay();
+  const bool withOverlay = surfaces.OverlayTouched();
+  if (withOverlay && overlay.Width() == gl.overlayWidth && overlay.Height() == gl.overlayHeight) {
+    const platform::RECT dirty = platform::IntersectRects(surfaces.OverlayDirty(), overlay.Bounds());
+    if (!platform::IsRectEmpty(dirty)) {
+      glBindTexture(GL_TEXTURE_2D, gl.overlay);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, overlay.Width());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
+                      GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, overlay.Row(dirty.top) + dirty.left);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      surfaces.ForgetDirty();
+    }
+  }
+  int drawableWidth = 0, drawableHeight = 0;
+  SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &drawableWidth, &drawableHeight);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, drawableWidth, drawableHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glUseProgram(gl.composite);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, gl.frameColor);
+  glBindSampler(0, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, gl.overlay);
+  glBindSampler(1, 0);
+  glUniform1i(gl.cFrame, 0);
+  glUniform1i(gl.cOverlay, 1);
+  glUniform1i(gl.cWithOverlay, withOverlay);
+  glBindVertexArray(gl.vaoEmpty);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+bool GlDevice::ReadFrame(platform::Surface& frame) {
+  if (!gl_ || frame.Width() != width_ || frame.Height() != height_) return false;
+  scratch_.resize(static_cast<size_t>(width_) * height_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->frameFbo);
+  glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());
+  for (int32_t y = 0; y < height_; ++y) {  // OpenGL's rows start at the bottom
+    const uint32_t* in = &scratch_[static_cast<size_t>(height_ - 1 - y) * width_];
+    uint32_t* out = frame.Row(y);
+    for (int32_t x = 0; x < width_; ++x) out[x] = in[x] | platform::kPixelAlpha;
+  }
+  return true;
+}
+
+uint32_t GlDevice::Upload(const Texture& texture) {
+  if (!gl_) return 0;
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  for (size_t level = 0; level < texture.levels.size(); ++level) {
+    const texfile::TextureImage& image = texture.levels[level];
+    ConvertRect(image, 0, 0, image.width, image.height, scratch_);
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, image.width, image.height, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(texture.levels.size() - 1));
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &name);
+    return 0;
+  }
+  return name;
+}
+
+void GlDevice::UploadRect(const Texture& texture, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!gl_ || !texture.device) return;
+  ConvertRect(texture.levels.front(), x, y, width, height, scratch_);
+  glBindTexture(GL_TEXTURE_2D, texture.device);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());
+}
+
+void GlDevice::Release(uint32_t device) {
+  if (!gl_ || !device) return;
+  GLuint name = device;
+  glDeleteTextures(1, &name);
+}
+
+}  // namespace render
