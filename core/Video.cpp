@@ -267,6 +267,7 @@ void VideoPresentFrame() {
 intptr_t VideoWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   switch (message) {
     case platform::kMsgKeyDown:
+    case platform::kMsgSysKeyDown:  // the main window holds no focus, so its keys arrive as system keys
       if (VideoIgnoreKeys) return 0;
       if (first == platform::kVkEscape) {
         VideoSkipAll = true;

@@ -12,6 +12,7 @@ extern "C" {
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -240,6 +241,7 @@ struct MediaVideo::State {
   bool damaged = false;
   ScalerPtr scaler;
   int scaledWidth = 0, scaledHeight = 0, sourceFormat = -1;
+  int64_t framesScaled = 0;  // frames handed to a caller's pixels, for the trace
 
   int64_t IndexOf(const AVFrame* frame, int64_t fallback) const {
     const int64_t ts = frame->best_effort_timestamp;
@@ -269,7 +271,17 @@ struct MediaVideo::State {
 };
 
 MediaVideo::MediaVideo(std::unique_ptr<State> state) : s_(std::move(state)) {}
-MediaVideo::~MediaVideo() = default;
+// Test seam: with OSTREL_MEDIA_TRACE naming a file, every video that is
+// closed appends "video <path> frames <n>" there, n the frames handed out
+// for drawing, so an end-to-end run can see which videos really played.
+MediaVideo::~MediaVideo() {
+  const char* trace = std::getenv("OSTREL_MEDIA_TRACE");
+  if (!trace || !*trace) return;
+  if (FILE* file = std::fopen(trace, "a")) {
+    std::fprintf(file, "video %s frames %lld\n", s_->decoding.path.c_str(), static_cast<long long>(s_->framesScaled));
+    std::fclose(file);
+  }
+}
 
 std::unique_ptr<MediaVideo> MediaVideo::Open(const std::string& path, int stream) {
   auto state = std::make_unique<State>();
@@ -359,6 +371,7 @@ bool MediaVideo::Scale(int width, int height, uint32_t* pixels, int pitch) {
   int strides[4] = {pitch, 0, 0, 0};
   if (sws_scale(s.scaler.get(), frame->data, frame->linesize, 0, frame->height, destination, strides) != height)
     return false;
+  ++s.framesScaled;
   // Pictures without alpha of their own are opaque on the surface.
   for (int y = 0; y < height; ++y) {
     uint32_t* row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);

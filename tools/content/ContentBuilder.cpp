@@ -213,7 +213,7 @@ bool BuildDemo(const std::string& folder, std::string& error) {
   fs::create_directories(folder, ec);
   return WriteSystemConfig(folder, error) && WriteInstallationKey(folder, error) &&
          WriteConsoleScripts(folder, error) && WriteSounds(folder, error) && WriteGraphicsArchive(folder, error) &&
-         WriteVideos(folder, error) && WriteMusic(folder, error);
+         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error);
 }
 
 }  // namespace tools::content

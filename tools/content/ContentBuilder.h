@@ -20,5 +20,7 @@ bool WriteSounds(const std::string& folder, std::string& error);
 bool WriteGraphicsArchive(const std::string& folder, std::string& error);
 bool WriteVideos(const std::string& folder, std::string& error);
 bool WriteMusic(const std::string& folder, std::string& error);
+// data/common.pak: the glyph sheet font.tga, water.tga and effects.tga.
+bool WriteCommonArchive(const std::string& folder, std::string& error);
 
 }  // namespace tools::content

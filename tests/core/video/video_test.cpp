@@ -78,6 +78,7 @@ TEST_F(VideoTest, KeysEndAVideoOnlyWhileTheyAreNotIgnored) {
   } cases[] = {
       {"Escape", platform::kMsgKeyDown, platform::kVkEscape, false, true, true},
       {"Space", platform::kMsgKeyDown, platform::kVkSpace, false, true, false},
+      {"Escape as a system key", platform::kMsgSysKeyDown, platform::kVkEscape, false, true, true},
       {"Escape ignored", platform::kMsgKeyDown, platform::kVkEscape, true, false, false},
       {"Space ignored", platform::kMsgKeyDown, platform::kVkSpace, true, false, false},
       {"another key", platform::kMsgKeyDown, 'A', false, false, false},

@@ -1,0 +1,117 @@
+// The common textures of the demo: the console's glyph sheet, the water and
+// the effects pictures, packed into data/common.pak under common\textures,
+// where the texture loader finds them.
+#include <cmath>
+#include <filesystem>
+
+#include "core/CoreLinkTable.h"
+#include "platform/gdi.h"
+#include "platform/surface.h"
+#include "tools/archive/PakWriter.h"
+#include "tools/content/ContentBuilder.h"
+#include "tools/texture/TextureWriter.h"
+
+namespace tools::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSheetSide = 256;
+constexpr int kGlyphCellWidth = 14, kGlyphCellHeight = 20, kGlyphsPerRow = 18;
+constexpr int kFirstGlyph = 32, kLastGlyph = 127;
+constexpr int kGlyphLevels = 16;  // grey steps of a glyph's edge, so the sheet keeps to one palette
+
+uint32_t Rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
+
+// Upper half: the glyphs of 32 to 127, white on the key colour (black), in
+// the console's cells. Lower half: the panel's background.
+Picture GlyphSheet() {
+  auto surface = platform::Surface::Create(kSheetSide, kSheetSide);
+  {
+    platform::DeviceContext dc(*surface);
+    platform::HFONT font = platform::CreateFont(-16, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
+    platform::HFONT previous = platform::SelectObject(&dc, font);
+    platform::SetTextColor(&dc, platform::RGB(255, 255, 255));
+    platform::SetBkMode(&dc, platform::TRANSPARENT);
+    for (int c = kFirstGlyph; c < kLastGlyph; ++c) {  // 127 stays blank, like every byte the console cannot show
+      const char text[1] = {static_cast<char>(c)};
+      const int column = (c - kFirstGlyph) % kGlyphsPerRow, row = (c - kFirstGlyph) / kGlyphsPerRow;
+      platform::TextOut(&dc, column * kGlyphCellWidth + 2, row * kGlyphCellHeight + 1, text, 1);
+    }
+    platform::SelectObject(&dc, previous);
+    platform::DeleteObject(font);
+  }
+  Picture sheet{kSheetSide, kSheetSide, std::vector<uint32_t>(kSheetSide * kSheetSide)};
+  for (int y = 0; y < kSheetSide / 2; ++y)
+    for (int x = 0; x < kSheetSide; ++x) {
+      const int grey = (surface->PixelAt(x, y) >> 8) & 0xFF;
+      const int level = grey * (kGlyphLevels - 1) / 255;
+      const int value = level * 255 / (kGlyphLevels - 1);
+      sheet.pixels[y * kSheetSide + x] = Rgb(value, value, value);
+    }
+  for (int y = kSheetSide / 2; y < kSheetSide; ++y)
+    for (int x = 0; x < kSheetSide; ++x) {
+      // A dark, slightly grained field; never black, which would be transparent.
+      const int grain = ((x * 7 + y * 13) % 5);
+      const int shade = 24 + (y - kSheetSide / 2) / 8 + grain;
+      sheet.pixels[y * kSheetSide + x] = Rgb(shade, shade + 6, shade + 14);
+    }
+  return sheet;
+}
+
+// Rippled water in blues: what the water effects start from.
+Picture Water() {
+  Picture water{kSheetSide, kSheetSide, std::vector<uint32_t>(kSheetSide * kSheetSide)};
+  for (int y = 0; y < kSheetSide; ++y)
+    for (int x = 0; x < kSheetSide; ++x) {
+      const double ripple = std::sin(x * 0.19) + std::sin(y * 0.23 + x * 0.05) + std::sin((x + y) * 0.11);
+      const int level = static_cast<int>(std::lround((ripple + 3.0) / 6.0 * 15.0));
+      water.pixels[y * kSheetSide + x] = Rgb(10 + level * 2, 40 + level * 4, 90 + level * 6);
+    }
+  return water;
+}
+
+// Soft round sprites for the particles: smoke, fire, dust and sparks, one to a quarter.
+Picture Effects() {
+  Picture effects{kSheetSide, kSheetSide, std::vector<uint32_t>(kSheetSide * kSheetSide)};
+  const uint32_t tints[4] = {Rgb(200, 200, 200), Rgb(255, 160, 40), Rgb(170, 140, 90), Rgb(255, 255, 180)};
+  const int half = kSheetSide / 2;
+  for (int y = 0; y < kSheetSide; ++y)
+    for (int x = 0; x < kSheetSide; ++x) {
+      const int quarter = (y / half) * 2 + x / half;
+      const double dx = (x % half) - half / 2.0 + 0.5, dy = (y % half) - half / 2.0 + 0.5;
+      const double fall = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / (half / 2.0));
+      const int level = static_cast<int>(std::lround(fall * 15.0));
+      const uint32_t t = tints[quarter];
+      auto scale = [&](int shift) { return static_cast<int>(((t >> shift) & 0xFF) * level / 15); };
+      effects.pixels[y * kSheetSide + x] = Rgb(scale(16), scale(8), scale(0));
+    }
+  return effects;
+}
+
+}  // namespace
+
+bool WriteCommonArchive(const std::string& folder, std::string& error) {
+  PakWriter pak;
+  pak.BeginSection("common");
+  pak.BeginFolder("textures");
+  const struct {
+    const char* name;
+    Picture picture;
+  } textures[] = {{"font.tga", GlyphSheet()}, {"water.tga", Water()}, {"effects.tga", Effects()}};
+  for (const auto& t : textures) {
+    const std::vector<uint8_t> bytes = WriteTexture(kTexturePalette, t.picture);
+    pak.AddItem(t.name, bytes.data(), bytes.size(), PakPacking::Smaller);
+  }
+  pak.EndFolder();
+  const fs::path path = fs::path(folder) / "data" / "common.pak";
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (!pak.Ok() || !pak.Write(path.string())) {
+    error = "cannot write " + path.string() + ": " + pak.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tools::content
