@@ -26,6 +26,7 @@ class GameFolder {
     path_ = fs::temp_directory_path() / ("ostrel-e2e-" + tag + "-" + std::to_string(getpid()));
     fs::remove_all(path_);
     fs::copy(OSTREL_DEMO_DIR, path_, fs::copy_options::recursive);
+    fs::remove(path_ / "console.log");  // left by an earlier run in the demo folder
   }
   ~GameFolder() { fs::remove_all(path_); }
   const fs::path& path() const { return path_; }
