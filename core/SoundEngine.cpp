@@ -259,14 +259,7 @@ platform::SoundFormat EngineSoundFormat() {
   return format;
 }
 
-bool SameSoundName(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const unsigned char ca = platform::Cp1251Lower(static_cast<unsigned char>(*a));
-    const unsigned char cb = platform::Cp1251Lower(static_cast<unsigned char>(*b));
-    if (ca != cb) return false;
-    if (ca == 0) return true;
-  }
-}
+bool SameSoundName(const char* a, const char* b) { return platform::Cp1251SameText(a, b); }
 
 bool OpenSoundDevice(platform::WindowHandle /*window*/, const char* driver) {
   if (SameSoundName(driver, "default")) {

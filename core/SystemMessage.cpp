@@ -37,7 +37,7 @@ int RunDialog(const char* heading, const char* message, bool fatal) {
   std::snprintf(body, sizeof body, "%s\n\n%s", message, kSupportText);
   platform::BoxButton buttons[2] = {{kKillMe, "Kill ME!", fatal, fatal}, {kIgnore, "Ignore", !fatal, !fatal}};
   return platform::ShowMessageBox(heading, body, fatal ? platform::BoxIcon::Error : platform::BoxIcon::Warning,
-                                  buttons, fatal ? 1 : 2, fatal ? kKillMe : kIgnore);
+                                  buttons, fatal ? 1 : 2, fatal ? kKillMe : kIgnore, true);
 }
 
 }  // namespace

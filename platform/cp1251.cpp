@@ -113,4 +113,17 @@ unsigned char Cp1251Lower(unsigned char c) {
   }
 }
 
+std::string Cp1251LowerText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(Cp1251Lower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool Cp1251SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Cp1251Lower(static_cast<unsigned char>(a[i])) != Cp1251Lower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
 }  // namespace platform

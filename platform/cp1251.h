@@ -24,6 +24,12 @@ std::string Utf8ToCp1251(std::string_view text, char replacement = '?');
 // Lower case of a code page 1251 byte: ASCII and Cyrillic letters.
 unsigned char Cp1251Lower(unsigned char byte);
 
+// The text in lower case, byte by byte as Cp1251Lower folds it.
+std::string Cp1251LowerText(std::string_view text);
+
+// Two texts equal without regard to case (ASCII and Cyrillic letters).
+bool Cp1251SameText(std::string_view a, std::string_view b);
+
 // Decodes one UTF-8 character at text[pos], advancing pos; malformed bytes
 // give U+FFFD and advance by one.
 char32_t DecodeUtf8(std::string_view text, size_t& pos);

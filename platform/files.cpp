@@ -36,12 +36,6 @@ std::vector<std::string> SplitComponents(std::string_view name) {
   return parts;
 }
 
-std::string FoldCase(std::string_view cp1251) {
-  std::string out(cp1251);
-  for (char& c : out) c = static_cast<char>(Cp1251Lower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The entry of folder that matches the component: exact first, then without
 // regard to case. Data names are code page 1251, names on disk UTF-8.
 std::string MatchEntry(const std::string& folder, const std::string& component) {
@@ -50,10 +44,10 @@ std::string MatchEntry(const std::string& folder, const std::string& component) 
   if (stat((folder + "/" + wanted).c_str(), &st) == 0) return wanted;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return wanted;
-  const std::string folded = FoldCase(component);
+  const std::string folded = Cp1251LowerText(component);
   std::string found = wanted;
   while (dirent* entry = readdir(dir)) {
-    if (FoldCase(Utf8ToCp1251(entry->d_name)) == folded) {
+    if (Cp1251LowerText(Utf8ToCp1251(entry->d_name)) == folded) {
       found = entry->d_name;
       break;
     }

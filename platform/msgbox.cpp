@@ -15,9 +15,9 @@ namespace {
 
 void (*gReporter)(const char*) = nullptr;
 
-void Report(const char* caption, const char* text) {
+void Report(const char* caption, const char* text, bool logged) {
   std::string line = std::string("message box [") + (caption ? caption : "") + "]: " + (text ? text : "") + "\n";
-  if (gReporter) gReporter(line.c_str());
+  if (gReporter && !logged) gReporter(line.c_str());
   std::string utf8 = Cp1251ToUtf8(line);
   ssize_t ignored = write(STDERR_FILENO, utf8.data(), utf8.size());
   (void)ignored;
@@ -42,9 +42,9 @@ bool Unattended() {
 void SetMessageBoxReporter(void (*reporter)(const char* line)) { gReporter = reporter; }
 
 int ShowMessageBox(const char* caption, const char* text, BoxIcon icon, const BoxButton* buttons, int count,
-                   int unattendedAnswer) {
+                   int unattendedAnswer, bool logged) {
   if (Unattended()) {
-    Report(caption, text);
+    Report(caption, text, logged);
     return unattendedAnswer;
   }
   std::string captionUtf8 = Cp1251ToUtf8(caption ? caption : "");
@@ -62,7 +62,7 @@ int ShowMessageBox(const char* caption, const char* text, BoxIcon icon, const Bo
                          static_cast<int>(data.size()), data.data(), nullptr};
   int chosen = 0;
   if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-    Report(caption, text);
+    Report(caption, text, logged);
     return unattendedAnswer;
   }
   if (chosen < 0) {  // closed without a button: the escape button's answer

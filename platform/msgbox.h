@@ -17,9 +17,11 @@ struct BoxButton {
   bool isEscape = false;   // chosen by Escape and by closing the box
 };
 
-// Returns the id of the chosen button, or unattendedAnswer.
+// Returns the id of the chosen button, or unattendedAnswer. A caller that has
+// logged the text itself passes logged, so the reporter does not get it twice
+// (stderr still does).
 int ShowMessageBox(const char* caption, const char* text, BoxIcon icon, const BoxButton* buttons, int count,
-                   int unattendedAnswer);
+                   int unattendedAnswer, bool logged = false);
 
 bool Unattended();
 

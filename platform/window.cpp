@@ -310,29 +310,25 @@ bool MoveWindow(WindowHandle window, int x, int y, int width, int height) {
   return true;
 }
 
-bool ScreenToClient(WindowHandle window, int32_t* x, int32_t* y) {
+namespace {
+
+// Moves a point by the window's screen origin, times direction (+1 or -1).
+bool ShiftByOrigin(WindowHandle window, int32_t* x, int32_t* y, int32_t direction) {
   State& s = window_state::Get();
   Lock lock(s.mutex);
   WindowObject* w = Live(s, window);
   if (!w || !x || !y) return false;
   int32_t ox = 0, oy = 0;
   window_state::ScreenOrigin(w, &ox, &oy);
-  *x -= ox;
-  *y -= oy;
+  *x += direction * ox;
+  *y += direction * oy;
   return true;
 }
 
-bool ClientToScreen(WindowHandle window, int32_t* x, int32_t* y) {
-  State& s = window_state::Get();
-  Lock lock(s.mutex);
-  WindowObject* w = Live(s, window);
-  if (!w || !x || !y) return false;
-  int32_t ox = 0, oy = 0;
-  window_state::ScreenOrigin(w, &ox, &oy);
-  *x += ox;
-  *y += oy;
-  return true;
-}
+}  // namespace
+
+bool ScreenToClient(WindowHandle window, int32_t* x, int32_t* y) { return ShiftByOrigin(window, x, y, -1); }
+bool ClientToScreen(WindowHandle window, int32_t* x, int32_t* y) { return ShiftByOrigin(window, x, y, 1); }
 
 WindowHandle GetParent(WindowHandle window) {
   State& s = window_state::Get();

@@ -11,14 +11,9 @@
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(platform::Cp1251Lower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 FileListEntry MakeEntry(const std::string& folder, const char* diskName) {
   FileListEntry entry;
-  entry.name = Lower(platform::Utf8ToCp1251(diskName));
+  entry.name = platform::Cp1251LowerText(platform::Utf8ToCp1251(diskName));
   size_t dot = entry.name.rfind('.');
   entry.base = dot == std::string::npos ? entry.name : entry.name.substr(0, dot);
   entry.extension = dot == std::string::npos ? std::string() : entry.name.substr(dot);
@@ -41,7 +36,7 @@ bool FileList::EnumerateUnder(const std::string& root, const char* mask) {
   std::string text = mask ? mask : "";
   size_t cut = text.find_last_of("/\\");
   std::string folderName = cut == std::string::npos ? "" : text.substr(0, cut);
-  std::string pattern = Lower(cut == std::string::npos ? text : text.substr(cut + 1));
+  std::string pattern = platform::Cp1251LowerText(cut == std::string::npos ? text : text.substr(cut + 1));
   if (pattern == "*.*") pattern = "*";  // as on the system, "*.*" also matches names without a dot
   auto folder = platform::ResolvePath(root, folderName);
   if (!folder || pattern.empty()) return false;
@@ -50,7 +45,7 @@ bool FileList::EnumerateUnder(const std::string& root, const char* mask) {
   while (dirent* found = readdir(dir)) {
     std::string name = found->d_name;
     if (name == "." || name == "..") continue;
-    if (fnmatch(pattern.c_str(), Lower(platform::Utf8ToCp1251(name)).c_str(), 0) == 0)
+    if (fnmatch(pattern.c_str(), platform::Cp1251LowerText(platform::Utf8ToCp1251(name)).c_str(), 0) == 0)
       entries_.push_back(MakeEntry(*folder, found->d_name));
   }
   closedir(dir);

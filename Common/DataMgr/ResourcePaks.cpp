@@ -14,12 +14,6 @@ ResourcePaks TheResourcePaks;
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(platform::Cp1251Lower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The graphics folder comes from the installation, not from data: it is used
 // as it is, absolute or below the game folder.
 std::string TrustedRoot(const char* folder) {
@@ -113,7 +107,7 @@ void InitResourcePaks(const char* folder) {
     paks.open.push_back(std::move(zip));
     std::vector<std::string> names;
     ListArchive(*path, names);
-    for (const std::string& name : names) paks.index[Lower(name)] = name;
+    for (const std::string& name : names) paks.index[platform::Cp1251LowerText(name)] = name;
   }
 }
 
@@ -139,7 +133,7 @@ bool ExtractToMemory(const std::string& archive, const std::string& entry, uint8
 
 MemFile* OpenFromArchives(const char* name) {
   ResourcePaks& paks = TheResourcePaks;
-  auto found = paks.index.find(Lower(name ? name : ""));
+  auto found = paks.index.find(platform::Cp1251LowerText(name ? name : ""));
   if (found == paks.index.end()) return nullptr;
   for (const std::string& archive : paks.archives) {
     uint8_t* bytes = nullptr;
@@ -194,7 +188,7 @@ bool ListResources(const char* prefix, std::vector<ResourceEntry>& list) {
     for (const auto& [key, stored] : paks.index) list.push_back(MakeEntry(key));
     return !list.empty();
   }
-  const std::string folder = Lower(prefix);
+  const std::string folder = platform::Cp1251LowerText(prefix);
   list.clear();
   for (auto it = paks.index.find(folder); it != paks.index.end(); ++it) {
     if (it->first.compare(0, folder.size(), folder) != 0) break;

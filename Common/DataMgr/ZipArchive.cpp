@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string Fold(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = static_cast<char>(platform::Cp1251Lower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool Encrypted(const zip_stat_t& st) {
   return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 }
@@ -55,7 +49,7 @@ bool ZipArchive::Open(const std::string& path) {
     const char* name = zip_get_name(zip_, static_cast<uint64_t>(i), ZIP_FL_ENC_RAW);
     if (!name) continue;
     exact_.emplace(name, i);
-    folded_.emplace(Fold(name), i);
+    folded_.emplace(platform::Cp1251LowerText(name), i);
   }
   return true;
 }
@@ -95,7 +89,7 @@ bool ZipArchive::Locate(std::string_view entry, uint64_t& index) const {
     index = exact->second;
     return true;
   }
-  auto folded = folded_.find(Fold(entry));
+  auto folded = folded_.find(platform::Cp1251LowerText(entry));
   if (folded == folded_.end()) return false;
   index = folded->second;
   return true;
