@@ -2,7 +2,7 @@
 // indices and the texture name, material and world matrix current at the
 // call, because callers pass storage that is gone by the time gfxfakeDrawAll
 // draws. The flags word sorts each primitive into its pass (see the flags of
-// core/CoreLinkTable.h). Indices are checked against the primitive's vertices
+// core/components/CoreLinkTable.h). Indices are checked against the primitive's vertices
 // here, so nothing out of range reaches the device. Main thread only.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 
 namespace render {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "platform/window.h"
 #include "render/DeferredLists.h"
 #include "render/GlDevice.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 
 namespace render {
 

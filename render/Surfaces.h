@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "platform/surface.h"
 
 namespace render {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 
 namespace texfile {
 

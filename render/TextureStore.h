@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "render/TextureFile.h"
 
 namespace render {

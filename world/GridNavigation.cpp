@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Log.h"
-#include "core/Memory.h"
+#include "core/services/Log.h"
+#include "core/services/Clock.h"
 
 int32_t GridCellsX = 0, GridCellsY = 0;
 float GridWorldWidth = 0.0f, GridWorldHeight = 0.0f;

@@ -1,7 +1,7 @@
 #include "world/GroupList.h"
 
-#include "core/Log.h"
-#include "core/Memory.h"
+#include "core/services/Log.h"
+#include "core/services/Memory.h"
 
 GroupList::~GroupList() { Clear(); }
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "core/Log.h"
-#include "core/Memory.h"
+#include "core/services/Log.h"
+#include "core/services/Memory.h"
 #include "world/Entity.h"
 
 int32_t WaypointCount = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 
 ObjectGrid* TheObjectGrid = nullptr;
 

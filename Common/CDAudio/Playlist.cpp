@@ -4,8 +4,8 @@
 
 #include "Common/DataMgr/ResourcePaks.h"
 #include "Common/DataMgr/TxtFile.h"
-#include "core/MainWindow.h"
-#include "core/MediaLog.h"
+#include "core/window/MainWindow.h"
+#include "core/video/MediaLog.h"
 
 PlaylistMap ThePlaylists;
 CdPlayer ThePlaylistPlayer;

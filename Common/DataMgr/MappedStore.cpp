@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "platform/files.h"
 
 namespace {

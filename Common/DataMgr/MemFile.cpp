@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "platform/files.h"
 
 namespace {

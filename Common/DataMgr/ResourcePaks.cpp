@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Common/DataMgr/FileList.h"
-#include "core/Log.h"
-#include "core/Memory.h"
+#include "core/services/Log.h"
+#include "core/services/Memory.h"
 #include "platform/cp1251.h"
 #include "platform/files.h"
 #include "platform/profile.h"

@@ -10,7 +10,7 @@
 // logged. Main thread only.
 #pragma once
 
-#include "core/SystemConfig.h"
+#include "core/shell/SystemConfig.h"
 
 #include <map>
 #include <memory>

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "Common/DataMgr/Lzss.h"
-#include "core/Log.h"
-#include "core/Memory.h"
+#include "core/services/Log.h"
+#include "core/services/Memory.h"
 #include "platform/files.h"
 
 VirtualDriveSpace* TheDriveSpace = nullptr;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "platform/cp1251.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Common/CDAudio/Playlist.h"
-#include "core/MainWindow.h"
+#include "core/window/MainWindow.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/mci.h"

@@ -13,7 +13,7 @@
 #include "Common/CDAudio/Playlist.h"
 #include "Common/DataMgr/MemFile.h"
 #include "Common/DataMgr/TxtFile.h"
-#include "core/MainWindow.h"
+#include "core/window/MainWindow.h"
 #include "platform/files.h"
 #include "platform/mci.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/services/Log.h"
 #include "platform/files.h"
 
 namespace archive_test {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/EntryPoints.h"
+#include "core/components/EntryPoints.h"
 #include "platform/library.h"
 #include "tests/support/RecordingEntryPoints.h"
 #include "tools/texture/TextureWriter.h"

@@ -2,7 +2,7 @@
 // damaged file refused before a texel is read.
 #include <gtest/gtest.h>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "render/TextureFile.h"
 #include "tools/texture/TextureWriter.h"
 

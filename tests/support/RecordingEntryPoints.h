@@ -2,7 +2,7 @@
 // back to null), as CoreConnect would after loading it as the one component.
 #pragma once
 
-#include "core/EntryPoints.h"
+#include "core/components/EntryPoints.h"
 #include "tests/support/RecordingRender.h"
 
 namespace recording_render {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "platform/surface.h"
 
 #define RECORDING_API __attribute__((visibility("default")))

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"
 #include "tools/archive/PakWriter.h"

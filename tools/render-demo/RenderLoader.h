@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "platform/surface.h"
 
 namespace tools {

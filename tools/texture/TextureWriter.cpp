@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 #include "render/TextureFile.h"
 
 namespace tools {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Common/DataMgr/MappedStore.h"
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "platform/files.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Common/DataMgr/ResourcePaks.h"
 #include "Common/DataMgr/ZipArchive.h"
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "platform/files.h"
 #include "tools/archive/ZipWriter.h"
 

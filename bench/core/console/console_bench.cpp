@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
-#include "core/EntryPoints.h"
-#include "core/ShellValues.h"
+#include "core/console/Console.h"
+#include "core/components/EntryPoints.h"
+#include "core/shell/ShellValues.h"
 #include "platform/files.h"
 
 namespace {

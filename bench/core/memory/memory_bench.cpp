@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <vector>
 
-#include "core/Sound.h"
-#include "core/SoundEngine.h"
+#include "core/sound/Sound.h"
+#include "core/sound/SoundEngine.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tools/sound/WavWriter.h"

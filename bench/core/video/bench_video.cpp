@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Video.h"
+#include "core/video/Video.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/surface.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/services/Log.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "world/GridNavigation.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "platform/random.h"
 #include "world/ObjectGrid.h"
 

@@ -5,7 +5,7 @@
 
 #include "Common/DataMgr/FileList.h"
 #include "Common/DataMgr/MemFile.h"
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "platform/files.h"
 #include "temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Common/DataMgr/MappedStore.h"
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "tests/DataMgr/ArchiveTestSupport.h"
 #include "tools/archive/MappedStoreWriter.h"
 

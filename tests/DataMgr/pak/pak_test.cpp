@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "Common/DataMgr/VirtualDrive.h"
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "tests/DataMgr/ArchiveTestSupport.h"
 #include "tools/archive/PakWriter.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "Common/DataMgr/VirtualDrive.h"
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "tests/DataMgr/ArchiveTestSupport.h"
 
 namespace {

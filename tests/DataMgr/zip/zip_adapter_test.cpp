@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/DataMgr/ZipArchive.h"
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "tests/DataMgr/ArchiveTestSupport.h"
 #include "tools/archive/ZipWriter.h"
 

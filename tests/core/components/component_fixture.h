@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Components.h"
-#include "core/Log.h"
-#include "core/SystemMessage.h"
+#include "core/components/Components.h"
+#include "core/services/Log.h"
+#include "core/services/SystemMessage.h"
 #include "platform/files.h"
 #include "tests/core/components/test_component.h"
 

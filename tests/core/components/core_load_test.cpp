@@ -1,7 +1,7 @@
 #include <SDL.h>
 
-#include "core/EntryPoints.h"
-#include "core/MainWindow.h"
+#include "core/components/EntryPoints.h"
+#include "core/window/MainWindow.h"
 #include "tests/core/components/component_fixture.h"
 
 namespace components_test {

@@ -1,8 +1,9 @@
 #include <dlfcn.h>
 
-#include "core/EntryPoints.h"
-#include "core/MainWindow.h"
-#include "core/Memory.h"
+#include "core/components/EntryPoints.h"
+#include "core/window/MainWindow.h"
+#include "core/services/EmergencyShutdown.h"
+#include "core/services/Memory.h"
 #include "tests/core/components/component_fixture.h"
 
 namespace components_test {

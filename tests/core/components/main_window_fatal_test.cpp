@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "core/Log.h"
-#include "core/MainWindow.h"
+#include "core/services/Log.h"
+#include "core/window/MainWindow.h"
 #include "platform/window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/MainWindow.h"
+#include "core/window/MainWindow.h"
 #include "platform/clock.h"
 
 namespace {

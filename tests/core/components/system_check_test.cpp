@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "core/MainWindow.h"
-#include "core/Memory.h"
+#include "core/window/MainWindow.h"
+#include "core/services/EmergencyShutdown.h"
 #include "tests/core/components/component_fixture.h"
 
 namespace components_test {

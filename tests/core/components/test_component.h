@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 
 #define COMPONENT_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Console.h"
-#include "core/Input.h"
-#include "core/ShellValues.h"
+#include "core/console/Console.h"
+#include "core/input/Input.h"
+#include "core/shell/ShellValues.h"
 #include "platform/files.h"
 
 class ConsoleTest : public ::testing::Test {

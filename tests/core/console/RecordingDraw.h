@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/EntryPoints.h"
+#include "core/components/EntryPoints.h"
 
 namespace recording {
 

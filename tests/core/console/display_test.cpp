@@ -6,9 +6,10 @@
 
 #include "ConsoleFixture.h"
 #include "RecordingDraw.h"
-#include "core/CrashReport.h"
-#include "core/Log.h"
-#include "core/Memory.h"
+#include "core/services/CrashReport.h"
+#include "core/services/Log.h"
+#include "core/services/EmergencyShutdown.h"
+#include "core/services/Memory.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "ConsoleFixture.h"
-#include "core/KeyTable.h"
-#include "core/Memory.h"
+#include "core/input/KeyTable.h"
+#include "core/services/EmergencyShutdown.h"
 
 namespace {
 

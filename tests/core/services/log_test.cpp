@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/services/Log.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include <cstring>
 #include <malloc.h>
 
-#include "core/Memory.h"
+#include "core/services/Clock.h"
+#include "core/services/Memory.h"
+#include "core/services/Random.h"
+#include "core/services/TimeText.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "Common/DataMgr/CasusImprovisus.h"
-#include "core/CrashReport.h"
-#include "core/Log.h"
-#include "core/Memory.h"
-#include "core/SystemMessage.h"
+#include "core/services/CrashReport.h"
+#include "core/services/Log.h"
+#include "core/services/EmergencyShutdown.h"
+#include "core/services/SystemMessage.h"
 
 namespace {
 

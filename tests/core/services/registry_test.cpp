@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/RegistryKey.h"
+#include "core/services/RegistryKey.h"
 #include "platform/files.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "core/MixerControl.h"
+#include "core/sound/MixerControl.h"
 #include "platform/sound.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "Common/DataMgr/VirtualDrive.h"
-#include "core/Console.h"
-#include "core/Memory.h"
-#include "core/ShellValues.h"
-#include "core/Texture.h"
+#include "core/console/Console.h"
+#include "core/services/Memory.h"
+#include "core/shell/ShellValues.h"
+#include "core/components/Texture.h"
 #include "tests/DataMgr/ArchiveTestSupport.h"
 #include "tests/support/RecordingEntryPoints.h"
 #include "tools/archive/PakWriter.h"

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "core/EntryPoints.h"
-#include "core/Log.h"
-#include "core/MainWindow.h"
-#include "core/ShellValues.h"
-#include "core/Video.h"
+#include "core/components/EntryPoints.h"
+#include "core/services/Log.h"
+#include "core/window/MainWindow.h"
+#include "core/shell/ShellValues.h"
+#include "core/video/Video.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gdi.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "VideoFixture.h"
-#include "core/MediaLog.h"
+#include "core/video/MediaLog.h"
 #include "platform/media.h"
 #include "platform/virtual_keys.h"
 

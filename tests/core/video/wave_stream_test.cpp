@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
-#include "core/Video.h"
-#include "core/VideoSound.h"
+#include "core/services/Log.h"
+#include "core/video/Video.h"
+#include "core/video/VideoSound.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../console/ConsoleFixture.h"
-#include "core/MainWindow.h"
-#include "core/Mouse.h"
+#include "core/window/MainWindow.h"
+#include "core/input/Mouse.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/mouse.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../console/ConsoleFixture.h"
-#include "core/MainWindow.h"
+#include "core/window/MainWindow.h"
 #include "platform/messages.h"
 #include "platform/virtual_keys.h"
 

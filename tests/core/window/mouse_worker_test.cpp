@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "../../platform/window/window_probe.h"
-#include "core/Input.h"
-#include "core/Mouse.h"
-#include "core/ShellValues.h"
+#include "core/input/Input.h"
+#include "core/input/Mouse.h"
+#include "core/shell/ShellValues.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/mouse.h"

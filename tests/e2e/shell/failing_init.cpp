@@ -2,7 +2,7 @@
 // render component, it stands for a render whose start-up fails.
 #include <cstdint>
 
-#include "core/CoreLinkTable.h"
+#include "core/components/CoreLinkTable.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

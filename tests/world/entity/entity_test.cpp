@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "world/Entity.h"
 
 namespace {

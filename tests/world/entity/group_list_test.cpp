@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "world/GroupList.h"
 
 namespace {

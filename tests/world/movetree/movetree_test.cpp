@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Log.h"
-#include "core/Memory.h"
+#include "core/services/Log.h"
+#include "core/services/Memory.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "world/MoveTree.h"
 

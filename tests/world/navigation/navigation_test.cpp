@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Log.h"
+#include "core/services/Log.h"
 #include "platform/clock.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "world/GridNavigation.h"

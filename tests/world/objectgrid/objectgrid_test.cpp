@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/Memory.h"
+#include "core/services/Memory.h"
 #include "world/ObjectGrid.h"
 
 namespace {

@@ -1,3 +1,0 @@
-#include "core/Shell.h"
-
-int main(int argc, char** argv) { return ShellMain(argc, argv); }

@@ -1,0 +1,3 @@
+#include "core/shell/Shell.h"
+
+int main(int argc, char** argv) { return ShellMain(argc, argv); }
