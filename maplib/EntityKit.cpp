@@ -40,12 +40,13 @@ SendTrace gSendTrace = nullptr;
 void RotateFacing(Entity* e, float s) {
   const float c = static_cast<float>(std::cos(static_cast<double>(s)));
   const float sn = static_cast<float>(std::sin(static_cast<double>(s)));
+  Matrix4 m = e->Transform;  // the record's floats are not aligned: work on a copy
   for (int row = 0; row < 2; ++row) {
-    float* m = e->Transform.m + 4 * row;
-    const float x = m[0], y = m[1];
-    m[0] = x * c - y * sn;
-    m[1] = x * sn + y * c;
+    const float x = m.m[4 * row], y = m.m[4 * row + 1];
+    m.m[4 * row] = x * c - y * sn;
+    m.m[4 * row + 1] = x * sn + y * c;
   }
+  e->Transform = m;
 }
 
 }  // namespace
