@@ -237,6 +237,9 @@ void Born(const InfantryCode& code, Entity* self) {
   Armour::Set(e, p.armour);
   HoldPlace::Set(e, 0);
   SquadSign::Set(e, kNoEntity);
+  // No target yet: a fresh record's target id is 0 (squad controller 0) or
+  // whatever the block held.
+  e.TargetId = kNoTarget;
   e.Kind = EntityKind::Unit;
   e.UnitClass = p.unitClass;
   SetModel(code, e, InfantryModel::Standing);
