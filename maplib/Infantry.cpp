@@ -39,6 +39,12 @@ constexpr uint32_t kNoTarget = 0xFFFFFFFFu;  // target id -1
 constexpr int32_t kGunClass = 30;
 constexpr int32_t kSideTaking = 4;  // the side flag of a soldier
 constexpr int32_t kAttackedReport = 10;  // to the squad controller: hit outside a fight
+constexpr int32_t kOtherSide = 8;        // FindObject: enemies only
+// Sound pools: loading, volley, bayonet hit, death cry; then the two
+// further arguments that every program passes.
+constexpr int32_t kLoadingPool = 5, kVolleyPool = 1, kBayonetPool = 2, kCryPool = 3;
+constexpr int32_t kSoundPriority = 2;
+constexpr uint8_t kSoundOnce = 0;
 
 // Speeds of the gaits, units per game second.
 constexpr float kStepSpeed = 180.0f;
@@ -82,7 +88,19 @@ void SetModel(const InfantryCode& code, Entity& e, int32_t index) {
 }
 
 void PlaySound(Entity& e, int32_t index, int32_t pool) {
-  Host().PlaySoundAt(&e, kSounds[index], pool, 2, 0);
+  Host().PlaySoundAt(&e, kSounds[index], pool, kSoundPriority, kSoundOnce);
+}
+
+// An animation from its first frame, forward, with its event and the
+// handler called at the event (null: none).
+void Play(const InfantryCode& code, Entity& e, int32_t model, int32_t eventFrame, float frameSeconds,
+          EntityHandler atEvent) {
+  SetModel(code, e, model);
+  e.Frame = 0;
+  e.AnimDirection = AnimDirection::Forward;
+  e.EventFrame = eventFrame;
+  e.FrameSeconds = frameSeconds;
+  e.AnimationOver = atEvent;
 }
 
 // Standing model, frame 0, no event, animation stopped, AnimationOver empty.
@@ -125,17 +143,23 @@ Entity* Living(uint32_t id) {
 // The own squad controller as a reference, or none when it does not exist.
 EntityRef SquadSignFor(const Entity& e) { return RefTo(EntityById(e.Group)); }
 
+// Turning toward the wanted facing, in the walking model (its seconds per
+// frame stay).
+void StartTurn(const InfantryCode& code, Entity& e) {
+  SetModel(code, e, InfantryModel::Walking);
+  e.Frame = 0;
+  e.EventFrame = kNoEventFrame;
+  e.AnimDirection = AnimDirection::Forward;
+  e.AnimationOver = nullptr;
+  e.Think = code.handlers.turnThink;
+}
+
 void StartWalk(const InfantryCode& code, Entity& e) {
   TurnProgress::Set(e, 0.0f);
   e.MovementMode = MovementMode::Walk;
-  SetModel(code, e, InfantryModel::Step);
-  e.Frame = 0;
+  Play(code, e, InfantryModel::Step, kStepEvent, kStepFrameTime, code.handlers.stepOver);
   e.ArrivalDistance = kWalkArrival;
   e.Speed = kStepSpeed;
-  e.AnimDirection = AnimDirection::Forward;
-  e.EventFrame = kStepEvent;
-  e.FrameSeconds = kStepFrameTime;
-  e.AnimationOver = code.handlers.stepOver;
   if (Engaged(e)) e.Think = code.handlers.combatThink;
   e.WalkOver = code.handlers.walkOver;
 }
@@ -144,13 +168,8 @@ void StartWalk(const InfantryCode& code, Entity& e) {
 void StartAttack(const InfantryCode& code, Entity& e, int32_t model, int32_t event,
                  float frameTime) {
   e.MovementMode = MovementMode::Still;
-  e.AnimDirection = AnimDirection::Forward;
   e.Think = nullptr;
-  SetModel(code, e, model);
-  e.EventFrame = event;
-  e.FrameSeconds = frameTime;
-  e.AnimationOver = code.handlers.attackOver;
-  e.Frame = 0;
+  Play(code, e, model, event, frameTime, code.handlers.attackOver);
 }
 
 // Aims at the target d away along v and attacks when facing it; otherwise
@@ -210,7 +229,6 @@ void SeekTarget(const InfantryCode& code, Entity& e) {
     e.TargetKind = TargetKind::ToPoint;
     RunFlag::Set(e, 0);
     StartWalk(code, e);
-    e.NextThink = Now();
   }
 }
 
@@ -307,12 +325,7 @@ void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, in
       break;
     case 3:  // turn to the wanted facing
       e.NextThink = Now() + 0.01f;
-      SetModel(code, e, InfantryModel::Walking);
-      e.Frame = 0;
-      e.EventFrame = kNoEventFrame;
-      e.AnimDirection = AnimDirection::Forward;
-      e.AnimationOver = nullptr;
-      e.Think = code.handlers.turnThink;
+      StartTurn(code, e);
       break;
     case 6: {  // engage
       e.ControlState = kEngaged;
@@ -339,30 +352,18 @@ void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, in
 
 void StepOver(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
-  SetModel(code, e, InfantryModel::Walking);
-  e.Frame = 0;
-  e.FrameSeconds = kWalkFrameTime;
+  // Only a walk that is to become a run has an event: the stride.
+  const bool runs = RunFlag::Get(e) != 0;
+  Play(code, e, InfantryModel::Walking, runs ? kWalkToStrideEvent : kNoEventFrame, kWalkFrameTime,
+       runs ? code.handlers.strideOver : nullptr);
   e.Speed = kWalkSpeed;
-  e.AnimDirection = AnimDirection::Forward;
   e.MovementMode = MovementMode::Walk;
-  if (RunFlag::Get(e) != 0) {
-    e.EventFrame = kWalkToStrideEvent;
-    e.AnimationOver = code.handlers.strideOver;
-  } else {
-    e.EventFrame = kNoEventFrame;
-    e.AnimationOver = nullptr;
-  }
 }
 
 void StrideOver(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
   e.MovementMode = MovementMode::Walk;
-  e.AnimDirection = AnimDirection::Forward;
-  SetModel(code, e, InfantryModel::Stride);
-  e.Frame = 0;
-  e.EventFrame = kStrideEvent;
-  e.AnimationOver = code.handlers.startRun;
-  e.FrameSeconds = kStrideFrameTime;
+  Play(code, e, InfantryModel::Stride, kStrideEvent, kStrideFrameTime, code.handlers.startRun);
   e.Speed = kStrideSpeed;
   if (!Engaged(e)) e.Think = nullptr;
 }
@@ -387,12 +388,7 @@ void WalkOver(const InfantryCode& code, Entity* self) {
     Stand(code, e);
     return;
   }
-  SetModel(code, e, InfantryModel::Walking);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Forward;
-  e.AnimationOver = nullptr;
-  e.Think = code.handlers.turnThink;
+  StartTurn(code, e);
   e.NextThink = Now();
   e.WalkOver = nullptr;
 }
@@ -415,13 +411,8 @@ void IdleThink(const InfantryCode& code, Entity* self) {
       model = InfantryModel::Loading3;
       break;
   }
-  SetModel(code, e, model);
-  e.EventFrame = event;
-  PlaySound(e, sound, 5);
-  e.Frame = 0;
-  e.AnimDirection = AnimDirection::Forward;
-  e.FrameSeconds = kLoadingFrameTime;
-  e.AnimationOver = code.handlers.idleOver;
+  PlaySound(e, sound, kLoadingPool);
+  Play(code, e, model, event, kLoadingFrameTime, code.handlers.idleOver);
   e.MovementMode = MovementMode::Still;
   e.Think = nullptr;
 }
@@ -469,12 +460,12 @@ void CombatThink(const InfantryCode& code, Entity* self) {
     return;
   }
   float d = GroundDistance(e, *target);
-  Entity* near = Host().FindObject(&e, EntityKind::Unit, 8, kSearchRadius, 0);
+  Entity* near = Host().FindObject(&e, EntityKind::Unit, kOtherSide, kSearchRadius, 0);
   if (near != nullptr && near->Dead == 0 && near->Id != e.TargetId) {
     Entity* candidate = near;
     if (near->UnitClass == kGunClass) {
       // Around a gun its crew is weighed instead.
-      candidate = Host().FindObject(&e, EntityKind::Unit, 8, kGunCoverRadius, near->Id);
+      candidate = Host().FindObject(&e, EntityKind::Unit, kOtherSide, kGunCoverRadius, near->Id);
       if (candidate != nullptr && candidate->Dead != 0) candidate = nullptr;
     }
     if (candidate != nullptr) {
@@ -513,7 +504,7 @@ void AttackOver(const InfantryCode& code, Entity* self) {
       damage = static_cast<int32_t>(p.volleyDamage * (1.0f - aim / p.volleyRange));
     }
     Host().HurtObject(e.TargetId, e.Id, damage);
-    PlaySound(e, RandomRange(InfantrySound::FirstVolley, 7), 1);
+    PlaySound(e, RandomRange(InfantrySound::FirstVolley, 7), kVolleyPool);
     SetModel(code, e, InfantryModel::Standing);
     e.Frame = 0;
     e.AnimDirection = AnimDirection::Stopped;
@@ -521,7 +512,7 @@ void AttackOver(const InfantryCode& code, Entity* self) {
     e.NextThink = Now() + p.volleyPause;
   } else {
     Host().HurtObject(e.TargetId, e.Id, RandomRange(p.bayonetLeast, p.BayonetCount()));
-    PlaySound(e, RandomRange(InfantrySound::FirstBayonetHit, 6), 2);
+    PlaySound(e, RandomRange(InfantrySound::FirstBayonetHit, 6), kBayonetPool);
     SetModel(code, e, InfantryModel::Standing);
     e.Frame = 0;
     e.AnimDirection = AnimDirection::Stopped;
@@ -568,17 +559,13 @@ void Hurt(const InfantryCode& code, Entity* self, uint32_t attackerId, int32_t d
 void Die(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
   e.Dead = kDeadMark;
-  PlaySound(e, RandomRange(InfantrySound::FirstDeathCry, 6), 3);
+  PlaySound(e, RandomRange(InfantrySound::FirstDeathCry, 6), kCryPool);
   if (e.HitPoints <= kBurstHitPoints) {
     DeathBurst(&e);  // the record is gone
     return;
   }
-  e.AnimDirection = AnimDirection::Forward;
-  e.Frame = 0;
-  SetModel(code, e, RandomRange(InfantryModel::FirstDying, 3));
-  e.EventFrame = kDyingEvent;
-  e.FrameSeconds = kDyingFrameTime;
-  e.AnimationOver = code.handlers.deathOver;
+  Play(code, e, RandomRange(InfantryModel::FirstDying, 3), kDyingEvent, kDyingFrameTime,
+       code.handlers.deathOver);
   e.Think = nullptr;
   e.WalkOver = nullptr;
 }
