@@ -81,28 +81,31 @@ Vec3 Row(const Entity& e, int row) {
 
 TEST_F(Kit, TurnTowardsStepsTheShorterWayAndStopsWithin014) {
   struct Case {
-    float angle;      // of the wanted direction, the facing being +x
-    float expected;   // the facing's angle afterwards
+    float facing, wanted;  // angles about z
+    float step;            // the turn expected
   };
   const Case cases[] = {
-      {0.14f, 0.0f},  {-0.14f, 0.0f}, {0.15f, 0.07f}, {-0.15f, -0.07f}, {1.0f, 0.07f},
-      {3.1f, 0.07f},  {3.5f, -0.07f}, {-3.5f, 0.07f}, {0.0f, 0.0f},
+      {0.0f, 0.14f, 0.0f},    {0.0f, -0.14f, 0.0f},  {0.0f, 0.15f, 0.07f},   {0.0f, -0.15f, -0.07f},
+      {0.0f, 1.0f, 0.07f},    {0.0f, 3.1f, 0.07f},   {-1.75f, 1.75f, -0.07f}, {1.75f, -1.75f, 0.07f},
+      {3.0f, -3.0f, 0.07f},   {-3.0f, 3.0f, -0.07f}, {0.5f, 0.5f, 0.0f},
   };
   for (const Case& c : cases) {
-    Entity* e = Probe([](Entity& r) {
+    Entity* e = Probe([&](Entity& r) {
       Matrix4 m;
       MatrixIdentity(m);
-      m.m[2] = 0.25f;   // the facing's z stays
-      m.m[6] = -0.5f;   // so does the side's
-      m.m[8] = 0.3f;    // row 2 is not touched
-      m.m[12] = 7.0f;   // nor the position
+      m.m[0] = std::cos(c.facing), m.m[1] = std::sin(c.facing), m.m[2] = 0.25f;  // the facing's z stays
+      m.m[4] = -std::sin(c.facing), m.m[5] = std::cos(c.facing), m.m[6] = -0.5f;  // so does the side's
+      m.m[8] = 0.3f;   // row 2 is not touched
+      m.m[12] = 7.0f;  // nor the position
       r.Transform = m;
     });
-    maplib::TurnTowards(e, Vec3(std::cos(c.angle), std::sin(c.angle), 9.0f));
+    maplib::TurnTowards(e, Vec3(std::cos(c.wanted), std::sin(c.wanted), 9.0f));
     const Vec3 facing = Row(*e, 0), side = Row(*e, 1);
-    const double expected = c.expected;
-    EXPECT_NEAR(std::atan2(facing.y, facing.x), expected, 1e-6) << c.angle;
-    EXPECT_NEAR(std::atan2(side.y, side.x), expected + std::numbers::pi / 2, 1e-6) << c.angle;
+    const double now = c.facing + c.step;
+    EXPECT_NEAR(facing.x, std::cos(now), 1e-6) << c.facing << " to " << c.wanted;
+    EXPECT_NEAR(facing.y, std::sin(now), 1e-6) << c.facing << " to " << c.wanted;
+    EXPECT_NEAR(side.x, -std::sin(now), 1e-6) << c.facing << " to " << c.wanted;
+    EXPECT_NEAR(side.y, std::cos(now), 1e-6) << c.facing << " to " << c.wanted;
     EXPECT_FLOAT_EQ(facing.z, 0.25f);
     EXPECT_FLOAT_EQ(side.z, -0.5f);
     EXPECT_FLOAT_EQ(e->Transform.m[8], 0.3f);
