@@ -5,17 +5,7 @@
 
 #include "maplib/EntityKit.h"
 #include "maplib/MapLibrary.h"
-
-// The frame's exports, linked into the test.
-extern "C" {
-int32_t NumProgs();
-const char* GetName(uint32_t index);
-const char* aiGetInfo();
-int32_t aiInitObject(const char* name, Entity* record);
-void aiDllConnect(HostCallbacks* host);
-void aiDllDisConnect();
-const ProgInfo* aiGetProgInfo(const char* name);
-}
+#include "tests/support/LinkedLibrary.h"
 
 namespace maplib {
 namespace {
@@ -104,8 +94,7 @@ std::vector<SignCall>& SignCalls() {
 }
 
 const MissionLibraryExports& LinkedLibrary() {
-  static const MissionLibraryExports exports{NumProgs, GetName, aiGetInfo, aiInitObject, aiDllConnect,
-                                             aiDllDisConnect, aiGetProgInfo};
+  static const MissionLibraryExports exports = fakehost::LinkedLibrary();
   return exports;
 }
 
