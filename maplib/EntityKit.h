@@ -1,18 +1,11 @@
 // EntityKit: the plain functions every program uses on its Entity record:
-// random numbers, turning, the launch of a shot, the burst of a body blown
-// apart, the reset every Born starts with, the saved form of a record and of
-// its handler slots, and the one way into another record's handlers (Send).
-//
-// The saved form of a program's state (after the 31-byte name the host
-// writes): the 485 state bytes with NextThink relative to the game time, then
-// (for every program but Tree) 15 int32, the position of each slot's function
-// in the program's HandlerTable row or -1. The order of a row is part of the
-// file format: never reorder or insert into a row, only append.
-//
-// A record refers to another by EntityRef (id plus one), resolved with
-// Resolve at each use, never by a kept pointer. Everything goes through the
-// host (maplib/MapLibrary.h); randomness is the platform's shared generator,
-// the same sequence the game draws from. Main thread only.
+// random numbers (the platform's generator, the game's own sequence),
+// turning, a shot's launch, the burst of a body blown apart, the reset every
+// Born starts with, the saved form of a record and of its handler slots, and
+// Send, the one way into another record's handler. Saved slots are positions
+// in the program's HandlerTable rows: rows are part of the file format and
+// are only ever appended to. A record refers to another by EntityRef,
+// resolved at each use, never by a kept pointer. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -119,6 +112,19 @@ void SaveHandlers(Entity* e, const HandlerTable& table, HostFile* file);
 // Restores the 15 slots. A position outside its row, or a short read, leaves
 // the slot (and after a short read the rest) empty and is logged.
 void LoadHandlers(Entity* e, const HandlerTable& table, HostFile* file);
+// The Save and Load of a program whose state is its record and its slots
+// (no fix-ups after loading): store them in the table's own Save and Load
+// rows, e.g. .Save = {{SaveWithHandlers<kStuffHandlers>}}.
+template <const HandlerTable& table>
+void SaveWithHandlers(Entity* e, HostFile* file) {
+  SaveEntityData(e, file);
+  SaveHandlers(e, table, file);
+}
+template <const HandlerTable& table>
+void LoadWithHandlers(Entity* e, HostFile* file) {
+  LoadEntityData(e, file);
+  LoadHandlers(e, table, file);
+}
 // An int32 as its index in a zero-terminated table (the terminator's index
 // when absent), and back.
 void SaveTableIndex(int32_t value, const int32_t* table, HostFile* file);

@@ -1,17 +1,13 @@
-// The mission-library frame: what every mission library shares around the
-// seven exports of maplib/ProgInfo.h.
-//
-// Programs are offered by the code that implements them: a family (scenery,
-// infantry, ...) or a mission's own folder defines a ProgramDef and offers it
-// with MAPLIB_OFFER_PROGRAM; nothing lists the families. Each mission's data
-// file (maplib/missions/<mapNN>/) defines kMission: the rows of its table in
-// order, with loss category, points and the reserved word, and may replace a
-// row's lists or program. At the first call of an export the frame builds the
-// library's program table from kMission, taking each row's init and lists
-// from the program of that name offered in this library; a row whose program
-// no linked code offers is left out. After that the table never changes.
-// The one mutable item of the frame is the host pointer kept by aiDllConnect;
-// every call into the game goes through Host(). Main thread only.
+// The mission-library frame around the seven exports of maplib/ProgInfo.h.
+// Code offers its programs (a ProgramDef, MAPLIB_OFFER_PROGRAM); nothing
+// lists the families. Each mission's data file (maplib/missions/<mapNN>/)
+// defines kMission: its table's rows in order with loss category, points and
+// reserved word, optionally its own lists or program for a row. At the first
+// export call the frame builds the table from kMission, taking each row's
+// code from the program offered under its name; a row whose program is not
+// built is left out. The table never changes after that. The frame's one
+// mutable item is the host pointer kept by aiDllConnect: every call into the
+// game goes through Host(). Main thread only.
 #pragma once
 
 #include <cstddef>

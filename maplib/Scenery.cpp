@@ -42,19 +42,10 @@ void IgnoreCommand(Entity*, int32_t, intptr_t, intptr_t) {}
 void BuildingHurt(Entity* e, uint32_t, int32_t damage) { e->HitPoints -= damage; }
 
 void StuffBorn(Entity* e);
-void StuffSave(Entity* e, HostFile* file);
-void StuffLoad(Entity* e, HostFile* file);
-void BuildingSave(Entity* e, HostFile* file);
-void BuildingLoad(Entity* e, HostFile* file);
 void AmbientBorn(Entity* e);
 void AmbientThink(Entity* e);
-void AmbientSave(Entity* e, HostFile* file);
-void AmbientLoad(Entity* e, HostFile* file);
 
 // ---- Tree ----
-
-void TreeSave(Entity* e, HostFile* file) { SaveEntityData(e, file); }
-void TreeLoad(Entity* e, HostFile* file) { LoadEntityData(e, file); }
 
 void TreeInit(Entity* e) {
   ResetEntity(e);
@@ -67,15 +58,15 @@ void TreeInit(Entity* e) {
   e->EventFrame = kNoEventFrame;
   SetModelName(e, ListEntry(e, kTreeModels, e->UnitClass, "model"));
   e->Die = Remove;
-  e->Save = TreeSave;
-  e->Load = TreeLoad;
+  e->Save = SaveEntityData;  // the record alone, no handlers
+  e->Load = LoadEntityData;
 }
 
 // ---- Stuff ----
 
 void StuffInit(Entity* e) {
   e->Born = StuffBorn;
-  e->Load = StuffLoad;
+  e->Load = LoadWithHandlers<kStuffHandlers>;
 }
 
 void StuffBorn(Entity* e) {
@@ -91,18 +82,9 @@ void StuffBorn(Entity* e) {
   e->Die = Remove;
   e->Show = DoNothing;
   e->Command = IgnoreCommand;
-  e->Save = StuffSave;
+  e->Save = SaveWithHandlers<kStuffHandlers>;
 }
 
-void StuffSave(Entity* e, HostFile* file) {
-  SaveEntityData(e, file);
-  SaveHandlers(e, kStuffHandlers, file);
-}
-
-void StuffLoad(Entity* e, HostFile* file) {
-  LoadEntityData(e, file);
-  LoadHandlers(e, kStuffHandlers, file);
-}
 
 // ---- Building ----
 
@@ -120,25 +102,16 @@ void BuildingInit(Entity* e) {
   e->Die = Remove;
   e->Hurt = BuildingHurt;
   e->Show = DoNothing;
-  e->Save = BuildingSave;
-  e->Load = BuildingLoad;
+  e->Save = SaveWithHandlers<kBuildingHandlers>;
+  e->Load = LoadWithHandlers<kBuildingHandlers>;
 }
 
-void BuildingSave(Entity* e, HostFile* file) {
-  SaveEntityData(e, file);
-  SaveHandlers(e, kBuildingHandlers, file);
-}
-
-void BuildingLoad(Entity* e, HostFile* file) {
-  LoadEntityData(e, file);
-  LoadHandlers(e, kBuildingHandlers, file);
-}
 
 // ---- Ambient ----
 
 void AmbientInit(Entity* e) {
   e->Born = AmbientBorn;
-  e->Load = AmbientLoad;
+  e->Load = LoadWithHandlers<kAmbientHandlers>;
 }
 
 void AmbientBorn(Entity* e) {
@@ -149,8 +122,8 @@ void AmbientBorn(Entity* e) {
   SetModelName(e, "");
   e->NextThink = *Host().GameTime;
   e->Think = AmbientThink;
-  e->Save = AmbientSave;
-  e->Load = AmbientLoad;
+  e->Save = SaveWithHandlers<kAmbientHandlers>;
+  e->Load = LoadWithHandlers<kAmbientHandlers>;
 }
 
 void PlayAmbient(Entity* e, const char* const* sounds, int32_t index) {
@@ -181,15 +154,6 @@ void AmbientThink(Entity* e) {
   }
 }
 
-void AmbientSave(Entity* e, HostFile* file) {
-  SaveEntityData(e, file);
-  SaveHandlers(e, kAmbientHandlers, file);
-}
-
-void AmbientLoad(Entity* e, HostFile* file) {
-  LoadEntityData(e, file);
-  LoadHandlers(e, kAmbientHandlers, file);
-}
 
 }  // namespace
 
@@ -227,23 +191,23 @@ const HandlerTable kStuffHandlers = {
     .Show = {{DoNothing}},
     .Command = {{IgnoreCommand}},
     .Born = {{StuffBorn}},
-    .Save = {{StuffSave}},
-    .Load = {{StuffLoad}},
+    .Save = {{SaveWithHandlers<kStuffHandlers>}},
+    .Load = {{LoadWithHandlers<kStuffHandlers>}},
 };
 
 const HandlerTable kBuildingHandlers = {
     .Die = {{Remove}},
     .Hurt = {{BuildingHurt}},
     .Show = {{DoNothing}},
-    .Save = {{BuildingSave}},
-    .Load = {{BuildingLoad}},
+    .Save = {{SaveWithHandlers<kBuildingHandlers>}},
+    .Load = {{LoadWithHandlers<kBuildingHandlers>}},
 };
 
 const HandlerTable kAmbientHandlers = {
     .Think = {{AmbientThink}},
     .Born = {{AmbientBorn}},
-    .Save = {{AmbientSave}},
-    .Load = {{AmbientLoad}},
+    .Save = {{SaveWithHandlers<kAmbientHandlers>}},
+    .Load = {{LoadWithHandlers<kAmbientHandlers>}},
 };
 
 const ProgramDef kTree{"Tree", TreeInit, kTreeModels, kNoNames, nullptr};

@@ -302,9 +302,10 @@ std::vector<Entity*> FakeHost::Entities() const {
 
 void FakeHost::Enter(Entity* e) {
   // After the entries with an equal id, as the game's loader files them.
-  const auto it = std::upper_bound(table_.begin(), table_.end(), e->Id,
+  const uint32_t id = e->Id;  // a packed field: by value
+  const auto it = std::upper_bound(table_.begin(), table_.end(), id,
                                    [](uint32_t v, const std::pair<uint32_t, Entity*>& p) { return v < p.first; });
-  table_.insert(it, {e->Id, e});
+  table_.insert(it, {id, e});
 }
 
 void FakeHost::Commit() {
@@ -341,7 +342,8 @@ void FakeHost::ClearWorld() {
 
 void FakeHost::ListMember(Entity* e) {
   if (e->Kind == EntityKind::Unit && e->Attached == 0 && e->UnitClass != kTeamHorseClass && IsSquadNumber(e->Group)) {
-    members_[e->Group].push_back(e->Id);
+    const uint32_t id = e->Id;
+    members_[e->Group].push_back(id);
   }
 }
 

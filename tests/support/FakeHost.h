@@ -1,23 +1,11 @@
-// A fake of the game's mission-library host, for the tests of the frame and
-// of every program family: the 41-slot HostCallbacks table over an in-memory
-// world on flat ground at height 0, with the host rules that programs rely on,
-// a record of everything the programs ask of the game, memory streams for
-// Save and Load, and a tick driver.
-//
-// Host rules kept: ids from a counter; a created record is found only after
-// the tick; member lists hold the entered entities of kind exactly 128, not
-// attached and of class other than 10; DestroyObject unlinks at once (table,
-// member list, loss counted by the program's row) and frees after the tick;
-// HurtObject calls Hurt and then takes a dead group member out of its list.
-// The tick, in id order: the attached copy their carrier's transform, walks
-// go straight at their goal, ballistic flight under gravity with ground
-// contact at height 0, animation frames with AnimationOver at the event frame,
-// Think when due; then the game time advances by the step.
-//
-// One FakeHost at a time (the callbacks are plain functions). It owns every
-// record and every MemAlloc block and frees them all when destroyed. A slot
-// the libraries never call fails the running test when called. Under the
-// address sanitizer a destroyed record is poisoned until it is freed.
+// A fake of the game's mission-library host for the tests of the frame and
+// of every program family: the 41 host services over an in-memory world on
+// flat ground at height 0 with the host rules programs rely on, a record of
+// everything asked of it, memory streams for Save and Load, and a tick
+// driver (riders, straight walks, ballistic flight, animation events, thinks
+// in id order). One FakeHost at a time; it owns every record and MemAlloc
+// block and frees them when destroyed. A slot the libraries never call fails
+// the running test. docs/testing.md tells the rules it keeps.
 #pragma once
 
 #include <array>

@@ -7,14 +7,8 @@ ProbeNotes gProbeNotes;
 namespace {
 
 void ProbeBorn(Entity* e);
-void ProbeSave(Entity* e, HostFile* file) {
-  maplib::SaveEntityData(e, file);
-  maplib::SaveHandlers(e, kProbeHandlers, file);
-}
-void ProbeLoad(Entity* e, HostFile* file) {
-  maplib::LoadEntityData(e, file);
-  maplib::LoadHandlers(e, kProbeHandlers, file);
-}
+constexpr FileHandler ProbeSave = maplib::SaveWithHandlers<kProbeHandlers>;
+constexpr FileHandler ProbeLoad = maplib::LoadWithHandlers<kProbeHandlers>;
 
 void ProbeInit(Entity* e) {
   e->Born = ProbeBorn;

@@ -10,6 +10,8 @@
 #include "tests/support/FakeHost.h"
 #include "tests/support/LinkedLibrary.h"
 
+// Record fields are packed and unaligned: a unary plus hands them to the
+// checks by value.
 namespace {
 
 using fakehost::FakeHost;
@@ -54,12 +56,12 @@ class Host : public ::testing::Test {
 TEST_F(Host, ACreatedEntityIsFoundAfterTheTick) {
   Entity* e = host.Create("Probe");
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->Id, 0u);
+  EXPECT_EQ(+e->Id, 0u);
   EXPECT_EQ(host.ById(0), nullptr);
   host.Tick(0.01f);
   EXPECT_EQ(host.ById(0), e);
   EXPECT_EQ(host.Create("NoSuchProgram"), nullptr);
-  EXPECT_NE(host.Create("Probe")->Id, 1u) << "the failed creation spent id 1";
+  EXPECT_NE(+host.Create("Probe")->Id, 1u) << "the failed creation spent id 1";
 }
 
 TEST_F(Host, SquadListsHoldUnitsOnTheirOwnFeetOfClassesOtherThan10) {
@@ -150,16 +152,16 @@ TEST_F(Host, TheTickCarriesRidersWalksAnimatesAndThinksInIdOrder) {
   host.Tick(0.15f);  // a walk of 15: within 6 of the goal now
   EXPECT_FLOAT_EQ(EntityPosition(*carrier).x, 25.0f);
   EXPECT_FLOAT_EQ(EntityPosition(*rider).x, 25.0f) << "the rider takes the carrier's transform";
-  EXPECT_EQ(rider->Frame, 1);
+  EXPECT_EQ(+rider->Frame, 1);
   host.Tick(0.15f);
-  EXPECT_EQ(carrier->MovementMode, MovementMode::Still);
-  EXPECT_EQ(rider->Frame, 3);
-  EXPECT_NEAR(rider->AnimClock, 0.0f, 1e-6);
+  EXPECT_EQ(+carrier->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+rider->Frame, 3);
+  EXPECT_NEAR(+rider->AnimClock, 0.0f, 1e-6);
   const std::vector<std::string> expected = {"think 0", "think 1", "walkover 0", "frame 2"};
   EXPECT_EQ(gEvents, expected);
   host.Destroy(carrier->Id);
   host.Tick(0.01f);
-  EXPECT_EQ(rider->Attached, 0) << "no carrier: on its own again";
+  EXPECT_EQ(+rider->Attached, 0) << "no carrier: on its own again";
 }
 
 TEST_F(Host, AWalkerMeetingAnEnemyStopsButNotAtAGun) {
@@ -245,7 +247,7 @@ TEST_F(Host, RaysMeetTheGroundOrTheNearestModel) {
   Vec3 out;
   t.RayHitPoint(&out, &origin, &along, EntityKind::Unit, 0xFFFFFFFFu);
   EXPECT_NEAR(out.x, 8.0f, 1e-4);
-  EXPECT_EQ(t.RayPickObject(&origin, &along, EntityKind::Unit, near)->Id, far);
+  EXPECT_EQ(+t.RayPickObject(&origin, &along, EntityKind::Unit, near)->Id, far);
   EXPECT_EQ(t.RayPickObject(&origin, &along, EntityKind::Tree, 0xFFFFFFFFu), nullptr);
   t.RayHitPoint(&out, &origin, &down, EntityKind::Unit, 0xFFFFFFFFu);
   EXPECT_EQ(out.z, 0.0f);
@@ -273,10 +275,10 @@ TEST_F(Host, LoadingAppliesTheClassFixUpsAndListsTheSquads) {
   ASSERT_TRUE(host.LoadObjects(file));
   EXPECT_EQ(host.gameTime, 12.5f);
   ASSERT_EQ(host.Entities().size(), 2u) << "no squad controllers in this library";
-  EXPECT_EQ(host.ById(41)->UnitClass, 2);
-  EXPECT_EQ(host.ById(57)->UnitClass, 7);
+  EXPECT_EQ(+host.ById(41)->UnitClass, 2);
+  EXPECT_EQ(+host.ById(57)->UnitClass, 7);
   EXPECT_EQ(host.Members(3), (std::vector<uint32_t>{57, 41})) << "in file order";
-  EXPECT_EQ(host.Create("Probe")->Id, 58u) << "one above the largest loaded id";
+  EXPECT_EQ(+host.Create("Probe")->Id, 58u) << "one above the largest loaded id";
 
   fakehost::MemoryStream bad;
   bad.Put(1.0f);

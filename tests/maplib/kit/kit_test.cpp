@@ -15,6 +15,8 @@
 #include "tests/support/FakeHost.h"
 #include "tests/support/LinkedLibrary.h"
 
+// Record fields are packed and unaligned: a unary plus hands them to the
+// checks by value.
 namespace {
 
 using fakehost::FakeHost;
@@ -126,16 +128,16 @@ TEST_F(Kit, EntityDataSavesNextThinkRelativeAndLoadsItAbsolute) {
   maplib::SaveEntityData(e, file.handle());
   ASSERT_EQ(file.bytes.size(), kEntityStateBytes);
   EXPECT_EQ(file.At<float>(offsetof(EntityState, NextThink)), 5.0f);
-  EXPECT_EQ(e->NextThink, 105.0f) << "the record keeps its own time";
+  EXPECT_EQ(+e->NextThink, 105.0f) << "the record keeps its own time";
   EXPECT_EQ(std::memcmp(file.bytes.data(), e, offsetof(EntityState, NextThink)), 0);
 
   Entity* copy = Probe();
   host.gameTime = 250.0f;
   file.Rewind();
   maplib::LoadEntityData(copy, file.handle());
-  EXPECT_EQ(copy->NextThink, 255.0f);
-  EXPECT_EQ(copy->Id, e->Id) << "the loaded id stands";
-  EXPECT_EQ(copy->HitPoints, 77);
+  EXPECT_EQ(+copy->NextThink, 255.0f);
+  EXPECT_EQ(+copy->Id, +e->Id) << "the loaded id stands";
+  EXPECT_EQ(+copy->HitPoints, 77);
   EXPECT_TRUE(host.log.empty());
 }
 
@@ -156,7 +158,7 @@ TEST_F(Kit, AShortEntityReadIsLoggedAndLeavesTheRestAsItWas) {
   std::memcpy(file.bytes.data() + 31, "Broken", 7);
   maplib::LoadEntityData(e, file.handle());
   EXPECT_STREQ(e->ProgramName, "Broken");
-  EXPECT_EQ(e->HitPoints, 42) << "bytes after the end of the data stay";
+  EXPECT_EQ(+e->HitPoints, 42) << "bytes after the end of the data stay";
   ASSERT_EQ(host.log.size(), 2u);
   EXPECT_EQ(host.log[0], ">>>Significant Error! Entity data cut short during load.\n");
   EXPECT_EQ(host.log[1], ">>>ProgName=[Broken], 70 of 485 bytes\n");
@@ -300,7 +302,7 @@ TEST_F(Kit, ResetClearsExactlyWhatABornMustNotInherit) {
       touched[i] = true;
     }
   }
-  EXPECT_EQ(e->FrameSeconds, 1.0f);
+  EXPECT_EQ(+e->FrameSeconds, 1.0f);
   for (size_t i = 245; i < 249; ++i) touched[i] = true;
   const auto* was = reinterpret_cast<const uint8_t*>(&before);
   for (size_t i = 0; i < kEntityStateBytes; ++i) {
@@ -485,7 +487,7 @@ TEST_F(Kit, NameFieldsAreCutAndZeroFilled) {
   const std::string longName(40, 'n');
   maplib::SetProgramName(e, longName.c_str());
   EXPECT_EQ(std::string(e->ProgramName), longName.substr(0, kEntityNameSize - 1));
-  EXPECT_EQ(e->Id, host.Entities().back()->Id) << "the id after the name is untouched";
+  EXPECT_EQ(+e->Id, +host.Entities().back()->Id) << "the id after the name is untouched";
 }
 
 // ---- Other records ----
@@ -524,8 +526,8 @@ TEST_F(Kit, SendCallsTheNamedHandlerAndTestsSeeEveryConversation) {
   maplib::SetSendTrace(nullptr);
   maplib::SendCommand(a, b, 3);
   ASSERT_EQ(gTrace.size(), 7u);
-  EXPECT_EQ(gTrace[0].from, a->Id);
-  EXPECT_EQ(gTrace[0].to, b->Id);
+  EXPECT_EQ(gTrace[0].from, +a->Id);
+  EXPECT_EQ(gTrace[0].to, +b->Id);
   EXPECT_EQ(gTrace[0].code, 126);
   EXPECT_TRUE(gTrace[0].delivered);
   EXPECT_EQ(gTrace[2].slot, HandlerSlot::Die);

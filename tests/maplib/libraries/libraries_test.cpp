@@ -18,6 +18,8 @@
 #include "tests/maplib/libraries/Catalogue.h"
 #include "tests/support/FakeHost.h"
 
+// Record fields are packed and unaligned: a unary plus hands them to the
+// checks by value.
 namespace {
 
 using fakehost::FakeHost;
@@ -302,7 +304,7 @@ TEST_P(MissionLibrary, ASceneryWorldLoadsAsItWasSaved) {
     EntityState s = *after[i];
     EntityState t;
     std::memcpy(&t, before[i].data(), sizeof t);
-    EXPECT_NEAR(s.NextThink, t.NextThink, 1e-3);
+    EXPECT_NEAR(+s.NextThink, +t.NextThink, 1e-3);
     s.NextThink = t.NextThink = 0.0f;
     EXPECT_EQ(std::memcmp(&s, &t, sizeof s), 0) << after[i]->ProgramName << " " << after[i]->Id;
   }

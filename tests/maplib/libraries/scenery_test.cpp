@@ -12,6 +12,8 @@
 #include "platform/random.h"
 #include "tests/support/FakeHost.h"
 
+// Record fields are packed and unaligned: a unary plus hands them to the
+// checks by value.
 namespace {
 
 using fakehost::FakeHost;
@@ -59,11 +61,11 @@ TEST_F(Scenery, ATreeSetsItselfUpInItsInit) {
     Entity* e = Make("Tree", k);
     EXPECT_EQ(std::string(e->ModelName), "Trees\\tree_" + Padded(k) + ".mdl");
     EXPECT_STREQ(e->ProgramName, "Tree");
-    EXPECT_EQ(e->Kind, EntityKind::Tree);
-    EXPECT_EQ(e->Category, 0);
-    EXPECT_EQ(e->MovementMode, MovementMode::OnTerrain);
-    EXPECT_EQ(e->EventFrame, -1);
-    EXPECT_EQ(e->FrameSeconds, 1.0f);
+    EXPECT_EQ(+e->Kind, EntityKind::Tree);
+    EXPECT_EQ(+e->Category, 0);
+    EXPECT_EQ(+e->MovementMode, MovementMode::OnTerrain);
+    EXPECT_EQ(+e->EventFrame, -1);
+    EXPECT_EQ(+e->FrameSeconds, 1.0f);
     EXPECT_NE(e->Die, nullptr);
     EXPECT_NE(e->Save, nullptr);
     EXPECT_NE(e->Load, nullptr);
@@ -102,11 +104,11 @@ TEST_F(Scenery, APropIsBornAndSavesItsFourHandlers) {
   Entity* e = Make("Stuff", 17);
   EXPECT_STREQ(e->ProgramName, "Stuff");
   EXPECT_STREQ(e->ModelName, "stuff\\Stuff_17.mdl");
-  EXPECT_EQ(e->Kind, EntityKind::Stuff);
-  EXPECT_EQ(e->Category, 0);
-  EXPECT_EQ(e->FrameSeconds, 0.01f);
-  EXPECT_EQ(e->AnimDirection, AnimDirection::Forward);
-  EXPECT_EQ(e->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+e->Kind, EntityKind::Stuff);
+  EXPECT_EQ(+e->Category, 0);
+  EXPECT_EQ(+e->FrameSeconds, 0.01f);
+  EXPECT_EQ(+e->AnimDirection, AnimDirection::Forward);
+  EXPECT_EQ(+e->MovementMode, MovementMode::Still);
   //                              Die Hurt Obj Att Tou Cap Show Think Sel Cmd Anim Walk Born Save Load
   const std::vector<int32_t> expected = {0, -1, -1, -1, -1, -1, 0, -1, -1, 0, -1, -1, -1, 0, -1};
   EXPECT_EQ(SavedHandlers(e), expected);
@@ -124,12 +126,12 @@ TEST_F(Scenery, BuildingsWrapTheirSubKindIntoTheList) {
   for (const auto& [subKind, model] : cases) {
     Entity* e = Make("Building", subKind);
     EXPECT_STREQ(e->ModelName, model) << subKind;
-    EXPECT_EQ(e->Kind, EntityKind::Building);
-    EXPECT_EQ(e->Category, 4);
-    EXPECT_EQ(e->HitPoints, 10);
-    EXPECT_EQ(e->FrameSeconds, 0.012f);
-    EXPECT_EQ(e->AnimDirection, AnimDirection::Forward);
-    EXPECT_EQ(e->MovementMode, MovementMode::OnTerrain);
+    EXPECT_EQ(+e->Kind, EntityKind::Building);
+    EXPECT_EQ(+e->Category, 4);
+    EXPECT_EQ(+e->HitPoints, 10);
+    EXPECT_EQ(+e->FrameSeconds, 0.012f);
+    EXPECT_EQ(+e->AnimDirection, AnimDirection::Forward);
+    EXPECT_EQ(+e->MovementMode, MovementMode::OnTerrain);
     EXPECT_EQ(e->Born, nullptr);
   }
   EXPECT_TRUE(host->log.empty());
@@ -141,9 +143,9 @@ TEST_F(Scenery, ABuildingTakesDamageButStands) {
   const EntityState before = *e;
   const std::vector<int32_t> handlers = SavedHandlers(e);
   host->Hurt(id, 77, 4);
-  EXPECT_EQ(e->HitPoints, 6);
+  EXPECT_EQ(+e->HitPoints, 6);
   host->Hurt(id, 77, 8);
-  EXPECT_EQ(e->HitPoints, -2);
+  EXPECT_EQ(+e->HitPoints, -2);
   for (int i = 0; i < 10; ++i) host->Tick(0.1f);
   ASSERT_EQ(host->ById(id), e) << "not removed";
   EntityState now = *e;
@@ -172,10 +174,10 @@ TEST_F(Scenery, AnAmbientEmitterIsBornSilentAndThinksInTheNextTick) {
   host->gameTime = 42.5f;
   Entity* e = Make("Ambient", 2);
   EXPECT_STREQ(e->ProgramName, "Ambient");
-  EXPECT_EQ(e->Kind, EntityKind::SoundSource);
-  EXPECT_EQ(e->Category, 6);
+  EXPECT_EQ(+e->Kind, EntityKind::SoundSource);
+  EXPECT_EQ(+e->Category, 6);
   EXPECT_STREQ(e->ModelName, "");
-  EXPECT_EQ(e->NextThink, 42.5f);
+  EXPECT_EQ(+e->NextThink, 42.5f);
   EXPECT_NE(e->Think, nullptr);
   EXPECT_NE(e->Load, nullptr);
   EXPECT_EQ(e->Born, nullptr);
@@ -218,7 +220,7 @@ Played Listen(FakeHost& host, Entity* e, float seconds) {
     host.Tick(0.01f);
     for (; seen < host.sounds.size(); ++seen) {
       const fakehost::SoundCall& s = host.sounds[seen];
-      EXPECT_EQ(s.entityId, e->Id);
+      EXPECT_EQ(s.entityId, +e->Id);
       EXPECT_EQ(s.pool, 5);
       EXPECT_EQ(s.priority, 2);
       EXPECT_EQ(s.loop, 0);
@@ -269,7 +271,7 @@ TEST_F(Scenery, TwoLoopsTakeTurnsByTheParityOfTheDraw) {
   Entity* e = Make("Ambient", 1);
   host->Tick(0.01f);
   EXPECT_STREQ(e->ModelName, first % 2 != 0 ? "sound\\r01c.wav" : "sound\\r02c.wav");
-  EXPECT_NEAR(e->NextThink, 2.0 + second / 32767.0, 1e-5);
+  EXPECT_NEAR(+e->NextThink, 2.0 + second / 32767.0, 1e-5);
   std::set<std::string> seen;
   float last = 0.0f;
   std::vector<float> gaps;
