@@ -178,7 +178,11 @@ bool Image::ReadRaw(FILE* file) {
   const auto width = static_cast<int32_t>(Get32(record)), height = static_cast<int32_t>(Get32(record + 4));
   const auto bitCount = static_cast<int32_t>(Get32(record + 8));
   const uint32_t byteCount = Get32(record + 12);
-  if (!Create(width, height, bitCount)) return false;
+  if (!Create(width, height, bitCount)) {
+    // Past the refused record, so that the next one can still be read.
+    if (byteCount) std::fseek(file, static_cast<long>(byteCount), SEEK_CUR);
+    return false;
+  }
   const uint32_t fits = byteCount < imageSize_ ? byteCount : imageSize_;
   if (std::fread(pixels_, 1, fits, file) != fits) {
     Free();
