@@ -1,4 +1,5 @@
-// A small toolkit control for the tests, as the controls of the toolkit
+// A small toolkit control for the tests (with the parent window and the
+// sound count the tests share), as the controls of the toolkit
 // behave towards their dialog: it keeps its focus flag on set-focus and
 // kill-focus (playing its focus sound when it gets the focus), forwards its
 // key and mouse messages to the parent as child events, and counts what it
@@ -11,12 +12,30 @@
 
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxDialog.h"
+#include "core/sound/SoundEngine.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
 namespace toolkit_test {
 
 inline constexpr const char* kTestControlClass = "VyxTestControl";
+
+// A shown top-level in-process window for the controls and dialogs to live in.
+inline platform::WindowHandle MakeTestParent() {
+  using namespace platform;
+  if (!IsWindowClassRegistered("VyxTestParent")) RegisterWindowClass({"VyxTestParent", 0, nullptr});
+  return CreateWindow("VyxTestParent", "", kWindowVisible, 0, 0, 800, 600, nullptr);
+}
+
+// How many slots of the interface sound pool play the sound once.
+inline int StartedInterfaceSounds(const std::string& name) {
+  int n = 0;
+  for (int slot = 0; slot < kSlotsPerPool[kInterfaceSoundPool]; ++slot) {
+    const SoundSlot& s = TheSoundEngine().pools[kInterfaceSoundPool][slot];
+    n += s.state == kSlotPlayingOnce && name == s.name;
+  }
+  return n;
+}
 
 class TestControl : public VyxWindow {
  public:

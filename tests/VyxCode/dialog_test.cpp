@@ -15,7 +15,6 @@
 #include "VyxCode/RenderSurfaces.h"
 #include "VyxCode/VyxDialog.h"
 #include "VyxCode/VyxInterface/PictureList.h"
-#include "core/sound/SoundEngine.h"
 #include "tests/core/sound/SoundTestSupport.h"
 
 namespace {
@@ -23,10 +22,6 @@ namespace {
 using namespace platform;
 using namespace toolkit_test;
 
-WindowHandle MakeParent() {
-  if (!IsWindowClassRegistered("VyxTestParent")) RegisterWindowClass({"VyxTestParent", 0, nullptr});
-  return CreateWindow("VyxTestParent", "", kWindowVisible, 0, 0, 800, 600, nullptr);
-}
 
 // The passes of the last modal run.
 int gPasses = 0;
@@ -51,7 +46,7 @@ class DialogTest : public soundtest::SoundTest {
     Start();
     UseScreen(800, 600);
     ASSERT_TRUE(VyxDialog::RegisterClass());
-    parent = MakeParent();
+    parent = MakeTestParent();
     ASSERT_NE(parent, nullptr);
   }
   void TearDown() override {
@@ -101,14 +96,6 @@ class DialogTest : public soundtest::SoundTest {
   void Open() {
     dialog->modal = 1;
     dialog->ShowChildren();
-  }
-  static int Started(const std::string& name) {
-    int n = 0;
-    for (int slot = 0; slot < kSlotsPerPool[kInterfaceSoundPool]; ++slot) {
-      const SoundSlot& s = SlotOf(kInterfaceSoundPool, slot);
-      n += s.state == kSlotPlayingOnce && name == s.name;
-    }
-    return n;
   }
 
   WindowHandle parent = nullptr;
@@ -318,8 +305,8 @@ TEST_F(DialogTest, OpeningIsSilentAndMovingTheFocusIsNot) {
   gPasses = 0;
   EXPECT_EQ(d.RunModal(kNoBackground), -1);
   EXPECT_EQ(gPasses, 1);
-  EXPECT_EQ(Started(a), 0) << "the first focused element is silent";
-  EXPECT_EQ(Started(b), 1);
+  EXPECT_EQ(StartedInterfaceSounds(a), 0) << "the first focused element is silent";
+  EXPECT_EQ(StartedInterfaceSounds(b), 1);
   EXPECT_EQ(controls[0]->playFocus, 1) << "the skip was used up";
 }
 

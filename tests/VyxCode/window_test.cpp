@@ -7,7 +7,6 @@
 
 #include "TestControl.h"
 #include "VyxCode/VyxWindow.h"
-#include "core/sound/SoundEngine.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "tests/core/sound/SoundTestSupport.h"
@@ -15,13 +14,9 @@
 namespace {
 
 using namespace platform;
-using toolkit_test::TestControl;
+using namespace toolkit_test;
 
 // A top-level in-process window for the controls to live in.
-WindowHandle MakeParent() {
-  if (!IsWindowClassRegistered("VyxTestParent")) RegisterWindowClass({"VyxTestParent", 0, nullptr});
-  return CreateWindow("VyxTestParent", "", kWindowVisible, 0, 0, 800, 600, nullptr);
-}
 
 // Takes every posted message of this thread; true when one was the quit message.
 bool DrainQuit() {
@@ -44,7 +39,7 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!IsWindowClassRegistered("VyxRecorder")) RegisterWindowClass({"VyxRecorder", 0, &NativeWindow::WindowProc});
-    parent = MakeParent();
+    parent = MakeTestParent();
     ASSERT_NE(parent, nullptr);
   }
   void TearDown() override {
@@ -170,14 +165,6 @@ class WindowSoundTest : public soundtest::SoundTest {
     focus = WriteSound("focus.wav", 2000);
     push = WriteSound("push.wav", 2000);
   }
-  static int Started(const std::string& name) {
-    int n = 0;
-    for (int slot = 0; slot < kSlotsPerPool[kInterfaceSoundPool]; ++slot) {
-      const SoundSlot& s = SlotOf(kInterfaceSoundPool, slot);
-      n += s.state == kSlotPlayingOnce && name == s.name;
-    }
-    return n;
-  }
   std::string focus, push;
 };
 
@@ -187,10 +174,10 @@ TEST_F(WindowSoundTest, FocusSoundAfterASkipIsSilentOnce) {
   element.SkipNextFocusSound();
   EXPECT_EQ(element.playFocus, 0);
   element.PlayFocusSound();
-  EXPECT_EQ(Started(focus), 0) << "the first focus sound after a skip is silent";
+  EXPECT_EQ(StartedInterfaceSounds(focus), 0) << "the first focus sound after a skip is silent";
   EXPECT_EQ(element.playFocus, 1);
   element.PlayFocusSound();
-  EXPECT_EQ(Started(focus), 1);
+  EXPECT_EQ(StartedInterfaceSounds(focus), 1);
 }
 
 TEST_F(WindowSoundTest, ElementWithoutSoundsIsSilentAndAClearFlagIsStillSet) {
@@ -206,7 +193,7 @@ TEST_F(WindowSoundTest, ElementWithoutSoundsIsSilentAndAClearFlagIsStillSet) {
   element.SetPushSound(push.c_str());
   element.SkipNextFocusSound();  // the skip is for the focus sound only
   element.PlayPushSound();
-  EXPECT_EQ(Started(push), 1);
+  EXPECT_EQ(StartedInterfaceSounds(push), 1);
 }
 
 }  // namespace

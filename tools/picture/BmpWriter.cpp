@@ -79,6 +79,13 @@ void PutPixel(std::vector<uint8_t>& row, int bitCount, int32_t x, uint32_t rgb, 
   }
 }
 
+// An 8-bit picture of that size with 1 to 256 colours.
+bool IndexedShape(int32_t width, int32_t height, const std::vector<uint8_t>& indices,
+                  const std::vector<uint32_t>& palette) {
+  return width > 0 && height > 0 && !palette.empty() && palette.size() <= 256 &&
+         indices.size() == static_cast<size_t>(width) * height;
+}
+
 }  // namespace
 
 std::vector<uint8_t> WriteBmpHeaders(const BmpHeaders& h) {
@@ -128,9 +135,7 @@ std::vector<uint8_t> WriteBmp(const Picture& picture, int bitCount) {
 
 std::vector<uint8_t> WritePaletteBmp(int32_t width, int32_t height, const std::vector<uint8_t>& indices,
                                      const std::vector<uint32_t>& palette) {
-  if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256 ||
-      indices.size() != static_cast<size_t>(width) * height)
-    return {};
+  if (!IndexedShape(width, height, indices, palette)) return {};
   const uint32_t stride = Stride(width, 8);
   std::vector<uint8_t> out = WriteBmpHeaders(HeadersFor(width, height, 8, palette.size(), stride * height));
   PutPalette(out, palette);
@@ -144,9 +149,7 @@ std::vector<uint8_t> WritePaletteBmp(int32_t width, int32_t height, const std::v
 
 std::vector<uint8_t> WriteRle8Bmp(int32_t width, int32_t height, const std::vector<uint8_t>& indices,
                                   const std::vector<uint32_t>& palette) {
-  if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256 ||
-      indices.size() != static_cast<size_t>(width) * height)
-    return {};
+  if (!IndexedShape(width, height, indices, palette)) return {};
   std::vector<uint8_t> runs;
   for (int32_t y = height - 1; y >= 0; --y) {
     const uint8_t* row = indices.data() + static_cast<size_t>(y) * width;
