@@ -57,11 +57,13 @@ tools::Picture Painted(int32_t width, int32_t height, uint32_t (*colour)(int32_t
   return p;
 }
 
-// Ends itself when the deadline passes, so that a lost key cannot hang the test.
+// Ends itself when the deadline passes, so that a lost key cannot hang the
+// test. It shows the hint on every pass, as a control under the mouse would.
 class TimedDialog : public VyxDialog {
  public:
   using VyxDialog::VyxDialog;
   void OnFrame(int32_t background, int32_t flip, int32_t drawCursor) override {
+    HintBox::Show(true);
     VyxDialog::OnFrame(background, flip, drawCursor);
     ++passes;
     if (Clock::now() > deadline) {
@@ -79,7 +81,7 @@ bool WaitFor(Condition condition) {
   const auto end = Clock::now() + kDeadline;
   while (!condition()) {
     if (Clock::now() > end) return false;
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a poll, not a guess: the deadline decides
   }
   return true;
 }
@@ -183,7 +185,9 @@ TEST_F(ModalDialogTest, RunsInTheMainWindowUntilEscape) {
   EXPECT_EQ(result, -1);
 
   const int32_t mouseX = MouseX.load(), mouseY = MouseY.load();
-  ASSERT_TRUE(mouseX >= 0 && mouseX < 760 && mouseY >= 0 && mouseY < 560) << mouseX << ", " << mouseY;
+  ASSERT_TRUE(mouseX >= 0 && mouseY >= 0 && mouseX + std::max(40, HintBox::BoxWidth()) <= 800 &&
+              mouseY + 20 + HintBox::BoxHeight() <= 600)
+      << "the cursor and the hint lie inside the screen: " << mouseX << ", " << mouseY;
   Surface* frame = loader.Capture();
   ASSERT_NE(frame, nullptr);
   const auto rgb = [&](int32_t x, int32_t y) { return frame->PixelAt(x, y) & kPixelRgbMask; };
@@ -198,12 +202,18 @@ TEST_F(ModalDialogTest, RunsInTheMainWindowUntilEscape) {
   for (int y = 0; y < 24; ++y)
     for (int x = std::max(dialog.captionX, 0); x < 800; ++x) caption += rgb(x, y) == 0xFFDDFF;
   EXPECT_GT(caption, 5) << "the caption is drawn";
+  // The hint 20 pixels below the mouse, under the cursor.
+  int ground = 0;
+  for (int y = mouseY + 21; y < mouseY + 21 + HintBox::BoxHeight() - 2; ++y)
+    for (int x = mouseX + 35; x < mouseX + HintBox::BoxWidth() - 1; ++x) ground += rgb(x, y) == 0xAADDCC;
+  EXPECT_GT(ground, 100) << "the hint's ground";
+  EXPECT_EQ(rgb(mouseX + 40, mouseY + 20), 0u) << "the hint's frame";
   // The cursor with its hot spot at the mouse: the arrow's white inside and
   // edge, the background through its key colour.
   EXPECT_EQ(rgb(mouseX + 2, mouseY + 10), 0xFFFFFFu);
   EXPECT_EQ(rgb(mouseX, mouseY + 5), 0x303030u);
   EXPECT_EQ(rgb(mouseX + 35, mouseY + 5), Landscape(mouseX + 35, mouseY + 5));
-  EXPECT_EQ(rgb(mouseX + 5, mouseY + 38), Landscape(mouseX + 5, mouseY + 38));
+  EXPECT_EQ(rgb(mouseX + 35, mouseY + 15), Landscape(mouseX + 35, mouseY + 15));
 }
 
 TEST_F(ModalDialogTest, AnyWindowUnderThePointerCountsAsActive) {
