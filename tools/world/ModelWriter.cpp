@@ -140,11 +140,26 @@ PartSpec MeshPart(MeshSpec mesh) {
   return part;
 }
 
-FrameSpec OneMesh(MeshSpec mesh, const std::vector<Matrix4>& boxes) {
+FrameSpec OneMesh(MeshSpec mesh) {
   FrameSpec frame;
   frame.parts.push_back(MeshPart(std::move(mesh)));
-  frame.boxes = boxes;
   return frame;
+}
+
+// Every frame of every level gets one collision box: the bounds of all the
+// model's meshes, so that hit tests do not depend on the level drawn last.
+ModelSpec WithBounds(ModelSpec spec) {
+  Vec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+  for (const LevelSpec& level : spec.levels)
+    for (const FrameSpec& frame : level.records)
+      for (const PartSpec& part : frame.parts)
+        for (const ModelVertex& v : part.mesh.vertices) {
+          low = Vec3(std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z));
+          high = Vec3(std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z));
+        }
+  for (LevelSpec& level : spec.levels)
+    for (FrameSpec& frame : level.records) frame.boxes = {BoxMatrix(low, high)};
+  return spec;
 }
 
 // One swing of a walk cycle: -1 to 1.
@@ -338,7 +353,6 @@ void AddPolygon(MeshSpec& mesh, const std::vector<Vec3>& corners, int32_t swatch
 }
 
 ModelSpec SoldierModel(const FigureOptions& options) {
-  const std::vector<Matrix4> boxes = {BoxMatrix(Vec3(-3, -5, 0), Vec3(3, 5, 23))};
   ModelSpec spec;
   const int32_t frames[3] = {1, std::max(options.frames / 2, 1), std::max(options.frames, 1)};
   const float distances[3] = {kFarLevel, kMiddleLevel, 0.0f};
@@ -347,16 +361,14 @@ ModelSpec SoldierModel(const FigureOptions& options) {
     for (int32_t f = 0; f < frames[detail]; ++f) {
       MeshSpec mesh;
       SoldierBody(mesh, options, Swing(f, frames[detail]), detail);
-      level.records.push_back(OneMesh(std::move(mesh), boxes));
+      level.records.push_back(OneMesh(std::move(mesh)));
     }
     spec.levels.push_back(std::move(level));
   }
-  return spec;
+  return WithBounds(std::move(spec));
 }
 
 ModelSpec RiderModel(const FigureOptions& options) {
-  const std::vector<Matrix4> boxes = {BoxMatrix(Vec3(-16, -5, 0), Vec3(18, 5, 22)),
-                                      BoxMatrix(Vec3(-3, -4, 22), Vec3(3, 4, 36))};
   ModelSpec spec;
   const int32_t frames[3] = {1, std::max(options.frames / 2, 1), std::max(options.frames, 1)};
   const float distances[3] = {kFarLevel, kMiddleLevel, 0.0f};
@@ -391,18 +403,14 @@ ModelSpec RiderModel(const FigureOptions& options) {
       for (uint16_t i : body.indices) m.indices.push_back(static_cast<uint16_t>(base + i));
       if (detail == 2)  // a sabre at the side
         AddBox(m, Vec3(-6, 4.2f, 15), Vec3(5, 4.6f, 15.8f), Swatch::Steel, Turn(1, 0.3, Vec3(0, 4.4f, 15.4f)));
-      level.records.push_back(OneMesh(std::move(m), boxes));
+      level.records.push_back(OneMesh(std::move(m)));
     }
     spec.levels.push_back(std::move(level));
   }
-  return spec;
+  return WithBounds(std::move(spec));
 }
 
 ModelSpec TreeModel(int32_t variant) {
-  const float scale = 1.0f + 0.15f * static_cast<float>(variant % 3);
-  const std::vector<Matrix4> boxes = {BoxMatrix(Vec3(-3, -3, 0), Vec3(3, 3, 24 * scale)),
-                                      BoxMatrix(Vec3(-16 * scale, -16 * scale, 20 * scale),
-                                                Vec3(16 * scale, 16 * scale, 62 * scale))};
   ModelSpec spec;
   const int32_t sides[3] = {5, 8, 12}, frames[3] = {1, 4, 4};
   const float distances[3] = {kFarLevel * 1.5f, kMiddleLevel * 1.5f, 0.0f};
@@ -411,16 +419,14 @@ ModelSpec TreeModel(int32_t variant) {
     for (int32_t f = 0; f < frames[detail]; ++f) {
       MeshSpec mesh;
       TreeCrown(mesh, Swing(f, frames[detail]), sides[detail], variant);
-      level.records.push_back(OneMesh(std::move(mesh), boxes));
+      level.records.push_back(OneMesh(std::move(mesh)));
     }
     spec.levels.push_back(std::move(level));
   }
-  return spec;
+  return WithBounds(std::move(spec));
 }
 
 ModelSpec HouseModel() {
-  const std::vector<Matrix4> boxes = {BoxMatrix(Vec3(-30, -20, 0), Vec3(30, 20, 30)),
-                                      BoxMatrix(Vec3(-31, -21, 30), Vec3(31, 21, 50))};
   ParticlePreset smoke{};
   smoke.position = Vec3(18, 8, 58);
   smoke.direction = Vec3(0, 0, 1);
@@ -462,7 +468,7 @@ ModelSpec HouseModel() {
       }
       AddBox(m, Vec3(30, -4, 0), Vec3(30.6f, 4, 16), Swatch::Wood, still);  // door
     }
-    FrameSpec frame = OneMesh(std::move(m), boxes);
+    FrameSpec frame = OneMesh(std::move(m));
     PartSpec emitter;
     emitter.kind = ModelPartKind::Emitter;
     emitter.preset = smoke;
@@ -470,11 +476,10 @@ ModelSpec HouseModel() {
     level.records.push_back(std::move(frame));
     spec.levels.push_back(std::move(level));
   }
-  return spec;
+  return WithBounds(std::move(spec));
 }
 
 ModelSpec GunModel() {
-  const std::vector<Matrix4> boxes = {BoxMatrix(Vec3(-18, -7, 0), Vec3(16, 7, 12))};
   ModelSpec spec;
   const int32_t sides[3] = {6, 10, 16};
   const float distances[3] = {kFarLevel, kMiddleLevel, 0.0f};
@@ -489,10 +494,10 @@ ModelSpec GunModel() {
     AddBox(m, Vec3(-18, -1.5f, 1), Vec3(0, 1.5f, 5), Swatch::Wood, Turn(1, -0.25, Vec3(0, 0, 6)));  // trail
     const Matrix4 barrel = Multiply(Turn(1, kPi / 2 - 0.08, Vec3(0, 0, 0)), Translation(Vec3(-4, 0, 9)));
     AddCone(m, Vec3(0, 0, 0), 20.0f, 2.0f, 1.4f, sides[detail], Swatch::Brass, barrel);
-    level.records.push_back(OneMesh(std::move(m), boxes));
+    level.records.push_back(OneMesh(std::move(m)));
     spec.levels.push_back(std::move(level));
   }
-  return spec;
+  return WithBounds(std::move(spec));
 }
 
 Picture FiguresAtlas() {
