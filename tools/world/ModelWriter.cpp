@@ -431,17 +431,17 @@ ModelSpec HouseModel() {
   smoke.position = Vec3(18, 8, 58);
   smoke.direction = Vec3(0, 0, 1);
   smoke.spread = 0.6f;
-  smoke.count = 300;
+  smoke.count = 60;
   smoke.speed = 0.35f;
   smoke.speedSpread = 0.4f;
   smoke.fall = -0.002f;
   smoke.size = 3.0f;
   smoke.sizeSpread = 0.3f;
-  smoke.growth = 0.06f;
+  smoke.growth = 0.05f;
   smoke.spin = 0.02f;
   smoke.spinSpread = 0.5f;
-  smoke.colour = Vec3(70, 70, 72);
-  smoke.colourChange = Vec3(-0.25f, -0.25f, -0.25f);
+  smoke.colour = Vec3(48, 48, 50);
+  smoke.colourChange = Vec3(-0.3f, -0.3f, -0.3f);
   smoke.endMode = ParticleEndMode::Dark;
   smoke.limit = 4.0f;
   smoke.textureCell = 0;
@@ -489,7 +489,7 @@ ModelSpec GunModel() {
     // Wheels: cylinders about y.
     for (float y : {-6.0f, 5.0f}) {
       const Matrix4 wheel = Multiply(Turn(0, -kPi / 2, Vec3(0, 0, 0)), Translation(Vec3(0, y, 6)));
-      AddCone(m, Vec3(0, 0, 0), 1.0f, 6.0f, 6.0f, sides[detail], Swatch::Wood, wheel);
+      AddCone(m, Vec3(0, 0, 0), 1.6f, 6.0f, 6.0f, sides[detail], Swatch::Wood, wheel);
     }
     AddBox(m, Vec3(-18, -1.5f, 1), Vec3(0, 1.5f, 5), Swatch::Wood, Turn(1, -0.25, Vec3(0, 0, 6)));  // trail
     const Matrix4 barrel = Multiply(Turn(1, kPi / 2 - 0.08, Vec3(0, 0, 0)), Translation(Vec3(-4, 0, 9)));

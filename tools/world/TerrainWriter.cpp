@@ -147,6 +147,7 @@ bool MakeTerrain(Earth& earth, const TerrainSpec& spec) {
   if (spec.cellsX > 0 && spec.cellsY > 0 && spec.cellsX <= kMaxCellsPerSide && spec.cellsY <= kMaxCellsPerSide)
     body.resize(body.size() + static_cast<size_t>(spec.cellsX) * spec.cellsY * kMeshCellBytes, 0);
   if (earth.LoadCells(body.data(), body.size()) != 1) return false;
+  SetDemoLayers(earth);
   for (int32_t j = 0; j < earth.CellsY; ++j) {
     for (int32_t i = 0; i < earth.CellsX; ++i) {
       TerrainCell& cell = *earth.ClampedCell(i, j);
@@ -232,8 +233,8 @@ TerrainSpec DemoLandscape(int32_t cells, float cellSize) {
     return std::fabs(i - centre);
   };
   auto height = [=](int32_t i, int32_t j) {
-    const double hills = 35 * std::sin(i * 0.21) * std::cos(j * 0.17) + 25 * std::sin((i + 2 * j) * 0.09) +
-                         60 * std::pow(std::sin(j / n * 3.14159265358979), 2) - 20;
+    const double hills = 28 * std::sin(i * 0.21) * std::cos(j * 0.17) + 20 * std::sin((i + 2 * j) * 0.09) +
+                         45 * std::pow(std::sin(j / n * 3.14159265358979), 2) - 15;
     const double d = river(i, j);
     const double bank = std::clamp((d - 1.5) / 4.0, 0.0, 1.0);
     return static_cast<float>(-25 + (hills + 45) * bank);
@@ -246,7 +247,7 @@ TerrainSpec DemoLandscape(int32_t cells, float cellSize) {
   spec.type = [=](int32_t i, int32_t j) {
     const float h = height(i, j);
     if (h < 6.0f) return 2;   // sand banks and the river bed
-    if (h > 70.0f) return 3;  // rocky crests
+    if (h > 62.0f) return 3;  // rocky crests
     const bool field = ((i / 6) + (j / 5)) % 3 == 0 && river(i, j) > 6;
     return field ? 1 : 0;
   };

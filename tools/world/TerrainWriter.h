@@ -27,8 +27,10 @@ struct TerrainSpec {
   int32_t visible = 1;
 };
 
-// The grid of the spec on the earth, with positions and normals computed;
-// false when the game's reader refuses it (the earth keeps its grid).
+// The grid of the spec on the earth, with the demo's tile tables
+// (SetDemoLayers), from which the tiles are chosen unless the spec gives
+// them, and positions and normals computed; false when the game's reader
+// refuses it (the earth keeps its grid).
 bool MakeTerrain(Earth& earth, const TerrainSpec& spec);
 
 // The demo's tile tables: four layer textures of 4 x 4 tiles ("terrain0.tga"
