@@ -1,6 +1,8 @@
 #include "tools/world/ModelWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +146,32 @@ FrameSpec OneMesh(MeshSpec mesh) {
   FrameSpec frame;
   frame.parts.push_back(MeshPart(std::move(mesh)));
   return frame;
+}
+
+using Frames = std::array<int32_t, 3>;
+using Distances = std::array<float, 3>;
+
+Frames WalkFrames(const FigureOptions& o) { return {1, std::max(o.frames / 2, 1), std::max(o.frames, 1)}; }
+
+ModelSpec WithBounds(ModelSpec spec);
+double Swing(int32_t frame, int32_t frames);
+
+// Three levels of frames[d] frames each; body makes the mesh of a frame for
+// its level and its phase (-1 to 1) in the cycle.
+ModelSpec Animated(const Frames& frames, const Distances& distances,
+                   const std::function<void(MeshSpec&, int32_t, double)>& body) {
+  ModelSpec spec;
+  for (int32_t detail = 0; detail < 3; ++detail) {
+    LevelSpec level = Level(distances[static_cast<size_t>(detail)]);
+    const int32_t count = frames[static_cast<size_t>(detail)];
+    for (int32_t f = 0; f < count; ++f) {
+      MeshSpec mesh;
+      body(mesh, detail, Swing(f, count));
+      level.records.push_back(OneMesh(std::move(mesh)));
+    }
+    spec.levels.push_back(std::move(level));
+  }
+  return WithBounds(std::move(spec));
 }
 
 // Every frame of every level gets one collision box: the bounds of all the
@@ -353,77 +381,45 @@ void AddPolygon(MeshSpec& mesh, const std::vector<Vec3>& corners, int32_t swatch
 }
 
 ModelSpec SoldierModel(const FigureOptions& options) {
-  ModelSpec spec;
-  const int32_t frames[3] = {1, std::max(options.frames / 2, 1), std::max(options.frames, 1)};
-  const float distances[3] = {kFarLevel, kMiddleLevel, 0.0f};
-  for (int32_t detail = 0; detail < 3; ++detail) {
-    LevelSpec level = Level(distances[detail]);
-    for (int32_t f = 0; f < frames[detail]; ++f) {
-      MeshSpec mesh;
-      SoldierBody(mesh, options, Swing(f, frames[detail]), detail);
-      level.records.push_back(OneMesh(std::move(mesh)));
-    }
-    spec.levels.push_back(std::move(level));
-  }
-  return WithBounds(std::move(spec));
+  return Animated(WalkFrames(options), {kFarLevel, kMiddleLevel, 0.0f},
+                  [&](MeshSpec& mesh, int32_t detail, double swing) { SoldierBody(mesh, options, swing, detail); });
 }
 
 ModelSpec RiderModel(const FigureOptions& options) {
-  ModelSpec spec;
-  const int32_t frames[3] = {1, std::max(options.frames / 2, 1), std::max(options.frames, 1)};
-  const float distances[3] = {kFarLevel, kMiddleLevel, 0.0f};
-  for (int32_t detail = 0; detail < 3; ++detail) {
-    LevelSpec level = Level(distances[detail]);
-    for (int32_t f = 0; f < frames[detail]; ++f) {
-      const double swing = Swing(f, frames[detail]);
-      MeshSpec m;
-      const Matrix4 still = Identity();
-      AddBox(m, Vec3(-12, -4, 11), Vec3(12, 4, 20), Swatch::Horse, still);  // barrel
-      AddBox(m, Vec3(10, -2.2f, 17), Vec3(15, 2.2f, 26), Swatch::Horse, Turn(1, -0.5, Vec3(12, 0, 18)));  // neck
-      AddBox(m, Vec3(14, -2, 23), Vec3(21, 2, 27), Swatch::Horse, still);  // head
-      if (detail > 0) {
-        for (int leg = 0; leg < 4; ++leg) {
-          const float x = leg < 2 ? 9.0f : -9.0f, y = leg % 2 == 0 ? 2.5f : -2.5f;
-          const double phase = (leg == 0 || leg == 3) ? swing : -swing;
-          AddBox(m, Vec3(x - 1.2f, y - 1.2f, 0), Vec3(x + 1.2f, y + 1.2f, 12), Swatch::Horse,
-                 Turn(1, 0.35 * phase, Vec3(x, y, 12)));
-        }
-        AddBox(m, Vec3(-15, -0.6f, 10), Vec3(-12, 0.6f, 19), Swatch::BlackLeather, Turn(1, 0.5, Vec3(-12, 0, 19)));
+  return Animated(WalkFrames(options), {kFarLevel, kMiddleLevel, 0.0f}, [&](MeshSpec& m, int32_t detail, double swing) {
+    const Matrix4 still = Identity();
+    AddBox(m, Vec3(-12, -4, 11), Vec3(12, 4, 20), Swatch::Horse, still);  // barrel
+    AddBox(m, Vec3(10, -2.2f, 17), Vec3(15, 2.2f, 26), Swatch::Horse, Turn(1, -0.5, Vec3(12, 0, 18)));  // neck
+    AddBox(m, Vec3(14, -2, 23), Vec3(21, 2, 27), Swatch::Horse, still);  // head
+    if (detail > 0) {
+      for (int leg = 0; leg < 4; ++leg) {
+        const float x = leg < 2 ? 9.0f : -9.0f, y = leg % 2 == 0 ? 2.5f : -2.5f;
+        const double phase = (leg == 0 || leg == 3) ? swing : -swing;
+        AddBox(m, Vec3(x - 1.2f, y - 1.2f, 0), Vec3(x + 1.2f, y + 1.2f, 12), Swatch::Horse,
+               Turn(1, 0.35 * phase, Vec3(x, y, 12)));
       }
-      FigureOptions rider = options;
-      rider.musket = false;
-      MeshSpec body;
-      SoldierBody(body, rider, 0.0, detail == 0 ? 0 : 1);
-      const Matrix4 seat = Translation(Vec3(-1, 0, 13));
-      for (ModelVertex v : body.vertices) {
-        v.position = TransformPoint(v.position, seat);
-        m.vertices.push_back(v);
-      }
-      const auto base = static_cast<uint16_t>(m.vertices.size() - body.vertices.size());
-      for (uint16_t i : body.indices) m.indices.push_back(static_cast<uint16_t>(base + i));
-      if (detail == 2)  // a sabre at the side
-        AddBox(m, Vec3(-6, 4.2f, 15), Vec3(5, 4.6f, 15.8f), Swatch::Steel, Turn(1, 0.3, Vec3(0, 4.4f, 15.4f)));
-      level.records.push_back(OneMesh(std::move(m)));
+      AddBox(m, Vec3(-15, -0.6f, 10), Vec3(-12, 0.6f, 19), Swatch::BlackLeather, Turn(1, 0.5, Vec3(-12, 0, 19)));
     }
-    spec.levels.push_back(std::move(level));
-  }
-  return WithBounds(std::move(spec));
+    FigureOptions rider = options;
+    rider.musket = false;
+    MeshSpec body;
+    SoldierBody(body, rider, 0.0, detail == 0 ? 0 : 1);
+    const Matrix4 seat = Translation(Vec3(-1, 0, 13));
+    for (ModelVertex v : body.vertices) {
+      v.position = TransformPoint(v.position, seat);
+      m.vertices.push_back(v);
+    }
+    const auto base = static_cast<uint16_t>(m.vertices.size() - body.vertices.size());
+    for (uint16_t i : body.indices) m.indices.push_back(static_cast<uint16_t>(base + i));
+    if (detail == 2)  // a sabre at the side
+      AddBox(m, Vec3(-6, 4.2f, 15), Vec3(5, 4.6f, 15.8f), Swatch::Steel, Turn(1, 0.3, Vec3(0, 4.4f, 15.4f)));
+  });
 }
 
 ModelSpec TreeModel(int32_t variant) {
-  ModelSpec spec;
-  const int32_t sides[3] = {5, 8, 12}, frames[3] = {1, 4, 4};
-  const float distances[3] = {kFarLevel * 1.5f, kMiddleLevel * 1.5f, 0.0f};
-  for (int32_t detail = 0; detail < 3; ++detail) {
-    LevelSpec level = Level(distances[detail]);
-    for (int32_t f = 0; f < frames[detail]; ++f) {
-      MeshSpec mesh;
-      TreeCrown(mesh, Swing(f, frames[detail]), sides[detail], variant);
-      level.records.push_back(OneMesh(std::move(mesh)));
-    }
-    spec.levels.push_back(std::move(level));
-  }
-  return WithBounds(std::move(spec));
+  const int32_t sides[3] = {5, 8, 12};
+  return Animated({1, 4, 4}, {kFarLevel * 1.5f, kMiddleLevel * 1.5f, 0.0f},
+                  [&](MeshSpec& mesh, int32_t detail, double sway) { TreeCrown(mesh, sway, sides[detail], variant); });
 }
 
 ModelSpec HouseModel() {
