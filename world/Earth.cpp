@@ -153,6 +153,10 @@ void Earth::TriangleNormal(Vec3& out, int32_t i, int32_t j, int32_t which) const
 }
 
 void Earth::CellNormal(Vec3& out, int32_t i, int32_t j) const {
+  // Every triangle beyond the grid is upright, so indices far outside give
+  // what the nearest outside index gives, and i - 1 cannot overflow.
+  i = std::clamp(i, -1, std::max(CellsX, -1));
+  j = std::clamp(j, -1, std::max(CellsY, -1));
   struct Triangle {
     int32_t di, dj, which;
   };
@@ -334,6 +338,8 @@ void Earth::Build() {
 float Earth::WaterCornerHeight(int32_t i, int32_t j) const {
   const TerrainCell* cell = ClampedCell(i, j);
   if (cell == nullptr) return kOffGridHeight;
+  i = std::clamp(i, 0, CellsX - 1);
+  j = std::clamp(j, 0, CellsY - 1);
   const int32_t w = cell->Water;
   if (w > 0) return cell->Position.z + kWaterScale * static_cast<float>(w);
   const int32_t s = w == 0 ? -1 : 1;  // dry: look back; a shore mark: look ahead

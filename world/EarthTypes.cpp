@@ -47,6 +47,8 @@ int32_t Earth::TypeAt(CellCoord cell) const {
 
 int32_t Earth::NeighbourMask(int32_t x, int32_t y, int32_t a, int32_t b) const {
   if (CellCount() == 0) return 0;
+  x = std::clamp(x, -1, CellsX);  // beyond, every neighbour reads as clamped alike
+  y = std::clamp(y, -1, CellsY);
   int32_t mask = 255;
   if (x < 1) mask &= ~((1 << 0) | (1 << 6) | (1 << 7));
   if (x >= CellsX - 1) mask &= ~((1 << 2) | (1 << 3) | (1 << 4));
