@@ -4,3 +4,7 @@ int32_t Exit = 0;
 float ScreenWidth = 0.0f;
 float ScreenHeight = 0.0f;
 char MissionName[kMissionNameSize] = {};
+float GameTime = 0.0f;
+float TickStep = 0.0f;
+float KeyboardScrollSpeed = kDefaultKeyboardScrollSpeed;
+Game* CurrentGame = nullptr;
