@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "core/shell/ShellValues.h"
-#include "platform/geometry.h"
+#include "core/components/CoreLinkTable.h"
 #include "world/Entity.h"
 #include "world/GroupList.h"
 #include "world/MoveTree.h"
@@ -68,7 +68,7 @@ class Game {
   float cameraReserved = 0.0f;  // stored in the CAMERA chunk only
 
   int32_t waterEffects[kWaterEffectCount] = {kNoWaterEffect, kNoWaterEffect};
-  platform::RECT waterRects[kWaterEffectCount] = {{127, 0, 191, 64}, {0, 0, 64, 64}};
+  Rect32 waterRects[kWaterEffectCount] = {{127, 0, 191, 64}, {0, 0, 64, 64}};
   uint32_t tickStamp = 0;
   uint32_t frameStamp = 0;
   int32_t paused = 0;
