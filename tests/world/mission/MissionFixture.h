@@ -1,0 +1,188 @@
+// Helpers of the host and mission tests: a game folder holding the test
+// mission library as maps/<mission>.so and the mission file a test writes,
+// a game object over the recording render, captured log lines, and the
+// saved states of the test library's programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/services/Memory.h"
+#include "core/shell/Game.h"
+#include "core/shell/ShellValues.h"
+#include "tests/DataMgr/ArchiveTestSupport.h"
+#include "tests/support/RecordingEntryPoints.h"
+#include "tests/support/testmission/TestMission.h"
+#include "tools/world/MissionFileWriter.h"
+#include "world/Earth.h"
+#include "world/MapLibraryHost.h"
+
+namespace mission_test {
+
+using archive_test::LogCapture;
+namespace tm = testmission;
+
+inline constexpr const char* kMission = "1900_1";
+inline constexpr const char* kLibraryPath = "maps/1900_1.dll";
+inline constexpr const char* kMapPath = "maps/1900_1.map";
+
+// A Mesh body: cells x cells cells of the given size, each vertex at height(x, y).
+inline std::vector<uint8_t> MeshBody(int32_t cells, float cellSize,
+                                     const std::function<float(float, float)>& height = nullptr) {
+  std::vector<uint8_t> out;
+  auto put = [&](const auto& value) {
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), b, b + sizeof value);
+  };
+  put(cells);
+  put(cells);
+  put(cellSize);
+  put(cellSize);
+  put(0.0f);  // water level
+  for (int32_t j = 0; j < cells; ++j) {
+    for (int32_t i = 0; i < cells; ++i) {
+      put(height ? height(i * cellSize, j * cellSize) : 0.0f);
+      put(int32_t{0});   // water
+      put(uint32_t{0});  // tile
+      put(int32_t{0});   // type
+      put(int32_t{1});   // visible
+    }
+  }
+  return out;
+}
+
+inline std::vector<uint8_t> TilesBody() { return std::vector<uint8_t>(kTilesBodyBytes, 0); }
+
+inline tools::HandlerIndices Indices(std::initializer_list<std::pair<int32_t, int32_t>> slots, int32_t end) {
+  tools::HandlerIndices out(kEntityHandlerCount, end);
+  for (auto [slot, index] : slots) out[slot] = index;
+  return out;
+}
+
+// What Born would leave in a soldier's record, at a place, with an id.
+inline EntityState SoldierState(const char* name, uint32_t id, uint32_t squad, float x, float y) {
+  EntityState s{};
+  std::strncpy(s.ProgramName, name, kEntityNameSize - 1);
+  s.Id = id;
+  s.Kind = EntityKind::Unit;
+  s.Category = EntityCategory::UnitOrBuilding;
+  s.HitPoints = 10;
+  s.Speed = tm::kSoldierSpeed;
+  s.Group = squad;
+  s.EventFrame = kNoEventFrame;
+  std::strncpy(s.ModelName, tm::kSoldierModel, kEntityNameSize - 1);
+  Matrix4 m;
+  MatrixIdentity(m);
+  m.m[12] = x;
+  m.m[13] = y;
+  s.Transform = m;
+  return s;
+}
+inline tools::HandlerIndices SoldierHandlers() {
+  using H = tm::SoldierHandler;
+  return Indices({{HandlerSlot::Born, H::Born},
+                  {HandlerSlot::Load, H::Load},
+                  {HandlerSlot::Save, H::Save},
+                  {HandlerSlot::Command, H::Command},
+                  {HandlerSlot::WalkOver, H::WalkOver}},
+                 H::End);
+}
+
+inline EntityState ControllerState(uint32_t squad, float x, float y) {
+  EntityState s{};
+  std::strncpy(s.ProgramName, tm::kController, kEntityNameSize - 1);
+  s.Id = squad;
+  s.Kind = EntityKind::GroupSign;
+  s.UnitClass = static_cast<int32_t>(squad);
+  s.Group = squad;
+  s.Category = EntityCategory::Controller;
+  s.EventFrame = kNoEventFrame;
+  std::strncpy(s.ModelName, tm::kFlagModel, kEntityNameSize - 1);
+  Matrix4 m;
+  MatrixIdentity(m);
+  m.m[12] = x;
+  m.m[13] = y;
+  s.Transform = m;
+  return s;
+}
+inline tools::HandlerIndices ControllerHandlers() {
+  using H = tm::ControllerHandler;
+  return Indices({{HandlerSlot::Born, H::Born},
+                  {HandlerSlot::Load, H::Load},
+                  {HandlerSlot::Save, H::Save},
+                  {HandlerSlot::Select, H::Select},
+                  {HandlerSlot::Command, H::Command}},
+                 H::End);
+}
+
+inline int32_t BornCount(const Entity* e) { return EntityField<int32_t>(*e, tm::kBornCountOffset); }
+
+// A game folder with the test library, the mission name set, the recording
+// render in place, and the memory counters checked when the test ends.
+class MissionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    recording_render::Install();
+    std::strncpy(MissionName, kMission, kMissionNameSize - 1);
+    std::filesystem::create_directories(folder_ / "maps");
+    InstallLibrary(TEST_MISSION_LIBRARY);
+    bytes_ = CurrentBytes;
+    blocks_ = CurrentBlocks;
+  }
+  void TearDown() override {
+    EndGame();
+    EXPECT_EQ(CurrentBlocks, blocks_) << "blocks left allocated";
+    EXPECT_EQ(CurrentBytes, bytes_) << "bytes left allocated";
+    recording_render::Uninstall();
+    MissionName[0] = 0;
+  }
+
+  void InstallLibrary(const std::string& built) {
+    std::filesystem::copy_file(built, folder_ / "maps/1900_1.so", std::filesystem::copy_options::overwrite_existing);
+  }
+  void WriteMap(const tools::MissionFileWriter& writer) { ASSERT_TRUE(writer.Save(folder_ / "maps/1900_1.map")); }
+
+  // A game object, its library loaded and its world reset, as the mission
+  // start leaves them before the mission file is read.
+  void OpenHost() {
+    NewGame();
+    ASSERT_TRUE(MapLibraryHost::Load(kLibraryPath));
+    ResetWorld();
+    TheEarth = new Earth();
+  }
+  void NewGame() {
+    EndGame();
+    CurrentGame = new Game();
+  }
+  // A whole mission start on the map the test wrote.
+  bool StartGame() {
+    NewGame();
+    return CurrentGame->StartMission();
+  }
+  void EndGame() {
+    delete CurrentGame;
+    CurrentGame = nullptr;
+  }
+  Game& game() { return *CurrentGame; }
+
+  // Creates an entity of a program at a place, as a library would.
+  Entity* Spawn(const char* program, float x = 100.0f, float y = 100.0f, uint32_t squad = 20) {
+    Entity* record = AllocateRecord();
+    SetEntityPosition(*record, Vec3(x, y, 0.0f));
+    record->Group = squad;
+    Entity* made = CreateObject(program, record);
+    if (made == nullptr) MemFree(record);
+    return made;
+  }
+
+  archive_test::GameFolder folder_;
+  LogCapture log_;
+  int32_t bytes_ = 0, blocks_ = 0;
+};
+
+}  // namespace mission_test
