@@ -1,7 +1,6 @@
 // The contract between the game (the host) and a mission library: the Entity
-// record of every object of a running mission, the HostCallbacks table of
-// host services handed to the library at connection, and the library's
-// program-table rows (ProgInfo) and seven exports. Nothing else crosses.
+// record of every object of a running mission and the HostCallbacks table of
+// host services handed to the library at connection. Nothing else crosses.
 // Bytes 0-484 (EntityState) are byte-exact, at odd offsets that never change;
 // the 15 handler slots follow as native pointers. The host owns and frees the
 // records it holds; a library allocates with the MemAlloc slot, never frees.
@@ -547,52 +546,3 @@ OSTREL_HOST_SLOT(ReadData, 38);
 OSTREL_HOST_SLOT(WriteData, 39);
 OSTREL_HOST_SLOT(PlaySoundAt, 40);
 #undef OSTREL_HOST_SLOT
-
-// ---- The library's side: program-table rows and the seven exports ----
-
-// Loss categories of a program-table row (what MissionStats counts).
-struct LossCategory {
-  enum : int32_t {
-    LightCavalry = 0,
-    HeavyCavalry = 1,
-    LightInfantry = 2,
-    HeavyInfantry = 3,  // line infantry and gun crews
-    OthersUnused = 4,   // counted with Others; no program uses it
-    NotCounted = 5,
-    Others = 6,  // gun teams, wagons, civilians, officer figures
-    Guns = 7,
-  };
-};
-
-// One row of a library's program table, static data of the library valid
-// until it is released. The name lists end at a null entry or an empty text.
-// The pointer words of the row are native pointers, in the row's order.
-struct ProgInfo {
-  const char* name;
-  void (*init)(Entity* record);  // stores Born and Load; may read UnitClass
-  const char* const* models;     // every model the program draws (the host preloads them)
-  const char* const* sounds;     // not read by the host
-  int32_t lossCategory;          // a LossCategory value
-  int32_t lossPoints;
-  int32_t flag;  // not read by the host
-};
-
-// The seven exports a mission library offers by name, all extern "C".
-inline constexpr const char* kExportNumProgs = "NumProgs";
-inline constexpr const char* kExportGetName = "GetName";
-inline constexpr const char* kExportGetInfo = "aiGetInfo";
-inline constexpr const char* kExportInitObject = "aiInitObject";
-inline constexpr const char* kExportDllConnect = "aiDllConnect";
-inline constexpr const char* kExportDllDisConnect = "aiDllDisConnect";
-inline constexpr const char* kExportGetProgInfo = "aiGetProgInfo";
-
-extern "C" {
-using NumProgsFn = int32_t (*)();
-using GetNameFn = const char* (*)(int32_t index);  // null when index is not below NumProgs
-using GetInfoFn = const char* (*)();                // a build-date text; never called
-// 1 after the row's init ran on the record; 0, record untouched, for an unknown name.
-using InitObjectFn = int32_t (*)(const char* programName, Entity* record);
-using DllConnectFn = void (*)(HostCallbacks* host);
-using DllDisConnectFn = void (*)();
-using GetProgInfoFn = const ProgInfo* (*)(const char* programName);  // null for an unknown name
-}

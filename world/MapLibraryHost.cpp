@@ -91,26 +91,23 @@ bool Bind(platform::LibraryHandle handle, const char* name, Fn& out) {
   return out != nullptr;
 }
 
-// Binds the seven exports in their order; false when one the host calls is missing.
+// Binds the seven exports in their order; false when one the host calls is
+// missing (aiGetInfo is bound and never called, so it may be missing).
 bool BindExports(platform::LibraryHandle handle, const char* path) {
   MissionLibrary& lib = TheLibrary;
+  const char* const* names = kMissionLibraryExports;
+  const bool bound[kMissionLibraryExportCount] = {
+      Bind(handle, names[0], lib.NumProgs),     Bind(handle, names[1], lib.GetName),
+      Bind(handle, names[2], lib.aiGetInfo),    Bind(handle, names[3], lib.aiInitObject),
+      Bind(handle, names[4], lib.aiDllConnect), Bind(handle, names[5], lib.aiDllDisConnect),
+      Bind(handle, names[6], lib.aiGetProgInfo)};
+  constexpr int kGetInfo = 2;
   bool complete = true;
-  auto require = [&](bool bound, const char* name) {
-    if (!bound) {
-      LogPrintf("MapLibraryHost::Load(): %s lacks the export %s\n", path, name);
-      complete = false;
-    }
-  };
-  require(Bind(handle, kExportNumProgs, lib.NumProgs), kExportNumProgs);
-  require(Bind(handle, kExportGetName, lib.GetName), kExportGetName);
-  // Bound and never called: its absence does not stop the mission.
-  if (!Bind(handle, kExportGetInfo, lib.aiGetInfo)) {
-    LogPrintf("MapLibraryHost::Load(): %s lacks the export %s\n", path, kExportGetInfo);
+  for (int i = 0; i < kMissionLibraryExportCount; ++i) {
+    if (bound[i]) continue;
+    LogPrintf("MapLibraryHost::Load(): %s lacks the export %s\n", path, names[i]);
+    if (i != kGetInfo) complete = false;
   }
-  require(Bind(handle, kExportInitObject, lib.aiInitObject), kExportInitObject);
-  require(Bind(handle, kExportDllConnect, lib.aiDllConnect), kExportDllConnect);
-  require(Bind(handle, kExportDllDisConnect, lib.aiDllDisConnect), kExportDllDisConnect);
-  require(Bind(handle, kExportGetProgInfo, lib.aiGetProgInfo), kExportGetProgInfo);
   return complete;
 }
 
@@ -137,15 +134,15 @@ void FileInGrid(Entity* record) {
 }
 
 // The statistics index of a loss category's (count, points) pair; -1 not counted.
-int32_t LossPairIndex(int32_t category) {
+int32_t LossPairIndex(intptr_t category) {
   switch (category) {
     case LossCategory::LightInfantry: return 0;
     case LossCategory::HeavyInfantry: return 2;
     case LossCategory::LightCavalry: return 4;
     case LossCategory::HeavyCavalry: return 6;
     case LossCategory::Guns: return 8;
-    case LossCategory::OthersUnused:
-    case LossCategory::Others: return 10;
+    case LossCategory::Other:
+    case LossCategory::OtherToo: return 10;
     default: return -1;
   }
 }
@@ -157,10 +154,10 @@ void CountLoss(const Entity& record) {
   if (pair < 0) return;
   if (record.Group <= kLastPlayerSquad) {
     MissionStats[kPlayerStatsOffset + pair] += 1;
-    MissionStats[kPlayerStatsOffset + pair + 1] -= row->lossPoints;
+    MissionStats[kPlayerStatsOffset + pair + 1] -= static_cast<int32_t>(row->lossPoints);
   } else {
     MissionStats[pair] += 1;
-    MissionStats[pair + 1] += row->lossPoints;
+    MissionStats[pair + 1] += static_cast<int32_t>(row->lossPoints);
   }
 }
 
@@ -347,12 +344,12 @@ bool PreloadMissionModels(int32_t /*unused*/) {
   const int32_t programs = TheLibrary.NumProgs();
   int32_t total = 0;
   for (int32_t i = 0; i < programs; ++i) {
-    const ProgInfo* row = ProgramInfo(TheLibrary.GetName(i));
+    const ProgInfo* row = ProgramInfo(TheLibrary.GetName(static_cast<uint32_t>(i)));
     if (row != nullptr) ForEachModel(*row, [&](const char*) { ++total; });
   }
   int32_t done = 0;
   for (int32_t i = 0; i < programs; ++i) {
-    const ProgInfo* row = ProgramInfo(TheLibrary.GetName(i));
+    const ProgInfo* row = ProgramInfo(TheLibrary.GetName(static_cast<uint32_t>(i)));
     if (row == nullptr) return false;
     ForEachModel(*row, [&](const char* model) {
       if (total > 0) ShowProgress(done, total);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "maplib/ProgInfo.h"
 #include "platform/library.h"
 #include "world/Entity.h"
 
@@ -58,15 +59,8 @@ extern Vec3 Gravity;          // (0, 0, 10)
 extern int32_t MissionStats[kMissionStatsValues];
 
 // The loaded mission library: its handle, its exports and the table handed to it.
-struct MissionLibrary {
+struct MissionLibrary : MissionLibraryExports {
   platform::LibraryHandle handle = nullptr;
-  NumProgsFn NumProgs = nullptr;
-  GetNameFn GetName = nullptr;
-  GetInfoFn aiGetInfo = nullptr;
-  InitObjectFn aiInitObject = nullptr;
-  DllConnectFn aiDllConnect = nullptr;
-  DllDisConnectFn aiDllDisConnect = nullptr;
-  GetProgInfoFn aiGetProgInfo = nullptr;
   HostCallbacks* callbacks = nullptr;  // a MemAlloc block
 };
 extern MissionLibrary TheLibrary;

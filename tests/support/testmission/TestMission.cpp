@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "maplib/ProgInfo.h"
 #include "world/Entity.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
@@ -296,8 +297,8 @@ const ProgInfo kPrograms[] = {
     {kCossack, SoldierInit<&kCossackName>, kSoldierModels, kNoSounds, LossCategory::LightCavalry, 2, 0},
     {kHorse, SoldierInit<&kHorseName>, kSoldierModels, kNoSounds, LossCategory::HeavyCavalry, 3, 0},
     {kCannon, SoldierInit<&kCannonName>, kSoldierModels, kNoSounds, LossCategory::Guns, 5, 0},
-    {kWagon, SoldierInit<&kWagonName>, kSoldierModels, kNoSounds, LossCategory::Others, 1, 0},
-    {kOfficer, SoldierInit<&kOfficerName>, kSoldierModels, kNoSounds, LossCategory::OthersUnused, 4, 0},
+    {kWagon, SoldierInit<&kWagonName>, kSoldierModels, kNoSounds, LossCategory::OtherToo, 1, 0},
+    {kOfficer, SoldierInit<&kOfficerName>, kSoldierModels, kNoSounds, LossCategory::Other, 4, 0},
     {kTrigger, TriggerInit, kNoModels, kNoSounds, LossCategory::NotCounted, 0, 0},
     {kHouse, HouseInit, kHouseModels, kNoSounds, LossCategory::NotCounted, 0, 0},
     {kTree, TreeInit, kTreeModels, kNoSounds, LossCategory::NotCounted, 0, 0},
@@ -315,8 +316,8 @@ EXPORT int32_t NumProgs() {
   return n;
 }
 
-EXPORT const char* GetName(int32_t index) {
-  return static_cast<uint32_t>(index) < static_cast<uint32_t>(NumProgs()) ? kPrograms[index].name : nullptr;
+EXPORT const char* GetName(uint32_t index) {
+  return index < static_cast<uint32_t>(NumProgs()) ? kPrograms[index].name : nullptr;
 }
 
 EXPORT const char* aiGetInfo() { return "Tue Dec 15 08:00:00 2026"; }
