@@ -50,15 +50,17 @@ void TurnHorizontal(Vec3& v, float angle) {
 bool KeyDown(const char* name) { return TheInput != nullptr && TheInput->IsKeyDown(name) != 0; }
 
 // The altitude keys: sync from the current altitude in the key's direction,
-// move, then keep within the absolute and the height limits.
+// move, then keep within the height and the absolute limits.
 void ChangeHeight(Game& game, float delta) {
   const float ground = GroundHeightAt(game.CameraPoint, -1);
   const bool behind = delta < 0.0f ? ground + game.CameraHeight > game.CameraPoint.z
                                    : ground + game.CameraHeight < game.CameraPoint.z;
   if (behind) game.CameraHeight = game.CameraPoint.z - ground;
   game.CameraHeight += delta;
-  if (ground + game.CameraHeight > kCameraMaxAltitude) game.CameraHeight = kCameraMaxAltitude - ground;
+  // The absolute cap comes last: over high ground the camera keeps below
+  // 900 rather than 230 above the ground.
   if (game.CameraHeight < kCameraMinAltitude) game.CameraHeight = kCameraMinAltitude;
+  if (ground + game.CameraHeight > kCameraMaxAltitude) game.CameraHeight = kCameraMaxAltitude - ground;
   game.CameraChanged = 1;
 }
 
