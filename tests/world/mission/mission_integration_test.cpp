@@ -1,0 +1,151 @@
+// A whole mission start and end on a generated mission with the test
+// library: the library connects, the entities are created, loaded and born,
+// the soldiers take an order, the camera moves over the map, the trigger
+// ends the mission, and deleting the game object gives back every block.
+#include <cmath>
+
+#include "MissionFixture.h"
+#include "core/input/Input.h"
+#include "core/input/Mouse.h"
+#include "tools/world/MoveTreeWriter.h"
+#include "world/Camera.h"
+#include "world/MapFile.h"
+#include "world/MoveTree.h"
+#include "world/ObjectGrid.h"
+
+namespace mission_test {
+namespace {
+
+constexpr float kSavedTime = 12.0f;
+constexpr int32_t kSoldiers = 300;
+
+tools::MissionFileWriter BattleFile() {
+  tools::ObjectsWriter objects(kSavedTime);
+  for (uint32_t g = 0; g < kSquadCount; ++g) {
+    objects.Entity(tm::kController, ControllerState(g, 300.0f + 30 * g, 1500.0f), ControllerHandlers());
+  }
+  for (int32_t i = 0; i < kSoldiers; ++i) {
+    const uint32_t squad = i < 150 ? 1 : 20;
+    const float y = squad == 1 ? 600.0f : 1400.0f;
+    objects.Entity(tm::kSoldier, SoldierState(tm::kSoldier, 40 + i, squad, 400.0f + (i % 75) * 15, y + (i / 75) * 15),
+                   SoldierHandlers());
+  }
+  EntityState trigger{};
+  std::strncpy(trigger.ProgramName, tm::kTrigger, kEntityNameSize - 1);
+  trigger.Id = 40 + kSoldiers;
+  trigger.Kind = EntityKind::Unit;
+  trigger.UnitClass = 34;
+  trigger.Group = 30;
+  trigger.NextThink = kSavedTime + 3.0f;
+  SetEntityField<int32_t>(trigger, tm::kTriggerExitCodeOffset, 6);
+  using T = tm::TriggerHandler;
+  objects.Entity(tm::kTrigger, trigger,
+                 Indices({{HandlerSlot::Born, T::Born}, {HandlerSlot::Load, T::Load}, {HandlerSlot::Save, T::Save},
+                          {HandlerSlot::Think, T::Think}},
+                         T::End));
+
+  // A gentle slope with a blocked lake in the middle.
+  tools::MissionFileWriter file;
+  file.Chunk(ChunkId::Mesh, MeshBody(50, 40.0f, [](float x, float y) { return 0.01f * x + 0.02f * y; }));
+  file.Chunk(ChunkId::Tiles, TilesBody());
+  file.Chunk(ChunkId::Objects, objects.Body());
+  file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(1000.0f, 1000.0f, 450.0f)));
+  file.Chunk(ChunkId::MoveTree,
+             tools::BuildMoveTreeBody(2000.0f, 2000.0f, 4, tools::BlockedRects({{900, 900, 1100, 1100}})));
+  return file;
+}
+
+class MissionIntegrationTest : public MissionTest {
+ protected:
+  void SetUp() override {
+    MissionTest::SetUp();
+    TheInput = new iohandler(nullptr);
+    ScreenWidth = 800.0f;
+    ScreenHeight = 600.0f;
+    MouseX = 400;
+    MouseY = 300;
+    TickStep = 0.004f;
+  }
+  void TearDown() override {
+    delete TheInput;
+    TheInput = nullptr;
+    MissionTest::TearDown();
+  }
+  // What the update will do for the trigger: think when its time has come.
+  void ThinkDue() {
+    for (int32_t i = 0; i < EntityTable.count; ++i) {
+      Entity* e = EntityTable.pairs[i].entity;
+      if (e != nullptr && e->Think != nullptr && e->NextThink <= GameTime) e->Think(e);
+    }
+  }
+};
+
+TEST_F(MissionIntegrationTest, AGeneratedMissionLoadsPlaysAndGivesBackItsMemory) {
+  WriteMap(BattleFile());
+  for (int run = 0; run < 2; ++run) {  // twice: the second start gets a freshly loaded library
+    SCOPED_TRACE(run);
+    log_.Clear();
+    ASSERT_TRUE(StartGame()) << log_.All();
+    EXPECT_TRUE(log_.Has("AI library Connected.\n"));
+    EXPECT_TRUE(log_.Has("-=-=-=-=-= Game Init Complete =-=-=-=-=-\n"));
+
+    // Created, loaded and born.
+    EXPECT_EQ(EntityTable.count, 40 + kSoldiers + 1);
+    EXPECT_EQ(NextId, static_cast<uint32_t>(40 + kSoldiers + 1));
+    for (uint32_t g = 0; g < kSquadCount; ++g) EXPECT_EQ(BornCount(ObjectById(g)), 1);
+    EXPECT_EQ(game().groupLists.Size(1), 150);
+    EXPECT_EQ(game().groupLists.Size(20), 150);
+    EXPECT_EQ(game().groupLists.Size(30), 1);  // the trigger counts in the squad the file puts it in
+    EXPECT_EQ(GameTime, kSavedTime);
+    EXPECT_EQ(TheEarth->WorldWidth, 2000);
+    EXPECT_NE(game().moveTree, nullptr);
+    EXPECT_EQ(GroupRouteOf(1), kGroupRouteNone);
+
+    // A soldier takes an order through its own handler.
+    Entity* soldier = ObjectById(45);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(soldier->Command, nullptr);
+    const Vec3 target(1500.0f, 500.0f, 0.0f);
+    soldier->Command(soldier, tm::kWalkTo, reinterpret_cast<intptr_t>(&target), 0);
+    EXPECT_EQ(soldier->MovementMode, MovementMode::Walk);
+    EXPECT_EQ(soldier->Points[0].x, 1500.0f);
+
+    // The camera moves over the map with the shifted arrows and follows the slope.
+    const Vec3 start = game().CameraPoint;
+    const size_t views = recording_render::CallsTo("gfxSetViewMatrix").size();
+    TheInput->Event(kInputKeyDown, 42, 0);
+    TheInput->Event(kInputKeyDown, 72, 0);  // ShiftUp: forward
+    for (int frame = 0; frame < 20; ++frame) Camera::KeyboardControl(0.05f);
+    TheInput->Event(kInputKeyUp, 72, 0);
+    TheInput->Event(kInputKeyUp, 42, 0);
+    for (int frame = 0; frame < 200 && game().CameraVelocity.y != 0.0f; ++frame) {
+      Camera::KeyboardControl(0.05f);
+    }
+    EXPECT_LT(game().CameraPoint.y, start.y - 100.0f);  // forward is -y
+    EXPECT_EQ(game().CameraPoint.x, start.x);
+    EXPECT_GT(recording_render::CallsTo("gfxSetViewMatrix").size(), views);
+    const float ground = TheEarth->HeightAt(game().CameraPoint.x, game().CameraPoint.y);
+    EXPECT_GT(game().CameraPoint.z, ground + kCameraMinAltitude - 1.0f);
+
+    // The trigger ends the mission when its time has come.
+    Exit = 0;
+    ThinkDue();
+    EXPECT_EQ(Exit, 0);
+    GameTime = kSavedTime + 3.0f;
+    ThinkDue();
+    EXPECT_EQ(Exit, 6);
+    Exit = 0;
+
+    EndGame();
+    EXPECT_TRUE(log_.Has("Closing Game\n"));
+    EXPECT_TRUE(log_.Has("AI library DisConnected:\nClosing AI OK\n"));
+    EXPECT_EQ(CurrentBlocks, blocks_) << "run " << run;
+    EXPECT_EQ(CurrentBytes, bytes_);
+    EXPECT_EQ(TheEarth, nullptr);
+    EXPECT_EQ(TheObjectGrid, nullptr);
+    EXPECT_EQ(EntityTable.count, 0);
+  }
+}
+
+}  // namespace
+}  // namespace mission_test
