@@ -501,7 +501,7 @@ void Earth::SaveCells(std::vector<uint8_t>& out) const {
 
 int32_t Earth::LoadLayers(const void* body, size_t size) {
   ByteReader in(body, size);
-  if (size < kTilesBodyBytes) {
+  if (in.Size() < kTilesBodyBytes) {
     LogPrintf("Earth::LoadLayers(): the tiles are %zu bytes, not %zu\n", size, kTilesBodyBytes);
     return 0;
   }

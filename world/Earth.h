@@ -162,6 +162,10 @@ class Earth {
   // neighbour has neither a nor b.
   int32_t NeighbourMask(int32_t x, int32_t y, int32_t a, int32_t b) const;
 
+  // The junction tile word of the pair for a neighbour mask (the pair's
+  // first tile plus the shape, with the shape's turn).
+  uint32_t JunctionTile(int32_t from, int32_t to, int32_t mask) const;
+
   // ---- Cells ----
   int32_t CellCount() const { return Cells ? CellsX * CellsY : 0; }
   // Cell (i, j), the indices clamped into the grid; null without cells.
@@ -201,7 +205,6 @@ class Earth {
   void AppendLayerCell(int32_t i, int32_t j, const TerrainCell& cell);
   void AppendWaterCell(int32_t i, int32_t j);
   uint32_t PlainTile(int32_t type) const;
-  uint32_t JunctionTile(int32_t from, int32_t to, int32_t mask) const;
 };
 
 // The mission's terrain; null between missions.
