@@ -23,6 +23,7 @@
 #include "tests/support/testmission/TestMission.h"
 #include "tools/world/MissionFileWriter.h"
 #include "tools/world/MoveTreeWriter.h"
+#include "tools/world/TerrainWriter.h"
 #include "world/Camera.h"
 #include "world/Earth.h"
 #include "world/MapFile.h"
@@ -39,27 +40,13 @@ constexpr float kCellSize = 40.0f;  // 4,000 units a side
 
 void Quiet(const char*) {}
 
+// Rolling ground, through the terrain writer.
 std::vector<uint8_t> MeshBody() {
-  std::vector<uint8_t> out;
-  auto put = [&](const auto& v) {
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(&v);
-    out.insert(out.end(), b, b + sizeof v);
-  };
-  put(kCells);
-  put(kCells);
-  put(kCellSize);
-  put(kCellSize);
-  put(0.0f);
-  for (int32_t j = 0; j < kCells; ++j) {
-    for (int32_t i = 0; i < kCells; ++i) {
-      put(static_cast<float>(20.0 * std::sin(i * 0.2) + 15.0 * std::cos(j * 0.15)));
-      put(int32_t{0});
-      put(uint32_t{0});
-      put(int32_t{0});
-      put(int32_t{1});
-    }
-  }
-  return out;
+  tools::TerrainSpec spec = tools::FlatTerrain(kCells, kCellSize, 0.0f);
+  spec.height = [](int32_t i, int32_t j) { return static_cast<float>(20.0 * std::sin(i * 0.2) + 15.0 * std::cos(j * 0.15)); };
+  Earth earth;
+  tools::MakeTerrain(earth, spec);
+  return tools::MeshBody(earth);
 }
 
 EntityState Record(const char* name, uint32_t id, int32_t kind, uint32_t squad, float x, float y) {

@@ -19,6 +19,8 @@
 #include "tests/support/RecordingEntryPoints.h"
 #include "tests/support/testmission/TestMission.h"
 #include "tools/world/MissionFileWriter.h"
+#include "tools/world/ModelWriter.h"
+#include "tools/world/TerrainWriter.h"
 #include "world/Earth.h"
 #include "world/MapLibraryHost.h"
 
@@ -31,32 +33,32 @@ inline constexpr const char* kMission = "1900_1";
 inline constexpr const char* kLibraryPath = "maps/1900_1.dll";
 inline constexpr const char* kMapPath = "maps/1900_1.map";
 
-// A Mesh body: cells x cells cells of the given size, each vertex at height(x, y).
+// A Mesh body through the terrain writer: cells x cells cells of the given
+// size, each vertex at height(x, y) of its world position.
 inline std::vector<uint8_t> MeshBody(int32_t cells, float cellSize,
                                      const std::function<float(float, float)>& height = nullptr) {
-  std::vector<uint8_t> out;
-  auto put = [&](const auto& value) {
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), b, b + sizeof value);
-  };
-  put(cells);
-  put(cells);
-  put(cellSize);
-  put(cellSize);
-  put(0.0f);  // water level
-  for (int32_t j = 0; j < cells; ++j) {
-    for (int32_t i = 0; i < cells; ++i) {
-      put(height ? height(i * cellSize, j * cellSize) : 0.0f);
-      put(int32_t{0});   // water
-      put(uint32_t{0});  // tile
-      put(int32_t{0});   // type
-      put(int32_t{1});   // visible
-    }
-  }
-  return out;
+  tools::TerrainSpec spec = tools::FlatTerrain(cells, cellSize, 0.0f);
+  if (height) spec.height = [=](int32_t i, int32_t j) { return height(i * cellSize, j * cellSize); };
+  Earth earth;
+  if (!tools::MakeTerrain(earth, spec)) return {};
+  return tools::MeshBody(earth);
 }
 
-inline std::vector<uint8_t> TilesBody() { return std::vector<uint8_t>(kTilesBodyBytes, 0); }
+inline std::vector<uint8_t> TilesBody() {
+  Earth earth;
+  return tools::TilesBody(earth);
+}
+
+// A model file of one collision box (model space), on its coarsest level.
+inline std::vector<uint8_t> BoxModel(const Vec3& low, const Vec3& high) {
+  tools::ModelSpec spec;
+  spec.levels.resize(kModelLevels);
+  spec.levels[1].present = spec.levels[2].present = false;
+  tools::FrameSpec frame;
+  frame.boxes.push_back(tools::BoxMatrix(low, high));
+  spec.levels[0].records.push_back(frame);
+  return tools::WriteModel(spec);
+}
 
 inline tools::HandlerIndices Indices(std::initializer_list<std::pair<int32_t, int32_t>> slots, int32_t end) {
   tools::HandlerIndices out(kEntityHandlerCount, end);

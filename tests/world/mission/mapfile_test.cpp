@@ -250,7 +250,8 @@ TEST_F(MapFileTest, DamagedAndMissingChunks) {
       {"Mesh refused by the terrain",
        [](const Chunks& c) {
          Chunks d = c;
-         d.mesh = MeshBody(0, 50.0f);
+         d.mesh = c.mesh;
+         std::memset(d.mesh.data(), 0, 8);  // 0 x 0 cells
          return UsualFile(d);
        },
        false, {"Earth::LoadCells()", "the terrain of [maps/1900_1.map] is refused"}, nullptr},
