@@ -4,14 +4,19 @@
 // ends the mission, and deleting the game object gives back every block.
 #include <cmath>
 
+#include "Common/DataMgr/VirtualDrive.h"
 #include "MissionFixture.h"
+#include "tools/archive/PakWriter.h"
 #include "core/input/Input.h"
 #include "core/input/Mouse.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "world/Camera.h"
 #include "world/MapFile.h"
 #include "world/MoveTree.h"
+#include "world/Model.h"
+#include "world/ModelStore.h"
 #include "world/ObjectGrid.h"
+#include "world/RayPick.h"
 
 namespace mission_test {
 namespace {
@@ -65,11 +70,34 @@ class MissionIntegrationTest : public MissionTest {
     MouseX = 400;
     MouseY = 300;
     TickStep = 0.004f;
+    // The mission's models in its own folder of a data archive, the flag in the common one.
+    PakWriter pak;
+    pak.BeginSection(kMission);
+    pak.BeginFolder("models");
+    AddModel(pak, tm::kSoldierModel, tools::SoldierModel());
+    AddModel(pak, tm::kHouseModel, tools::HouseModel());
+    AddModel(pak, tm::kTreeModel, tools::TreeModel());
+    pak.EndFolder();
+    pak.BeginSection("common");
+    pak.BeginFolder("models");
+    const std::vector<uint8_t> flag = BoxModel(Vec3(-2, -2, 0), Vec3(2, 2, 40));
+    pak.AddItem(tm::kFlagModel, flag.data(), flag.size());
+    pak.EndFolder();
+    ASSERT_TRUE(pak.Write(folder_ / "data.pak")) << pak.Error();
+    TheDriveSpace = new VirtualDriveSpace();
+    ASSERT_TRUE(TheDriveSpace->Mount("data.pak"));
   }
   void TearDown() override {
+    EndGame();
+    delete TheDriveSpace;
+    TheDriveSpace = nullptr;
     delete TheInput;
     TheInput = nullptr;
     MissionTest::TearDown();
+  }
+  static void AddModel(PakWriter& pak, const char* name, const tools::ModelSpec& spec) {
+    const std::vector<uint8_t> bytes = tools::WriteModel(spec);
+    pak.AddItem(name, bytes.data(), bytes.size());
   }
   // What the update will do for the trigger: think when its time has come.
   void ThinkDue() {
@@ -82,6 +110,7 @@ class MissionIntegrationTest : public MissionTest {
 
 TEST_F(MissionIntegrationTest, AGeneratedMissionLoadsPlaysAndGivesBackItsMemory) {
   WriteMap(BattleFile());
+  const int32_t blocks = CurrentBlocks, bytes = CurrentBytes;  // the archive mounted
   for (int run = 0; run < 2; ++run) {  // twice: the second start gets a freshly loaded library
     SCOPED_TRACE(run);
     log_.Clear();
@@ -100,6 +129,19 @@ TEST_F(MissionIntegrationTest, AGeneratedMissionLoadsPlaysAndGivesBackItsMemory)
     EXPECT_EQ(TheEarth->WorldWidth, 2000);
     EXPECT_NE(game().moveTree, nullptr);
     EXPECT_EQ(GroupRouteOf(1), kGroupRouteNone);
+
+    // Every model the library lists is in the store, read from the archive.
+    EXPECT_EQ(ModelCount, 4);
+    for (const char* name : {tm::kSoldierModel, tm::kHouseModel, tm::kTreeModel, tm::kFlagModel}) {
+      EXPECT_NE(FindModel(name), nullptr) << name;
+    }
+    // A soldier is picked by a ray from above as a mouse pick would.
+    const Entity* first = ObjectById(40);
+    const Vec3 at = EntityPosition(*first);
+    const Vec3 eye(at.x, at.y + 150.0f, 400.0f);
+    const Entity* picked = RayPickObject(eye, Vec3(at.x - eye.x, at.y - eye.y, at.z + 10.0f - eye.z), EntityKind::Unit, kNoId);
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->Kind, EntityKind::Unit);
 
     // A soldier takes an order through its own handler.
     Entity* soldier = ObjectById(45);
@@ -139,8 +181,8 @@ TEST_F(MissionIntegrationTest, AGeneratedMissionLoadsPlaysAndGivesBackItsMemory)
     EndGame();
     EXPECT_TRUE(log_.Has("Closing Game\n"));
     EXPECT_TRUE(log_.Has("AI library DisConnected:\nClosing AI OK\n"));
-    EXPECT_EQ(CurrentBlocks, blocks_) << "run " << run;
-    EXPECT_EQ(CurrentBytes, bytes_);
+    EXPECT_EQ(CurrentBlocks, blocks) << "run " << run;
+    EXPECT_EQ(CurrentBytes, bytes);
     EXPECT_EQ(TheEarth, nullptr);
     EXPECT_EQ(TheObjectGrid, nullptr);
     EXPECT_EQ(EntityTable.count, 0);
