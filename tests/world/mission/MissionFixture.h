@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/input/Input.h"
+#include "core/input/Mouse.h"
 #include "core/services/Memory.h"
 #include "core/shell/Game.h"
 #include "core/shell/ShellValues.h"
@@ -66,23 +68,30 @@ inline tools::HandlerIndices Indices(std::initializer_list<std::pair<int32_t, in
   return out;
 }
 
-// What Born would leave in a soldier's record, at a place, with an id.
-inline EntityState SoldierState(const char* name, uint32_t id, uint32_t squad, float x, float y) {
+// A saved state: a program's name, id, kind, squad, model and place, as its
+// Born would have left them.
+inline EntityState SavedState(const char* name, uint32_t id, int32_t kind, int32_t category, uint32_t squad,
+                              const char* model, float x, float y) {
   EntityState s{};
   std::strncpy(s.ProgramName, name, kEntityNameSize - 1);
   s.Id = id;
-  s.Kind = EntityKind::Unit;
-  s.Category = EntityCategory::UnitOrBuilding;
-  s.HitPoints = 10;
-  s.Speed = tm::kSoldierSpeed;
+  s.Kind = kind;
+  s.Category = category;
   s.Group = squad;
   s.EventFrame = kNoEventFrame;
-  std::strncpy(s.ModelName, tm::kSoldierModel, kEntityNameSize - 1);
+  std::strncpy(s.ModelName, model, kEntityNameSize - 1);
   Matrix4 m;
   MatrixIdentity(m);
   m.m[12] = x;
   m.m[13] = y;
   s.Transform = m;
+  return s;
+}
+
+inline EntityState SoldierState(const char* name, uint32_t id, uint32_t squad, float x, float y) {
+  EntityState s = SavedState(name, id, EntityKind::Unit, EntityCategory::UnitOrBuilding, squad, tm::kSoldierModel, x, y);
+  s.HitPoints = 10;
+  s.Speed = tm::kSoldierSpeed;
   return s;
 }
 inline tools::HandlerIndices SoldierHandlers() {
@@ -96,20 +105,9 @@ inline tools::HandlerIndices SoldierHandlers() {
 }
 
 inline EntityState ControllerState(uint32_t squad, float x, float y) {
-  EntityState s{};
-  std::strncpy(s.ProgramName, tm::kController, kEntityNameSize - 1);
-  s.Id = squad;
-  s.Kind = EntityKind::GroupSign;
+  EntityState s = SavedState(tm::kController, squad, EntityKind::GroupSign, EntityCategory::Controller, squad,
+                             tm::kFlagModel, x, y);
   s.UnitClass = static_cast<int32_t>(squad);
-  s.Group = squad;
-  s.Category = EntityCategory::Controller;
-  s.EventFrame = kNoEventFrame;
-  std::strncpy(s.ModelName, tm::kFlagModel, kEntityNameSize - 1);
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[12] = x;
-  m.m[13] = y;
-  s.Transform = m;
   return s;
 }
 inline tools::HandlerIndices ControllerHandlers() {
@@ -171,6 +169,21 @@ class MissionTest : public ::testing::Test {
     CurrentGame = nullptr;
   }
   Game& game() { return *CurrentGame; }
+
+  // An input handler with no key down, an 800 x 600 screen and the mouse in
+  // its middle, as the camera keys read them.
+  void StartInput() {
+    TheInput = new iohandler(nullptr);
+    ScreenWidth = 800.0f;
+    ScreenHeight = 600.0f;
+    MouseX = 400;
+    MouseY = 300;
+    KeyboardScrollSpeed = kDefaultKeyboardScrollSpeed;
+  }
+  void StopInput() {
+    delete TheInput;
+    TheInput = nullptr;
+  }
 
   // Creates an entity of a program at a place, as a library would.
   Entity* Spawn(const char* program, float x = 100.0f, float y = 100.0f, uint32_t squad = 20) {

@@ -22,12 +22,7 @@ class CameraTest : public MissionTest {
  protected:
   void SetUp() override {
     MissionTest::SetUp();
-    TheInput = new iohandler(nullptr);
-    ScreenWidth = 800.0f;
-    ScreenHeight = 600.0f;
-    MouseX = 400;
-    MouseY = 300;
-    KeyboardScrollSpeed = kDefaultKeyboardScrollSpeed;
+    StartInput();
     TickStep = 0.01f;
     NewGame();
     ResetWorld();
@@ -38,8 +33,7 @@ class CameraTest : public MissionTest {
     Camera::SetProjection(kMissionFieldOfView);
   }
   void TearDown() override {
-    delete TheInput;
-    TheInput = nullptr;
+    StopInput();
     MissionTest::TearDown();
   }
   void Ground(int32_t cells, float size, float height) {

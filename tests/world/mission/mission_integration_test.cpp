@@ -64,11 +64,7 @@ class MissionIntegrationTest : public MissionTest {
  protected:
   void SetUp() override {
     MissionTest::SetUp();
-    TheInput = new iohandler(nullptr);
-    ScreenWidth = 800.0f;
-    ScreenHeight = 600.0f;
-    MouseX = 400;
-    MouseY = 300;
+    StartInput();
     TickStep = 0.004f;
     // The mission's models in its own folder of a data archive, the flag in the common one.
     PakWriter pak;
@@ -91,8 +87,7 @@ class MissionIntegrationTest : public MissionTest {
     EndGame();
     delete TheDriveSpace;
     TheDriveSpace = nullptr;
-    delete TheInput;
-    TheInput = nullptr;
+    StopInput();
     MissionTest::TearDown();
   }
   static void AddModel(PakWriter& pak, const char* name, const tools::ModelSpec& spec) {
