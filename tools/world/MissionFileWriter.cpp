@@ -15,6 +15,21 @@ void Append(std::vector<uint8_t>& out, const T& value) {
 
 }  // namespace
 
+EntityState EntityAt(const char* programName, uint32_t id, int32_t kind, uint32_t squad, float x, float y) {
+  EntityState s{};
+  std::strncpy(s.ProgramName, programName, kEntityNameSize - 1);
+  s.Id = id;
+  s.Kind = kind;
+  s.Group = squad;
+  s.EventFrame = kNoEventFrame;
+  Matrix4 m;
+  MatrixIdentity(m);
+  m.m[12] = x;
+  m.m[13] = y;
+  s.Transform = m;
+  return s;
+}
+
 std::vector<uint8_t> SavedEntity(const EntityState& state, float gameTime, const HandlerIndices& handlers) {
   std::vector<uint8_t> out;
   EntityState saved = state;

@@ -20,6 +20,10 @@ namespace tools {
 // Handler indices of a saved entity, slot by slot.
 using HandlerIndices = std::vector<int32_t>;  // kEntityHandlerCount entries
 
+// A state to save: the program name, the id, the kind, the squad and a place
+// (an upright transform), no event frame; everything else 0.
+EntityState EntityAt(const char* programName, uint32_t id, int32_t kind, uint32_t squad, float x, float y);
+
 // The saved form of one entity as a program's Load reads it: the state with
 // NextThink made relative to gameTime, then the handler indices.
 std::vector<uint8_t> SavedEntity(const EntityState& state, float gameTime, const HandlerIndices& handlers);

@@ -50,18 +50,8 @@ std::vector<uint8_t> MeshBody() {
 }
 
 EntityState Record(const char* name, uint32_t id, int32_t kind, uint32_t squad, float x, float y) {
-  EntityState s{};
-  std::strncpy(s.ProgramName, name, kEntityNameSize - 1);
-  s.Id = id;
-  s.Kind = kind;
+  EntityState s = tools::EntityAt(name, id, kind, squad, x, y);
   s.UnitClass = kind == EntityKind::GroupSign ? static_cast<int32_t>(squad) : 1;
-  s.Group = squad;
-  s.EventFrame = kNoEventFrame;
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[12] = x;
-  m.m[13] = y;
-  s.Transform = m;
   return s;
 }
 

@@ -68,23 +68,12 @@ inline tools::HandlerIndices Indices(std::initializer_list<std::pair<int32_t, in
   return out;
 }
 
-// A saved state: a program's name, id, kind, squad, model and place, as its
-// Born would have left them.
+// A saved state as the program's Born would have left it.
 inline EntityState SavedState(const char* name, uint32_t id, int32_t kind, int32_t category, uint32_t squad,
                               const char* model, float x, float y) {
-  EntityState s{};
-  std::strncpy(s.ProgramName, name, kEntityNameSize - 1);
-  s.Id = id;
-  s.Kind = kind;
+  EntityState s = tools::EntityAt(name, id, kind, squad, x, y);
   s.Category = category;
-  s.Group = squad;
-  s.EventFrame = kNoEventFrame;
   std::strncpy(s.ModelName, model, kEntityNameSize - 1);
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[12] = x;
-  m.m[13] = y;
-  s.Transform = m;
   return s;
 }
 
