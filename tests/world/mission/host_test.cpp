@@ -3,7 +3,11 @@
 // accounting, the table's limits, and the model preload.
 #include <cmath>
 
+#include "Common/DataMgr/VirtualDrive.h"
 #include "MissionFixture.h"
+#include "tools/archive/PakWriter.h"
+#include "tools/texture/TextureWriter.h"
+#include "world/Effects.h"
 #include "core/window/MainWindow.h"
 #include "world/HostFile.h"
 #include "world/ModelStore.h"
@@ -333,6 +337,65 @@ TEST_F(HostTest, ThePreloadShowsTheModelsBeforeEachAndKeepsEveryNameOnce) {
   }
   EXPECT_EQ(FindModel(""), nullptr);
   EXPECT_EQ(FindModel(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace mission_test
+
+namespace mission_test {
+namespace {
+
+class WaterTest : public MissionTest {
+ protected:
+  void TearDown() override {
+    EndGame();
+    delete TheDriveSpace;
+    TheDriveSpace = nullptr;
+    MissionTest::TearDown();
+  }
+  // A drive space whose archive holds the mission's water picture, or not.
+  void MountData(bool withWater) {
+    PakWriter pak;
+    pak.BeginSection(kMission);
+    pak.BeginFolder("textures");
+    std::vector<uint8_t> indices(256 * 256);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 97);
+    tools::Palette palette{};
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>(i * 0x010101);
+    const std::vector<uint8_t> water = tools::WritePaletteTexture(256, 256, indices, palette);
+    pak.AddItem(withWater ? "water.tga" : "grass.tga", water.data(), water.size());
+    pak.EndFolder();
+    ASSERT_TRUE(pak.Write(folder_ / "data.pak")) << pak.Error();
+    TheDriveSpace = new VirtualDriveSpace();
+    ASSERT_TRUE(TheDriveSpace->Mount("data.pak"));
+  }
+};
+
+TEST_F(WaterTest, TheMissionsOwnWaterPictureGetsItsTwoEffects) {
+  struct Case {
+    bool water;
+    int32_t flames, ripples;
+  } cases[] = {{true, 0, 1}, {false, kNoWaterEffect, kNoWaterEffect}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.water);
+    MountData(c.water);
+    NewGame();
+    EXPECT_TRUE(log_.Has("-=-=-=-=-=-=-=-=  Game Init  =-=-=-=-=-=-=-=-=-=-\n"));
+    EXPECT_EQ(game().waterEffects[0], c.flames);
+    EXPECT_EQ(game().waterEffects[1], c.ripples);
+    if (c.water) {
+      EXPECT_EQ(TheEffects->Kind(0), EffectKind::Flames);
+      EXPECT_EQ(TheEffects->Kind(1), EffectKind::Ripples);
+      EXPECT_TRUE(TheEffects->Animates(0));
+      EXPECT_TRUE(TheEffects->Animates(1));
+      EXPECT_EQ(game().waterRects[0].left, 127);
+      EXPECT_EQ(game().waterRects[1].right, 64);
+    }
+    EndGame();
+    EXPECT_EQ(TheEffects, nullptr);
+    delete TheDriveSpace;
+    TheDriveSpace = nullptr;
+  }
 }
 
 }  // namespace
