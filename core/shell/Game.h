@@ -34,6 +34,8 @@ inline constexpr int32_t kFlagFaceTarget = 9;
 inline constexpr int32_t kFlagStateCommand = 23;
 inline constexpr int32_t kFlagEmptied = 2;
 
+// The camera's wanted height over the ground until a CAMERA chunk sets one.
+inline constexpr float kDefaultCameraHeight = 400.0f;
 // The camera's pitch when a game object is made: 79 degrees.
 inline constexpr float kInitialCameraPitch = 3.1415926535f * 0.4388889f;
 
@@ -64,7 +66,7 @@ class Game {
   float CameraPitch = kInitialCameraPitch;
   int32_t CameraChanged = 1;
   float CameraShake = 0.0f;
-  float CameraHeight = 0.0f;
+  float CameraHeight = kDefaultCameraHeight;
   float cameraReserved = 0.0f;  // stored in the CAMERA chunk only
 
   int32_t waterEffects[kWaterEffectCount] = {kNoWaterEffect, kNoWaterEffect};

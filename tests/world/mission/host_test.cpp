@@ -139,10 +139,10 @@ TEST_F(HostTest, CreationIsSeenOnlyAfterTheCommit) {
   Entity* b = Spawn(tm::kController);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(a->Id, 0u);
-  EXPECT_EQ(b->Id, 1u);
+  EXPECT_EQ(+a->Id, 0u);
+  EXPECT_EQ(+b->Id, 1u);
   EXPECT_EQ(BornCount(a), 1);  // born at once
-  EXPECT_EQ(a->Kind, EntityKind::Unit);
+  EXPECT_EQ(+a->Kind, EntityKind::Unit);
   EXPECT_EQ(ObjectById(0), nullptr);
   EXPECT_EQ(ObjectById(1), nullptr);
   EXPECT_EQ(CreationList.count, 2);
@@ -159,8 +159,8 @@ TEST_F(HostTest, CreationIsSeenOnlyAfterTheCommit) {
   Entity* record = AllocateRecord();
   record->HitPoints = 5;
   EXPECT_EQ(CreateObject("h_rider", record), nullptr);
-  EXPECT_EQ(record->Id, 2u);
-  EXPECT_EQ(record->HitPoints, 5);
+  EXPECT_EQ(+record->Id, 2u);
+  EXPECT_EQ(+record->HitPoints, 5);
   EXPECT_EQ(record->Born, nullptr);
   EXPECT_EQ(NextId, 3u);
   MemFree(record);
@@ -173,9 +173,9 @@ TEST_F(HostTest, ABornThatSpawnsQueuesTheChildFirstAndBothEnterSorted) {
   ASSERT_EQ(CreationList.count, 2);
   Entity* child = CreationList.records[0];
   EXPECT_EQ(CreationList.records[1], spawner);
-  EXPECT_EQ(child->Id, 1u);
-  EXPECT_EQ(spawner->Id, 0u);
-  EXPECT_EQ(child->Group, 5u);
+  EXPECT_EQ(+child->Id, 1u);
+  EXPECT_EQ(+spawner->Id, 0u);
+  EXPECT_EQ(+child->Group, 5u);
   EXPECT_EQ(EntityPosition(*child).x, 300.0f);
   CommitNewObjects();
   ASSERT_EQ(EntityTable.count, 2);
@@ -229,7 +229,7 @@ TEST_F(HostTest, DestructionUnlinksAtOnceAndFreesAtTheEndOfTheTick) {
   EXPECT_EQ(ObjectById(1), b);
   EXPECT_EQ(EntityTable.count, 2);  // the empty pair stays until the compaction
   EXPECT_FALSE(InGrid(a));
-  EXPECT_EQ(a->Id, 0u);  // still readable: freed at the end of the tick
+  EXPECT_EQ(+a->Id, 0u);  // still readable: freed at the end of the tick
   EXPECT_EQ(CurrentBlocks, blocks);
   DestroyObject(a->Id);  // destroyed already: nothing
   DestroyObject(77);     // no such entity: nothing
@@ -246,7 +246,7 @@ TEST_F(HostTest, AnEntityDestroyedInItsOwnHandlerLivesUntilTheTicksEnd) {
   const uint32_t id = e->Id;
   e->Think(e);  // destroys itself, then writes its record
   EXPECT_EQ(ObjectById(id), nullptr);
-  EXPECT_EQ(e->HitPoints, 99);
+  EXPECT_EQ(+e->HitPoints, 99);
   const int32_t blocks = CurrentBlocks;
   CompactObjectTable();
   EXPECT_EQ(CurrentBlocks, blocks - 1);

@@ -62,9 +62,9 @@ TEST_F(LibrariesTest, EveryMissionLibraryServesTheHost) {
     Entity* building = Make("Building", 14);
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(building, nullptr);
-    EXPECT_EQ(tree->Kind, EntityKind::Tree);
+    EXPECT_EQ(+tree->Kind, EntityKind::Tree);
     EXPECT_STREQ(tree->ModelName, "Trees\\tree_03.mdl");
-    EXPECT_EQ(building->Kind, EntityKind::Building);
+    EXPECT_EQ(+building->Kind, EntityKind::Building);
     EXPECT_EQ(ObjectById(building->Id), nullptr);
     CommitNewObjects();
     EXPECT_EQ(ObjectById(building->Id), building);
@@ -87,8 +87,8 @@ TEST_F(LibrariesTest, EveryMissionLibraryServesTheHost) {
     LoadEntities(in);
     const Entity* loaded = ObjectById(id);
     ASSERT_NE(loaded, nullptr) << log_.All();
-    EXPECT_EQ(loaded->HitPoints, 17);
-    EXPECT_EQ(loaded->Kind, EntityKind::Building);
+    EXPECT_EQ(+loaded->HitPoints, 17);
+    EXPECT_EQ(+loaded->Kind, EntityKind::Building);
     EXPECT_NE(loaded->Hurt, nullptr);
     EXPECT_FALSE(in.shortRead);
     EXPECT_EQ(in.Remaining(), 0u);

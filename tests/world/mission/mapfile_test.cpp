@@ -65,8 +65,8 @@ class MapFileTest : public MissionTest {
     for (uint32_t g = 0; g < kSquadCount; ++g) {
       const Entity* c = ObjectById(g);
       ASSERT_NE(c, nullptr) << "squad " << g;
-      EXPECT_EQ(c->Kind, EntityKind::GroupSign);
-      EXPECT_EQ(c->UnitClass, static_cast<int32_t>(g));
+      EXPECT_EQ(+c->Kind, EntityKind::GroupSign);
+      EXPECT_EQ(+c->UnitClass, static_cast<int32_t>(g));
     }
   }
   void ExpectSorted() {
@@ -106,7 +106,7 @@ TEST_F(MapFileTest, FortyControllersAndFiveHundredSoldiers) {
   EXPECT_NE(soldier->Command, nullptr);  // its handler slots restored from their indices
   EXPECT_EQ(soldier->Think, nullptr);
   EXPECT_EQ(GameTime, kSavedTime);
-  EXPECT_EQ(soldier->NextThink, kSavedTime + 5.0f);
+  EXPECT_EQ(+soldier->NextThink, kSavedTime + 5.0f);
   EXPECT_EQ(Listed(), 500);
   EXPECT_EQ(game().groupLists.Member(0, 0), 40);
   EXPECT_EQ(GroupRouteOf(3), kGroupRouteNone);
@@ -171,7 +171,7 @@ TEST_F(MapFileTest, RepeatedAndWrappingIdsAreDropped) {
   ASSERT_TRUE(Play(UsualFile(c)));
   EXPECT_TRUE(log_.Has("entity 1 (soldier) has the id 50, which is taken or not allowed")) << log_.All();
   EXPECT_TRUE(log_.Has("entity 2 (soldier) has the id 4294967295"));
-  EXPECT_EQ(ObjectById(50)->Group, 2u);
+  EXPECT_EQ(+ObjectById(50)->Group, 2u);
   EXPECT_NE(ObjectById(51), nullptr);  // reading goes on after a dropped entry
   EXPECT_EQ(NextId, 52u);
   EXPECT_EQ(game().groupLists.Size(3), 0);
@@ -209,7 +209,7 @@ TEST_F(MapFileTest, UnitClassFixUpsAndTheSquadLists) {
     SCOPED_TRACE(std::string(k.program) + " " + std::to_string(id));
     const Entity* e = ObjectById(id);
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->UnitClass, k.loadedClass);
+    EXPECT_EQ(+e->UnitClass, k.loadedClass);
     bool listed = false;
     for (int32_t g = 0; g < kSquadCount; ++g) listed = listed || game().groupLists.List(g)->Contains(static_cast<int32_t>(id));
     EXPECT_EQ(listed, k.listed);
@@ -269,7 +269,7 @@ TEST_F(MapFileTest, DamagedAndMissingChunks) {
          EXPECT_EQ(TheEarth->CellCount(), 0);
          EXPECT_EQ(CreationList.count, kSquadCount);  // the controllers, committed at the first tick's end
          CommitNewObjects();
-         for (uint32_t g = 0; g < kSquadCount; ++g) EXPECT_EQ(ObjectById(g)->UnitClass, static_cast<int32_t>(g));
+         for (uint32_t g = 0; g < kSquadCount; ++g) EXPECT_EQ(+ObjectById(g)->UnitClass, static_cast<int32_t>(g));
        }},
       {"a length past the end",
        [](const Chunks& c) {
@@ -320,7 +320,7 @@ TEST_F(MapFileTest, DamagedAndMissingChunks) {
        true, {"Troubles while reading tiles info!!!", "Troubles while reading objects info!!!Init groupsigns...\n"},
        [](MapFileTest&) {
          ASSERT_EQ(CreationList.count, kSquadCount);
-         for (int32_t g = 0; g < kSquadCount; ++g) EXPECT_EQ(CreationList.records[g]->Id, static_cast<uint32_t>(g));
+         for (int32_t g = 0; g < kSquadCount; ++g) EXPECT_EQ(+CreationList.records[g]->Id, static_cast<uint32_t>(g));
        }},
   };
   for (const Case& k : cases) {

@@ -136,7 +136,7 @@ TEST_F(MissionIntegrationTest, AGeneratedMissionLoadsPlaysAndGivesBackItsMemory)
     const Vec3 eye(at.x, at.y + 150.0f, 400.0f);
     const Entity* picked = RayPickObject(eye, Vec3(at.x - eye.x, at.y - eye.y, at.z + 10.0f - eye.z), EntityKind::Unit, kNoId);
     ASSERT_NE(picked, nullptr);
-    EXPECT_EQ(picked->Kind, EntityKind::Unit);
+    EXPECT_EQ(+picked->Kind, EntityKind::Unit);
 
     // A soldier takes an order through its own handler.
     Entity* soldier = ObjectById(45);
@@ -144,8 +144,8 @@ TEST_F(MissionIntegrationTest, AGeneratedMissionLoadsPlaysAndGivesBackItsMemory)
     ASSERT_NE(soldier->Command, nullptr);
     const Vec3 target(1500.0f, 500.0f, 0.0f);
     soldier->Command(soldier, tm::kWalkTo, reinterpret_cast<intptr_t>(&target), 0);
-    EXPECT_EQ(soldier->MovementMode, MovementMode::Walk);
-    EXPECT_EQ(soldier->Points[0].x, 1500.0f);
+    EXPECT_EQ(+soldier->MovementMode, MovementMode::Walk);
+    EXPECT_EQ(+soldier->Points[0].x, 1500.0f);
 
     // The camera moves over the map with the shifted arrows and follows the slope.
     const Vec3 start = game().CameraPoint;
