@@ -18,6 +18,7 @@
 #include "core/shell/Game.h"
 #include "core/shell/ShellValues.h"
 #include "tests/DataMgr/ArchiveTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/RecordingEntryPoints.h"
 #include "tests/support/testmission/TestMission.h"
 #include "tools/world/MissionFileWriter.h"
@@ -28,7 +29,7 @@
 
 namespace mission_test {
 
-using archive_test::LogCapture;
+using LogCapture = GameLogCapture;
 namespace tm = testmission;
 
 inline constexpr const char* kMission = "1900_1";
