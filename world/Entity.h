@@ -499,7 +499,7 @@ struct HostCallbacks {
   // 38, 39: fread and fwrite on the host's file; whole items read or written.
   size_t (*ReadData)(void* buffer, size_t size, size_t count, HostFile* file);
   size_t (*WriteData)(const void* buffer, size_t size, size_t count, HostFile* file);
-  // 40: starts a sound at an entity; the channel, or 0 when nothing plays.
+  // 40: starts a sound at an entity; the sound slot, or -1 when nothing started.
   int32_t (*PlaySoundAt)(Entity* entity, const char* soundFile, int32_t pool, int32_t priority,
                          uint8_t loop);
 };

@@ -12,6 +12,7 @@
 #include "core/shell/ShellValues.h"
 #include "core/window/MainWindow.h"
 #include "world/HostFile.h"
+#include "world/HostServices.h"
 #include "world/ModelStore.h"
 #include "world/ObjectGrid.h"
 #include "world/RayPick.h"
@@ -64,9 +65,10 @@ Entity* RayPickObjectSlot(const Vec3* origin, const Vec3* direction, uint32_t ki
   return RayPickObject(*origin, *direction, kindMask, excludedId);
 }
 
-// The slots of object lifetime, picking, memory and files. The queries,
-// effects, sounds and variables of the running world come with the
-// simulation; until then their slots are null, like the unused ones.
+// Every slot the host fills: object lifetime, picking, memory and files
+// here, the queries, effects, sounds, messages and variables of the running
+// world in world/HostServices.h. The order buttons (slot 30) and the unused
+// slots stay null.
 void FillHostCallbacks(HostCallbacks& table) {
   std::memset(&table, 0, sizeof table);
   table.GameTime = &GameTime;
@@ -83,6 +85,7 @@ void FillHostCallbacks(HostCallbacks& table) {
   table.MemFree = MemFree;
   table.ReadData = ReadData;
   table.WriteData = WriteData;
+  FillHostServices(table);
 }
 
 template <class Fn>

@@ -56,6 +56,41 @@ class Game {
   // left empty shows its squad's flag emptied and ends that squad's selection.
   void RemoveFromGroup(const Entity& entity);
 
+  // ---- The frame and the tick (the mission loop calls them) ----
+  // Draws one frame into the back buffer (no clear, no flip): terrain,
+  // entities, the selected squad's pointer, particles, the deferred lists,
+  // the console, the messages, then the interface (drawCursor 1 lets it draw
+  // the mouse cursor). FrameTime takes the frame's clamped time.
+  void RenderFrame(int32_t drawCursor);
+  // One simulation step: the entities, the sounds' fades, the game time, the
+  // water's flow, enemy detection and the water texture. The mission loop
+  // does not call it while the game is paused.
+  void Tick();
+
+  // ---- Enemy detection (world/EnemyDetection.h) ----
+  // Once a tick: a few squad pairs tested for contact, seen enemy squads
+  // announced, the seen counters aged. Returns 1.
+  int32_t DetectEnemies();
+  // The contact of two squads by their flags (kPairBlocked to kPairApart).
+  int32_t TestGroupPair(int32_t i, int32_t j);
+
+  // ---- Messages and overlays (world/MissionOverlays.h) ----
+  // Adds a message line formatted by the printf rules (at most 59
+  // characters, without a final line feed); the tenth drops the oldest.
+  void AddMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Draws the lines and the pause text on the render's active surface, then
+  // removes the lines that have expired.
+  void DrawMessages();
+  // Stops the looping sounds and the ticks; Resume lets the ticks go on,
+  // without counting the paused time, and forgets the shift keys.
+  void Pause();
+  void Resume();
+  // The pointer near the top-right corner that shows where the selected
+  // squad's flag lies.
+  void DrawSelectedGroup();
+  // One step of the two water effects, written into water.tga.
+  void AnimateWater();
+
   MoveTreeNode* moveTree = nullptr;  // the mission's move tree (MemAlloc nodes)
 
   Vec3 CameraForward{0.0f, -1.0f, 0.0f};

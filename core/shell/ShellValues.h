@@ -13,8 +13,13 @@
 //
 // GameTime is the running mission's game time in seconds (0 at each Game's
 // construction; a mission file sets it before its entities are loaded);
-// mission libraries read it through their host-services table. TickStep is
-// the game time of the last tick, which the camera's altitude glide uses.
+// mission libraries read it through their host-services table. Each tick
+// adds TickStep: the tick's real time, clamped to kMaxFrameSeconds, divided
+// by GameSpeedDivisor (20 at gamespeed 0, 10 at 100); the walk, the camera's
+// altitude glide and the models' drawing use it. RealTickTime is the tick's
+// unclamped real time (the sounds fade by it), FrameTime the clamped time of
+// the last drawn frame (the camera keys move by it), WaterAccumulator the
+// water animation's budget.
 // KeyboardScrollSpeed is the camera keys' speed factor, from the GAME key
 // kbdspeed (0.015 x kbdspeed + 0.5). Main thread only.
 #pragma once
@@ -40,6 +45,21 @@ extern Game* CurrentGame;
 
 extern float GameTime;
 extern float TickStep;
+extern float FrameTime;
+extern float RealTickTime;
+extern float WaterAccumulator;  // initially 0
+
+// A frame or a tick counts at most this much real time.
+inline constexpr float kMaxFrameSeconds = 0.06f;
+// The divisor until the gameplay settings set one, and its range.
+inline constexpr float kDefaultGameSpeedDivisor = 10.0f;
+inline constexpr float kSlowestGameSpeedDivisor = 20.0f;  // gamespeed 0
+inline constexpr float kFastestGameSpeedDivisor = 10.0f;  // gamespeed 100
+inline constexpr int32_t kMaxGameSpeed = 100;
+extern float GameSpeedDivisor;
+// The divisor of a gamespeed setting, taken within 0 to 100: (1 - g/100) x 20
+// + 10 x g/100, so 20 at 0, 15 at 50 and 10 at 100.
+float GameSpeedDivisorFor(int32_t gamespeed);
 // The value of the default kbdspeed (50) until the option menus set it.
 inline constexpr float kDefaultKeyboardScrollSpeed = 1.25f;
 extern float KeyboardScrollSpeed;

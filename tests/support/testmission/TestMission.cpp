@@ -75,14 +75,15 @@ void SoldierLoad(Entity* e, HostFile* file);
 void SoldierSave(Entity* e, HostFile* file);
 void SoldierCommand(Entity* e, int32_t code, intptr_t a, intptr_t b);
 void SoldierWalkOver(Entity* e);
-const AnyHandler kSoldierFunctions[] = {Any(SoldierBorn), Any(SoldierLoad), Any(SoldierSave),
-                                        Any(SoldierCommand), Any(SoldierWalkOver), nullptr};
+void SoldierHurt(Entity* e, uint32_t attackerId, int32_t damage);
+const AnyHandler kSoldierFunctions[] = {Any(SoldierBorn),    Any(SoldierLoad),     Any(SoldierSave),
+                                        Any(SoldierCommand), Any(SoldierWalkOver), Any(SoldierHurt), nullptr};
 const HandlerTable kSoldierTable{kSoldierFunctions, SoldierHandler::End};
 
 void SoldierBorn(Entity* e) {
   e->Kind = EntityKind::Unit;
   e->Category = EntityCategory::UnitOrBuilding;
-  e->HitPoints = 10;
+  e->HitPoints = kSoldierHitPoints;
   e->Speed = kSoldierSpeed;
   e->ArrivalDistance = 2.0f;
   e->EventFrame = kNoEventFrame;
@@ -90,6 +91,7 @@ void SoldierBorn(Entity* e) {
   e->Save = SoldierSave;
   e->Command = SoldierCommand;
   e->WalkOver = SoldierWalkOver;
+  e->Hurt = SoldierHurt;
   CountBorn(e);
 }
 void SoldierLoad(Entity* e, HostFile* file) { LoadWith(e, file, kSoldierTable); }
@@ -105,7 +107,20 @@ void SoldierCommand(Entity* e, int32_t code, intptr_t a, intptr_t) {
     e->MovementMode = MovementMode::Still;
   }
 }
-void SoldierWalkOver(Entity* e) { e->MovementMode = MovementMode::Still; }
+void SoldierWalkOver(Entity* e) {
+  SetEntityField<int32_t>(*e, kWalkOverCountOffset, EntityField<int32_t>(*e, kWalkOverCountOffset) + 1);
+  SetEntityField<int32_t>(*e, kWalkOverModeOffset, e->MovementMode);
+  e->MovementMode = MovementMode::Still;
+}
+
+void SoldierHurt(Entity* e, uint32_t, int32_t damage) {
+  SetEntityField<int32_t>(*e, kDamageTakenOffset, EntityField<int32_t>(*e, kDamageTakenOffset) + damage);
+  e->HitPoints -= damage;
+  if (e->HitPoints <= 0) {
+    e->Dead = 1;
+    e->MovementMode = MovementMode::Still;
+  }
+}
 
 // The init of a soldier under a row's name: the name is written here, so
 // that Born serves every soldier row.
@@ -273,6 +288,62 @@ void SpawnerBorn(Entity* e) {
 }
 void SpawnerInit(Entity* e) { e->Born = SpawnerBorn; }
 
+// ---- The mortar and its balls ----
+
+int32_t BallTouch(Entity* e, Entity* other) {
+  if (other == nullptr) {
+    const int32_t bounces = EntityField<int32_t>(*e, kBounceCountOffset) + 1;
+    SetEntityField<int32_t>(*e, kBounceCountOffset, bounces);
+    const Vec3 v = e->Velocity;
+    e->Velocity = Vec3(v.x * kBounceKeep, v.y * kBounceKeep, v.z * kBounceKeep);
+    if (bounces < kBallBounces) return 1;
+    host->DestroyObject(e->Id);
+    return 0;
+  }
+  if (host->HurtObject != nullptr) host->HurtObject(other->Id, e->RelatedId, kBallDamage);
+  if (host->ShowMessage != nullptr) host->ShowMessage("Ядро попало в %u\n", static_cast<unsigned>(other->Id));
+  e->Kind = EntityKind::SpentShot;
+  return 1;
+}
+
+void BallBorn(Entity* e) {
+  SetText(e->ProgramName, kBall);
+  e->Kind = EntityKind::Shot;
+  e->Category = EntityCategory::Projectile;
+  e->MovementMode = MovementMode::Ballistic;
+  e->MoveFlags = kMoveProjectileFlags;
+  e->CollisionFlags = kCollisionGroundContact;
+  e->EventFrame = kNoEventFrame;
+  e->DrawFlags = kDrawHidden;
+  e->Touch = BallTouch;
+  CountBorn(e);
+}
+void BallInit(Entity* e) { e->Born = BallBorn; }
+
+void MortarThink(Entity* e) {
+  e->NextThink = Now() + kMortarInterval;
+  const Vec3 velocity = e->Points[1];
+  if (velocity.x == 0.0f && velocity.y == 0.0f && velocity.z == 0.0f) return;
+  auto* ball = static_cast<Entity*>(host->MemAlloc(sizeof(Entity)));
+  if (ball == nullptr) return;
+  Vec3 muzzle = EntityPosition(*e);
+  muzzle.z += kMuzzleHeight;
+  SetEntityPosition(*ball, muzzle);
+  ball->Velocity = velocity;
+  if (host->CreateObject(kBall, ball) == nullptr) {
+    host->MemFree(ball);
+    return;
+  }
+  ball->RelatedId = e->Id;
+  ball->Group = e->Group;
+}
+void MortarBorn(Entity* e) {
+  StandStill(e, kMortar, EntityKind::Stuff, EntityCategory::UnitOrBuilding, "");
+  e->Think = MortarThink;
+  e->NextThink = Now();
+}
+void MortarInit(Entity* e) { e->Born = MortarBorn; }
+
 // ---- The program table ----
 
 const char* const kSoldierModels[] = {kSoldierModel, nullptr};
@@ -305,6 +376,8 @@ const ProgInfo kPrograms[] = {
     {kNoLoad, NoLoadInit, kNoModels, kNoSounds, LossCategory::NotCounted, 0, 0},
     {kSelfDestroying, SelfDestroyInit, kNoModels, kNoSounds, LossCategory::NotCounted, 0, 0},
     {kSpawner, SpawnerInit, kNoModels, kNoSounds, LossCategory::NotCounted, 0, 0},
+    {kMortar, MortarInit, kNoModels, kNoSounds, LossCategory::NotCounted, 0, 0},
+    {kBall, BallInit, kNoModels, kNoSounds, LossCategory::NotCounted, 0, 0},
     {"", nullptr, kNoModels, kNoSounds, LossCategory::NotCounted, 0, 0},
 };
 

@@ -5,6 +5,7 @@
 
 #include "Common/DataMgr/VirtualDrive.h"
 #include "MissionFixture.h"
+#include "world/HostServices.h"
 #include "tools/archive/PakWriter.h"
 #include "tools/texture/TextureWriter.h"
 #include "world/Effects.h"
@@ -77,13 +78,21 @@ TEST_F(HostTest, ConnectingHandsOverTheTableInSlotOrder) {
                              reinterpret_cast<const void*>(t.MemAlloc)}) {
     EXPECT_NE(filled, nullptr);
   }
-  // The queries, effects and variables of the running world come with the
-  // simulation; the unused slots are always null.
+  // The queries, effects, sounds, messages and variables of the running world.
   const void* const* slots = reinterpret_cast<const void* const*>(&t);
-  for (int32_t slot : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 23, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
-                       40}) {
-    EXPECT_EQ(slots[slot], nullptr) << "slot " << slot;
-  }
+  const std::pair<int32_t, const void*> services[] = {
+      {4, reinterpret_cast<const void*>(&ShowMessage)},     {9, reinterpret_cast<const void*>(&GroupSize)},
+      {10, reinterpret_cast<const void*>(&GroupMember)},    {11, reinterpret_cast<const void*>(&DrawModel)},
+      {12, reinterpret_cast<const void*>(&TerrainHeight)},  {13, reinterpret_cast<const void*>(&SetCameraShake)},
+      {14, reinterpret_cast<const void*>(&WaterDepth)},     {15, reinterpret_cast<const void*>(&ChangeTerrainAt)},
+      {16, reinterpret_cast<const void*>(&TerrainTypeAt)},  {17, reinterpret_cast<const void*>(&FindObject)},
+      {18, reinterpret_cast<const void*>(&FindTargetInView)}, {27, reinterpret_cast<const void*>(&HurtObject)},
+      {28, reinterpret_cast<const void*>(&EmitParticles)},  {29, reinterpret_cast<const void*>(&EmitParticlePreset)},
+      {34, reinterpret_cast<const void*>(&SetVar)},         {35, reinterpret_cast<const void*>(&GetVar)},
+      {40, reinterpret_cast<const void*>(&PlaySoundAt)}};
+  for (const auto& [slot, service] : services) EXPECT_EQ(slots[slot], service) << "slot " << slot;
+  // The unused slots are always null; the order buttons wait for the game's order slots.
+  for (int32_t slot : {5, 6, 7, 8, 23, 26, 30, 31, 32, 33}) EXPECT_EQ(slots[slot], nullptr) << "slot " << slot;
   EXPECT_EQ(NextId, 0u);
 
   EndGame();
