@@ -1,0 +1,135 @@
+// Helpers of the simulation tests: a running world made without a mission
+// file (a game object, the test library, a terrain, the object grid and the
+// navigation grid over blocked rectangles, every squad's route state ready),
+// records entered at once with handlers of the test itself, and a log of
+// the handler calls those handlers make.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "MissionFixture.h"
+#include "tools/world/MoveTreeWriter.h"
+#include "world/EntityUpdate.h"
+#include "world/GridNavigation.h"
+#include "world/MoveTree.h"
+#include "world/ObjectGrid.h"
+
+namespace mission_test {
+
+// One call of a test handler: its name, the entity and what it saw.
+struct HandlerCall {
+  std::string handler;
+  uint32_t id;
+  int32_t movementMode;
+  int32_t frame;
+};
+
+inline std::vector<HandlerCall>& HandlerCalls() {
+  static std::vector<HandlerCall> calls;
+  return calls;
+}
+inline void Note(const char* handler, const Entity* e) {
+  HandlerCalls().push_back({handler, e->Id, e->MovementMode, e->Frame});
+}
+inline int32_t CallCount(const std::string& handler, uint32_t id) {
+  int32_t n = 0;
+  for (const HandlerCall& c : HandlerCalls()) n += c.handler == handler && c.id == id;
+  return n;
+}
+
+// Handlers that only note their call.
+inline void NoteWalkOver(Entity* e) { Note("WalkOver", e); }
+inline void NoteThink(Entity* e) { Note("Think", e); }
+inline void NoteAnimationOver(Entity* e) { Note("AnimationOver", e); }
+inline int32_t NoteTouch(Entity* e, Entity* other) {
+  Note(other == nullptr ? "TouchGround" : "TouchObject", e);
+  return 1;
+}
+
+class SimulationTest : public MissionTest {
+ protected:
+  void SetUp() override {
+    MissionTest::SetUp();
+    HandlerCalls().clear();
+    ShadowsOn = 1;
+  }
+  void TearDown() override {
+    EndGame();
+    ShadowsOn = 1;
+    MissionTest::TearDown();
+  }
+
+  // A game object with the test library and a world of cells x cells
+  // terrain cells of cellSize (flat at height 0 unless a height is given),
+  // the object grid over it, and the navigation grid blocked over the
+  // rectangles; every squad's route state is ready (0).
+  void MakeWorld(int32_t cells = 50, float cellSize = 40.0f, std::vector<tools::BlockedRect> blocked = {},
+                 std::function<float(int32_t, int32_t)> height = nullptr) {
+    OpenHost();
+    tools::TerrainSpec spec = tools::FlatTerrain(cells, cellSize, 0.0f);
+    if (height) spec.height = height;
+    ASSERT_TRUE(tools::MakeTerrain(*TheEarth, spec));
+    const float size = static_cast<float>(TheEarth->WorldWidth);
+    TheObjectGrid->SetWorldSize(size, static_cast<float>(TheEarth->WorldHeight));
+    const std::vector<uint8_t> tree = tools::BuildMoveTreeBody(size, size, 6, tools::BlockedRects(std::move(blocked)));
+    game().moveTree = LoadMoveTreeChunk(tree.data(), tree.size());
+    BuildBlockedCells(size, size, TheEarth->WorldWidth / kGridCellUnits, TheEarth->WorldHeight / kGridCellUnits,
+                      game().moveTree);
+    for (int32_t g = 0; g < kSquadCount; ++g) SetGroupRoute(g, kGroupRouteReady);
+    for (int32_t g = 0; g < kSquadCount; ++g) game().seenTicks[g] = 200;
+  }
+
+  // A record entered into the table and the grid at once, as the loader
+  // enters one: the next id, the kind, the squad, a place facing +x, the
+  // terrain under it; no event frame. The test sets its handlers.
+  Entity* Place(int32_t kind, float x, float y, uint32_t squad = 20) {
+    Entity* e = AllocateRecord();
+    e->Id = NextId++;
+    e->Kind = kind;
+    e->Category = EntityCategory::UnitOrBuilding;
+    e->Group = squad;
+    e->EventFrame = kNoEventFrame;
+    Matrix4 m;
+    MatrixIdentity(m);
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = TheEarth != nullptr ? TheEarth->HeightAt(x, y) : 0.0f;
+    e->Transform = m;
+    EXPECT_TRUE(EnterEntity(e));
+    return e;
+  }
+  // A soldier of the squad that walks to the point at the speed.
+  Entity* Walker(float x, float y, uint32_t squad, const Vec3& to, float speed = 200.0f) {
+    Entity* e = Place(EntityKind::Unit, x, y, squad);
+    e->UnitClass = 1;
+    e->Speed = speed;
+    e->ArrivalDistance = 5.0f;
+    e->Points[0] = to;
+    e->TargetKind = TargetKind::ToPoint;
+    e->MovementMode = MovementMode::Walk;
+    e->WalkOver = NoteWalkOver;
+    return e;
+  }
+  // Ticks of the update with the step, the game time advancing as in a tick.
+  void Update(int32_t ticks, float step = 0.006f) {
+    for (int32_t i = 0; i < ticks; ++i) {
+      UpdateEntities(step);
+      GameTime += step;
+    }
+  }
+  // Updates until the condition holds (checked before each); false after maxTicks.
+  bool UpdateUntil(const std::function<bool()>& condition, int32_t maxTicks, float step = 0.006f) {
+    for (int32_t i = 0; i < maxTicks; ++i) {
+      if (condition()) return true;
+      Update(1, step);
+    }
+    return condition();
+  }
+  static float GroundDistance(const Entity* e, const Vec3& p) {
+    const Vec3 at = EntityPosition(*e);
+    return std::hypot(at.x - p.x, at.y - p.y);
+  }
+};
+
+}  // namespace mission_test

@@ -1,0 +1,248 @@
+// The walk: straight at the target, around blocked cells on the grid path,
+// around soldiers of other squads, the stop at an enemy, the ends of a walk,
+// the turn limit, and the guards against a zero distance, a zero facing and
+// a map without cells.
+#include <cmath>
+
+#include "SimulationFixture.h"
+#include "world/EntityMovement.h"
+
+namespace mission_test {
+namespace {
+
+using MovementTest = SimulationTest;
+
+bool FiniteTransform(const Entity* e) {
+  for (int i = 0; i < 16; ++i)
+    if (!std::isfinite(e->Transform.m[i])) return false;
+  return true;
+}
+
+TEST_F(MovementTest, AStraightWalkArrivesInALineAndEndsWithWalkOver) {
+  MakeWorld();
+  const Vec3 target(1400.0f, 500.0f, 0.0f);
+  Entity* e = Walker(300.0f, 500.0f, 3, target);
+  const uint32_t id = e->Id;
+  float farthestOff = 0.0f;
+  ASSERT_TRUE(UpdateUntil([&] {
+    farthestOff = std::max(farthestOff, std::fabs(EntityPosition(*e).y - 500.0f));
+    return CallCount("WalkOver", id) > 0;
+  }, 3000));
+  EXPECT_LT(GroundDistance(e, target), 5.0f);
+  EXPECT_LT(farthestOff, 0.01f);
+  EXPECT_EQ(CallCount("WalkOver", id), 1);
+  EXPECT_EQ(HandlerCalls().back().movementMode, MovementMode::Still);  // set before WalkOver on arrival
+  EXPECT_EQ(+e->PathState, PathState::New);
+  EXPECT_EQ(+e->MovementMode, MovementMode::Still);  // the update resets nothing else
+  EXPECT_FLOAT_EQ(e->Transform.m[0], 1.0f);  // still facing +x
+}
+
+TEST_F(MovementTest, AWalkThatStartsWithinReachEndsWithoutAStep) {
+  MakeWorld();
+  struct Case {
+    Vec3 offset;
+    float arrival;
+  } cases[] = {{Vec3(3.0f, 0.0f, 0.0f), 5.0f}, {Vec3(0.0f, 0.0f, 0.0f), 0.0f}, {Vec3(0.0f, 0.0f, 40.0f), 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset.x + c.offset.z);
+    HandlerCalls().clear();
+    Entity* e = Walker(600.0f, 600.0f, 3, Vec3(600.0f + c.offset.x, 600.0f, c.offset.z));
+    e->ArrivalDistance = c.arrival;
+    const Vec3 before = EntityPosition(*e);
+    Update(1);
+    EXPECT_EQ(CallCount("WalkOver", e->Id), 1);
+    EXPECT_EQ(EntityPosition(*e).x, before.x);
+    EXPECT_EQ(EntityPosition(*e).y, before.y);
+    EXPECT_TRUE(FiniteTransform(e));
+    DestroyObject(e->Id);
+    Update(1);
+  }
+}
+
+TEST_F(MovementTest, AWalkGoesAroundABlockedRectangleOnTheGridPath) {
+  MakeWorld(50, 40.0f, {{800.0f, 600.0f, 1200.0f, 1400.0f}});
+  const Vec3 target(1700.0f, 1000.0f, 0.0f);
+  Entity* e = Walker(300.0f, 1000.0f, 3, target);
+  const uint32_t id = e->Id;
+  bool enteredBlocked = false, followedGrid = false;
+  float farthestOff = 0.0f;
+  ASSERT_TRUE(UpdateUntil([&] {
+    enteredBlocked = enteredBlocked || IsBlockedCell(EntityPosition(*e));
+    followedGrid = followedGrid || e->PathState == PathState::FollowGrid;
+    farthestOff = std::max(farthestOff, std::fabs(EntityPosition(*e).y - 1000.0f));
+    return CallCount("WalkOver", id) > 0;
+  }, 20000));
+  EXPECT_LT(GroundDistance(e, target), 5.0f);
+  EXPECT_FALSE(enteredBlocked);
+  EXPECT_TRUE(followedGrid);
+  EXPECT_GT(farthestOff, 400.0f);  // around the rectangle's end, 400 off the line
+}
+
+TEST_F(MovementTest, TwoSoldiersOfOtherSquadsDetourApartAndBothArrive) {
+  MakeWorld();
+  Entity* a = Walker(500.0f, 500.0f, 1, Vec3(900.0f, 500.0f, 0.0f));
+  Entity* b = Walker(900.0f, 500.0f, 20, Vec3(500.0f, 500.0f, 0.0f));
+  b->Transform.m[0] = -1.0f;  // facing -x, side -y
+  b->Transform.m[5] = -1.0f;
+  int32_t firstA = 0, firstB = 0;
+  ASSERT_TRUE(UpdateUntil([&] {
+    const bool detourA = a->PathState == PathState::DetourLeft || a->PathState == PathState::DetourRight;
+    const bool detourB = b->PathState == PathState::DetourLeft || b->PathState == PathState::DetourRight;
+    if (firstA == 0 && detourA) firstA = a->PathState;
+    if (firstB == 0 && detourB) firstB = b->PathState;
+    return CallCount("WalkOver", a->Id) > 0 && CallCount("WalkOver", b->Id) > 0;
+  }, 20000));
+  ASSERT_NE(firstA, 0);
+  ASSERT_NE(firstB, 0);
+  EXPECT_NE(firstA, firstB);
+  EXPECT_LT(GroundDistance(a, Vec3(900.0f, 500.0f, 0.0f)), 5.0f);
+  EXPECT_LT(GroundDistance(b, Vec3(500.0f, 500.0f, 0.0f)), 5.0f);
+}
+
+TEST_F(MovementTest, SoldiersOfTheOwnSquadNeverBlock) {
+  MakeWorld();
+  Entity* a = Walker(500.0f, 500.0f, 4, Vec3(900.0f, 500.0f, 0.0f));
+  Entity* b = Walker(900.0f, 500.0f, 4, Vec3(500.0f, 500.0f, 0.0f));
+  b->Transform.m[0] = -1.0f;
+  b->Transform.m[5] = -1.0f;
+  bool leftTheLine = false;
+  ASSERT_TRUE(UpdateUntil([&] {
+    for (const Entity* e : {a, b}) leftTheLine = leftTheLine || (e->PathState != PathState::Straight && e->PathState != PathState::New);
+    return CallCount("WalkOver", a->Id) > 0 && CallCount("WalkOver", b->Id) > 0;
+  }, 5000));
+  EXPECT_FALSE(leftTheLine);
+  EXPECT_LT(std::fabs(EntityPosition(*a).y - 500.0f), 0.01f);
+}
+
+TEST_F(MovementTest, AStopAtEnemyWalkEndsAtContactWithAnEnemyOnly) {
+  struct Case {
+    const char* name;
+    uint32_t standingSquad;
+    int32_t standingClass;
+    bool stops;
+  } cases[] = {{"enemy", 20, 1, true}, {"friend of another squad", 5, 1, false}, {"enemy gun", 20, kGunUnitClass, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeWorld();
+    HandlerCalls().clear();
+    Entity* walker = Walker(500.0f, 500.0f, 2, Vec3(900.0f, 500.0f, 0.0f));
+    walker->MoveFlags = kMoveStopAtEnemy;
+    Entity* standing = Place(EntityKind::Unit, 700.0f, 500.0f, c.standingSquad);
+    standing->UnitClass = c.standingClass;
+    const uint32_t id = walker->Id;
+    const bool ended = UpdateUntil([&] { return CallCount("WalkOver", id) > 0; }, 4000);
+    ASSERT_TRUE(ended);
+    if (c.stops) {
+      EXPECT_EQ(HandlerCalls().back().movementMode, MovementMode::Walk);  // left to WalkOver
+      EXPECT_EQ(+walker->MovementMode, MovementMode::Walk);
+      EXPECT_EQ(+walker->PathState, PathState::New);
+      EXPECT_LT(GroundDistance(walker, Vec3(700.0f, 500.0f, 0.0f)), 60.0f);
+    } else {
+      EXPECT_LT(GroundDistance(walker, Vec3(900.0f, 500.0f, 0.0f)), 5.0f);  // went around it
+    }
+    EndGame();
+  }
+}
+
+TEST_F(MovementTest, AWalkToAnEntityEndsWhenTheEntityIsGone) {
+  for (const bool withWalkOver : {true, false}) {
+    SCOPED_TRACE(withWalkOver);
+    MakeWorld();
+    HandlerCalls().clear();
+    Entity* target = Place(EntityKind::Unit, 1500.0f, 500.0f, 1);
+    Entity* walker = Walker(300.0f, 500.0f, 3, Vec3());
+    walker->TargetKind = TargetKind::ToEntity;
+    walker->TargetId = target->Id;
+    if (!withWalkOver) walker->WalkOver = nullptr;
+    Update(20);
+    EXPECT_GT(EntityPosition(*walker).x, 310.0f);
+    DestroyObject(target->Id);
+    Update(1);
+    EXPECT_EQ(CallCount("WalkOver", walker->Id), withWalkOver ? 1 : 0);
+    EXPECT_EQ(+walker->MovementMode, withWalkOver ? MovementMode::Walk : MovementMode::Still);
+    EXPECT_EQ(+walker->PathState, PathState::New);
+    EndGame();
+  }
+}
+
+TEST_F(MovementTest, ANegativeRouteStateEndsTheSquadsWalksUntilATickWithoutWalkers) {
+  MakeWorld();
+  SetGroupRoute(6, kGroupRouteNone);
+  Entity* e = Walker(300.0f, 500.0f, 6, Vec3(900.0f, 500.0f, 0.0f));
+  Update(1);
+  EXPECT_EQ(CallCount("WalkOver", e->Id), 1);
+  EXPECT_EQ(+e->MovementMode, MovementMode::Still);
+  EXPECT_EQ(GroupRouteOf(6), kGroupRouteNone);  // its squad walked in that tick
+  Update(1);
+  EXPECT_EQ(GroupRouteOf(6), kGroupRouteReady);
+  e->MovementMode = MovementMode::Walk;
+  Update(5);
+  EXPECT_GT(EntityPosition(*e).x, 300.0f);
+}
+
+TEST_F(MovementTest, TheFacingTurnsAtMostOneTurnStepAndNeverPastTheHeading) {
+  MakeWorld();
+  struct Case {
+    float off, expectedTurn;
+  } cases[] = {{0.05f, 0.0f}, {0.2f, 0.1f}, {-0.2f, -0.1f}, {3.0f, 0.1f}};
+  const float step = 0.1f / kWalkTurnRate;  // a turn step of 0.1 radians
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.off);
+    Entity* e = Walker(1000.0f, 1000.0f, 3, Vec3(1000.0f + 500.0f * std::cos(c.off), 1000.0f + 500.0f * std::sin(c.off), 0.0f));
+    e->MovementMode = MovementMode::WalkDirect;
+    Update(1, step);
+    const float angle = std::atan2(e->Transform.m[1], e->Transform.m[0]);
+    EXPECT_NEAR(angle, c.expectedTurn, 1e-5f);
+    EXPECT_NEAR(e->Transform.m[4], -e->Transform.m[1], 1e-6f);  // the side follows
+    EXPECT_EQ(+e->PathState, PathState::New);  // a direct walk starts afresh every tick
+    DestroyObject(e->Id);
+    Update(1, step);
+  }
+}
+
+TEST_F(MovementTest, AZeroFacingWalksWithoutNaN) {
+  MakeWorld();
+  Entity* e = Walker(600.0f, 600.0f, 3, Vec3(900.0f, 600.0f, 0.0f));
+  for (int i = 0; i < 12; ++i) e->Transform.m[i] = 0.0f;
+  Update(10);
+  EXPECT_TRUE(FiniteTransform(e));
+  EXPECT_TRUE(std::isfinite(+e->Heading.x));
+}
+
+TEST_F(MovementTest, TheWalkStaysOnTheMapUnlessTheMapHasNoCells) {
+  MakeWorld();
+  const float limit = static_cast<float>(TheEarth->WorldWidth) - TheEarth->CellSizeX;
+  Entity* e = Walker(limit + 25.0f, 500.0f, 3, Vec3(limit + 25.0f, 900.0f, 0.0f));
+  Update(1);
+  EXPECT_EQ(EntityPosition(*e).x, limit);
+  EndGame();
+
+  OpenHost();  // a terrain without cells
+  BuildBlockedCells(0.0f, 0.0f, 0, 0, nullptr);
+  for (int32_t g = 0; g < kSquadCount; ++g) SetGroupRoute(g, kGroupRouteReady);
+  Entity* lost = Walker(5000.0f, -20.0f, 3, Vec3(5000.0f, 900.0f, 0.0f));
+  Update(3);
+  EXPECT_EQ(EntityPosition(*lost).x, 5000.0f);
+  EXPECT_EQ(EntityPosition(*lost).y, -20.0f);
+}
+
+TEST_F(MovementTest, AWalkerInABlockedCellIsMovedOutAndGoesOn) {
+  MakeWorld(50, 40.0f, {{800.0f, 800.0f, 1000.0f, 1000.0f}});
+  Entity* e = Walker(900.0f, 900.0f, 3, Vec3(1500.0f, 900.0f, 0.0f));
+  const uint32_t id = e->Id;
+  ASSERT_TRUE(UpdateUntil([&] { return CallCount("WalkOver", id) > 0; }, 20000));
+  EXPECT_LT(GroundDistance(e, Vec3(1500.0f, 900.0f, 0.0f)), 5.0f);
+}
+
+TEST_F(MovementTest, ATargetInABlockedCellIsMovedOutAndReached) {
+  MakeWorld(50, 40.0f, {{1400.0f, 800.0f, 1600.0f, 1000.0f}});
+  Entity* e = Walker(500.0f, 900.0f, 3, Vec3(1500.0f, 900.0f, 0.0f));
+  const uint32_t id = e->Id;
+  ASSERT_TRUE(UpdateUntil([&] { return CallCount("WalkOver", id) > 0; }, 20000));
+  const Vec3 moved = e->Points[0];
+  EXPECT_FALSE(IsBlockedCell(moved));
+  EXPECT_LT(GroundDistance(e, moved), 5.0f);
+}
+
+}  // namespace
+}  // namespace mission_test
