@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "MissionFixture.h"
+#include "core/sound/Sound.h"
+#include "core/sound/SoundEngine.h"
+#include "tools/sound/WavWriter.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "world/EntityUpdate.h"
 #include "world/GridNavigation.h"
@@ -56,8 +59,30 @@ class SimulationTest : public MissionTest {
   }
   void TearDown() override {
     EndGame();
+    SoundShutdown();
     ShadowsOn = 1;
     MissionTest::TearDown();
+  }
+
+  // The sound system on the null device, with these sounds ("sound\\<file>")
+  // written into the game folder.
+  void StartSound(std::initializer_list<const char*> names) {
+    std::vector<int16_t> samples(4000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(1000 + (i * 37) % 20000);
+    for (const char* name : names) {
+      const std::string file = std::string(name).substr(std::string("sound\\").size());
+      archive_test::WriteFile(folder_ / ("Sound/" + file), tools::sound::MakeWav(samples));
+    }
+    ASSERT_TRUE(SoundInit(nullptr, ".\\"));
+  }
+  // The names of the sounds playing in a pool, in slot order.
+  static std::vector<std::string> Playing(int32_t pool) {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < kSlotsPerPool[pool]; ++i) {
+      const SoundSlot& slot = TheSoundEngine().pools[pool][i];
+      if (slot.state == kSlotPlayingOnce || slot.state == kSlotPlayingLooped) names.emplace_back(slot.name);
+    }
+    return names;
   }
 
   // A game object with the test library and a world of cells x cells
