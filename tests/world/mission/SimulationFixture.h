@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Common/DataMgr/VirtualDrive.h"
 #include "MissionFixture.h"
+#include "tools/archive/PakWriter.h"
+#include "world/ModelStore.h"
 #include "core/sound/Sound.h"
 #include "core/sound/SoundEngine.h"
 #include "tools/sound/WavWriter.h"
@@ -59,6 +62,8 @@ class SimulationTest : public MissionTest {
   }
   void TearDown() override {
     EndGame();
+    delete TheDriveSpace;
+    TheDriveSpace = nullptr;
     SoundShutdown();
     ShadowsOn = 1;
     MissionTest::TearDown();
@@ -74,6 +79,28 @@ class SimulationTest : public MissionTest {
       archive_test::WriteFile(folder_ / ("Sound/" + file), tools::sound::MakeWav(samples));
     }
     ASSERT_TRUE(SoundInit(nullptr, ".\\"));
+  }
+  // The test library's models in the mission's folder of a data archive,
+  // loaded into the model store (after MakeWorld).
+  void LoadModels() {
+    PakWriter pak;
+    pak.BeginSection(kMission);
+    pak.BeginFolder("models");
+    const std::pair<const char*, tools::ModelSpec> models[] = {
+        {tm::kSoldierModel, tools::SoldierModel()}, {tm::kHouseModel, tools::HouseModel()},
+        {tm::kTreeModel, tools::TreeModel()}, {tm::kFlagModel, tools::SoldierModel()}};
+    for (const auto& [name, spec] : models) {
+      const std::vector<uint8_t> bytes = tools::WriteModel(spec);
+      pak.AddItem(name, bytes.data(), bytes.size());
+    }
+    pak.EndFolder();
+    ASSERT_TRUE(pak.Write(folder_ / "data.pak")) << pak.Error();
+    TheDriveSpace = new VirtualDriveSpace();
+    ASSERT_TRUE(TheDriveSpace->Mount("data.pak"));
+    for (const auto& [name, spec] : models) {
+      LoadModel(name);
+      ASSERT_NE(FindModel(name), nullptr) << name;
+    }
   }
   // The names of the sounds playing in a pool, in slot order.
   static std::vector<std::string> Playing(int32_t pool) {
