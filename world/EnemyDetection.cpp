@@ -30,6 +30,7 @@ void KeepInRange(DetectionSweep& s) {
 
 int32_t Game::TestGroupPair(int32_t i, int32_t j) {
   if (PlayerSquad(i) == PlayerSquad(j)) return PairContact::Sure;
+  if (i >= kFirstMissionSquad || j >= kFirstMissionSquad) return PairContact::Apart;
   const Entity* fi = ObjectById(static_cast<uint32_t>(i));
   const Entity* fj = ObjectById(static_cast<uint32_t>(j));
   if (fi == nullptr || fj == nullptr) return PairContact::Apart;

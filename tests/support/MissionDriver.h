@@ -27,12 +27,15 @@
 namespace mission_driver {
 
 // The manual clock: nanoseconds that only the driver moves.
-inline std::atomic<uint64_t> ManualNanos{1'000'000'000ull};
+inline constexpr uint64_t kStartNanos = 1'000'000'000ull;
+inline std::atomic<uint64_t> ManualNanos{kStartNanos};
 inline uint64_t ManualClock() { return ManualNanos.load(); }
 
 class MissionDriver {
  public:
+  // The manual clock starts at one second whenever a driver is made.
   explicit MissionDriver(double passSeconds = 1.0 / 60.0) : passSeconds_(passSeconds) {
+    ManualNanos = kStartNanos;
     platform::SetClockSource(&ManualClock);
   }
   ~MissionDriver() { platform::SetClockSource(nullptr); }

@@ -99,6 +99,30 @@ TEST_F(MovementTest, TwoSoldiersOfOtherSquadsDetourApartAndBothArrive) {
   EXPECT_LT(GroundDistance(b, Vec3(500.0f, 500.0f, 0.0f)), 5.0f);
 }
 
+TEST_F(MovementTest, ASoldierDetoursTheOtherWayThanTheOneThatBlocksIt) {
+  struct Case {
+    int32_t blockerState, chosen;
+  } cases[] = {{PathState::New, PathState::DetourLeft},
+               {PathState::DetourLeft, PathState::DetourRight},
+               {PathState::DetourRight, PathState::DetourLeft}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blockerState);
+    MakeWorld();
+    // Along a row of grid-cell centres, so that the grid path leads straight on.
+    Entity* walker = Walker(500.0f, 510.0f, 1, Vec3(900.0f, 510.0f, 0.0f));
+    Entity* blocker = Place(EntityKind::Unit, 530.0f, 510.0f, 20);  // straight ahead
+    blocker->MovementMode = MovementMode::SlopeAligned;  // keeps its path state, stands
+    blocker->PathState = c.blockerState;
+    int32_t first = 0;
+    ASSERT_TRUE(UpdateUntil([&] {
+      if (walker->PathState == PathState::DetourLeft || walker->PathState == PathState::DetourRight) first = walker->PathState;
+      return first != 0;
+    }, 50));
+    EXPECT_EQ(first, c.chosen);
+    EndGame();
+  }
+}
+
 TEST_F(MovementTest, SoldiersOfTheOwnSquadNeverBlock) {
   MakeWorld();
   Entity* a = Walker(500.0f, 500.0f, 4, Vec3(900.0f, 500.0f, 0.0f));
