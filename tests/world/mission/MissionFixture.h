@@ -90,7 +90,8 @@ inline tools::HandlerIndices SoldierHandlers() {
                   {HandlerSlot::Load, H::Load},
                   {HandlerSlot::Save, H::Save},
                   {HandlerSlot::Command, H::Command},
-                  {HandlerSlot::WalkOver, H::WalkOver}},
+                  {HandlerSlot::WalkOver, H::WalkOver},
+                  {HandlerSlot::Hurt, H::Hurt}},
                  H::End);
 }
 
