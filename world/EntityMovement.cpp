@@ -32,7 +32,7 @@ struct WalkStep {
   bool Alive() const { return pair->entity == e; }
 };
 
-float GroundLength(const Vec3& v) { return static_cast<float>(std::hypot(double(v.x), double(v.y))); }
+float GroundLength(const Vec3& v) { return static_cast<float>(std::sqrt(double(v.x) * v.x + double(v.y) * v.y)); }
 bool GroundZero(const Vec3& v) { return !(GroundLength(v) > 0.0f); }
 
 Vec3 Facing(const Entity& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], e.Transform.m[2]); }
@@ -141,13 +141,12 @@ Probe ProbeWay(WalkStep& s, const Vec3& direction, float length) {
     if (cell < 0) continue;
     for (int32_t i = 0; i < grid.counts[cell]; ++i) {
       Entity* o = grid.cells[cell][i];
-      if (o == nullptr || o->Kind != EntityKind::Unit || o->Attached != 0 || o->Dead != 0 || o == &e ||
-          o->Group == e.Group) {
-        continue;
-      }
-      const Vec3 at = EntityPosition(*o);
-      const float dx = at.x - p.x, dy = at.y - p.y;
+      // The distance first: it rejects nearly every entity, and the fields
+      // after it lie in other parts of the record.
+      if (o == nullptr || o->Kind != EntityKind::Unit) continue;
+      const float dx = o->Transform.m[12] - p.x, dy = o->Transform.m[13] - p.y;
       if (!(dx * dx + dy * dy < kBlockingRadius * kBlockingRadius)) continue;
+      if (o->Attached != 0 || o->Dead != 0 || o == &e || o->Group == e.Group) continue;
       s.blocker = o;
       const bool enemies = IsPlayerSide(o->Group) != IsPlayerSide(e.Group);
       if ((e.MoveFlags & kMoveStopAtEnemy) != 0 && o->UnitClass != kGunUnitClass && enemies) {
