@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/world/DeferredSink.h"
 #include "core/components/EntryPoints.h"
 #include "core/shell/ShellValues.h"
 #include "tools/world/ModelWriter.h"
@@ -24,54 +25,13 @@
 
 namespace {
 
-// ---- The sink standing in for the deferred lists ----
-
-std::vector<uint8_t> sinkBytes(64 << 20);
-size_t sinkUsed = 0;
-
-void Copy(const void* data, size_t bytes) {
-  if (sinkUsed + bytes > sinkBytes.size()) sinkUsed = 0;
-  std::memcpy(sinkBytes.data() + sinkUsed, data, bytes);
-  sinkUsed += bytes;
-}
-void SinkMatrix(const Matrix4* m) { Copy(m, sizeof *m); }
-void SinkMaterial(const MaterialRecord* m) { Copy(m, sizeof *m); }
-void SinkTexture(const char* name) { Copy(name, std::strlen(name)); }
-void SinkList(const ModelVertex* v, int32_t count, uint32_t) { Copy(v, sizeof *v * static_cast<size_t>(count)); }
-void SinkIndexed(const ModelVertex* v, const uint16_t* i, int32_t vertices, int32_t indices, uint32_t) {
-  Copy(v, sizeof *v * static_cast<size_t>(vertices));
-  Copy(i, sizeof *i * static_cast<size_t>(indices));
-}
-void SinkRectangles(const LitVertex* v, int32_t count, uint32_t) { Copy(v, sizeof *v * static_cast<size_t>(count)); }
+using deferred_sink::CopyOf;
+using deferred_sink::Seconds;
 
 struct Sink {
-  Sink() {
-    gfxfakeSetWorldMatrix = SinkMatrix;
-    gfxfakeSetMaterial = SinkMaterial;
-    gfxfakeSetAsCurrent = SinkTexture;
-    gfxfakeTriangleListD3D = SinkList;
-    gfxfakeITriangleListD3D = SinkIndexed;
-    gfxfakeRectangleListD3DL = SinkRectangles;
-  }
+  Sink() { deferred_sink::Install(); }
 };
 const Sink sink;
-
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A plain copy of the given bytes, the peer of each measurement.
-double CopyOf(size_t bytes) {
-  static std::vector<uint8_t> from(64 << 20, 7);
-  return Seconds([&] {
-    sinkUsed = 0;
-    for (size_t done = 0; done < bytes; done += from.size()) Copy(from.data(), std::min(from.size(), bytes - done));
-    benchmark::DoNotOptimize(sinkBytes.data());
-  });
-}
 
 // ---- Terrain ----
 
@@ -124,9 +84,9 @@ struct Company {
       m.m[13] = static_cast<float>(n / 50) * 30.0f;
       placed.push_back(m);
     }
-    sinkUsed = 0;
+    deferred_sink::ResetSink();
     DrawAll();
-    bytes = sinkUsed;
+    bytes = deferred_sink::Used();
   }
   void DrawAll() {
     for (int n = 0; n < kSoldiers; ++n) {
@@ -148,7 +108,7 @@ Company& TheCompany() {
 void BM_ModelDraw2000(benchmark::State& state) {
   Company& company = TheCompany();
   for (auto _ : state) {
-    sinkUsed = 0;
+    deferred_sink::ResetSink();
     company.DrawAll();
   }
   state.SetItemsProcessed(state.iterations() * kSoldiers);
@@ -160,7 +120,7 @@ void BM_ModelDrawOverCopy(benchmark::State& state) {
   double world = 0, copy = 0;
   for (auto _ : state) {
     world += Seconds([&] {
-      sinkUsed = 0;
+      deferred_sink::ResetSink();
       company.DrawAll();
     });
     copy += CopyOf(company.bytes);
@@ -197,7 +157,7 @@ Smoke& TheSmoke() {
 void BM_ParticlesDraw(benchmark::State& state) {
   Smoke& smoke = TheSmoke();
   for (auto _ : state) {
-    sinkUsed = 0;
+    deferred_sink::ResetSink();
     smoke.system.Draw();
   }
   state.SetItemsProcessed(state.iterations() * kParticleEmitterCount * kParticlesPerEmitter);
@@ -208,7 +168,7 @@ void BM_ParticlesDrawOverCopy(benchmark::State& state) {
   double world = 0, copy = 0;
   for (auto _ : state) {
     world += Seconds([&] {
-      sinkUsed = 0;
+      deferred_sink::ResetSink();
       smoke.system.Draw();
     });
     copy += CopyOf(Smoke::kBytes);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/world/DeferredSink.h"
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
 #include "core/shell/Game.h"
@@ -43,32 +44,8 @@ constexpr float kMapSide = 4000.0f;
 constexpr float kStep = 0.006f;  // a tick at 60 frames a second, clamped, at game speed 100
 constexpr const char* kModel = "soldier.mdl";
 
-// ---- The sink standing in for the deferred lists ----
-
-std::vector<uint8_t> sinkBytes(64 << 20);
-size_t sinkUsed = 0;
-
-void Copy(const void* data, size_t bytes) {
-  if (sinkUsed + bytes > sinkBytes.size()) sinkUsed = 0;
-  std::memcpy(sinkBytes.data() + sinkUsed, data, bytes);
-  sinkUsed += bytes;
-}
-void SinkMatrix(const Matrix4* m) { Copy(m, sizeof *m); }
-void SinkMaterial(const MaterialRecord* m) { Copy(m, sizeof *m); }
-void SinkTexture(const char* name) { Copy(name, std::strlen(name)); }
-void SinkList(const ModelVertex* v, int32_t count, uint32_t) { Copy(v, sizeof *v * static_cast<size_t>(count)); }
-void SinkIndexed(const ModelVertex* v, const uint16_t* i, int32_t vertices, int32_t indices, uint32_t) {
-  Copy(v, sizeof *v * static_cast<size_t>(vertices));
-  Copy(i, sizeof *i * static_cast<size_t>(indices));
-}
-void SinkFan(const LitVertex* v, int32_t count, uint32_t) { Copy(v, sizeof *v * static_cast<size_t>(count)); }
-
-template <class F>
-double Seconds(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using deferred_sink::CopyOf;
+using deferred_sink::Seconds;
 
 // A clock that stands still: path searches cost no search time, so every
 // walker gets its path in the warm-up, as the budget would give it over a
@@ -100,12 +77,7 @@ struct Battlefield {
     LogConsoleHook = Quiet;
     platform::SetClockSource(StillClock);
     recording_render::Install();
-    gfxfakeSetWorldMatrix = SinkMatrix;
-    gfxfakeSetMaterial = SinkMaterial;
-    gfxfakeSetAsCurrent = SinkTexture;
-    gfxfakeTriangleListD3D = SinkList;
-    gfxfakeITriangleListD3D = SinkIndexed;
-    gfxfakeTriangleFanD3DL = SinkFan;
+    deferred_sink::Install();
     TheCameraView = CameraView{&camera, &right, &look};
     CurrentGame = new Game();
     ResetWorld();
@@ -249,28 +221,22 @@ void BM_FindObjectWalkOverPeer(benchmark::State& state) {
 void BM_DrawEntities2000(benchmark::State& state) {
   TheBattlefield();
   for (auto _ : state) {
-    sinkUsed = 0;
+    deferred_sink::ResetSink();
     DrawEntities();
   }
   state.SetItemsProcessed(state.iterations() * kSoldiers);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sinkUsed));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * deferred_sink::Used()));
 }
 
 void BM_DrawEntitiesOverPeer(benchmark::State& state) {
   TheBattlefield();
-  static std::vector<uint8_t> from(64 << 20, 7);
   double world = 0, peer = 0;
   for (auto _ : state) {
     world += Seconds([] {
-      sinkUsed = 0;
+      deferred_sink::ResetSink();
       DrawEntities();
     });
-    const size_t bytes = sinkUsed;
-    peer += Seconds([&] {
-      sinkUsed = 0;
-      Copy(from.data(), bytes);
-      benchmark::DoNotOptimize(sinkBytes.data());
-    });
+    peer += CopyOf(deferred_sink::Used());
   }
   state.counters["per_peer"] = peer > 0 ? world / peer : 0;
 }

@@ -22,6 +22,7 @@
 #include "tests/support/RecordingEntryPoints.h"
 #include "tests/support/testmission/TestMission.h"
 #include "tools/world/MissionFileWriter.h"
+#include "tools/texture/TextureWriter.h"
 #include "tools/world/ModelWriter.h"
 #include "tools/world/TerrainWriter.h"
 #include "world/Earth.h"
@@ -61,6 +62,15 @@ inline std::vector<uint8_t> BoxModel(const Vec3& low, const Vec3& high) {
   frame.boxes.push_back(tools::BoxMatrix(low, high));
   spec.levels[0].records.push_back(frame);
   return tools::WriteModel(spec);
+}
+
+// A mission's water picture: a 256 x 256 palette texture of grey stripes.
+inline std::vector<uint8_t> WaterPicture() {
+  std::vector<uint8_t> indices(256 * 256);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 97);
+  tools::Palette palette{};
+  for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>(i * 0x010101);
+  return tools::WritePaletteTexture(256, 256, indices, palette);
 }
 
 inline tools::HandlerIndices Indices(std::initializer_list<std::pair<int32_t, int32_t>> slots, int32_t end) {

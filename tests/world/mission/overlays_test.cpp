@@ -343,11 +343,7 @@ class WaterAnimationTest : public SimulationTest {
     PakWriter pak;
     pak.BeginSection(kMission);
     pak.BeginFolder("textures");
-    std::vector<uint8_t> indices(256 * 256);
-    for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % 97);
-    tools::Palette palette{};
-    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>(i * 0x010101);
-    const std::vector<uint8_t> water = tools::WritePaletteTexture(256, 256, indices, palette);
+    const std::vector<uint8_t> water = WaterPicture();
     pak.AddItem("water.tga", water.data(), water.size());
     pak.EndFolder();
     ASSERT_TRUE(pak.Write(folder_ / "water.pak")) << pak.Error();

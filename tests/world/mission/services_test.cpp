@@ -157,7 +157,9 @@ TEST_F(ServicesTest, HurtObjectDeliversDamageAndTakesTheDeadOutOfTheirSquad) {
     HurtObject(id, 77, c.damage);
     EXPECT_EQ(ObjectById(id) != nullptr, c.exists);
     EXPECT_EQ(game().groupLists.List(4)->Contains(static_cast<int32_t>(id)), c.listed);
-    if (c.exists && c.hurt != nullptr) EXPECT_EQ(+e->TargetId, 77u);
+    if (c.exists && c.hurt != nullptr) {
+      EXPECT_EQ(+e->TargetId, 77u);
+    }
     game().groupLists.RemoveId(static_cast<int32_t>(id));
   }
   HurtObject(kNoId, 1, 5);  // nobody

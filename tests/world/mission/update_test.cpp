@@ -249,7 +249,9 @@ TEST_F(UpdateTest, OnlyWalkersKeepTheirPathStateAndOnTerrainFollowsAChangedTerra
     TheEarth->TerrainChanged = 1;
     UpdateEntities(0.006f);
     EXPECT_EQ(+e->PathState, c.keeps ? PathState::FollowGrid : PathState::New) << c.mode;
-    if (c.mode == MovementMode::OnTerrain) EXPECT_EQ(EntityPosition(*e).z, 0.0f);
+    if (c.mode == MovementMode::OnTerrain) {
+      EXPECT_EQ(EntityPosition(*e).z, 0.0f);
+    }
     TheEarth->TerrainChanged = 0;
   }
 }
