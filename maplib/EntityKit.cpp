@@ -153,6 +153,26 @@ void DeathBurst(Entity* e) {
   Host().DestroyObject(e->Id);
 }
 
+void CountHit(int32_t& countdown, const EntityState& hit) {
+  if (--countdown != 0) return;
+  countdown = kHitsPerPuff;
+  const Vec3 colour(12.0f, 255.0f, 255.0f), change(0.0f, 0.0f, 0.0f);
+  Vec3 at = EntityPosition(hit);
+  at.z += 15.0f;
+  const Vec3 jitter(0.015f, 0.015f, 0.015f), still(0.0f, 0.0f, 0.0f), spread(0.006f, 0.006f, 0.006f);
+  Host().EmitParticles(0, 20, 4, 0.06f, 0.0005f, 0.5f, 0.0f, &colour, &change, &at, &jitter, &still, &spread, 6,
+                       0.0f, 0, 0);
+}
+
+Vec3 GroundFacing(const EntityState& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], 0.0f); }
+
+Vec3 GroundOffset(const EntityState& from, const EntityState& to) {
+  const Vec3 a = EntityPosition(from), b = EntityPosition(to);
+  return Vec3(b.x - a.x, b.y - a.y, 0.0f);
+}
+
+float GroundDistance(const EntityState& a, const EntityState& b) { return GroundLength(GroundOffset(a, b)); }
+
 void ResetEntity(Entity* e) {
   for (int32_t slot = 0; slot < kEntityHandlerCount; ++slot) SetHandlerSlot(*e, slot, nullptr);
   e->MovementMode = MovementMode::Still;
@@ -264,6 +284,11 @@ void LoadTableIndex(int32_t& destination, const int32_t* table, HostFile* file) 
 // ---- Other records ----
 
 Entity* EntityById(uint32_t id) { return Host().ObjectById(id); }
+
+Entity* LivingById(uint32_t id) {
+  Entity* e = EntityById(id);
+  return e != nullptr && e->Dead == 0 ? e : nullptr;
+}
 
 Entity* Resolve(EntityRef ref) { return EntityRefIsSet(ref) ? EntityById(EntityRefId(ref)) : nullptr; }
 

@@ -82,6 +82,18 @@ void AimBallistic(const Vec3& from, const Vec3& to, float speedA, float speedB, 
 // must not be touched afterwards.
 void DeathBurst(Entity* e);
 
+// A unit program counts the hits on all its units together (one countdown per
+// program, not saved): every kHitsPerPuff-th hit shows a puff 15 above the
+// unit hit, and the count starts again.
+inline constexpr int32_t kHitsPerPuff = 22;
+void CountHit(int32_t& countdown, const EntityState& hit);
+
+// The facing (row 0 of the transform) on the ground plane, z 0.
+Vec3 GroundFacing(const EntityState& e);
+// From one position to another on the ground plane, z 0.
+Vec3 GroundOffset(const EntityState& from, const EntityState& to);
+float GroundDistance(const EntityState& a, const EntityState& b);
+
 // Clears what a fresh Born must not inherit: the handler slots, motion,
 // animation, draw and flag words, the link fields, view ranges and the path
 // state; seconds per frame become 1.0. Everything else stays.
@@ -137,6 +149,8 @@ inline EntityRef RefTo(const Entity* e) { return e ? EntityRefOf(e->Id) : kNoEnt
 Entity* Resolve(EntityRef ref);
 // The record of an id, or null (-1, gone, or not yet entered by the host).
 Entity* EntityById(uint32_t id);
+// The same, but null also when its dead flag is set.
+Entity* LivingById(uint32_t id);
 
 // What one record asks of another: a handler slot and its arguments. Command
 // takes code, a and b; Hurt takes the attacker id in a and the damage in b;

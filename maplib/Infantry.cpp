@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "maplib/Math3D.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSignFields.h"
 
@@ -115,31 +116,6 @@ void Stand(const InfantryCode& code, Entity& e) {
 Vec3 PointOf(const Entity& e, size_t which) { return e.Points[which]; }
 void SetPoint(Entity& e, size_t which, const Vec3& v) { e.Points[which] = v; }
 
-Vec3 Facing(const Entity& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], 0.0f); }
-
-float GroundLength(const Vec3& v) {
-  return static_cast<float>(std::sqrt(double(v.x) * v.x + double(v.y) * v.y));
-}
-
-float GroundDistance(const Entity& a, const Entity& b) {
-  Vec3 pa = EntityPosition(a), pb = EntityPosition(b);
-  return GroundLength(Vec3(pb.x - pa.x, pb.y - pa.y, 0.0f));
-}
-
-// The cosine between two directions in the ground plane; a direction without
-// ground length counts as already faced.
-float GroundCosine(const Vec3& f, const Vec3& v) {
-  float lengths = GroundLength(f) * GroundLength(v);
-  if (!(lengths > 0.0f)) return 1.0f;
-  return (f.x * v.x + f.y * v.y) / lengths;
-}
-
-// A living record by id, or null.
-Entity* Living(uint32_t id) {
-  Entity* e = EntityById(id);
-  return (e != nullptr && e->Dead == 0) ? e : nullptr;
-}
-
 // The own squad controller as a reference, or none when it does not exist.
 EntityRef SquadSignFor(const Entity& e) { return RefTo(EntityById(e.Group)); }
 
@@ -177,7 +153,7 @@ void StartAttack(const InfantryCode& code, Entity& e, int32_t model, int32_t eve
 void AimAndAttack(const InfantryCode& code, Entity& e, const Vec3& v, float d) {
   const InfantryProfile& p = *code.profile;
   bool light = FightsLight(p.form);
-  float c = GroundCosine(Facing(e), v);
+  float c = GroundCosine(GroundFacing(e), v);
   if (c > kFacedCosine) {
     if (d <= kBayonetDistance) {
       StartAttack(code, e, RandomRange(InfantryModel::FirstAttack, 3), kBayonetEvent,
@@ -435,7 +411,7 @@ void TurnThink(const InfantryCode& code, Entity* self) {
   Vec3 wanted = PointOf(e, Point::WantedFacing);
   // A wanted facing without ground length has no way to turn: the turn ends.
   if (TurnProgress::Get(e) < kFacedCosine && GroundLength(wanted) > 0.0f) {
-    TurnProgress::Set(e, GroundCosine(Facing(e), wanted));
+    TurnProgress::Set(e, GroundCosine(GroundFacing(e), wanted));
     TurnTowards(&e, wanted);
     return;
   }
@@ -454,7 +430,7 @@ void CombatThink(const InfantryCode& code, Entity* self) {
   }
   e.MoveFlags = kMoveStopAtEnemy;
 
-  Entity* target = Living(e.TargetId);
+  Entity* target = LivingById(e.TargetId);
   if (target == nullptr) {
     SeekTarget(code, e);
     return;
@@ -488,8 +464,7 @@ void CombatThink(const InfantryCode& code, Entity* self) {
     e.NextThink = Now();
     return;
   }
-  Vec3 me = EntityPosition(e), there = EntityPosition(*target);
-  AimAndAttack(code, e, Vec3(there.x - me.x, there.y - me.y, 0.0f), d);
+  AimAndAttack(code, e, GroundOffset(e, *target), d);
 }
 
 void AttackOver(const InfantryCode& code, Entity* self) {
@@ -533,15 +508,7 @@ void Hurt(const InfantryCode& code, Entity* self, uint32_t attackerId, int32_t d
   }
   e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t(e.HitPoints) - loss, INT32_MIN, INT32_MAX));
 
-  if (--*code.hitCountdown == 0) {
-    *code.hitCountdown = kHitParticleEvery;
-    Vec3 colour(12.0f, 255.0f, 255.0f), change(0.0f, 0.0f, 0.0f);
-    Vec3 at = EntityPosition(e);
-    at.z += 15.0f;
-    Vec3 jitter(0.015f, 0.015f, 0.015f), still(0.0f, 0.0f, 0.0f), spread(0.006f, 0.006f, 0.006f);
-    Host().EmitParticles(0, 20, 4, 0.06f, 0.0005f, 0.5f, 0.0f, &colour, &change, &at, &jitter,
-                         &still, &spread, 6, 0.0f, 0, 0);
-  }
+  CountHit(*code.hitCountdown, e);
 
   Entity* attacker = EntityById(attackerId);
   if (Engaged(e)) {
