@@ -49,6 +49,15 @@ struct ChildEvent {
 static_assert(sizeof(ChildEvent) == 4 * sizeof(void*));
 static_assert(offsetof(ChildEvent, lParam) == 3 * sizeof(void*));
 
+// How a control tells its dialog: one child event sent to its parent window
+// (wParam: the control's index), synchronously, the answer ignored. The
+// window field is left null unless given (the mission button gives itself).
+void NotifyParent(const VyxWindow& element, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                  platform::WindowHandle window = nullptr);
+// A held key's key-down notification, once per auto-repeat counted in the
+// key data's low 16 bits (none for a count of 0).
+void NotifyRepeated(const VyxWindow& element, uintptr_t key, intptr_t lParam);
+
 class VyxDialog : public VyxWindow {
  public:
   // Both may be null.
