@@ -31,11 +31,15 @@ inline constexpr const char* kDialogClass = "VyxDialog";
 // What an element sends its dialog: wParam its index, lParam a ChildEvent*.
 inline constexpr uint32_t kMsgChildEvent = platform::kMsgUser + 14;
 
-// Virtual keys the dialogs handle.
+// Virtual keys the dialogs and their controls handle.
+inline constexpr uintptr_t kKeyBackspace = 8;
 inline constexpr uintptr_t kKeyReturn = 13;
 inline constexpr uintptr_t kKeyEscape = 27;
+inline constexpr uintptr_t kKeyLeft = 37;
 inline constexpr uintptr_t kKeyUp = 38;
+inline constexpr uintptr_t kKeyRight = 39;
 inline constexpr uintptr_t kKeyDown = 40;
+inline constexpr uintptr_t kKeyDelete = 46;
 
 inline constexpr int32_t kNoBackground = -1;
 

@@ -30,11 +30,6 @@ inline constexpr int32_t kEditGlyphCount = 64;
 inline constexpr int32_t kCaretPenWidth = 2;
 inline constexpr platform::COLORREF kCaretColor = 0xFFFFFF;
 
-// Virtual keys of the field's editing.
-inline constexpr uintptr_t kKeyBackspace = 8;
-inline constexpr uintptr_t kKeyLeft = 37;
-inline constexpr uintptr_t kKeyRight = 39;
-inline constexpr uintptr_t kKeyDelete = 46;
 
 class CVyxEdit : public VyxWindow {
  public:

@@ -62,11 +62,12 @@ int32_t VyxScrollBar::SetPosition(int32_t value) {
 
 int32_t VyxScrollBar::PositionAt(int32_t pixels) const {
   if (!(step_ > 0.0f) || !std::isfinite(step_)) return position_;
-  const float last = static_cast<float>(int64_t{maximum_} - minimum_ - 1);
-  float steps = static_cast<float>(pixels) / step_;
-  if (steps > last) steps = last;
-  if (steps < 0.0f) steps = 0.0f;
-  return minimum_ + static_cast<int32_t>(steps);
+  const int64_t last = int64_t{maximum_} - minimum_ - 1;
+  const float steps = static_cast<float>(pixels) / step_;
+  // Clamped in 64 bits: a float of the range's length may round past it.
+  int64_t offset = steps >= static_cast<float>(last) ? last : static_cast<int64_t>(steps);
+  if (offset < 0) offset = 0;
+  return static_cast<int32_t>(minimum_ + offset);
 }
 
 void VyxScrollBar::Press(uintptr_t wParam, intptr_t lParam) {

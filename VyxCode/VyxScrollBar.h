@@ -64,7 +64,7 @@ class VyxScrollBar : public VyxWindow {
   // start; the current one when the bar has no usable step.
   int32_t PositionAt(int32_t pixels) const;
   // Thumb offset from the track's start, in pixels.
-  float ThumbOffset() const { return static_cast<float>(position_ - minimum_) * step_; }
+  float ThumbOffset() const { return static_cast<float>(int64_t{position_} - minimum_) * step_; }
   void Press(uintptr_t wParam, intptr_t lParam);
   void Move(uintptr_t wParam, intptr_t lParam);
 
