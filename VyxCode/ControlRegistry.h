@@ -1,16 +1,12 @@
-// The control factory and the control registry: every control of the
-// interface scripts, the selection menu and the in-game frame is made by
-// CreateControl and kept under a unique name in the one program-wide
-// registry, where screens find it again (FindControl). The registry alone
-// owns the controls: dialogs only point to them, so a control must be taken
-// out of every dialog that lists it before DestroyControl deletes it. The
-// interface manager registers the toolkit's window classes
-// (RegisterToolkitClasses) before the first control is made and calls
-// DestroyAllControls in its destructor.
-//
-// Names compare byte by byte (case-sensitive; upper-case letters sort before
-// lower-case ones). Failures are told only by the result; nothing is logged.
-// Main thread only; nothing is locked.
+// The control factory and the one program-wide control registry: every
+// control of the scripts, the selection menu and the in-game frame is made by
+// CreateControl and kept under a unique name, where screens find it again.
+// The registry alone owns the controls (dialogs only point to them): take a
+// control out of every dialog that lists it before DestroyControl deletes it.
+// The interface manager calls RegisterToolkitClasses before the first control
+// and DestroyAllControls in its destructor. Names compare byte by byte
+// (case-sensitive, capitals first); failures are told only by the result,
+// nothing is logged. Main thread only; nothing is locked.
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,12 @@
-// SMControl: a mission button of the selection menu, an invisible hot area
-// on the menu's picture that stands for one mission. It draws nothing of its
-// own; while it has the focus it shows its message picture at a place of its
-// own. It forwards the mouse and every key to its dialog, and, unlike the
-// other controls, puts its own address in the child event's first field, so
-// that the menu reads which area, year and mission the sender stands for
-// (SMControl::FromEvent). The key-down flag lets the menu accept an Enter
-// release only when the press came to this same button.
-//
-// The message picture belongs to the BitmapCache. The selection menu fills
-// the fields after the control factory made the button. Main thread only.
+// SMControl: a mission button of the selection menu, an invisible hot area of
+// the menu's picture standing for one mission; while focused it shows its
+// message picture at a place of its own. It forwards the mouse and every key
+// to its dialog and, unlike the other controls, puts its own address in the
+// child event's first field, so the menu reads the sender's area, year and
+// mission (SMControl::FromEvent). The key-down flag lets the menu accept an
+// Enter release only when the press came to this same button. The message
+// picture belongs to the BitmapCache; the selection menu fills the fields
+// after the factory made the button. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,13 @@
-// CVyxEdit: the toolkit's one-line text field, drawn with letter pictures (a
-// bitmap font of 64 glyphs: A-Z, a-z, 0-9, the comma and the dot). Typing
-// inside the text overwrites the character under the caret (there is no
-// insert mode); typing at the end appends while the glyph fits left of the
-// right edge, measured from the caret x of the last drawing. Characters
-// without a glyph, or whose picture is not in the BitmapCache, cannot be
-// typed and are never drawn. The text holds at most 99 code page 1251
-// characters. Enter released, or a click on the field, reaches the dialog as
-// an Enter release, so a ButtonDialog ends with the field's index.
-//
-// The glyph pictures belong to the BitmapCache; the field owns only its
-// caret pen. The handlers are virtual so that a subclass may replace any of
-// them. Main thread only.
+// CVyxEdit: the toolkit's one-line text field of at most 99 code page 1251
+// characters, drawn with 64 letter pictures (A-Z, a-z, 0-9, comma, dot).
+// Typing inside the text overwrites (no insert mode); typing at the end
+// appends while the glyph fits left of the right edge, measured from the
+// caret x of the last drawing. A character without a glyph, or whose picture
+// is not in the BitmapCache, cannot be typed and is never drawn. Enter
+// released, or a click, reaches the dialog as Enter released, so a
+// ButtonDialog ends with the field's index. The glyphs belong to the cache;
+// the field owns its caret pen. Handlers are virtual so that a subclass may
+// replace any of them. Main thread only.
 #pragma once
 
 #include <cstddef>

@@ -1,15 +1,12 @@
-// VyxScrollBar: the toolkit's horizontal slider, an integer position in the
-// range minimum .. maximum - 1 shown as a thumb picture along a track that
-// the menu's background draws. A press on the track makes the thumb jump
-// there, a press on the thumb starts a drag that follows the mouse without a
-// jump; the owner reads the position when the notifications come (the bar
-// changes no setting itself).
-//
-// Invariant: step = (track width - thumb width) / (maximum - minimum - 1)
-// pixels per position. A bar whose range holds fewer than two positions, or
-// whose track is no wider than its thumb, has no usable step (0): presses
-// and drags then keep the position. Presses and drags map the track's start
-// to the minimum. The thumb belongs to the BitmapCache. Main thread only.
+// VyxScrollBar: the toolkit's horizontal slider, a position in minimum ..
+// maximum - 1 shown as a thumb along a track that the background draws. A
+// press on the track makes the thumb jump there, a press on the thumb starts
+// a drag that follows the mouse; the owner reads the position on the
+// notifications (the bar changes no setting itself). Invariant: step =
+// (track width - thumb width) / (maximum - minimum - 1) pixels per position;
+// with fewer than two positions, or a track no wider than the thumb, the
+// step is 0 and presses and drags keep the position. The track's start is
+// the minimum. The thumb belongs to the BitmapCache. Main thread only.
 #pragma once
 
 #include <cstdint>

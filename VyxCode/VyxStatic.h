@@ -1,14 +1,12 @@
 // VyxStatic and PushButton: the picture controls of the interface scripts.
-// A VyxStatic shows one of its pictures (its states) at its place on the
-// screen, colour-keyed, and passes the mouse to its dialog. A PushButton is
-// a VyxStatic of four pictures (normal, focused, pressed, disabled) with a
-// fixed state machine over the mouse, the focus and Enter: it plays the push
-// and focus sounds and tells its dialog of presses and releases (ButtonDialog
-// ends on the release); as a toggle it flips on each press and tells nobody.
-//
-// The pictures belong to the BitmapCache: a control only points to them and
-// never frees them. Controls are made by the control factory, owned by the
-// control registry and only pointed to by dialogs. Main thread only.
+// A VyxStatic shows one of its pictures (its states) colour-keyed and passes
+// the mouse to its dialog. A PushButton is a VyxStatic of four opaque
+// pictures (normal, focused, pressed, disabled) with a fixed state machine
+// over the mouse, the focus and Enter: it plays the push and focus sounds and
+// tells its dialog of presses and releases (ButtonDialog ends on the
+// release); a toggle flips on each press and tells nobody. The pictures
+// belong to the BitmapCache; controls are owned by the control registry and
+// only pointed to by dialogs. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,19 +1,13 @@
-// The readers of the interface's layout tables, both run once by the
-// interface manager's constructor. A control script, scripts/<name>.txt,
-// names every control of a menu with its type ("button", "static" or
-// "scroll"), position, pictures and sounds, in columns found by name in row
-// 0; ReadControlScript creates the controls through the control factory and
-// adds them to the dialog in row order, which makes a control's row order
-// its id in the dialog (what RunModal returns). The background table names
-// one placed picture per row, its cells taken by position (picture, x, y,
-// transparent flag); ReadBackgroundScript turns it into the PictureList
-// that every screen names its backgrounds from.
-//
-// Layout values are 800 by 600 units, scaled once when read (single
-// precision, halves up); picture sizes stay in pixels. The pictures must be
-// in the BitmapCache already: a row whose first picture is not creates
-// nothing. Short rows read missing cells as empty, never throw. Nothing is
-// logged. Main thread only.
+// The readers of the interface's tables, run once by the interface manager's
+// constructor. A control script, scripts/<name>.txt, names a menu's controls
+// (type "button", "static" or "scroll", position, pictures, sounds) in columns
+// found by name in row 0; its rows that make a control add it to the dialog
+// in order, so row order is a control's id (what RunModal returns). The
+// background table gives one placed picture per row, cells by position.
+// Layout values are 800 by 600 units scaled when read (single precision,
+// halves up); picture sizes stay in pixels, and the pictures must be in the
+// BitmapCache already. Short rows read missing cells as empty and never
+// throw; nothing is logged. Main thread only.
 #pragma once
 
 #include <memory>
