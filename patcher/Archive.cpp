@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -34,10 +35,21 @@ Zip OpenArchive(const std::string& archive) {
   return Zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
 }
 
-const std::string& ArchivePassword() {
-  static const std::string password = platform::GetProfileString(kSettingsSection, kPasswordKey,
-                                                                 kDefaultArchivePassword, kSettingsFile);
-  return password;
+// The process's file mode mask, as the kernel reports it (022 if it cannot say).
+mode_t ProcessUmask() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  unsigned mask = 022;
+  if (!status) return mask;
+  char line[256];
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  std::fclose(status);
+  return static_cast<mode_t>(mask);
+}
+
+// Read where it is needed, so it lives in memory no longer than that.
+std::string ArchivePassword() {
+  return platform::GetProfileString(kSettingsSection, kPasswordKey, kDefaultArchivePassword, kSettingsFile);
 }
 
 ArchiveEntry Describe(zip_t* zip, zip_uint64_t index, const zip_stat_t& st) {
@@ -191,7 +203,7 @@ bool ExtractToFile(const std::string& archive, const std::string& name, const st
   bool ok = Stream(stream.get(), entry, [&](const uint8_t* data, size_t size) {
     return WriteAll(fd, data, size) && (!goOn || goOn());
   });
-  const uint32_t mode = entry.mode ? entry.mode & kPermissionBits : kDefaultFileMode;
+  const uint32_t mode = (entry.mode ? entry.mode & kPermissionBits : kDefaultFileMode) & ~ProcessUmask();
   ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
@@ -205,10 +217,11 @@ bool ExtractToFile(const std::string& archive, const std::string& name, const st
 
 int SupplyPassword(char* buffer, int size, const char* /*prompt*/, const char* /*entry*/) {
   if (!buffer || size <= 0) return 0;
-  const std::string& password = ArchivePassword();
+  std::string password = ArchivePassword();
   const size_t copied = std::min(password.size(), static_cast<size_t>(size - 1));
   std::memcpy(buffer, password.data(), copied);
   buffer[copied] = '\0';
+  explicit_bzero(password.data(), password.size());
   return 0;
 }
 

@@ -53,8 +53,9 @@ void FreeExtractBuffer(uint8_t* bytes);
 // Unpacks one entry into the file target without ever leaving it half
 // written: the bytes stream into a temporary file beside it, which is
 // flushed to disk and checked against the declared length and CRC, given the
-// entry's permission bits (kDefaultFileMode when it carries none; never
-// setuid, setgid or sticky), and then renamed over the target. On any
+// entry's permission bits (kDefaultFileMode when it carries none) less the
+// process's file mode mask, never setuid, setgid or sticky, and then renamed
+// over the target. On any
 // failure, or when goOn answers false between blocks, the temporary file is
 // removed and the target stays as it was.
 bool ExtractToFile(const std::string& archive, const std::string& entry, const std::string& target,

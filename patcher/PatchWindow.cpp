@@ -35,7 +35,6 @@ struct DialogHost {
   bool dirty = true;
   bool ended = false;
   int code = 0;
-  bool shiftHeld = false;
 
   ~DialogHost() {
     window.reset();
@@ -48,6 +47,9 @@ struct DialogHost {
   void Loop();
   void Handle(const Message& m);
 };
+
+// Whether Shift is down, as the dialogs' key messages tell (main thread).
+bool gShiftHeld = false;
 
 std::map<WindowHandle, DialogHost*>& Hosts() {
   static std::map<WindowHandle, DialogHost*> hosts;
@@ -289,11 +291,10 @@ void InvalidateDialog(WindowHandle root) {
 
 bool IsDialogMessage(WindowHandle dialog, const Message& m) {
   if (!m.window || platform::GetRootWindow(m.window) != dialog) return false;
-  DialogHost* host = HostOf(dialog);
   const bool down = m.message == platform::kMsgKeyDown || m.message == platform::kMsgSysKeyDown;
   const bool up = m.message == platform::kMsgKeyUp || m.message == platform::kMsgSysKeyUp;
   if ((down || up) && m.first == platform::kVkShift) {
-    if (host) host->shiftHeld = down;
+    gShiftHeld = down;
     return false;
   }
   if (!down || (m.second & platform::kKeyAltHeld)) return false;
@@ -310,7 +311,7 @@ bool IsDialogMessage(WindowHandle dialog, const Message& m) {
       return true;
     }
     case platform::kVkTab:
-      MoveFocus(dialog, host && host->shiftHeld);
+      MoveFocus(dialog, gShiftHeld);
       return true;
     default:
       return false;

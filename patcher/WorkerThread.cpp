@@ -9,16 +9,23 @@ int WorkerThread::Run() { return 0; }
 bool WorkerThread::Start() {
   if (thread_.joinable()) return false;
   keepRunning_ = true;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    Run();
+    ended_ = true;
+  });
   return true;
 }
 
-void WorkerThread::StopAndWait() {
+void WorkerThread::RequestStop() {
   {
     std::lock_guard<std::mutex> lock(pauseMutex_);
     keepRunning_ = false;
   }
   pauseEnded_.notify_all();
+}
+
+void WorkerThread::StopAndWait() {
+  RequestStop();
   if (thread_.joinable()) thread_.join();
 }
 

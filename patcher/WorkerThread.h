@@ -27,11 +27,14 @@ class WorkerThread {
   // False when a thread already runs (or ran); otherwise sets the flag and
   // starts a thread that calls Run.
   bool Start();
-  // Clears the flag, ends a pause at once, and waits for the thread.
+  // Clears the flag and ends a pause at once; the thread stops at its next look.
+  void RequestStop();
+  // RequestStop, then waits for the thread.
   void StopAndWait();
 
   bool KeepRunning() const { return keepRunning_.load(); }
-  bool Started() const { return thread_.joinable(); }
+  // True once Run has returned on the thread.
+  bool Ended() const { return ended_.load(); }
 
  protected:
   // Waits for the time, or until the flag is cleared: false then.
@@ -40,6 +43,7 @@ class WorkerThread {
  private:
   std::thread thread_;
   std::atomic<bool> keepRunning_{false};
+  std::atomic<bool> ended_{false};
   std::mutex pauseMutex_;
   std::condition_variable pauseEnded_;
 };
