@@ -131,7 +131,6 @@ bool InstallWorker::WriteResource() {
   close(in);
   if (close(out) != 0 && ok) ok = Fail(kCannotCopyText);
   if (!ok) return false;
-  report_->SetProgress(max_);
   return EndStep();
 }
 
@@ -157,7 +156,6 @@ bool InstallWorker::UnpackFiles() {
     report_->SetProgress(static_cast<int32_t>((max_ / n) * ++k));
     if (!KeepRunning()) return false;
   }
-  report_->SetProgress(max_);
   return EndStep();
 }
 
@@ -167,6 +165,7 @@ bool InstallWorker::RemoveArchive() {
 }
 
 bool InstallWorker::EndStep() {
+  report_->SetProgress(max_);
   Pause(stepPause_);
   return true;
 }

@@ -66,6 +66,7 @@ class InstallWorker : public WorkerThread {
   bool RemoveArchive();
 
  private:
+  // Full progress, then the pause; true.
   bool EndStep();
   bool Fail(const char* errorText);
 
