@@ -11,8 +11,10 @@
 #include <map>
 #include <string>
 
+#include "patcher/FolderDialog.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/registry.h"
 #include "tools/archive/ZipWriter.h"
 #include "tools/patch-payload/PatchPayload.h"
 
@@ -84,6 +86,18 @@ inline std::string Filler(const std::string& seed, size_t size) {
     bytes[i] = static_cast<char>(i % 7 == 0 ? (state >> 16) : 'a' + i % 23);
   }
   return bytes;
+}
+
+// Stores a value of the installation key in the game folder's machine-wide store.
+inline void StoreInstallValue(const char* name, uint32_t type, const std::string& bytes) {
+  platform::RegHandle key = nullptr;
+  ASSERT_EQ(platform::RegCreateKey(platform::RegRootHandle(platform::RegRoot::LocalMachine),
+                                   patcher::kInstallationKey, &key),
+            platform::kRegSuccess);
+  ASSERT_EQ(platform::RegSetValue(key, name, type, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                  static_cast<uint32_t>(bytes.size())),
+            platform::kRegSuccess);
+  platform::RegCloseKey(key);
 }
 
 // The archive's bytes.

@@ -22,14 +22,7 @@ class RegistrySettingsTest : public ::testing::Test {
   }
   void TearDown() override { platform::SetGameFolder(previous_); }
   static platform::RegHandle Machine() { return platform::RegRootHandle(platform::RegRoot::LocalMachine); }
-  void Store(const char* name, uint32_t type, const std::string& bytes) {
-    platform::RegHandle key = nullptr;
-    ASSERT_EQ(platform::RegCreateKey(Machine(), patcher::kInstallationKey, &key), platform::kRegSuccess);
-    ASSERT_EQ(platform::RegSetValue(key, name, type, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                    static_cast<uint32_t>(bytes.size())),
-              platform::kRegSuccess);
-    platform::RegCloseKey(key);
-  }
+  void Store(const char* name, uint32_t type, const std::string& bytes) { StoreInstallValue(name, type, bytes); }
   RegistrySettings Declared(const std::string& fallback) {
     RegistrySettings settings;
     settings.SetKey(Machine(), patcher::kInstallationKey);
