@@ -34,20 +34,31 @@ inline bool Run(const std::string& arguments) {
   return std::system(command.c_str()) == 0;
 }
 
-// The shown window of the process titled exactly so (code page 1251), or 0.
-inline unsigned long FindWindow(pid_t pid, const std::string& title) {
+// The size of a dialog template's window, as "WIDTHxHEIGHT".
+inline std::string DialogSize(int dialog) {
+  const patcher::DialogTemplate* t = patcher::FindDialogTemplate(dialog);
+  return std::to_string(patcher::DialogUnitsToPixelsX(t->width)) + "x" +
+         std::to_string(patcher::DialogUnitsToPixelsY(t->height));
+}
+
+// The shown window of the process titled exactly so (code page 1251), and
+// of the dialog's size when one is given; 0 when there is none.
+inline unsigned long FindWindow(pid_t pid, const std::string& title, int dialog = 0) {
   const std::string wanted = platform::Cp1251ToUtf8(title) + "\n";
   std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
-  for (unsigned long id = 0; ids >> id;)
-    if (Output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null") == wanted) return id;
+  for (unsigned long id = 0; ids >> id;) {
+    if (Output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null") != wanted) continue;
+    const std::string geometry = Output("xdotool getwindowgeometry " + std::to_string(id) + " 2>/dev/null");
+    if (!dialog || geometry.find("Geometry: " + DialogSize(dialog) + "\n") != std::string::npos) return id;
+  }
   return 0;
 }
 
 // Waits for the window to show, up to the deadline.
-inline unsigned long WaitForWindow(pid_t pid, const std::string& title) {
+inline unsigned long WaitForWindow(pid_t pid, const std::string& title, int dialog = 0) {
   const auto deadline = std::chrono::steady_clock::now() + kDeadline;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (unsigned long id = FindWindow(pid, title)) return id;
+    if (unsigned long id = FindWindow(pid, title, dialog)) return id;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 0;
