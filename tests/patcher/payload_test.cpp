@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PatcherFixture.h"
+#include "patcher/Archive.h"
 #include "patcher/Payload.h"
 
 namespace {
@@ -67,6 +68,56 @@ TEST(Payload, ShortOrMissingFilesAndOffsetsBeyondTheEndAreRefused) {
   const std::string bytes = Filler("y", 100);
   Put(folder / "gap", bytes + EncodeTrailer(0, 90, Crc32(bytes.data(), 90)));
   EXPECT_EQ(LocatePayload(folder / "gap", nullptr), PayloadStatus::kOutsideFile);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PayloadBuilder, TheGameFilesGoInTheInstallersOrderAndTheSameFilesGiveTheSameBytes) {
+  TempFolder game;
+  Put(game / "Data/bitmaps2.PAK", "pictures");
+  Put(game / "data-other/ignored.pak", "");
+  Put(game / "maps/1812_1.so", "library b");
+  Put(game / "maps/1805_2.so", "library a");
+  Put(game / "maps/1805_2.map", "mission data is not in the payload");
+  Put(game / "ostrel", "program");
+  Put(game / "render.so", "component");
+  Put(game / "system.cfg", "not in the payload");
+  ZipWriter zip;
+  std::string error;
+  ASSERT_TRUE(tools::patch_payload::AddGameFiles(game.path(), zip, error)) << error;
+  const std::string bytes = Archive(zip);
+  Put(game / "payload.zip", bytes);
+  std::vector<std::string> names;
+  std::vector<uint32_t> modes;
+  for (const patcher::ArchiveEntry& e : patcher::DescribeArchive(game / "payload.zip")) {
+    names.push_back(e.name);
+    modes.push_back(e.mode);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"data/", "data/bitmaps2.PAK", "maps/", "maps/1805_2.so",
+                                             "maps/1812_1.so", "ostrel", "render.so"}));
+  EXPECT_EQ(modes, (std::vector<uint32_t>{0755, 0644, 0755, 0755, 0755, 0755, 0755}));
+  ZipWriter again;
+  ASSERT_TRUE(tools::patch_payload::AddGameFiles(game.path(), again, error)) << error;
+  EXPECT_EQ(Archive(again), bytes);
+
+  // A folder without the game program has no payload.
+  fs::remove(game / "ostrel");
+  ZipWriter missing;
+  EXPECT_FALSE(tools::patch_payload::AddGameFiles(game.path(), missing, error));
+  EXPECT_NE(error.find("ostrel"), std::string::npos) << error;
+}
+
+TEST(PayloadBuilder, TheInputsFingerprintChangesWithAnyFileOfThePayload) {
+  TempFolder game;
+  Put(game / "ostrel", "program");
+  Put(game / "render.so", "component");
+  Put(game / "patcher", "installer");
+  const std::string first = tools::patch_payload::InputsFingerprint(game.path(), game / "patcher");
+  EXPECT_EQ(tools::patch_payload::InputsFingerprint(game.path(), game / "patcher"), first);
+  Put(game / "maps/1805_2.so", "a new library");
+  EXPECT_NE(tools::patch_payload::InputsFingerprint(game.path(), game / "patcher"), first);
 }
 
 }  // namespace

@@ -87,30 +87,59 @@ bool PatchEntry(std::string& archive, const std::string& entry, const std::funct
   return false;
 }
 
-}  // namespace
-
-bool AddGameFiles(const std::string& gameFolder, ZipWriter& zip, std::string& error) {
+// Calls take(path, stored name, mode) for every file of the payload, in order.
+void ForEachGameFile(const std::string& gameFolder,
+                     const std::function<bool(const std::string&, const std::string&, uint32_t)>& take) {
   const std::string data = FindInAnyCase(gameFolder, "data");
-  zip.AddEntryWithMode("data/", {}, kFolderMode);
   if (!data.empty()) {
     const std::string pictures = FindInAnyCase(gameFolder + "/" + data, "Bitmaps2.pak");
     if (!pictures.empty() &&
-        !AddFileOf(gameFolder + "/" + data + "/" + pictures, "data/" + platform::Utf8ToCp1251(pictures), kDataMode,
-                   zip, error))
-      return false;
+        !take(gameFolder + "/" + data + "/" + pictures, "data/" + platform::Utf8ToCp1251(pictures), kDataMode))
+      return;
   }
-  zip.AddEntryWithMode("maps/", {}, kFolderMode);
   const std::string maps = FindInAnyCase(gameFolder, "maps");
   if (!maps.empty()) {
     for (const std::string& name : SortedEntries(gameFolder + "/" + maps)) {
       const std::string path = gameFolder + "/" + maps + "/" + name;
       if (!name.ends_with(kLibrarySuffix) || !fs::is_regular_file(path)) continue;
-      if (!AddFileOf(path, "maps/" + platform::Utf8ToCp1251(name), kProgramMode, zip, error)) return false;
+      if (!take(path, "maps/" + platform::Utf8ToCp1251(name), kProgramMode)) return;
     }
   }
   for (const char* program : {"ostrel", "render.so"})
-    if (!AddFileOf(gameFolder + "/" + program, program, kProgramMode, zip, error)) return false;
-  return true;
+    if (!take(gameFolder + "/" + program, program, kProgramMode)) return;
+}
+
+std::string Describe(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return path + " missing\n";
+  return path + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec) + "\n";
+}
+
+}  // namespace
+
+std::string InputsFingerprint(const std::string& gameFolder, const std::string& program) {
+  std::string text = Describe(program);
+  ForEachGameFile(gameFolder, [&](const std::string& path, const std::string&, uint32_t) {
+    text += Describe(path);
+    return true;
+  });
+  return text;
+}
+
+bool AddGameFiles(const std::string& gameFolder, ZipWriter& zip, std::string& error) {
+  // Each folder entry before the files that go into it.
+  bool ok = true, maps = false;
+  zip.AddEntryWithMode("data/", {}, kFolderMode);
+  ForEachGameFile(gameFolder, [&](const std::string& path, const std::string& stored, uint32_t mode) {
+    if (!maps && !stored.starts_with("data/")) {
+      zip.AddEntryWithMode("maps/", {}, kFolderMode);
+      maps = true;
+    }
+    ok = AddFileOf(path, stored, mode, zip, error);
+    return ok;
+  });
+  return ok;
 }
 
 bool ArchiveBytes(const ZipWriter& zip, std::string& bytes, std::string& error) {

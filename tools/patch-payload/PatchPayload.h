@@ -20,6 +20,10 @@ namespace tools::patch_payload {
 // "render.so" is missing or a file cannot be read.
 bool AddGameFiles(const std::string& gameFolder, ZipWriter& zip, std::string& error);
 
+// A text naming the program and every file AddGameFiles would take, with
+// their sizes and modification times: equal texts, equal payloads.
+std::string InputsFingerprint(const std::string& gameFolder, const std::string& program);
+
 // The bytes of an archive that the writer makes.
 bool ArchiveBytes(const ZipWriter& zip, std::string& bytes, std::string& error);
 
