@@ -127,6 +127,8 @@ struct SurfaceWindowState {
 
 namespace {
 
+constexpr const char* kBlindVideoDrivers[] = {"offscreen", "dummy"};
+
 // The open surface windows, for the pump of their owners.
 struct OpenWindows {
   std::mutex mutex;
@@ -221,6 +223,13 @@ std::unique_ptr<SurfaceWindow> SurfaceWindow::Open(const char* title, int width,
   // behind the window's surface.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Refuse(error, SDL_GetError());
+  // Drivers that show nothing would leave a window nobody can see or answer.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (const char* blind : kBlindVideoDrivers)
+    if (driver && std::strcmp(driver, blind) == 0) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return Refuse(error, std::string("no display to show the window on (video driver ") + driver + ")");
+    }
   const std::string text = Cp1251ToUtf8(title ? title : "");
   SDL_Window* window = SDL_CreateWindow(text.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_HIDDEN);

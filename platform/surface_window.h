@@ -40,7 +40,9 @@ class SurfaceWindow {
   // titled in code page 1251, centred on the screen, whose input goes to
   // inputRoot: a live top-level in-process window of the calling thread,
   // which is placed and sized like the window from then on. Null, with the
-  // reason in *error, for a bad root or size or when the display refuses.
+  // reason in *error, for a bad root or size, when the display refuses, and
+  // when there is no display to show it on (the window system's fallback
+  // drivers that draw nowhere).
   static std::unique_ptr<SurfaceWindow> Open(const char* title, int width, int height, WindowHandle inputRoot,
                                              std::string* error = nullptr);
   // Closes the window; its input root stays as it is.

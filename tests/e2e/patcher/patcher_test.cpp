@@ -27,7 +27,7 @@ constexpr char kStale[] = "stale build";
 // The installer started in a folder; its stderr goes to a file of its own.
 class Installer {
  public:
-  explicit Installer(const fs::path& folder)
+  explicit Installer(const fs::path& folder, const char* videoDriver = nullptr)
       : errors_(fs::temp_directory_path() / ("patcher-stderr-" + std::to_string(getpid()))) {
     pid_ = fork();
     if (pid_ == 0) {
@@ -35,6 +35,7 @@ class Installer {
       if (out < 0 || dup2(out, STDERR_FILENO) < 0 || chdir(folder.c_str()) != 0) _exit(127);
       setenv("OSTREL_UNATTENDED", "1", 1);
       setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+      if (videoDriver) setenv("SDL_VIDEODRIVER", videoDriver, 1);
       execl(OSTREL_PATCHER, OSTREL_PATCHER, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -132,6 +133,16 @@ TEST(Patcher, CancelInTheFolderDialogTouchesNothing) {
   ASSERT_TRUE(xdo::Click(folder, xdo::Centre(kFolderDialogId, kCancelButtonId)));
   EXPECT_EQ(installer.Wait(), 0);
   EXPECT_EQ(installer.Errors(), "");
+  EXPECT_EQ(Snapshot(game.path()), before);
+}
+
+TEST(Patcher, WithoutADisplayItSaysSoAndTouchesNothing) {
+  StaleGame game("blind");
+  const auto before = Snapshot(game.path());
+  Installer installer(game.path(), "offscreen");
+  EXPECT_EQ(installer.Wait(), 0);
+  EXPECT_NE(installer.Errors().find(Line(kErrorCaption, kNoWindowText).substr(0, 40)), std::string::npos)
+      << installer.Errors();
   EXPECT_EQ(Snapshot(game.path()), before);
 }
 
