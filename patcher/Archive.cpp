@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "patcher/FileIo.h"
 #include "patcher/Payload.h"
 #include "platform/profile.h"
 
@@ -113,16 +114,6 @@ bool Stream(zip_file_t* file, const ArchiveEntry& entry, Sink sink) {
     if (!sink(block.data(), static_cast<size_t>(n))) return false;
   }
   return done == entry.size && crc == entry.crc;
-}
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 std::string FolderOf(const std::string& path) {

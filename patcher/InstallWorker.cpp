@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "patcher/FileIo.h"
 #include "patcher/Archive.h"
 #include "patcher/EntryPaths.h"
 #include "patcher/FileList.h"
@@ -18,27 +19,6 @@ constexpr char kEveryEntry[] = "/*.*";
 constexpr char kScratchName[] = "rsm";  // how the listing spells the scratch folder
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kArchiveMode = 0644;
-
-bool ReadAt(int fd, uint64_t offset, uint8_t* out, size_t size) {
-  while (size > 0) {
-    const ssize_t n = pread(fd, out, size, static_cast<off_t>(offset));
-    if (n <= 0) return false;
-    out += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Copies one block of the payload into the archive file.
 bool CopyBlock(int in, int out, uint64_t from, size_t size) {

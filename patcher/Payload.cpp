@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "patcher/FileIo.h"
+
 namespace patcher {
 namespace {
 
@@ -31,19 +33,6 @@ uint64_t ReadLittle(const unsigned char* bytes, int count) {
 
 void AppendLittle(std::string& out, uint64_t value, int count) {
   for (int i = 0; i < count; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// Reads exactly size bytes at offset; false on a short read.
-bool ReadAt(int fd, uint64_t offset, void* out, size_t size) {
-  auto* at = static_cast<unsigned char*>(out);
-  while (size > 0) {
-    ssize_t n = pread(fd, at, size, static_cast<off_t>(offset));
-    if (n <= 0) return false;
-    at += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 PayloadStatus Check(int fd, PayloadPlace* place) {

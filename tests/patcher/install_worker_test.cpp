@@ -149,6 +149,15 @@ class InstallWorkerTest : public ::testing::Test {
     WritePayloadFile(program_ / "patcher", archive, damage);
     RunToEnd(worker_, report_, program_ / "patcher", pause);
   }
+  // A run of its own on another folder or payload, to its end.
+  std::unique_ptr<RecordingReport> InstallInto(const std::string& folder, const std::string& archive,
+                                               Damage damage = Damage::kNone) {
+    auto report = std::make_unique<RecordingReport>(folder);
+    InstallWorker worker;
+    WritePayloadFile(program_ / "other", archive, damage);
+    RunToEnd(worker, *report, program_ / "other");
+    return report;
+  }
   // Every game file is the old or the new one, whole; nothing else is left.
   void ExpectEveryFileWhole() {
     const auto old = Old(), fresh = New();
@@ -236,18 +245,10 @@ TEST_F(InstallWorkerTest, ALinkNamedRsmIsNeverFollowed) {
 }
 
 TEST_F(InstallWorkerTest, AGameFolderThatDoesNotExistFailsWithoutAMessageOfItsOwn) {
-  RecordingReport missing(game_ / "not-there");
-  worker_.SetDialog(&missing);
-  WritePayloadFile(program_ / "patcher", GamePayload());
-  worker_.SetPayloadFile(program_ / "patcher");
-  worker_.SetStepPause(std::chrono::milliseconds(0));
-  ASSERT_TRUE(worker_.Start());
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!worker_.Ended() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  worker_.StopAndWait();
-  EXPECT_EQ(missing.Finishes(), 1);
-  EXPECT_EQ(missing.Result(), 0);
-  EXPECT_EQ(missing.Error(), nullptr);
+  const auto missing = InstallInto(game_ / "not-there", GamePayload());
+  EXPECT_EQ(missing->Finishes(), 1);
+  EXPECT_EQ(missing->Result(), 0);
+  EXPECT_EQ(missing->Error(), nullptr);
   EXPECT_FALSE(fs::exists(game_ / "not-there"));
 }
 
@@ -255,12 +256,9 @@ TEST_F(InstallWorkerTest, ADamagedPayloadInstallsNothing) {
   const std::string archive = GamePayload();
   for (Damage damage : {Damage::kNoTrailer, Damage::kWrongMagic, Damage::kPastTheFile, Damage::kZeroLength,
                         Damage::kWrongCrc}) {
-    RecordingReport report(game_.path());
-    InstallWorker worker;
-    WritePayloadFile(program_ / "patcher", archive, damage);
-    RunToEnd(worker, report, program_ / "patcher");
-    EXPECT_EQ(report.Result(), 0) << static_cast<int>(damage);
-    EXPECT_EQ(report.Error(), nullptr) << static_cast<int>(damage);
+    const auto report = InstallInto(game_.path(), archive, damage);
+    EXPECT_EQ(report->Result(), 0) << static_cast<int>(damage);
+    EXPECT_EQ(report->Error(), nullptr) << static_cast<int>(damage);
     for (const auto& [name, bytes] : Old()) EXPECT_EQ(Get(game_ / name), bytes) << name;
     EXPECT_FALSE(fs::exists(game_ / "Rsm/resource.pak"));
   }
@@ -313,12 +311,9 @@ TEST_F(InstallWorkerTest, AFailedWriteAtAnyEntryLeavesEveryFileWhole) {
     // A folder where the file should go: the rename over it fails.
     fs::remove(game / blocked);
     Put(game / (blocked + "/in-the-way"), "");
-    RecordingReport report(game.path());
-    InstallWorker worker;
-    WritePayloadFile(program_ / "patcher", archive);
-    RunToEnd(worker, report, program_ / "patcher");
-    EXPECT_EQ(report.Result(), 0);
-    EXPECT_STREQ(report.Error(), kCannotCopyText);
+    const auto report = InstallInto(game.path(), archive);
+    EXPECT_EQ(report->Result(), 0);
+    EXPECT_STREQ(report->Error(), kCannotCopyText);
     EXPECT_TRUE(fs::is_directory(game / blocked)) << "the blocking folder stays";
     const auto oldFiles = Old();
     for (const auto& [name, fresh] : New()) {
@@ -371,12 +366,9 @@ TEST_F(InstallWorkerTest, APayloadWithOneBadEntryWritesNothing) {
     zip.AddEntryWithMode("ostrel", "new ostrel", S_IFREG | 0755);
     c.add(zip);
     zip.AddEntryWithMode("render.so", "new render", S_IFREG | 0755);
-    RecordingReport report(game_.path());
-    InstallWorker worker;
-    WritePayloadFile(program_ / "patcher", Archive(zip));
-    RunToEnd(worker, report, program_ / "patcher");
-    EXPECT_EQ(report.Result(), 0);
-    EXPECT_EQ(report.Error(), nullptr);
+    const auto report = InstallInto(game_.path(), Archive(zip));
+    EXPECT_EQ(report->Result(), 0);
+    EXPECT_EQ(report->Error(), nullptr);
     for (const auto& [name, bytes] : Old()) EXPECT_EQ(Get(game_ / name), bytes) << name;
     EXPECT_FALSE(fs::exists(fs::path(game_.path()).parent_path() / "escaped.txt"));
     EXPECT_FALSE(fs::exists(outside_ / "escaped.txt"));
@@ -404,12 +396,9 @@ TEST_F(InstallWorkerTest, EntriesAreCheckedAgainstWhatTheyDeclare) {
   std::string huge = Archive(zip);
   ASSERT_TRUE(tools::patch_payload::SetDeclaredSize(huge, "render.so", (256u << 20) + 1));
   Put(game_ / "ostrel", "old ostrel");
-  RecordingReport report(game_.path());
-  InstallWorker worker;
-  WritePayloadFile(program_ / "second", huge);
-  RunToEnd(worker, report, program_ / "second");
-  EXPECT_EQ(report.Result(), 0);
-  EXPECT_EQ(report.Error(), nullptr);
+  const auto report = InstallInto(game_.path(), huge);
+  EXPECT_EQ(report->Result(), 0);
+  EXPECT_EQ(report->Error(), nullptr);
   EXPECT_EQ(Get(game_ / "ostrel"), "old ostrel");
 }
 
