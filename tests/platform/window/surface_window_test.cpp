@@ -50,6 +50,19 @@ uint32_t ShownPixel(Display* display, unsigned long window, int x, int y) {
   return pixel;
 }
 
+// One connection of the test's own to the X server, for the whole run
+// (opened again with a deadline when the server is slow to answer).
+Display* TheDisplay() {
+  static Display* display = [] {
+    Display* d = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(d = XOpenDisplay(nullptr)) && std::chrono::steady_clock::now() < deadline) SleepMilliseconds(20);
+    if (d) XSetErrorHandler(IgnoreXError);
+    return d;
+  }();
+  return display;
+}
+
 // Four quadrants of red, green, blue and white; the left half is 100 wide.
 std::unique_ptr<Surface> Quadrants(int width, int height) {
   auto picture = Surface::Create(width, height);
@@ -65,13 +78,11 @@ class SurfaceWindowTest : public probe::TreeTest {
  protected:
   void SetUp() override {
     probe::TreeTest::SetUp();
-    display_ = XOpenDisplay(nullptr);
+    display_ = TheDisplay();
     ASSERT_NE(display_, nullptr) << "the tests run under an X server";
-    XSetErrorHandler(IgnoreXError);
   }
   void TearDown() override {
     window_.reset();
-    if (display_) XCloseDisplay(display_);
     probe::TreeTest::TearDown();
   }
   void OpenShown() {
