@@ -9,7 +9,14 @@
 // mission's data (its textures, its library, its map). DetailLevel (0, 1 or
 // 2, from the `detail` setting), ShadowsOn and ParticlesOn (the `shadows` and
 // `particles` settings) are the video settings that the models, the entity
-// drawing and the particle system read. Main thread only.
+// drawing and the particle system read.
+//
+// GameTime is the running mission's game time in seconds (0 at each Game's
+// construction; a mission file sets it before its entities are loaded);
+// mission libraries read it through their host-services table. TickStep is
+// the game time of the last tick, which the camera's altitude glide uses.
+// KeyboardScrollSpeed is the camera keys' speed factor, from the GAME key
+// kbdspeed (0.015 x kbdspeed + 0.5). Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -26,3 +33,13 @@ extern int32_t ParticlesOn;  // not 0: the particle system emits; initially 1
 
 inline constexpr size_t kMissionNameSize = 32;
 extern char MissionName[kMissionNameSize];
+
+// The running mission's game object (core/shell/Game.h); null between missions.
+class Game;
+extern Game* CurrentGame;
+
+extern float GameTime;
+extern float TickStep;
+// The value of the default kbdspeed (50) until the option menus set it.
+inline constexpr float kDefaultKeyboardScrollSpeed = 1.25f;
+extern float KeyboardScrollSpeed;
