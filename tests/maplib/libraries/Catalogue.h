@@ -126,6 +126,9 @@ inline constexpr Library kLibraries[] = {
 };
 
 // The programs whose code the libraries hold so far.
-inline constexpr const char* kBuiltPrograms[] = {"Tree", "Stuff", "Building", "Ambient"};
+inline constexpr const char* kBuiltPrograms[] = {
+    "Tree",       "Stuff",       "Building",   "Ambient",  "trooperf", "trooperus",  "troopervur",
+    "grenader",   "troopera",    "trooperaus", "landwer",  "trooperizm", "trooperlit", "trooperp",
+    "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob"};
 
 }  // namespace libraries_test

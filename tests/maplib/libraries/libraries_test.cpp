@@ -133,9 +133,12 @@ TEST_P(MissionLibrary, HoldsTheRowsBuiltSoFarInTableOrder) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->name, L().GetName(i)) << "the name is the row's own text";
     EXPECT_NE(row->init, nullptr);
+    EXPECT_EQ(row->reserved, 0);
+    // The scenery's rows; the program families test their own.
+    const std::string& name = expected[i];
+    if (name != "Tree" && name != "Stuff" && name != "Building" && name != "Ambient") continue;
     EXPECT_EQ(row->lossCategory, LossCategory::NotCounted);
     EXPECT_EQ(row->lossPoints, 0);
-    EXPECT_EQ(row->reserved, 0);
     EXPECT_STREQ(row->sounds[0], "");
     EXPECT_STREQ(row->sounds[1], "") << "a list without names holds two empty texts";
   }
