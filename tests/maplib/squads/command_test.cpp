@@ -240,6 +240,11 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
       EXPECT_EQ(w.At(i)->TargetId, kNoTarget);
     }
   };
+  // A squad under command moves without giving up its members' fight or its mark.
+  auto untouched = [](const Bench& w, const std::vector<Sent>& orders) {
+    for (const Sent& s : orders) EXPECT_EQ(s.engagement, 0) << "the probe's own engagement";
+    EXPECT_TRUE(w.Marks(kOwn).empty());
+  };
   auto attackIsPlace = [](const Bench&, const std::vector<Sent>& orders) {
     for (const Sent& s : orders) {
       if (s.code == 0 || s.code == 2) EXPECT_EQ(s.attack.x, s.destination.x);
@@ -286,7 +291,12 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
       {131, I::Ground, P::SecondWalking, "", "", 0, -1, 0, Targets::Unchecked, false},
       {132, I::Ground, 0, "", "", 0, -1, 0, Targets::Unchecked, false},
       {150, I::None, P::LastWalking, "2:1", "", 0, -1, 8, Targets::Cleared, false, -1, nullptr, released},
-      {150, I::None, P::LastWalking | P::UnderCommand, "2:1", "", 0, -1, 0, Targets::Cleared, false},
+      {150, I::None, P::LastWalking | P::UnderCommand, "2:1", "", 0, -1, 0, Targets::Cleared, false, -1, nullptr,
+       untouched},
+      {128, I::Ground, P::UnderCommand, "0:0 1:0 2:0", "012", 0, t.clickMove, 0, Targets::Cleared, true, -1,
+       nullptr, untouched},
+      {130, I::Ground, P::UnderCommand, "0:2 1:2 2:2", "012", 0, t.clickMove, 0, Targets::Cleared, true, -1,
+       nullptr, untouched},
       {77, I::None, P::LastWalking, "", "", 0, -1, 0, Targets::Unchecked, false},
   };
 }

@@ -168,7 +168,47 @@ TEST_F(GroupSignTest, TheFlagFollowsTheNextLeaderWhenTheCachedOneIsGone) {
   EXPECT_EQ(sign->Think, nullptr);
 }
 
+TEST_F(GroupSignTest, MissionSquadsNeverWatch) {
+  Trigger();
+  Squad(31, kLine, 2, Vec3(0, 0, 0));
+  Member(5, kLine, Vec3(50, 0, 0));
+  Rebirth();
+  for (int32_t g : {30, 31}) {
+    Entity* sign = Sign(g);
+    sign->ControlState = 2;
+    const Vec3 before = EntityPosition(*sign);
+    PlaceAt(*host.ById(host.Members(g)[0]), Vec3(10, 10, 0), Vec3(1, 0, 0));
+    sign->Think(sign);
+    EXPECT_EQ(sign->Think, &WatchThink) << g;
+    EXPECT_EQ(MemberCount::Get(*sign), 0) << g;
+    EXPECT_EQ(EntityPosition(*sign).x, before.x) << "the flag stays where Born put it";
+  }
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(host.orderSlots.empty());
+}
+
 // ---- Morale ----
+
+TEST_F(GroupSignTest, TheSquadPanicsAtAMoraleOf045AndNotAbove) {
+  Trigger();
+  Squad(2, kLine, 2, Vec3(0, 0, 0));
+  Squad(3, kLine, 2, Vec3(0, 5000, 0));
+  Rebirth();
+  struct Step {
+    int32_t squad;
+    float morale;
+    bool panics;
+  };
+  for (const Step s : {Step{2, 0.95f, true}, Step{3, 0.9501f, false}}) {
+    Entity* sign = Sign(s.squad);
+    sign->Morale = s.morale;
+    LastCount::Set(*sign, 3);
+    MemberCount::Set(*sign, 2);
+    gs::UpdateMorale(sign);  // loses half: 1 of 2
+    EXPECT_EQ(OrderState::Get(*sign) == -1, s.panics) << s.morale;
+    EXPECT_EQ(LastCount::Get(*sign), 2);
+  }
+}
 
 // Squad g of `count` line soldiers fighting squad `enemy` (ordered by number,
 // as on contact), after the first morale step.
@@ -362,6 +402,40 @@ TEST_F(GroupSignTest, ADestroyedSquadReportsByWhetherItPanicked) {
   EXPECT_EQ(Reports(), (std::vector<int32_t>{1, 7, 0, 6}));
   EXPECT_EQ(host.messages, (std::vector<std::string>{Text(kDestroyed, 0), Text(kDestroyed, 1), kOpponentDestroyed,
                                                       kOpponentDestroyed}));
+}
+
+TEST_F(GroupSignTest, AHoldingSquadLetsAPanickingTargetGoAndAFreeOneDoesNot) {
+  Trigger();
+  Squad(1, kLine, 2, Vec3(0, 0, 0));
+  Squad(2, kLine, 2, Vec3(0, 5000, 0));
+  Squad(9, kGun, 1, Vec3(0, 10000, 0));
+  Squad(20, kLine, 2, Vec3(5000, 0, 0));
+  Rebirth();
+  Entity* holding = Sign(1);
+  Entity* free = Sign(2);
+  free->Command(free, maplib::SquadCode::Free, 0, 0);
+  for (Entity* sign : {holding, free}) StartFight(*this, sign, 20);
+  OrderState::Set(*Sign(20), -1);
+  holding->Think(holding);
+  free->Think(free);
+  EXPECT_EQ(holding->Think, &WatchThink);
+  EXPECT_EQ(TargetSquad::Get(*holding), -1);
+  EXPECT_EQ(TargetSign::Get(*holding), kNoEntity);
+  EXPECT_EQ(free->Think, &EngageThink);
+  EXPECT_EQ(TargetSquad::Get(*free), 20);
+  // Attacked: a free gun squad lets a panicking attacker go too, a free line squad does not.
+  int32_t attacker = 20;
+  Entity* gun = Sign(9);
+  gun->Command(gun, maplib::SquadCode::Free, 0, 0);
+  for (Entity* sign : {free, gun}) {
+    sign->Command(sign, maplib::SquadCode::Attacked, 0, reinterpret_cast<intptr_t>(&attacker));
+    ASSERT_EQ(sign->Think, &DefendThink);
+    sign->Think(sign);
+  }
+  EXPECT_EQ(free->Think, &DefendThink);
+  EXPECT_EQ(AttackerSquad::Get(*free), 20);
+  EXPECT_EQ(gun->Think, &WatchThink);
+  EXPECT_EQ(AttackerSquad::Get(*gun), -1);
 }
 
 // ---- Reports and messages by squad number under the bounds ----
@@ -739,6 +813,8 @@ TEST_P(LoadWorld, AControllerLoadsItsRecordAndHandlersWithTheMissionsFixUp) {
 
 const LoadCase kLoads[] = {
     {"map18_opponent", &map18::kSquads, 17, 0, 1}, {"map18_player", &map18::kSquads, 3, 0, 0},
+    {"map18_first_opponent", &map18::kSquads, 15, 0, 1}, {"map18_last_opponent", &map18::kSquads, 29, 0, 1},
+    {"map18_last_player", &map18::kSquads, 14, 0, 0},
     {"map18_mission", &map18::kSquads, 31, 0, 0},  {"map12_opponent", &map12::kSquads, 17, 0, 0},
     {"map12_panicking", &map12::kSquads, 20, -1, -1},
 };

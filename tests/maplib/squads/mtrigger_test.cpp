@@ -42,6 +42,9 @@ const MasterTriggerRules kEscort{MasterTriggerForm::WagonEscort, 15, 3};
 const MasterTriggerRules kFirstLoss{MasterTriggerForm::FirstLoss, 0, 0, CountersSet::None};
 const MasterTriggerRules kHunt{MasterTriggerForm::WagonHunt, 4, 3};
 const Counts kLastOfEach{1, 1, 1, 0};
+// More squads left than the mission started with: only the starting count decides.
+const Counts kOpponentsAbove{20, 8, 13, 0};
+const Counts kPlayersAbove{14, 20, 0, 7};
 
 const Sequence kSequences[] = {
     {"the fourteenth destroyed opponent wins", kMap18, Repeat(0, 14), Repeat(0, 13, {6}), {0, 8, 0, 0}},
@@ -50,6 +53,9 @@ const Sequence kSequences[] = {
     {"a recovery lowers the panic count, never below 0", kMap18, {2, 4, 4, 5}, {0, 0, 0, 0}, {14, 8, 0, 0}},
     {"destroyed while panicking lowers both", kMap18, {6}, {6}, {0, 1, 0, 0}, &kLastOfEach},
     {"a player's squad destroyed while panicking", kMap18, {3, 7, 7}, {0, 0, 0}, {14, 6, 0, 0}},
+    {"as many opponents panic as the mission counts", kMap18, {2}, {6}, {20, 8, 14, 0}, &kOpponentsAbove},
+    {"as many of the player's squads panic as the mission counts", kMap18, {3}, {5}, {14, 20, 0, 8},
+     &kPlayersAbove},
     {"codes 8 and up and below 0 change nothing", kMap18, {8, 9, 100, -1}, {0, 0, 0, 0}, {14, 8, 0, 0}},
     {"the last opponent panicking with the rest destroyed", kMap18, Repeat(0, 13, {2}), Repeat(0, 13, {6}),
      {1, 8, 1, 0}},
