@@ -185,8 +185,8 @@ void AimAndAttack(const InfantryCode& code, Entity& e, const Vec3& v, float d) {
       AimDistance::Set(e, d);
     } else if (Now() - p.volleyPause >= LastVolleyTime::Get(e)) {
       // The light form keeps the seconds per frame it had.
-      StartAttack(code, e, InfantryModel::Volley, kVolleyEvent,
-                  light ? e.FrameSeconds : kVolleyFrameTime);
+      const float kept = e.FrameSeconds;
+      StartAttack(code, e, InfantryModel::Volley, kVolleyEvent, light ? kept : kVolleyFrameTime);
       AimDistance::Set(e, d);
     } else {
       if (Standing(e)) {
@@ -547,8 +547,8 @@ void Hurt(const InfantryCode& code, Entity* self, uint32_t attackerId, int32_t d
   if (Engaged(e)) {
     e.NextThink = Now();
     // A shot is not an enemy to chase: its owner is.
-    e.TargetId = (attacker != nullptr && attacker->Kind == EntityKind::Shot) ? attacker->RelatedId
-                                                                              : attackerId;
+    const bool shot = attacker != nullptr && attacker->Kind == EntityKind::Shot;
+    e.TargetId = shot ? uint32_t{attacker->RelatedId} : attackerId;
   } else if (attacker != nullptr) {
     int32_t squad = static_cast<int32_t>(attacker->Group);
     SendCommand(&e, EntityById(e.Group), kAttackedReport, 0, reinterpret_cast<intptr_t>(&squad));

@@ -1,9 +1,9 @@
 // The numbers that make one foot-soldier program out of the one infantry
 // machine (Infantry.h): one constant profile per program name, all in one
 // table, in the order of InfantryProgram. The machine never branches on a
-// program's name, only on these fields; a mission offers a program by naming
-// its InfantryProgram in its table. The table is constant data of the library:
-// nothing writes it, and a program's name here is the name of its table row.
+// program's name, only on these fields. Every library offers all of these
+// programs; a mission lists the ones it has by their names, which are the
+// names here. The table is constant data: nothing writes it.
 #pragma once
 
 #include <array>

@@ -131,7 +131,7 @@ InfantryWorld::InfantryWorld() {
   host.Connect();
   for (int32_t g = 0; g < kSquadCount; ++g) {
     Entity* sign = host.Place("GroupSign", [g](Entity& e) { e.UnitClass = g; });
-    EXPECT_TRUE(sign != nullptr && sign->Id == static_cast<uint32_t>(g));
+    EXPECT_TRUE(sign != nullptr && +sign->Id == static_cast<uint32_t>(g));
   }
   host.gameTime = 10.0f;
 }

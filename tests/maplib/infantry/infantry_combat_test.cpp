@@ -76,38 +76,38 @@ TEST_P(CombatThinkDecides, ByDistanceFormAndOrders) {
   }
   ASSERT_EQ(Name(got), Name(c.expected));
 
-  EXPECT_EQ(s->MoveFlags, kMoveStopAtEnemy);
-  EXPECT_EQ(s->TargetId, t->Id);
+  EXPECT_EQ(+s->MoveFlags, kMoveStopAtEnemy);
+  EXPECT_EQ(+s->TargetId, +t->Id);
   switch (got) {
     case Outcome::Advance:
-      EXPECT_EQ(s->TargetKind, TargetKind::ToEntity);
+      EXPECT_EQ(+s->TargetKind, TargetKind::ToEntity);
       EXPECT_EQ(s->AnimationOver, code.handlers.stepOver);
       EXPECT_EQ(ModelIndex(*s, c.program), 4);
       EXPECT_EQ(s->Think, code.handlers.combatThink);
-      EXPECT_EQ(s->NextThink, Now());
+      EXPECT_EQ(+s->NextThink, Now());
       EXPECT_FLOAT_EQ(AimDistance::Get(*s), 777.0f);
       break;
     case Outcome::Volley:
       EXPECT_EQ(ModelIndex(*s, c.program), 14);
-      EXPECT_EQ(s->EventFrame, 11);
+      EXPECT_EQ(+s->EventFrame, 11);
       EXPECT_EQ(s->Think, nullptr);
-      EXPECT_EQ(s->MovementMode, MovementMode::Still);
+      EXPECT_EQ(+s->MovementMode, MovementMode::Still);
       // The light form keeps the speed of the animation it had.
-      EXPECT_FLOAT_EQ(s->FrameSeconds, light ? 0.125f : 0.005f);
+      EXPECT_FLOAT_EQ(+s->FrameSeconds, light ? 0.125f : 0.005f);
       EXPECT_FLOAT_EQ(AimDistance::Get(*s), c.distance);
       break;
     case Outcome::Bayonet: {
       int model = ModelIndex(*s, c.program);
       EXPECT_TRUE(model >= 11 && model <= 13) << model;
-      EXPECT_FLOAT_EQ(s->FrameSeconds, 0.004f);
+      EXPECT_FLOAT_EQ(+s->FrameSeconds, 0.004f);
       EXPECT_EQ(s->Think, nullptr);
       EXPECT_FLOAT_EQ(AimDistance::Get(*s), c.distance);
       break;
     }
     case Outcome::Turn:
-      EXPECT_EQ(s->MovementMode, MovementMode::Still);
+      EXPECT_EQ(+s->MovementMode, MovementMode::Still);
       EXPECT_EQ(ModelIndex(*s, c.program), 4);  // far from faced: the step model
-      EXPECT_EQ(s->AnimDirection, AnimDirection::Forward);
+      EXPECT_EQ(+s->AnimDirection, AnimDirection::Forward);
       EXPECT_EQ(s->Think, code.handlers.combatThink);
       break;
     case Outcome::Wait:
@@ -219,8 +219,8 @@ TEST_F(CombatWorld, TurningNearlyFacedUsesTheStandingModel) {
   s->AnimDirection = AnimDirection::Stopped;
   s->Think(s);
   EXPECT_EQ(ModelIndex(*s, P::Trooperf), 3);
-  EXPECT_EQ(s->AnimDirection, AnimDirection::Forward);
-  EXPECT_EQ(s->Frame, 0);
+  EXPECT_EQ(+s->AnimDirection, AnimDirection::Forward);
+  EXPECT_EQ(+s->Frame, 0);
   EXPECT_NEAR(std::atan2(FacingOf(*s).y, FacingOf(*s).x), 0.12f, 1e-5f);
 }
 
@@ -252,7 +252,7 @@ TEST_F(CombatWorld, ANearerEnemyReplacesTheTarget) {
     Engage(s, target);
     s->Think(s);
     const Entity* expected = c.expected == 0 ? target : c.expected == 1 ? other : cover;
-    EXPECT_EQ(s->TargetId, expected->Id) << c.what;
+    EXPECT_EQ(+s->TargetId, +expected->Id) << c.what;
     // Everything leaves the search's radius for the next case.
     for (Entity* e : {s, target, other, cover}) {
       if (e != nullptr) host.Destroy(e->Id);
@@ -269,7 +269,7 @@ TEST_F(CombatWorld, ADeadOrFriendlyNeighbourIsNoTarget) {
   Entity* friendly = Soldier(P::Trooperf, 1, {60, 0, 0});
   Engage(s, target);
   s->Think(s);
-  EXPECT_EQ(s->TargetId, target->Id);
+  EXPECT_EQ(+s->TargetId, +target->Id);
   (void)friendly;
 }
 
@@ -285,8 +285,8 @@ TEST_F(CombatWorld, WithoutATargetTheSoldierFindsOneOrGoesBackOnce) {
   s->NextThink = 0.0f;
   s->Think(s);
   EXPECT_EQ(SquadSign::Get(*s), EntityRefOf(0));
-  EXPECT_EQ(s->MovementMode, MovementMode::Still);
-  EXPECT_EQ(s->NextThink, Now());
+  EXPECT_EQ(+s->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+s->NextThink, Now());
 
   // The controller is engaged with squad 16: member 1 of it, or member 0 of a
   // squad of one, becomes the target.
@@ -294,24 +294,24 @@ TEST_F(CombatWorld, WithoutATargetTheSoldierFindsOneOrGoesBackOnce) {
   Entity* b = Soldier(P::Trooperf, 16, {510, 0, 0});
   maplib::group_sign::TargetSign::Set(*Sign(0), EntityRefOf(16));
   s->Think(s);
-  EXPECT_EQ(s->TargetId, b->Id);
-  EXPECT_EQ(s->TargetKind, TargetKind::ToEntity);
+  EXPECT_EQ(+s->TargetId, +b->Id);
+  EXPECT_EQ(+s->TargetKind, TargetKind::ToEntity);
   host.Destroy(b->Id);
   s->TargetId = 999;
   s->Think(s);
-  EXPECT_EQ(s->TargetId, a->Id);
+  EXPECT_EQ(+s->TargetId, +a->Id);
   host.Destroy(a->Id);
   s->TargetId = 999;
   s->Think(s);
-  EXPECT_EQ(s->TargetId, kNoTarget);  // an empty squad has no member 0
+  EXPECT_EQ(+s->TargetId, kNoTarget);  // an empty squad has no member 0
 
   // With no engaged squad, a standing soldier walks back to its stand point.
   maplib::group_sign::TargetSign::Set(*Sign(0), kNoEntity);
   s->TargetId = 999;
   s->Think(s);
-  EXPECT_EQ(s->TargetId, kNoTarget);
-  EXPECT_EQ(s->MovementMode, MovementMode::Walk);
-  EXPECT_EQ(s->TargetKind, TargetKind::ToPoint);
+  EXPECT_EQ(+s->TargetId, kNoTarget);
+  EXPECT_EQ(+s->MovementMode, MovementMode::Walk);
+  EXPECT_EQ(+s->TargetKind, TargetKind::ToPoint);
   EXPECT_EQ(RunFlag::Get(*s), 0);
   EXPECT_EQ(s->AnimationOver, code.handlers.stepOver);
   const Vec3 back = s->Points[0];
@@ -322,7 +322,7 @@ TEST_F(CombatWorld, WithoutATargetTheSoldierFindsOneOrGoesBackOnce) {
   s->MovementMode = MovementMode::Still;
   s->AnimationOver = nullptr;
   s->Think(s);
-  EXPECT_EQ(s->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+s->MovementMode, MovementMode::Still);
   EXPECT_EQ(s->AnimationOver, nullptr);
 
   // A soldier still walking when its target goes does not turn back.
@@ -330,7 +330,7 @@ TEST_F(CombatWorld, WithoutATargetTheSoldierFindsOneOrGoesBackOnce) {
   s->TargetId = 999;
   s->Points[0] = Vec3(1, 2, 0);
   s->Think(s);
-  EXPECT_EQ(s->TargetId, 999u);
+  EXPECT_EQ(+s->TargetId, 999u);
   EXPECT_EQ(Vec3(s->Points[0]).x, 1.0f);
 }
 
@@ -343,7 +343,7 @@ TEST_F(CombatWorld, AGoneControllerIsLookedUpAgain) {
   s->NextThink = 0.0f;
   s->Think(s);
   EXPECT_EQ(SquadSign::Get(*s), kNoEntity);
-  EXPECT_EQ(s->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+s->MovementMode, MovementMode::Still);
 }
 
 }  // namespace

@@ -53,15 +53,15 @@ TEST_F(DamageWorld, VolleyDamageFallsWithTheDistance) {
     ASSERT_EQ(host.hurts.size(), 1u);
     EXPECT_EQ(host.hurts[0].damage, c.damage) << NameOf(c.program) << " at " << c.aim;
     EXPECT_EQ(host.hurts[0].target, target);
-    EXPECT_EQ(host.hurts[0].attacker, s->Id);
+    EXPECT_EQ(host.hurts[0].attacker, +s->Id);
     ASSERT_EQ(host.sounds.size(), 1u);
     EXPECT_EQ(host.sounds[0].pool, 1);
     EXPECT_TRUE(host.sounds[0].file >= "sound\\sh01.wav" && host.sounds[0].file <= "sound\\sh07.wav");
     EXPECT_EQ(LastVolleyTime::Get(*s), Now());
-    EXPECT_FLOAT_EQ(s->NextThink, Now() + ProfileOf(c.program).volleyPause);
+    EXPECT_FLOAT_EQ(+s->NextThink, Now() + ProfileOf(c.program).volleyPause);
     EXPECT_EQ(s->Think, CodeOf(c.program).handlers.combatThink);
     EXPECT_EQ(s->AnimationOver, nullptr);
-    EXPECT_EQ(s->AnimDirection, AnimDirection::Stopped);
+    EXPECT_EQ(+s->AnimDirection, AnimDirection::Stopped);
     EXPECT_EQ(ModelIndex(*s, c.program), 3);
   }
 }
@@ -82,7 +82,7 @@ TEST_F(DamageWorld, BayonetDamageSpansEachProfile) {
     EXPECT_EQ(greatest, ProfileOf(program).bayonetGreatest) << NameOf(program);
     EXPECT_EQ(host.sounds.back().pool, 2);
     EXPECT_TRUE(host.sounds.back().file >= "sound\\rh01.wav" && host.sounds.back().file <= "sound\\rh06.wav");
-    EXPECT_EQ(s->NextThink, Now());
+    EXPECT_EQ(+s->NextThink, Now());
     EXPECT_EQ(LastVolleyTime::Get(*s), 0.0f);  // a thrust is no volley
   }
 }
@@ -107,7 +107,7 @@ TEST_F(DamageWorld, TheBayonetAnimationsOfEachList) {
       Entity* t = Soldier(P::Trooperf, 15, {20, 0, 0});
       Engage(s, t);
       s->Think(s);
-      ASSERT_EQ(s->EventFrame, 18);
+      ASSERT_EQ(+s->EventFrame, 18);
       if (std::find(seen.begin(), seen.end(), s->ModelName) == seen.end()) seen.push_back(s->ModelName);
       if (std::string(s->ModelName) == c.expected[c.expected.size() == 2 ? 0 : 1]) ++second;
       host.Destroy(s->Id);
@@ -144,7 +144,7 @@ TEST_F(DamageWorld, BornArmourAndHitPointsArePerProgram) {
   for (P program : AllPrograms()) {
     Entity* s = Soldier(program, 0);
     EXPECT_EQ(Armour::Get(*s), ProfileOf(program).armour) << NameOf(program);
-    EXPECT_EQ(s->HitPoints, ProfileOf(program).hitPoints) << NameOf(program);
+    EXPECT_EQ(+s->HitPoints, ProfileOf(program).hitPoints) << NameOf(program);
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(DamageWorld, AFreeSoldierReportsItsAttackersSquad) {
   EXPECT_EQ(SignCalls()[0].code, 10);
   EXPECT_EQ(SignCalls()[0].squad, 21);
   EXPECT_EQ(traced, (std::vector<std::pair<int32_t, int32_t>>{{4, 10}}));
-  EXPECT_EQ(s->TargetId, kNoTarget);  // a free soldier does not pick its attacker
+  EXPECT_EQ(+s->TargetId, kNoTarget);  // a free soldier does not pick its attacker
 
   // A shot reports the squad it carries (its gun's).
   Entity* gun = Thing(EntityKind::Unit, 22, {400, 0, 0});
@@ -235,18 +235,18 @@ TEST_F(DamageWorld, AnEngagedSoldierTurnsOnItsAttackerOrTheShotsOwner) {
   Engage(s, first);
   s->NextThink = 99.0f;
   host.Hurt(s->Id, enemy->Id, 1);
-  EXPECT_EQ(s->TargetId, enemy->Id);
-  EXPECT_EQ(s->NextThink, Now());
+  EXPECT_EQ(+s->TargetId, +enemy->Id);
+  EXPECT_EQ(+s->NextThink, Now());
   EXPECT_TRUE(SignCalls().empty());
 
   Entity* gun = Thing(EntityKind::Unit, 22, {400, 0, 0});
   Entity* shot = Thing(EntityKind::Shot, 22, {10, 0, 0});
   shot->RelatedId = gun->Id;
   host.Hurt(s->Id, shot->Id, 1);
-  EXPECT_EQ(s->TargetId, gun->Id);
+  EXPECT_EQ(+s->TargetId, +gun->Id);
   // An attacker that is gone is still taken as the target, and then found gone.
   host.Hurt(s->Id, 12345, 1);
-  EXPECT_EQ(s->TargetId, 12345u);
+  EXPECT_EQ(+s->TargetId, 12345u);
   EXPECT_TRUE(SignCalls().empty());
 }
 

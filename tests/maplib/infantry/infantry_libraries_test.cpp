@@ -91,8 +91,8 @@ TEST_P(MissionLibraries, OfferTheirFootProgramsWithTheirRows) {
     Entity* s = host.Place(expected.program.c_str(), [](Entity& e) { e.Group = 20; });
     ASSERT_NE(s, nullptr) << m.mission << " " << expected.program;
     EXPECT_STREQ(s->ProgramName, profile.name);
-    EXPECT_EQ(s->UnitClass, profile.unitClass);
-    EXPECT_EQ(s->HitPoints, profile.hitPoints);
+    EXPECT_EQ(+s->UnitClass, profile.unitClass);
+    EXPECT_EQ(+s->HitPoints, profile.hitPoints);
     const ProgInfo* row = x.aiGetProgInfo(expected.program.c_str());
     EXPECT_EQ(std::string(row->models[0]), std::string(profile.modelPrefix) + "l1.mdl");
     EXPECT_STREQ(row->models[15], "");

@@ -24,21 +24,21 @@ TEST_F(OrdersWorld, BornMakesAStandingSoldierOfItsProgram) {
     const InfantryCode& code = CodeOf(program);
     Entity* s = Soldier(program, 2, {5, 6, 0});
     EXPECT_STREQ(s->ProgramName, NameOf(program));
-    EXPECT_EQ(s->Kind, EntityKind::Unit);
-    EXPECT_EQ(s->UnitClass, ProfileOf(program).unitClass);
-    EXPECT_EQ(s->ControlState, 8);
-    EXPECT_EQ(s->Category, 4);
-    EXPECT_EQ(s->Dead, 0);
-    EXPECT_EQ(s->EventFrame, -1);
-    EXPECT_EQ(s->AnimDirection, AnimDirection::Stopped);
+    EXPECT_EQ(+s->Kind, EntityKind::Unit);
+    EXPECT_EQ(+s->UnitClass, ProfileOf(program).unitClass);
+    EXPECT_EQ(+s->ControlState, 8);
+    EXPECT_EQ(+s->Category, 4);
+    EXPECT_EQ(+s->Dead, 0);
+    EXPECT_EQ(+s->EventFrame, -1);
+    EXPECT_EQ(+s->AnimDirection, AnimDirection::Stopped);
     EXPECT_EQ(ModelIndex(*s, program), 3);
-    EXPECT_FLOAT_EQ(s->ViewFront, 120.0f);
-    EXPECT_FLOAT_EQ(s->ViewSide, 8.0f);
-    EXPECT_FLOAT_EQ(s->ViewRear, 8.0f);
-    EXPECT_FLOAT_EQ(s->NextThink, Now() + 0.01f);
+    EXPECT_FLOAT_EQ(+s->ViewFront, 120.0f);
+    EXPECT_FLOAT_EQ(+s->ViewSide, 8.0f);
+    EXPECT_FLOAT_EQ(+s->ViewRear, 8.0f);
+    EXPECT_FLOAT_EQ(+s->NextThink, Now() + 0.01f);
     EXPECT_FLOAT_EQ(TurnProgress::Get(*s), 1.0f);
     EXPECT_EQ(SquadSign::Get(*s), kNoEntity);
-    EXPECT_EQ(s->TargetId, kNoTarget);
+    EXPECT_EQ(+s->TargetId, kNoTarget);
     EXPECT_EQ(s->Think, code.handlers.idleThink);
     EXPECT_EQ(s->Command, code.handlers.command);
     EXPECT_EQ(s->Born, nullptr);  // the reset empties Born and Load for good
@@ -123,12 +123,12 @@ TEST_P(OrdersAnswered, AsTheControllerExpects) {
 
   const Vec3 dest = s->Points[0], stand = s->Points[1];
   auto walking = [&](float speed, int model) {
-    EXPECT_EQ(s->MovementMode, MovementMode::Walk);
-    EXPECT_EQ(s->TargetKind, TargetKind::ToPoint);
-    EXPECT_FLOAT_EQ(s->Speed, speed);
+    EXPECT_EQ(+s->MovementMode, MovementMode::Walk);
+    EXPECT_EQ(+s->TargetKind, TargetKind::ToPoint);
+    EXPECT_FLOAT_EQ(+s->Speed, speed);
     EXPECT_EQ(ModelIndex(*s, c.program), model);
     EXPECT_EQ(s->WalkOver, code.handlers.walkOver);
-    EXPECT_EQ(s->AnimDirection, AnimDirection::Forward);
+    EXPECT_EQ(+s->AnimDirection, AnimDirection::Forward);
     EXPECT_FLOAT_EQ(TurnProgress::Get(*s), 0.0f);
   };
   switch (c.code) {
@@ -137,40 +137,40 @@ TEST_P(OrdersAnswered, AsTheControllerExpects) {
       EXPECT_EQ(dest.x, c.withPoint ? 300.0f : 1.0f);
       EXPECT_EQ(RunFlag::Get(*s), 0);
       EXPECT_EQ(s->AnimationOver, code.handlers.stepOver);
-      EXPECT_EQ(s->EventFrame, 7);
-      EXPECT_FLOAT_EQ(s->ArrivalDistance, 5.0f);
-      EXPECT_FLOAT_EQ(s->NextThink, Now() + 0.001f);
+      EXPECT_EQ(+s->EventFrame, 7);
+      EXPECT_FLOAT_EQ(+s->ArrivalDistance, 5.0f);
+      EXPECT_FLOAT_EQ(+s->NextThink, Now() + 0.001f);
       EXPECT_EQ(s->Think, c.engaged ? code.handlers.combatThink : nullptr);
       break;
     case 1:
-      EXPECT_EQ(s->MovementMode, MovementMode::Still);
-      EXPECT_EQ(s->AnimDirection, AnimDirection::Stopped);
+      EXPECT_EQ(+s->MovementMode, MovementMode::Still);
+      EXPECT_EQ(+s->AnimDirection, AnimDirection::Stopped);
       EXPECT_EQ(ModelIndex(*s, c.program), 3);
       EXPECT_EQ(s->Think, code.handlers.idleThink);
-      EXPECT_GE(s->NextThink, Now() + 0.03f);
-      EXPECT_LE(s->NextThink, Now() + 0.07f);
+      EXPECT_GE(+s->NextThink, Now() + 0.03f);
+      EXPECT_LE(+s->NextThink, Now() + 0.07f);
       break;
     case 2:
       walking(780, 7);
       EXPECT_EQ(dest.x, c.withPoint ? 300.0f : 1.0f);
       EXPECT_EQ(RunFlag::Get(*s), 1);
-      EXPECT_FLOAT_EQ(s->ArrivalDistance, 7.0f);
+      EXPECT_FLOAT_EQ(+s->ArrivalDistance, 7.0f);
       EXPECT_EQ(s->AnimationOver, nullptr);
-      EXPECT_EQ(s->EventFrame, -1);
+      EXPECT_EQ(+s->EventFrame, -1);
       EXPECT_EQ(s->Think, c.engaged ? code.handlers.combatThink : nullptr);
       break;
     case 3:
       EXPECT_EQ(s->Think, code.handlers.turnThink);
-      EXPECT_FLOAT_EQ(s->NextThink, Now() + 0.01f);
+      EXPECT_FLOAT_EQ(+s->NextThink, Now() + 0.01f);
       EXPECT_EQ(ModelIndex(*s, c.program), 5);
       EXPECT_EQ(s->AnimationOver, nullptr);
-      EXPECT_EQ(s->AnimDirection, AnimDirection::Forward);
+      EXPECT_EQ(+s->AnimDirection, AnimDirection::Forward);
       break;
     case 6: {
-      EXPECT_EQ(s->ControlState, kEngaged);
+      EXPECT_EQ(+s->ControlState, kEngaged);
       EXPECT_EQ(RunFlag::Get(*s), 1);
       EXPECT_EQ(s->Think, code.handlers.combatThink);
-      EXPECT_EQ(s->NextThink, Now());
+      EXPECT_EQ(+s->NextThink, Now());
       // Holding (1) a line soldier fights from where it stands; the light
       // form and the militia always take the destination.
       const bool here = c.holdPlace == 1 && !maplib::FightsLight(ProfileOf(c.program).form);
@@ -182,9 +182,9 @@ TEST_P(OrdersAnswered, AsTheControllerExpects) {
       walking(180, 4);
       EXPECT_EQ(dest.x, -7.0f);
       EXPECT_EQ(dest.y, -8.0f);
-      EXPECT_EQ(s->MoveFlags, 0u);
+      EXPECT_EQ(+s->MoveFlags, 0u);
       EXPECT_EQ(RunFlag::Get(*s), 0);
-      EXPECT_EQ(s->ControlState, c.engaged ? kEngaged : 8);
+      EXPECT_EQ(+s->ControlState, c.engaged ? kEngaged : 8);
       break;
     default:
       FAIL() << "no expectation for code " << c.code;
@@ -225,7 +225,7 @@ TEST_F(OrdersWorld, LoadingAnimationsOfEachForm) {
       s->Think(s);
       const int model = ModelIndex(*s, c.program);
       models.insert(model);
-      EXPECT_EQ(s->EventFrame, model == 0 ? c.firstEvent : 10);
+      EXPECT_EQ(+s->EventFrame, model == 0 ? c.firstEvent : 10);
       ASSERT_EQ(host.sounds.size(), 1u);
       const std::string& sound = host.sounds[0].file;
       EXPECT_EQ(host.sounds[0].pool, 5);
@@ -237,7 +237,7 @@ TEST_F(OrdersWorld, LoadingAnimationsOfEachForm) {
       }
       EXPECT_EQ(s->Think, nullptr);
       EXPECT_EQ(s->AnimationOver, code.handlers.idleOver);
-      EXPECT_FLOAT_EQ(s->FrameSeconds, 0.015f);
+      EXPECT_FLOAT_EQ(+s->FrameSeconds, 0.015f);
     }
     EXPECT_EQ(models, (std::set<int>{0, 1, 2})) << NameOf(c.program);
 
@@ -245,13 +245,13 @@ TEST_F(OrdersWorld, LoadingAnimationsOfEachForm) {
     s->AnimationOver(s);
     EXPECT_EQ(ModelIndex(*s, c.program), 3);
     EXPECT_EQ(s->Think, code.handlers.idleThink);
-    EXPECT_GE(s->NextThink, Now());
-    EXPECT_LE(s->NextThink, Now() + 1.0f);
+    EXPECT_GE(+s->NextThink, Now());
+    EXPECT_LE(+s->NextThink, Now() + 1.0f);
     s->ControlState = kEngaged;
     s->AnimationOver = code.handlers.idleOver;
     s->AnimationOver(s);
     EXPECT_EQ(s->Think, code.handlers.combatThink);
-    EXPECT_EQ(s->NextThink, Now());
+    EXPECT_EQ(+s->NextThink, Now());
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(OrdersWorld, ATurnEndsOneStepAfterFacingTheWantedWay) {
     ASSERT_LT(++steps, 100);
   }
   EXPECT_EQ(s->Think, code.handlers.idleThink);
-  EXPECT_FLOAT_EQ(s->NextThink, Now() + 0.001f);
+  EXPECT_FLOAT_EQ(+s->NextThink, Now() + 0.001f);
   // Each step turns 0.07 rad; the turn stops once the cosine passed 0.9848
   // and one more step has run.
   const float angle = std::atan2(FacingOf(*s).y, FacingOf(*s).x);
@@ -312,18 +312,18 @@ TEST_F(OrdersWorld, AnEngagedAdvanceWalksStridesAndRuns) {
                         {7, 780, 0.006f, -1, nullptr}};
   for (const Gait& g : gaits) {
     EXPECT_EQ(ModelIndex(*s, P::Trooperf), g.model);
-    EXPECT_FLOAT_EQ(s->Speed, g.speed) << g.model;
-    EXPECT_FLOAT_EQ(s->FrameSeconds, g.frameSeconds) << g.model;
-    EXPECT_EQ(s->EventFrame, g.event) << g.model;
+    EXPECT_FLOAT_EQ(+s->Speed, g.speed) << g.model;
+    EXPECT_FLOAT_EQ(+s->FrameSeconds, g.frameSeconds) << g.model;
+    EXPECT_EQ(+s->EventFrame, g.event) << g.model;
     EXPECT_EQ(s->AnimationOver, g.next) << g.model;
-    EXPECT_EQ(s->MovementMode, MovementMode::Walk);
+    EXPECT_EQ(+s->MovementMode, MovementMode::Walk);
     EXPECT_EQ(s->Think, code.handlers.combatThink) << g.model;
     if (g.next != nullptr) s->AnimationOver(s);
   }
-  EXPECT_EQ(s->TargetKind, TargetKind::ToEntity);
+  EXPECT_EQ(+s->TargetKind, TargetKind::ToEntity);
   // On the host the advance runs until the target is in range, and a volley
   // follows.
-  ASSERT_TRUE(host.RunUntil([&] { return s->MovementMode == MovementMode::Still; }, 0.005f, 2000));
+  ASSERT_TRUE(host.RunUntil([&] { return +s->MovementMode == MovementMode::Still; }, 0.005f, 2000));
   const float d = EntityPosition(*t).x - EntityPosition(*s).x;
   EXPECT_LE(d, 300.0f);
   EXPECT_GT(d, 280.0f);
@@ -336,7 +336,7 @@ TEST_F(OrdersWorld, AWalkEndsInATurnOrStandsInAFight) {
   Entity* s = Soldier(P::Eger, 0);
   s->Points[2] = Vec3(0, 1, 0);  // the facing wanted at the end
   s->Command(s, 0, 0, reinterpret_cast<intptr_t>(&there));
-  ASSERT_TRUE(host.RunUntil([&] { return s->MovementMode == MovementMode::Still; }, 0.005f, 1000));
+  ASSERT_TRUE(host.RunUntil([&] { return +s->MovementMode == MovementMode::Still; }, 0.005f, 1000));
   EXPECT_NEAR(EntityPosition(*s).x, 50.0f, 5.0f);
   EXPECT_EQ(s->Think, code.handlers.turnThink);
   EXPECT_EQ(s->WalkOver, nullptr);
@@ -348,13 +348,13 @@ TEST_F(OrdersWorld, AWalkEndsInATurnOrStandsInAFight) {
   w->Command(w, 0, 0, reinterpret_cast<intptr_t>(&far));
   for (int i = 0; i < 200; ++i) host.Tick(0.005f);
   EXPECT_EQ(ModelIndex(*w, P::Eger), 5);
-  EXPECT_FLOAT_EQ(w->Speed, 380.0f);
+  EXPECT_FLOAT_EQ(+w->Speed, 380.0f);
 
   Entity* e = Soldier(P::Eger, 0);
   e->ControlState = kEngaged;
   e->TargetId = kNoTarget;
   e->Command(e, 0, 0, reinterpret_cast<intptr_t>(&there));
-  ASSERT_TRUE(host.RunUntil([&] { return e->MovementMode == MovementMode::Still; }, 0.005f, 1000));
+  ASSERT_TRUE(host.RunUntil([&] { return +e->MovementMode == MovementMode::Still; }, 0.005f, 1000));
   EXPECT_EQ(ModelIndex(*e, P::Eger), 3);
   EXPECT_EQ(e->WalkOver, code.handlers.walkOver);
   EXPECT_EQ(e->Think, code.handlers.combatThink);
@@ -378,30 +378,30 @@ TEST_F(DeathWorld, BelowZeroTheSoldierFallsAndIsRemovedAfterItsAnimation) {
   s->MovementMode = MovementMode::Walk;
   s->WalkOver = code.handlers.walkOver;
   host.Hurt(s->Id, attacker->Id, 604);
-  EXPECT_EQ(s->HitPoints, -599);
-  EXPECT_EQ(s->Dead, 2);
-  EXPECT_EQ(Cries(s->Id), 1u);
+  EXPECT_EQ(+s->HitPoints, -599);
+  EXPECT_EQ(+s->Dead, 2);
+  EXPECT_EQ(Cries(+s->Id), 1u);
   const int model = ModelIndex(*s, P::Trooperf);
   EXPECT_TRUE(model >= 8 && model <= 10) << model;
-  EXPECT_EQ(s->EventFrame, 10);
-  EXPECT_FLOAT_EQ(s->FrameSeconds, 0.011f);
+  EXPECT_EQ(+s->EventFrame, 10);
+  EXPECT_FLOAT_EQ(+s->FrameSeconds, 0.011f);
   EXPECT_EQ(s->AnimationOver, code.handlers.deathOver);
   EXPECT_EQ(s->Think, nullptr);
   EXPECT_EQ(s->WalkOver, nullptr);
-  EXPECT_EQ(s->MovementMode, MovementMode::Walk);  // it slides on while it falls
+  EXPECT_EQ(+s->MovementMode, MovementMode::Walk);  // it slides on while it falls
   EXPECT_TRUE(host.Members(0).empty());            // the host took it out of its squad
 
-  EXPECT_EQ(host.ById(s->Id), s);
+  EXPECT_EQ(host.ById(+s->Id), s);
 
   // The fall ends: no more hits, and removal on the next think.
   const uint32_t id = s->Id;
   s->AnimationOver(s);
   EXPECT_EQ(s->Hurt, nullptr);
-  EXPECT_EQ(s->MovementMode, MovementMode::Still);
-  EXPECT_EQ(s->AnimDirection, AnimDirection::Stopped);
+  EXPECT_EQ(+s->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+s->AnimDirection, AnimDirection::Stopped);
   EXPECT_EQ(s->AnimationOver, nullptr);
   EXPECT_EQ(s->Think, code.handlers.removeThink);
-  EXPECT_EQ(s->NextThink, Now());
+  EXPECT_EQ(+s->NextThink, Now());
   host.Tick(0.005f);
   EXPECT_EQ(host.ById(id), nullptr);
   ASSERT_EQ(host.losses.size(), 1u);
@@ -416,13 +416,13 @@ TEST_F(DeathWorld, AHitWhileDyingCriesAndFallsAgain) {
   Entity* s = Soldier(P::StpeterMob, 0);
   s->HitPoints = 5;
   host.Hurt(s->Id, attacker->Id, 10);
-  ASSERT_EQ(s->Dead, 2);
+  ASSERT_EQ(+s->Dead, 2);
   s->Frame = 6;
   s->ModelName[0] = '\0';
   host.Hurt(s->Id, attacker->Id, 1);
-  EXPECT_EQ(s->HitPoints, -6);
-  EXPECT_EQ(Cries(s->Id), 2u);
-  EXPECT_EQ(s->Frame, 0);
+  EXPECT_EQ(+s->HitPoints, -6);
+  EXPECT_EQ(Cries(+s->Id), 2u);
+  EXPECT_EQ(+s->Frame, 0);
   const int model = ModelIndex(*s, P::StpeterMob);
   EXPECT_TRUE(model >= 8 && model <= 10) << model;
   EXPECT_EQ(s->AnimationOver, code.handlers.deathOver);

@@ -99,14 +99,14 @@ TEST_F(SavedWorld, ALoadedSoldierTakesItsClassStandsWhereItIsAndFindsItsSquad) {
     s->UnitClass = 99;
     s->Points[0] = Vec3(7, 7, 7);
     SquadSign::Set(*s, kNoEntity);
-    placed.push_back({s->Id, c});
+    placed.push_back({+s->Id, c});
   }
   RoundTrip();
   for (const auto& [id, c] : placed) {
     Entity* s = host.ById(id);
     ASSERT_NE(s, nullptr);
     EXPECT_STREQ(s->ProgramName, NameOf(c.program));
-    EXPECT_EQ(s->UnitClass, c.unitClass) << NameOf(c.program);
+    EXPECT_EQ(+s->UnitClass, c.unitClass) << NameOf(c.program);
     const Vec3 dest = s->Points[0];
     EXPECT_EQ(dest.x, 40.0f);
     EXPECT_EQ(dest.y, 50.0f);
@@ -144,20 +144,20 @@ TEST_F(SavedWorld, ADuelSavedAtRandomMomentsGoesOnAndEndsInACountedLoss) {
     std::map<uint32_t, std::vector<uint8_t>> before;
     for (Entity* e : host.Entities()) {
       const auto* p = reinterpret_cast<const uint8_t*>(e);
-      before[e->Id].assign(p, p + kEntityRecordBytes);
+      before[+e->Id].assign(p, p + kEntityRecordBytes);
       for (int32_t slot = 0; slot < kEntityHandlerCount; ++slot) seen.insert(GetHandlerSlot(*e, slot));
     }
     RoundTrip();
     ++trips;
     ASSERT_EQ(host.Entities().size(), before.size());
     for (Entity* e : host.Entities()) {
-      const auto& old = before.at(e->Id);
+      const auto& old = before.at(+e->Id);
       const auto& was = *reinterpret_cast<const Entity*>(old.data());
       const bool soldier = e->Kind == EntityKind::Unit;
       EXPECT_TRUE(SameKeptState(was, *e, soldier)) << e->ProgramName << " after " << trips << " round trips";
-      EXPECT_NEAR(e->NextThink, was.NextThink, 1e-4f);
+      EXPECT_NEAR(+e->NextThink, +was.NextThink, 1e-4f);
       if (soldier) {
-        EXPECT_EQ(SquadSign::Get(*e), EntityRefOf(e->Group));
+        EXPECT_EQ(SquadSign::Get(*e), EntityRefOf(+e->Group));
         EXPECT_EQ(Vec3(e->Points[0]).x, EntityPosition(*e).x);
       }
     }
