@@ -179,13 +179,13 @@ void RunTable(int32_t leaderClass, const std::vector<Row>& rows) {
     for (const Sent& s : orders) {
       int32_t index = 0;
       while (w.At(index)->Id != s.to) ++index;
-      if (row.engagement != 0) EXPECT_EQ(s.engagement, row.engagement) << "member " << index;
-      if (row.targets == Targets::Cleared) EXPECT_EQ(s.target, kNoTarget) << "member " << index;
+      if (row.engagement != 0) { EXPECT_EQ(s.engagement, row.engagement) << "member " << index; }
+      if (row.targets == Targets::Cleared) { EXPECT_EQ(s.target, kNoTarget) << "member " << index; }
       if (row.targets == Targets::Enemy) {
         EXPECT_EQ(s.target, w.host.Members(kEnemy)[static_cast<size_t>(index)]) << "member " << index;
       }
     }
-    if (row.formationType >= 0) EXPECT_EQ(FormationType::Get(*w.Sign(kOwn)), row.formationType);
+    if (row.formationType >= 0) { EXPECT_EQ(FormationType::Get(*w.Sign(kOwn)), row.formationType); }
     const std::vector<std::string> messages =
         row.message ? std::vector<std::string>{[&] {
           char text[64];
@@ -218,7 +218,7 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
     return [value, members](const Bench& w, const std::vector<Sent>& orders) {
       for (const Sent& s : orders) {
         for (const char* m = members; *m != '\0'; ++m) {
-          if (s.to == w.At(*m - '0')->Id) EXPECT_EQ(s.hold, value) << "member " << *m;
+          if (s.to == w.At(*m - '0')->Id) { EXPECT_EQ(s.hold, value) << "member " << *m; }
         }
       }
     };
@@ -247,14 +247,14 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
   };
   auto attackIsPlace = [](const Bench&, const std::vector<Sent>& orders) {
     for (const Sent& s : orders) {
-      if (s.code == 0 || s.code == 2) EXPECT_EQ(s.attack.x, s.destination.x);
+      if (s.code == 0 || s.code == 2) { EXPECT_EQ(s.attack.x, s.destination.x); }
     }
   };
   // The stop goes out before the member is released; the turn and walks after.
   auto turning = [](const Bench&, const std::vector<Sent>& orders) {
     for (const Sent& s : orders) {
       EXPECT_EQ(s.turnProgress, 0.0f);
-      if (s.code != 1) EXPECT_EQ(s.engagement, 8);
+      if (s.code != 1) { EXPECT_EQ(s.engagement, 8); }
     }
     EXPECT_NEAR(orders.front().facing.x, kClick.x, 1e-3) << "the leader faces the click";
     EXPECT_NEAR(orders.front().facing.y, kClick.y, 1e-3);
