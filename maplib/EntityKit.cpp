@@ -1,5 +1,7 @@
 #include "maplib/EntityKit.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +16,8 @@ namespace {
 constexpr float kTurnStep = 0.07f;
 constexpr float kTurnStop = 0.14f;
 constexpr float kHalfTurn = 3.1415f;
+// The next think of a removed body, never reached.
+constexpr float kBodyRemovalThink = 1000.0f;
 // The launch of an unreachable shot, about 45 degrees.
 constexpr double kFallbackLaunch = 0.785375;
 
@@ -162,6 +166,34 @@ void CountHit(int32_t& countdown, const EntityState& hit) {
   const Vec3 jitter(0.015f, 0.015f, 0.015f), still(0.0f, 0.0f, 0.0f), spread(0.006f, 0.006f, 0.006f);
   Host().EmitParticles(0, 20, 4, 0.06f, 0.0005f, 0.5f, 0.0f, &colour, &change, &at, &jitter, &still, &spread, 6,
                        0.0f, 0, 0);
+}
+
+int64_t ArmouredLoss(int32_t damage, int8_t armour) {
+  if (armour < 0) return damage;
+  return std::max<int64_t>(int64_t{damage} * (1 - armour / 100), 1);
+}
+
+void LoseHitPoints(EntityState& e, int64_t loss) {
+  e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.HitPoints} - loss, INT32_MIN, INT32_MAX));
+}
+
+uint32_t Assailant(uint32_t attackerId) {
+  const Entity* attacker = EntityById(attackerId);
+  return attacker != nullptr && attacker->Kind == EntityKind::Shot ? attacker->RelatedId : attackerId;
+}
+
+void LieDead(Entity* e, EntityHandler remove, float delay) {
+  e->MovementMode = MovementMode::Still;
+  e->AnimDirection = AnimDirection::Stopped;
+  e->AnimationOver = nullptr;
+  e->Hurt = nullptr;
+  e->Think = remove;
+  e->NextThink = *Host().GameTime + delay;
+}
+
+void RemoveBody(Entity* e) {
+  e->NextThink = *Host().GameTime + kBodyRemovalThink;
+  Host().DestroyObject(e->Id);
 }
 
 Vec3 GroundFacing(const EntityState& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], 0.0f); }

@@ -88,6 +88,22 @@ void DeathBurst(Entity* e);
 inline constexpr int32_t kHitsPerPuff = 22;
 void CountHit(int32_t& countdown, const EntityState& hit);
 
+// What a hit of `damage` costs a unit through its armour: the damage times
+// (1 - armour / 100) in whole numbers (so an armour of 0 to 99 takes it
+// whole), at least 1; the whole damage for a negative armour.
+int64_t ArmouredLoss(int32_t damage, int8_t armour);
+// Hit points lowered by a loss, held within the int32 range.
+void LoseHitPoints(EntityState& e, int64_t loss);
+// Whom a unit in a fight turns on when hit: a shot's shooter, else the attacker.
+uint32_t Assailant(uint32_t attackerId);
+
+// The end of a unit's fall: it lies still, takes no more hits, and its
+// program's remover is due after `delay` seconds.
+void LieDead(Entity* e, EntityHandler remove, float delay);
+// A body's removal, the remover's work: the next think far off, then the
+// host destroys the record (which must not be touched afterwards).
+void RemoveBody(Entity* e);
+
 // The facing (row 0 of the transform) on the ground plane, z 0.
 Vec3 GroundFacing(const EntityState& e);
 // From one position to another on the ground plane, z 0.

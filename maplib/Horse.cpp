@@ -66,7 +66,7 @@ constexpr int32_t kRearDamage = 18;  // a hit of this or more before armour rear
 constexpr float kStandingFallFrameTime = 0.01f;
 constexpr int32_t kStandingFallEvent = 11, kWalkingFallEvent = 9, kGallopingFallEvent = 12;
 constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart
-constexpr float kFallThinkDelay = 100.0f, kRemovalDelay = 1000.0f;
+constexpr float kFallThinkDelay = 100.0f;
 
 // The fight.
 constexpr float kStrikeDistance = 45.0f;
@@ -503,18 +503,14 @@ void CombatThink(const HorseCode& code, Entity* self) {
 void Hurt(const HorseCode& code, Entity* self, uint32_t attackerId, int32_t damage) {
   Entity& e = *self;
   if (damage == 0) return;
-  const int8_t armour = Armour::Get(e);
-  int64_t loss = damage;
-  if (armour >= 0) loss = std::max<int64_t>(loss * (1 - armour / 100), 1);
-  e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t(e.HitPoints) - loss, INT32_MIN, INT32_MAX));
+  LoseHitPoints(e, ArmouredLoss(damage, Armour::Get(e)));
   CountHit(*code.hitCountdown, e);
   PlaySound(e, RandomRange(HorseSound::FirstPain, HorseSound::Pains), kPainPool);
 
   Entity* attacker = EntityById(attackerId);
   if (Fighting(e)) {
     e.NextThink = Now();
-    // A shot is not an enemy to turn on: its owner is.
-    e.TargetId = (attacker != nullptr && attacker->Kind == EntityKind::Shot) ? attacker->RelatedId : attackerId;
+    e.TargetId = Assailant(attackerId);  // a shot is not an enemy to turn on: its owner is
   } else if (attacker != nullptr) {
     Entity* sign = EntityById(e.Group);
     if (sign != nullptr && sign->Command != nullptr) {
@@ -563,20 +559,10 @@ void Die(const HorseCode& code, Entity* self) {
   e.WalkOver = nullptr;
 }
 
-void DeathOver(const HorseCode& code, Entity* self) {
-  Entity& e = *self;
-  e.MovementMode = MovementMode::Still;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
-  e.Hurt = nullptr;
-  e.Think = code.handlers.removeThink;
-  e.NextThink = Now();
-}
+// The body is removed as soon as its fall reaches its event frame.
+void DeathOver(const HorseCode& code, Entity* self) { LieDead(self, code.handlers.removeThink, 0.0f); }
 
-void RemoveThink(const HorseCode&, Entity* self) {
-  self->NextThink = Now() + kRemovalDelay;
-  Host().DestroyObject(self->Id);
-}
+void RemoveThink(const HorseCode&, Entity* self) { RemoveBody(self); }
 
 }  // namespace horse
 

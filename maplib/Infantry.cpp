@@ -77,7 +77,6 @@ constexpr int32_t kBayonetEvent = 18;
 constexpr int32_t kVolleyEvent = 11;
 
 constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart, no death animation
-constexpr float kRemovalDelay = 1000.0f;
 
 float Now() { return *Host().GameTime; }
 
@@ -500,22 +499,13 @@ void AttackOver(const InfantryCode& code, Entity* self) {
 void Hurt(const InfantryCode& code, Entity* self, uint32_t attackerId, int32_t damage) {
   Entity& e = *self;
   if (damage == 0) return;
-  int8_t armour = Armour::Get(e);
-  int64_t loss = damage;
-  if (armour >= 0) {
-    int64_t factor = 1 - armour / 100;
-    loss = std::max<int64_t>(loss * factor, 1);
-  }
-  e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t(e.HitPoints) - loss, INT32_MIN, INT32_MAX));
-
+  LoseHitPoints(e, ArmouredLoss(damage, Armour::Get(e)));
   CountHit(*code.hitCountdown, e);
 
   Entity* attacker = EntityById(attackerId);
   if (Engaged(e)) {
     e.NextThink = Now();
-    // A shot is not an enemy to chase: its owner is.
-    const bool shot = attacker != nullptr && attacker->Kind == EntityKind::Shot;
-    e.TargetId = shot ? uint32_t{attacker->RelatedId} : attackerId;
+    e.TargetId = Assailant(attackerId);  // a shot is not an enemy to chase: its owner is
   } else if (attacker != nullptr) {
     int32_t squad = static_cast<int32_t>(attacker->Group);
     SendCommand(&e, EntityById(e.Group), kAttackedReport, 0, reinterpret_cast<intptr_t>(&squad));
@@ -537,20 +527,9 @@ void Die(const InfantryCode& code, Entity* self) {
   e.WalkOver = nullptr;
 }
 
-void DeathOver(const InfantryCode& code, Entity* self) {
-  Entity& e = *self;
-  e.MovementMode = MovementMode::Still;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
-  e.Hurt = nullptr;
-  e.Think = code.handlers.removeThink;
-  e.NextThink = Now();
-}
+void DeathOver(const InfantryCode& code, Entity* self) { LieDead(self, code.handlers.removeThink, 0.0f); }
 
-void RemoveThink(const InfantryCode&, Entity* self) {
-  self->NextThink = Now() + kRemovalDelay;
-  Host().DestroyObject(self->Id);
-}
+void RemoveThink(const InfantryCode&, Entity* self) { RemoveBody(self); }
 
 }  // namespace infantry
 

@@ -22,7 +22,7 @@ constexpr int32_t kSoundPriority = 2;
 constexpr uint8_t kSoundOnce = 0;
 constexpr float kBornThink = 0.01f;
 constexpr float kHastenedHorse = 0.01f;  // the horse's next fight step after a blow
-constexpr float kFallThinkDelay = 100.0f, kRemovalDelay = 1000.0f;
+constexpr float kFallThinkDelay = 100.0f;
 // The unit classes of the horses.
 constexpr int32_t kHorseClasses[] = {1, 2, 3, 4, 9};
 
@@ -248,7 +248,7 @@ void StrikeOver(const RiderCode& code, Entity* self) {
 
 void Hurt(const RiderCode& code, Entity* self, uint32_t, int32_t damage) {
   Entity& e = *self;
-  e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t(e.HitPoints) - damage, INT32_MIN, INT32_MAX));
+  LoseHitPoints(e, damage);  // no armour: every hit counts whole
   CountHit(*code.hitCountdown, e);
   if (e.HitPoints <= 0 && e.Die != nullptr) e.Die(&e);
 }
@@ -283,21 +283,12 @@ void Die(const RiderCode& code, Entity* self) {
 }
 
 void DeathOver(const RiderCode& code, Entity* self) {
-  Entity& e = *self;
-  e.MovementMode = MovementMode::Still;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
-  e.Hurt = nullptr;
-  e.Think = code.handlers.removeThink;
-  e.CollisionFlags = 0;
-  e.Attached = 0;  // the body stays where it fell
-  e.NextThink = Now() + code.profile->removalDelay;
+  LieDead(self, code.handlers.removeThink, code.profile->removalDelay);
+  self->CollisionFlags = 0;
+  self->Attached = 0;  // the body stays where it fell
 }
 
-void RemoveThink(const RiderCode&, Entity* self) {
-  self->NextThink = Now() + kRemovalDelay;
-  Host().DestroyObject(self->Id);
-}
+void RemoveThink(const RiderCode&, Entity* self) { RemoveBody(self); }
 
 }  // namespace rider
 

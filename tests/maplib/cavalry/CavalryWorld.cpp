@@ -10,42 +10,6 @@
 namespace maplib {
 namespace {
 
-// ---- The stand-in squad controller and a record without a program ----
-
-void SignCommand(Entity* e, int32_t code, intptr_t, intptr_t b) {
-  int32_t squad = -1;
-  if (b != 0) std::memcpy(&squad, reinterpret_cast<const void*>(b), sizeof squad);
-  cavalry_test::SignCalls().push_back({e->Id, code, squad});
-}
-void SignSave(Entity* e, HostFile* file);
-void SignLoad(Entity* e, HostFile* file);
-void SignBorn(Entity* e) {
-  SetProgramName(e, "GroupSign");
-  e->Kind = EntityKind::GroupSign;
-  e->Category = 6;
-  e->Command = SignCommand;
-  e->Save = SignSave;
-}
-const HandlerTable kSignTable = {.Command = {{SignCommand}}, .Born = {{SignBorn}}, .Save = {{SignSave}},
-                                 .Load = {{SignLoad}}};
-void SignSave(Entity* e, HostFile* file) { SaveWithHandlers<kSignTable>(e, file); }
-void SignLoad(Entity* e, HostFile* file) { LoadWithHandlers<kSignTable>(e, file); }
-void SignInit(Entity* e) {
-  e->Born = SignBorn;
-  e->Load = SignLoad;
-}
-// Named by its row in place of the real controller.
-const ProgramDef kSign{"GroupSign", SignInit, kNoNames, kNoNames, &kSignTable};
-
-void ThingSave(Entity* e, HostFile* file) { SaveEntityData(e, file); }
-void ThingLoad(Entity* e, HostFile* file) { LoadEntityData(e, file); }
-void ThingInit(Entity* e) {
-  SetProgramName(e, "Thing");
-  e->Save = ThingSave;
-  e->Load = ThingLoad;
-}
-const ProgramDef kThing{"Thing", ThingInit};
-
 // Every horse and rider with their usual category and points, a foot
 // program, then the helpers.
 constexpr MissionRow kRows[] = {
@@ -66,8 +30,8 @@ constexpr MissionRow kRows[] = {
     {"gusara"},   {"grod_gusar"}, {"auscyr"},  {"draguna"},    {"kazak"},   {"ulan2"},    {"ulan3"},
     {"ulanr"},    {"ulanaus"},   {"ulanlit"},
     {"trooperf", LossCategory::HeavyInfantry, 2},
-    {"GroupSign", LossCategory::NotCounted, 0, 0, nullptr, nullptr, &kSign},
-    {"Thing", LossCategory::NotCounted, 0, 0, nullptr, nullptr, &kThing},
+    {"GroupSign", LossCategory::NotCounted, 0, 0, nullptr, nullptr, &maplib_test::kStandInSign},
+    {"Thing", LossCategory::NotCounted, 0, 0, nullptr, nullptr, &maplib_test::kThing},
 };
 
 }  // namespace
@@ -102,11 +66,6 @@ void Trace(const Entity* from, const Entity* to, const maplib::Message& m, bool 
 }
 
 }  // namespace
-
-std::vector<SignCall>& SignCalls() {
-  static std::vector<SignCall> calls;
-  return calls;
-}
 
 std::vector<Sent>& SentMessages() {
   static std::vector<Sent> sent;
@@ -163,15 +122,6 @@ HorseProgram HorseFor(RiderProgram rider) {
     case R::Ulanlit: return H::Ulanlit;
   }
   return H::Gusar6;
-}
-
-void PlaceAt(Entity& e, const Vec3& at, const Vec3& facing) {
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[0] = facing.x, m.m[1] = facing.y, m.m[2] = 0.0f;
-  m.m[4] = -facing.y, m.m[5] = facing.x, m.m[6] = 0.0f;
-  m.m[12] = at.x, m.m[13] = at.y, m.m[14] = at.z;
-  e.Transform = m;
 }
 
 Vec3 FacingOf(const Entity& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], e.Transform.m[2]); }

@@ -16,6 +16,7 @@
 #include "maplib/Horse.h"
 #include "maplib/Rider.h"
 #include "maplib/squads/GroupSignFields.h"
+#include "tests/maplib/StandIns.h"
 #include "tests/support/FakeHost.h"
 
 namespace cavalry_test {
@@ -25,13 +26,8 @@ using maplib::HorseProgram;
 using maplib::RiderCode;
 using maplib::RiderProgram;
 
-// A command the stand-in controller received; b read as a squad number.
-struct SignCall {
-  uint32_t controller;
-  int32_t code;
-  int32_t squad;  // what b points to, or -1 for a null b
-};
-std::vector<SignCall>& SignCalls();
+using maplib_test::SignCall;
+using maplib_test::SignCalls;
 
 // A message one record sent another through the toolkit.
 struct Sent {
@@ -58,7 +54,7 @@ HorseProgram HorseFor(RiderProgram rider);
 constexpr int32_t kFighting = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 
-void PlaceAt(Entity& e, const Vec3& at, const Vec3& facing);
+using maplib_test::PlaceAt;
 Vec3 FacingOf(const Entity& e);
 // The model index of a record's model in a list, or -1.
 int ModelIndex(const Entity& e, const char* const* list);

@@ -109,7 +109,7 @@ TEST_F(Born, ARiderMadeAtRunTime) {
       r.UnitClass = 77;
       r.Attached = 1;
       r.RelatedId = 7;
-      r.Think = reinterpret_cast<EntityHandler>(&PlaceAt);  // whatever the block held
+      r.Think = reinterpret_cast<EntityHandler>(uintptr_t{0xA5A5A5A5});  // whatever the block held
       maplib::rider::Horse::Set(r, 55);
     });
     ASSERT_NE(e, nullptr);

@@ -21,6 +21,7 @@
 #include "maplib/squads/GroupSignFields.h"
 #include "platform/random.h"
 #include "tests/support/FakeHost.h"
+#include "tests/maplib/StandIns.h"
 #include "tests/support/LinkedLibrary.h"
 
 namespace maplib {
@@ -49,6 +50,8 @@ extern const MissionDescription kMission = {
 
 namespace {
 
+using maplib_test::PlaceAt;
+
 constexpr int32_t kPlayer = 0, kOpponent = 15;
 constexpr int32_t kRiders = 6, kSoldiers = 16;
 
@@ -61,15 +64,6 @@ std::vector<Message> gSent;
 
 void Trace(const Entity* from, const Entity* to, const maplib::Message& m, bool delivered) {
   gSent.push_back({from ? from->Id : 0xFFFFFFFFu, to ? to->Id : 0xFFFFFFFFu, m.slot, m.code, m.b != 0, delivered});
-}
-
-void PlaceAt(Entity& e, const Vec3& at, const Vec3& facing) {
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[0] = facing.x, m.m[1] = facing.y;
-  m.m[4] = -facing.y, m.m[5] = facing.x;
-  m.m[12] = at.x, m.m[13] = at.y, m.m[14] = at.z;
-  e.Transform = m;
 }
 
 bool Alive(const fakehost::FakeHost& host, uint32_t id) {
@@ -177,7 +171,9 @@ TEST_F(CavalryBattle, AClickedAttackChargesStrikesAndFightsUntilASquadBreaks) {
     }
     EXPECT_TRUE(m.delivered);
     const bool longFight = std::string(host.ById(m.from) ? host.ById(m.from)->ProgramName : "") == "horse_7gusar";
-    if (host.ById(m.from) != nullptr) EXPECT_EQ(m.withB, longFight) << "a charge only from the long fight";
+    if (host.ById(m.from) != nullptr) {
+      EXPECT_EQ(m.withB, longFight) << "a charge only from the long fight";
+    }
     (m.withB ? charges : strikes) += 1;
   }
   EXPECT_GT(charges, 0);
