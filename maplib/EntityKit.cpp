@@ -292,6 +292,23 @@ void LoadHandlers(Entity* e, const HandlerTable& table, HostFile* file) {
   }
 }
 
+void SaveRecord(Entity* e, const HandlerTable& table, HostFile* file) {
+  SaveEntityData(e, file);
+  SaveHandlers(e, table, file);
+}
+
+void LoadRecord(Entity* e, const HandlerTable& table, HostFile* file) {
+  LoadEntityData(e, file);
+  LoadHandlers(e, table, file);
+}
+
+void TakePoint(EntityState& e, size_t which, intptr_t point) {
+  if (point == 0 || which >= kEntityPointCount) return;
+  Vec3 v;
+  std::memcpy(&v, reinterpret_cast<const void*>(point), sizeof v);
+  e.Points[which] = v;
+}
+
 void SaveTableIndex(int32_t value, const int32_t* table, HostFile* file) {
   int32_t index = 0;
   while (table[index] != 0 && table[index] != value) ++index;

@@ -140,23 +140,31 @@ void SaveHandlers(Entity* e, const HandlerTable& table, HostFile* file);
 // Restores the 15 slots. A position outside its row, or a short read, leaves
 // the slot (and after a short read the rest) empty and is logged.
 void LoadHandlers(Entity* e, const HandlerTable& table, HostFile* file);
+// What every program's Save writes: the record, then its slots by the
+// table; and what its Load reads back first.
+void SaveRecord(Entity* e, const HandlerTable& table, HostFile* file);
+void LoadRecord(Entity* e, const HandlerTable& table, HostFile* file);
 // The Save and Load of a program whose state is its record and its slots
 // (no fix-ups after loading): store them in the table's own Save and Load
 // rows, e.g. .Save = {{SaveWithHandlers<kStuffHandlers>}}.
 template <const HandlerTable& table>
 void SaveWithHandlers(Entity* e, HostFile* file) {
-  SaveEntityData(e, file);
-  SaveHandlers(e, table, file);
+  SaveRecord(e, table, file);
 }
 template <const HandlerTable& table>
 void LoadWithHandlers(Entity* e, HostFile* file) {
-  LoadEntityData(e, file);
-  LoadHandlers(e, table, file);
+  LoadRecord(e, table, file);
 }
 // An int32 as its index in a zero-terminated table (the terminator's index
 // when absent), and back.
 void SaveTableIndex(int32_t value, const int32_t* table, HostFile* file);
 void LoadTableIndex(int32_t& destination, const int32_t* table, HostFile* file);
+
+// ---- Orders ----
+
+// A point handed with an order (b of a Command: a Vec3, or 0 to keep the
+// point the record holds) copied into one of the record's points.
+void TakePoint(EntityState& e, size_t which, intptr_t point);
 
 // ---- Other records ----
 

@@ -296,31 +296,21 @@ void Born(const HorseCode& code, Entity* self) {
 
 void Load(const HorseCode& code, Entity* self, HostFile* file) {
   Entity& e = *self;
-  LoadEntityData(&e, file);
-  LoadHandlers(&e, *code.table, file);
+  LoadRecord(&e, *code.table, file);
   SetPoint(e, Point::Destination, EntityPosition(e));
   const int32_t rider = RiderId::Get(e);
   Rider::Set(e, rider != 0 ? RefTo(EntityById(static_cast<uint32_t>(rider))) : kNoEntity);
   SquadSign::Set(e, RefTo(EntityById(e.Group)));
 }
 
-void Save(const HorseCode& code, Entity* self, HostFile* file) {
-  SaveEntityData(self, file);
-  SaveHandlers(self, *code.table, file);
-}
+void Save(const HorseCode& code, Entity* self, HostFile* file) { SaveRecord(self, *code.table, file); }
 
 void Command(const HorseCode& code, Entity* self, int32_t order, intptr_t, intptr_t b) {
   Entity& e = *self;
   if (e.Dead != 0) return;
-  auto takeDestination = [&] {
-    if (b == 0) return;
-    Vec3 v;
-    std::memcpy(&v, reinterpret_cast<const void*>(b), sizeof v);
-    SetPoint(e, Point::Destination, v);
-  };
   switch (order) {
     case HorseOrder::Walk:
-      takeDestination();
+      TakePoint(e, Point::Destination, b);
       e.NextThink = Now() + kOrderThink;
       e.Think = nullptr;
       WalkTo(code, e, kWalkArrival, 0);
@@ -335,7 +325,7 @@ void Command(const HorseCode& code, Entity* self, int32_t order, intptr_t, intpt
       e.NextThink = static_cast<float>(Now() + 0.03 + 0.04 * Random01());
       break;
     case HorseOrder::Gallop:
-      takeDestination();
+      TakePoint(e, Point::Destination, b);
       e.Think = nullptr;
       e.NextThink = Now() + kOrderThink;
       WalkTo(code, e, kGallopArrival, 1);

@@ -251,30 +251,20 @@ void Born(const InfantryCode& code, Entity* self) {
 
 void Load(const InfantryCode& code, Entity* self, HostFile* file) {
   Entity& e = *self;
-  LoadEntityData(&e, file);
-  LoadHandlers(&e, *code.table, file);
+  LoadRecord(&e, *code.table, file);
   e.UnitClass = code.profile->unitClass;
   SetPoint(e, Point::Destination, EntityPosition(e));
   SquadSign::Set(e, SquadSignFor(e));
 }
 
-void Save(const InfantryCode& code, Entity* self, HostFile* file) {
-  SaveEntityData(self, file);
-  SaveHandlers(self, *code.table, file);
-}
+void Save(const InfantryCode& code, Entity* self, HostFile* file) { SaveRecord(self, *code.table, file); }
 
 void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, intptr_t b) {
   Entity& e = *self;
   if (e.Dead != 0) return;
-  auto takeDestination = [&] {
-    if (b == 0) return;
-    Vec3 v;
-    std::memcpy(&v, reinterpret_cast<const void*>(b), sizeof v);
-    SetPoint(e, Point::Destination, v);
-  };
   switch (order) {
     case 0:  // walk to
-      takeDestination();
+      TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
       e.NextThink = Now() + 0.001f;
       e.Think = nullptr;
@@ -290,7 +280,7 @@ void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, in
       e.NextThink = static_cast<float>(Now() + 0.03 + 0.04 * Random01());
       break;
     case 2:  // run to
-      takeDestination();
+      TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
       e.ArrivalDistance = kRunArrival;
       e.Think = nullptr;

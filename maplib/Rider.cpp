@@ -155,8 +155,7 @@ void Born(const RiderCode& code, Entity* self) {
 void Load(const RiderCode& code, Entity* self, HostFile* file) {
   Entity& e = *self;
   const RiderProfile& p = *code.profile;
-  LoadEntityData(&e, file);
-  LoadHandlers(&e, *code.table, file);
+  LoadRecord(&e, *code.table, file);
   Horse::Set(e, kNoEntity);
   Target::Set(e, kNoEntity);
   if (p.loadResetsPose) {
@@ -165,10 +164,7 @@ void Load(const RiderCode& code, Entity* self, HostFile* file) {
   }
 }
 
-void Save(const RiderCode& code, Entity* self, HostFile* file) {
-  SaveEntityData(self, file);
-  SaveHandlers(self, *code.table, file);
-}
+void Save(const RiderCode& code, Entity* self, HostFile* file) { SaveRecord(self, *code.table, file); }
 
 void Command(const RiderCode& code, Entity* self, int32_t order, intptr_t a, intptr_t b) {
   Entity& e = *self;
