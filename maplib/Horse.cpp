@@ -113,12 +113,15 @@ void Stand(Entity& e) {
 Vec3 PointOf(const Entity& e, size_t which) { return e.Points[which]; }
 void SetPoint(Entity& e, size_t which, const Vec3& v) { e.Points[which] = v; }
 
-// The rider, looked for only while RiderId names one (0: it has died).
+// The rider, looked for only while RiderId names one (0: it has died), and
+// taken only when it is a group member carried by this horse: a damaged
+// file's id of another entity gets no orders from the horse.
 Entity* RiderOf(Entity& e) {
   const int32_t id = RiderId::Get(e);
   if (id == 0) return nullptr;
   Entity* rider = Resolve(Rider::Get(e));
   if (rider == nullptr || rider->Id != static_cast<uint32_t>(id)) rider = EntityById(static_cast<uint32_t>(id));
+  if (rider != nullptr && (rider->Kind != EntityKind::Unit || rider->RelatedId != e.Id)) rider = nullptr;
   Rider::Set(e, RefTo(rider));
   return rider;
 }

@@ -164,6 +164,26 @@ TEST_F(Born, ARiderTakesAsItsHorseOnlyAnUnattachedHorse) {
   EXPECT_EQ(maplib::rider::HorseOf(*rider), nullptr);
 }
 
+TEST_F(Born, AHorseTakesAsItsRiderOnlyAUnitItCarries) {
+  // A damaged file's rider id naming a squad controller, a foot soldier, or
+  // the rider of another horse: the horse gives none of them orders.
+  Mounted m = Mount(R::Ulanr, 2, {0, 0, 0});
+  Mounted other = Mount(R::Ulanr, 2, {0, 100, 0});
+  Entity* soldier = Thing(EntityKind::Unit, 2, {0, 200, 0});
+  for (const uint32_t wrong : {uint32_t{2}, +soldier->Id, +other.rider->Id}) {
+    RiderId::Set(*m.horse, static_cast<int32_t>(wrong));
+    Rider::Set(*m.horse, kNoEntity);
+    SentMessages().clear();
+    m.horse->Command(m.horse, maplib::HorseOrder::Stop, 0, 0);
+    for (const Sent& s : SentMessages()) EXPECT_FALSE(s.delivered) << "to " << s.to;
+    EXPECT_EQ(Rider::Get(*m.horse), kNoEntity);
+  }
+  EXPECT_TRUE(SignCalls().empty());
+  RiderId::Set(*m.horse, static_cast<int32_t>(m.rider->Id));
+  m.horse->Command(m.horse, maplib::HorseOrder::Stop, 0, 0);
+  EXPECT_EQ(Rider::Get(*m.horse), EntityRefOf(m.rider->Id));
+}
+
 TEST_F(Born, TheHandlerTablesAreTheSavedFormat) {
   const HorseCode& h = CodeOf(H::Kazak2);
   const int32_t horseSizes[kEntityHandlerCount] = {1, 1, 0, 0, 0, 0, 1, 5, 0, 1, 5, 1, 1, 1, 1};
