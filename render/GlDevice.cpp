@@ -180,6 +180,17 @@ void main() {
 }
 )";
 
+// The same where every overlay pixel is opaque: the frame adds nothing.
+const char* const kOverOpaqueFragmentShader = R"(#version 330 core
+uniform sampler2D uOverlay;
+uniform int uHeight;
+out vec4 outColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  outColor = vec4(texelFetch(uOverlay, ivec2(p.x, uHeight - 1 - p.y), 0).rgb, 1.0);
+}
+)";
+
 GLenum BlendFactor(int32_t code) {
   switch (code) {
     case kBlendZero:
@@ -279,8 +290,8 @@ struct GlObjects {
   GLuint samplerPlain = 0, samplerMip = 0;
   int32_t samplerFilter = -1;
   GLint cFrame, cOverlay, cWithOverlay;
-  GLuint over = 0;
-  GLint oFrame, oOverlay, oHeight;
+  GLuint over = 0, overOpaque = 0;
+  GLint oFrame, oOverlay, oHeight, qOverlay, qHeight;
 };
 
 GlDevice::GlDevice() = default;
@@ -339,10 +350,12 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   SDL_GL_SetSwapInterval(0);
   gl->composite = Link(kCompositeVertexShader, kCompositeFragmentShader, error);
   gl->over = gl->composite ? Link(kCompositeVertexShader, kOverFragmentShader, error) : 0;
+  gl->overOpaque = gl->over ? Link(kCompositeVertexShader, kOverOpaqueFragmentShader, error) : 0;
   // The scene's source must compile; one variant tells.
-  const GLuint probe = gl->over ? Link(kSceneVertexShader, kSceneFragmentShader, error,
+  const GLuint probe = gl->overOpaque ? Link(kSceneVertexShader, kSceneFragmentShader, error,
                                        VariantDefines(VariantKey(kShaderModel, true, false, RenderState()))) : 0;
   if (!probe) {
+    if (gl->overOpaque) glDeleteProgram(gl->overOpaque);
     if (gl->over) glDeleteProgram(gl->over);
     if (gl->composite) glDeleteProgram(gl->composite);
     SDL_GL_DeleteContext(gl->context);
@@ -355,6 +368,8 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   gl->oFrame = glGetUniformLocation(gl->over, "uFrame");
   gl->oOverlay = glGetUniformLocation(gl->over, "uOverlay");
   gl->oHeight = glGetUniformLocation(gl->over, "uHeight");
+  gl->qOverlay = glGetUniformLocation(gl->overOpaque, "uOverlay");
+  gl->qHeight = glGetUniformLocation(gl->overOpaque, "uHeight");
 
   glGenBuffers(1, &gl->streamBuffer);
   glGenBuffers(1, &gl->deferredBuffer);
@@ -446,6 +461,7 @@ void GlDevice::Close() {
     if (program.id) glDeleteProgram(program.id);
   glDeleteProgram(gl.composite);
   glDeleteProgram(gl.over);
+  glDeleteProgram(gl.overOpaque);
   const GLuint buffers[] = {gl.streamBuffer, gl.deferredBuffer, gl.deferredIndices, gl.quadIndices};
   glDeleteBuffers(4, buffers);
   const GLuint arrays[] = {gl.vaoScreen, gl.vaoModel, gl.vaoLit, gl.vaoEmpty};
@@ -773,7 +789,8 @@ bool SameRow(const uint32_t* a, const uint32_t* b, int32_t count) { return std::
 
 }  // namespace
 
-platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale) {
+platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque) {
+  opaque = false;
   if (platform::IsRectEmpty(stale)) return {};
   const int32_t width = stale.right - stale.left;
   auto shadowRow = [&](int32_t y) { return &shadow_[static_cast<size_t>(y) * overlay.Width()]; };
@@ -795,8 +812,13 @@ platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const p
     right = std::max(right, x);
   }
   if (left >= right) return {};
-  for (int32_t y = top; y < bottom; ++y)
-    std::memcpy(shadowRow(y) + left, overlay.Row(y) + left, static_cast<size_t>(right - left) * 4);
+  uint32_t alpha = platform::kPixelAlpha;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint32_t* row = overlay.Row(y) + left;
+    std::memcpy(shadowRow(y) + left, row, static_cast<size_t>(right - left) * 4);
+    for (int32_t x = 0; x < right - left; ++x) alpha &= row[x];
+  }
+  opaque = (alpha & platform::kPixelAlpha) == platform::kPixelAlpha;
   glBindTexture(GL_TEXTURE_2D, gl_->overlay);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, overlay.Width());
   glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -810,8 +832,9 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   GlObjects& gl = *gl_;
   const platform::Surface& overlay = surfaces.Overlay();
   platform::RECT changed{};
+  bool changedOpaque = false;
   if (overlay.Width() == gl.overlayWidth && overlay.Height() == gl.overlayHeight) {
-    changed = UploadOverlay(overlay, platform::IntersectRects(surfaces.OverlayStale(), overlay.Bounds()));
+    changed = UploadOverlay(overlay, platform::IntersectRects(surfaces.OverlayStale(), overlay.Bounds()), changedOpaque);
     surfaces.ForgetStale();
   }
   int drawableWidth = 0, drawableHeight = 0;
@@ -842,8 +865,17 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   glBindVertexArray(gl.vaoEmpty);
   if (drawableWidth == width_ && drawableHeight == height_) {
     // The frame as it is (a frame only cleared is a cleared window), then the
-    // overlay where it has something.
-    if (clearPending_) {
+    // overlay where it has something; an overlay over all of the window
+    // writes every pixel itself.
+    const bool overAll = withOverlay && content.left == 0 && content.top == 0 && content.right == width_ &&
+                         content.bottom == height_;
+    // Where all of it changed and every pixel of it is opaque (a video), the
+    // overlay alone is what shows.
+    const bool opaqueAll = overAll && changedOpaque && changed.left == 0 && changed.top == 0 &&
+                           changed.right == width_ && changed.bottom == height_;
+    if (overAll) {
+      if (!opaqueAll) ResolveClear();
+    } else if (clearPending_) {
       glViewport(0, 0, drawableWidth, drawableHeight);
       ClearNow(0, false);
       if (withOverlay) ResolveClear();
@@ -857,10 +889,16 @@ void GlDevice::Present(SurfaceSet& surfaces) {
       glViewport(0, 0, drawableWidth, drawableHeight);
       glEnable(GL_SCISSOR_TEST);
       glScissor(content.left, height_ - content.bottom, content.right - content.left, content.bottom - content.top);
-      glUseProgram(gl.over);
-      glUniform1i(gl.oFrame, 0);
-      glUniform1i(gl.oOverlay, 1);
-      glUniform1i(gl.oHeight, height_);
+      if (opaqueAll) {
+        glUseProgram(gl.overOpaque);
+        glUniform1i(gl.qOverlay, 1);
+        glUniform1i(gl.qHeight, height_);
+      } else {
+        glUseProgram(gl.over);
+        glUniform1i(gl.oFrame, 0);
+        glUniform1i(gl.oOverlay, 1);
+        glUniform1i(gl.oHeight, height_);
+      }
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glDisable(GL_SCISSOR_TEST);
     }

@@ -71,8 +71,9 @@ class GlDevice final : public TextureUploader, public FrameSource {
   const SceneProgram* UseVariant(uint32_t key, const RenderState& state);
   bool MakeFrame(int32_t width, int32_t height, std::string& error);
   // Uploads the part of the stale rectangle in which the overlay differs
-  // from the device's copy; that part (empty when none).
-  platform::RECT UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale);
+  // from the device's copy; that part (empty when none), and whether every
+  // pixel in it is opaque.
+  platform::RECT UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque);
   void WaitForRefresh();
   // Clears the frame buffer now if a clear is still to be done.
   void ResolveClear();
