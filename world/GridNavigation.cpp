@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/services/Log.h"
 #include "core/services/Clock.h"
@@ -15,24 +16,43 @@ inline uint32_t BitCount(uint64_t x) {
   return static_cast<uint32_t>((x * 0x0101010101010101ull) >> 56);
 }
 
-// The compact table: the cells present as one bit each over the bounding box
-// of the cells the search queued, row by row, and their costs in that order.
-// A cell's cost is found by counting the bits in front of its own.
+// A table in one of two forms over the bounding box of the cells the search
+// queued. The cost form (searches asked for directly, tables made by hand)
+// holds the cells present as one bit each, row by row, and their costs in
+// that order; a cell's cost is found by counting the bits in front of its
+// own. The step form (the tables kept for walking units) holds, four bits a
+// cell, only what a step needs: whether the cell was queued and which
+// neighbour, if any, a unit there steps to; its costs come from the same
+// search made again when someone asks for them.
 struct GridCostTable {
   int32_t column0 = 0, row0 = 0, columns = 0, rows = 0;  // the box
+  size_t cells = 0;                                       // queued
+  // Cost form.
   std::vector<uint64_t> present;
   std::vector<uint32_t> before;  // bits set in the words before each word
   std::vector<float> costs;
+  // Step form: per cell kStepAbsent, kStepNone or kStepTo + i for neighbour
+  // i of the step order; the search it came from, on grid generation grid.
+  bool stepForm = false;
+  std::vector<uint8_t> steps;  // two cells a byte, the first in the low half
+  int32_t seedColumn = 0, seedRow = 0, goalColumn = 0, goalRow = 0;
+  uint32_t grid = 0;
+  mutable std::shared_ptr<const GridCostTable> costForm;  // made on the first cost asked for
 
-  size_t Size() const { return costs.size(); }
-  bool Lookup(int32_t column, int32_t row, float& cost) const {
+  static constexpr uint8_t kStepAbsent = 0, kStepNone = 1, kStepTo = 2;
+
+  size_t Size() const { return cells; }
+  bool Local(int32_t column, int32_t row, size_t& local) const {
     const uint32_t x = static_cast<uint32_t>(column - column0), y = static_cast<uint32_t>(row - row0);
     if (x >= static_cast<uint32_t>(columns) || y >= static_cast<uint32_t>(rows)) return false;
-    const size_t local = static_cast<size_t>(y) * static_cast<size_t>(columns) + x;
-    const uint64_t word = present[local / 64], bit = uint64_t{1} << (local % 64);
-    if (!(word & bit)) return false;
-    cost = costs[before[local / 64] + BitCount(word & (bit - 1))];
+    local = static_cast<size_t>(y) * static_cast<size_t>(columns) + x;
     return true;
+  }
+  bool Lookup(int32_t column, int32_t row, float& cost) const;
+  uint8_t StepAt(int32_t column, int32_t row) const {
+    size_t local = 0;
+    if (!Local(column, row, local)) return kStepAbsent;
+    return static_cast<uint8_t>((steps[local / 2] >> (4 * (local % 2))) & 0x0F);
   }
 };
 
@@ -296,9 +316,61 @@ std::unique_ptr<GridCostTable> BuildTable() {
     count += BitCount(t.present[w]);
   }
   t.costs.resize(count);
+  t.cells = count;
   for (const QueuedCell& q : Queued) {
     const size_t at = local(q);
     t.costs[t.before[at / 64] + BitCount(t.present[at / 64] & ((uint64_t{1} << (at % 64)) - 1))] = q.cost;
+  }
+  return table;
+}
+
+// The step form of the cells in Queued: for each, the neighbour a unit there
+// steps to, by GridPathDirection's rule (a queued, free neighbour cheaper
+// than the cell itself, the cheapest, the first of the step order on equal
+// costs, none at 100000 or more).
+std::vector<float> BoxCosts;  // scratch: the costs over the box, NaN where none
+uint32_t GridGeneration = 0;  // one more at every BuildBlockedCells
+
+std::unique_ptr<GridCostTable> BuildStepTable(int32_t seedColumn, int32_t seedRow, int32_t goalColumn,
+                                              int32_t goalRow) {
+  auto table = std::make_unique<GridCostTable>();
+  GridCostTable& t = *table;
+  t.stepForm = true;
+  t.seedColumn = seedColumn, t.seedRow = seedRow, t.goalColumn = goalColumn, t.goalRow = goalRow;
+  t.grid = GridGeneration;
+  if (Queued.empty()) return table;
+  t.column0 = BoxColumn0;
+  t.row0 = BoxRow0;
+  t.columns = BoxColumn1 - BoxColumn0 + 1;
+  t.rows = BoxRow1 - BoxRow0 + 1;
+  const size_t boxCells = static_cast<size_t>(t.columns) * static_cast<size_t>(t.rows);
+  BoxCosts.assign(boxCells, std::numeric_limits<float>::quiet_NaN());
+  for (const QueuedCell& q : Queued) {
+    size_t local = 0;
+    t.Local(q.column, q.row, local);
+    BoxCosts[local] = q.cost;
+  }
+  t.cells = Queued.size();
+  t.steps.assign((boxCells + 1) / 2, 0);
+  // The neighbours in the step order as steps through the box; a cell the
+  // search queued is never blocked, so only costs decide.
+  const ptrdiff_t width = t.columns;
+  const ptrdiff_t offsets[4] = {-1, width, 1, -width};
+  for (const QueuedCell& q : Queued) {
+    const int32_t x = q.column - t.column0, y = q.row - t.row0;
+    const size_t local = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    const bool inside[4] = {x > 0, y + 1 < t.rows, x + 1 < t.columns, y > 0};
+    const float own = BoxCosts[local];
+    float best = kNoBestCost;
+    uint8_t code = GridCostTable::kStepNone;
+    for (uint8_t i = 0; i < 4; ++i) {
+      if (!inside[i]) continue;
+      const float cost = BoxCosts[static_cast<size_t>(static_cast<ptrdiff_t>(local) + offsets[i])];
+      if (!(cost < own) || !(cost < best)) continue;  // NaN (not queued) fails both
+      best = cost;
+      code = static_cast<uint8_t>(GridCostTable::kStepTo + i);
+    }
+    t.steps[local / 2] |= static_cast<uint8_t>(code << (4 * (local % 2)));
   }
   return table;
 }
@@ -316,6 +388,25 @@ bool SearchCells(const Vec3& unitPosition, const Vec3& destination, int32_t& see
 bool Finite(float v) { return std::isfinite(v); }
 
 }  // namespace
+
+// The same search on the same grid gives the same costs: a step-form table
+// finds its costs so, once.
+bool GridCostTable::Lookup(int32_t column, int32_t row, float& cost) const {
+  if (stepForm) {
+    if (!costForm) {
+      if (grid != GridGeneration || cells == 0) return false;
+      Flood(seedColumn, seedRow, goalColumn, goalRow);
+      costForm = BuildTable();
+    }
+    return costForm->Lookup(column, row, cost);
+  }
+  size_t local = 0;
+  if (!Local(column, row, local)) return false;
+  const uint64_t word = present[local / 64], bit = uint64_t{1} << (local % 64);
+  if (!(word & bit)) return false;
+  cost = costs[before[local / 64] + BitCount(word & (bit - 1))];
+  return true;
+}
 
 struct GridCostMapAccess {
   static GridCostMap Holding(std::shared_ptr<const GridCostTable> table) {
@@ -363,6 +454,7 @@ void BuildBlockedCells(float worldWidth, float worldHeight, int32_t columns, int
                        const MoveTreeNode* root) {
   GridPathCache.clear();  // its tables take their entries out of SharedTables
   SharedTables.clear();
+  ++GridGeneration;
   const bool usable = Finite(worldWidth) && Finite(worldHeight) && worldWidth > 0.0f &&
                       worldHeight > 0.0f && columns > 0 && rows > 0;
   if (!usable) {
@@ -442,9 +534,36 @@ GridCostMap SharedPathSearch(const Vec3& unitPosition, const Vec3& destination) 
     if (std::shared_ptr<const GridCostTable> held = entry->second.lock()) return GridCostMapAccess::Holding(held);
   }
   Flood(seedColumn, seedRow, goalColumn, goalRow);
-  std::shared_ptr<const GridCostTable> table(BuildTable().release(), ReleaseTable{key, true});
+  std::shared_ptr<const GridCostTable> table(BuildStepTable(seedColumn, seedRow, goalColumn, goalRow).release(),
+                                             ReleaseTable{key, true});
   SharedTables.insert_or_assign(key, table);
   return GridCostMapAccess::Holding(std::move(table));
+}
+
+}  // namespace
+
+namespace {
+
+// Where a unit in cell (column, row) steps by the table: kStepAbsent when
+// the table has no cost for the cell, kStepNone when no neighbour is cheaper
+// and free, else kStepTo + the neighbour's place in the step order. A table
+// in step form holds the answer; one in cost form compares the four
+// neighbours, the first on equal costs.
+uint8_t StepOf(const GridCostMap& map, int32_t column, int32_t row) {
+  const GridCostTable* t = GridCostMapAccess::Table(map).get();
+  if (t && t->stepForm) return t->StepAt(column, row);
+  float own;
+  if (!map.Cost(column, row, own)) return GridCostTable::kStepAbsent;
+  float best = kNoBestCost;
+  uint8_t step = GridCostTable::kStepNone;
+  for (uint8_t i = 0; i < 4; ++i) {
+    const int32_t c = column + kNeighbourOrder[i].dx, r = row + kNeighbourOrder[i].dy;
+    float cost;
+    if (!map.Cost(c, r, cost) || !(cost < own) || CellBlocked(c, r) || !(cost < best)) continue;
+    best = cost;
+    step = static_cast<uint8_t>(GridCostTable::kStepTo + i);
+  }
+  return step;
 }
 
 }  // namespace
@@ -464,29 +583,15 @@ Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destina
     PathSearchDebt += static_cast<float>(TimestampDelta(&stamp)) / CpuHz;
     fresh = true;
   }
-  const GridCostMap& table = kept->second;
   int32_t column, row;
-  float own;
-  if (!GridCellOf(unitPosition, column, row) || !table.Cost(column, row, own)) {
-    out = Vec3(0.0f, 0.0f, fresh ? kGridNoPath : kGridNoStep);
+  const uint8_t step = GridCellOf(unitPosition, column, row) ? StepOf(kept->second, column, row)
+                                                               : GridCostTable::kStepAbsent;
+  if (step == GridCostTable::kStepAbsent || step == GridCostTable::kStepNone) {
+    out = Vec3(0.0f, 0.0f, step == GridCostTable::kStepNone ? kGridNoStep : fresh ? kGridNoPath : kGridNoStep);
     return out;
   }
-  float best = kNoBestCost;
-  bool chosen = false;
-  int32_t bestColumn = 0, bestRow = 0;
-  for (const Step& step : kNeighbourOrder) {
-    const int32_t c = column + step.dx, r = row + step.dy;
-    float cost;
-    if (!table.Cost(c, r, cost) || !(cost < own) || CellBlocked(c, r) || !(cost < best)) continue;
-    best = cost;
-    bestColumn = c;
-    bestRow = r;
-    chosen = true;
-  }
-  if (!chosen) {
-    out = Vec3(0.0f, 0.0f, kGridNoStep);
-    return out;
-  }
+  const int32_t bestColumn = column + kNeighbourOrder[step - GridCostTable::kStepTo].dx;
+  const int32_t bestRow = row + kNeighbourOrder[step - GridCostTable::kStepTo].dy;
   const Vec3 centre((static_cast<float>(bestColumn) + 0.5f) * GridCellWidth,
                     (static_cast<float>(bestRow) + 0.5f) * GridCellHeight, 0.0f);
   const Vec3 toward(centre.x - unitPosition.x, centre.y - unitPosition.y, 0.0f);

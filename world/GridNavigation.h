@@ -35,7 +35,9 @@ struct GridCostTable;  // the compact table itself (GridNavigation.cpp)
 
 // The cost of every cell a search queued, by cell. Copies share one table:
 // units whose searches start and end in the same cells hold the same one,
-// which goes when its last holder does.
+// which goes when its last holder does. The tables kept for walking units
+// hold only where a unit in each cell steps; the first cost asked of one
+// makes its search again (on the same grid; none after a new grid).
 class GridCostMap {
  public:
   bool Empty() const { return Size() == 0; }

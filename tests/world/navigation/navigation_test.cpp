@@ -213,7 +213,8 @@ TEST_F(NavigationTest, SearchCostsFollowTheBias) {
 
 // Generated maps with walls and blocks, searches between random cells: the
 // table holds exactly the cells and costs of the plain search, equal costs
-// taken in the heap's order included.
+// taken in the heap's order included, and a unit's kept table steps from
+// each of those cells as those costs say.
 TEST_F(NavigationTest, TablesAreThoseOfThePlainSearchOnGeneratedMaps) {
   uint32_t x = 2024;
   auto next = [&x](uint32_t n) { return x = x * 1103515245u + 12345u, (x >> 8) % n; };
@@ -239,6 +240,32 @@ TEST_F(NavigationTest, TablesAreThoseOfThePlainSearchOnGeneratedMaps) {
       }
       ++compared;
       withPath += !expected.empty();
+      // A unit's kept table steps from every cell as the costs say: to the
+      // cheapest free neighbour cheaper than the cell, the first of (-1, 0),
+      // (0, +1), (+1, 0), (0, -1) on equal costs.
+      const uint32_t id = uint32_t(1000 + map * 8 + search);
+      Vec3 out;
+      GridPathDirection(out, unit, destination, id);
+      for (const auto& [cell, own] : expected) {
+        const int32_t c = cell % GridCellsX, r = cell / GridCellsX;
+        const int32_t order[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+        float best = 100000.0f;
+        int chosen = -1;
+        for (int i = 0; i < 4; ++i) {
+          const auto n = expected.find((r + order[i][1]) * GridCellsX + c + order[i][0]);
+          if (c + order[i][0] < 0 || c + order[i][0] >= GridCellsX || n == expected.end()) continue;
+          if (n->second < own && n->second < best) best = n->second, chosen = i;
+        }
+        GridPathDirection(out, Centre(c, r), destination, id);
+        if (chosen < 0) {
+          ASSERT_EQ(out.z, kGridNoStep) << "map " << map << ", cell " << c << ", " << r;
+        } else {
+          ASSERT_EQ(out.z, kGridStepFollow) << "map " << map << ", cell " << c << ", " << r;
+          ASSERT_NEAR(out.x, float(order[chosen][0]), 1e-5f) << "map " << map << ", cell " << c << ", " << r;
+          ASSERT_NEAR(out.y, float(order[chosen][1]), 1e-5f) << "map " << map << ", cell " << c << ", " << r;
+        }
+      }
+      ForgetPath(id);
     }
   }
   EXPECT_EQ(compared, 96);
