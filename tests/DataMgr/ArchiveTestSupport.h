@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/services/Log.h"
+#include "tests/support/LogCapture.h"
 #include "platform/files.h"
 
 namespace archive_test {
@@ -38,29 +39,7 @@ class GameFolder {
 };
 
 // Every LogPrintf line while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    Lines().clear();
-    previous_ = LogConsoleHook;
-    LogConsoleHook = [](const char* line) { Lines().emplace_back(line); };
-  }
-  ~LogCapture() { LogConsoleHook = previous_; }
-  static std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  std::string All() const {
-    std::string all;
-    for (const std::string& line : Lines()) all += line;
-    return all;
-  }
-  bool Has(const std::string& text) const { return All().find(text) != std::string::npos; }
-  void Clear() { Lines().clear(); }
-
- private:
-  void (*previous_)(const char*) = nullptr;
-};
+using LogCapture = GameLogCapture;
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
