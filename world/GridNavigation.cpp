@@ -185,6 +185,18 @@ struct HeapEntry {
 };
 std::vector<HeapEntry> Heap(2);  // Heap[0] is unused
 
+// Puts the entry into the hole at place hole of the heap and moves it up
+// while its parent costs more: a push when the hole is one past the end.
+inline void HeapSiftUp(HeapEntry* heap, size_t hole, HeapEntry entry) {
+  while (hole > 0) {
+    const size_t parent = (hole - 1) / 2;
+    if (!(heap[parent].cost > entry.cost)) break;
+    heap[hole] = heap[parent];
+    hole = parent;
+  }
+  heap[hole] = entry;
+}
+
 // Takes the top of the heap of n + 1 entries. The hole it leaves moves down
 // to a leaf, each time to the child of lower cost (the second on equal
 // costs); the last entry fills it and moves up while its parent costs more.
@@ -204,27 +216,8 @@ inline uint32_t HeapPop(HeapEntry* heap, size_t n) {
     heap[hole] = heap[2 * hole + 1];
     hole = 2 * hole + 1;
   }
-  while (hole > 0) {
-    const size_t parent = (hole - 1) / 2;
-    if (!(heap[parent].cost > last.cost)) break;
-    heap[hole] = heap[parent];
-    hole = parent;
-  }
-  heap[hole] = last;
+  HeapSiftUp(heap, hole, last);
   return top.queued;
-}
-
-// Appends an entry to the heap of n entries (room for it is there) and moves
-// it up while its parent costs more.
-inline void HeapPush(HeapEntry* heap, size_t n, HeapEntry entry) {
-  size_t hole = n;
-  while (hole > 0) {
-    const size_t parent = (hole - 1) / 2;
-    if (!(heap[parent].cost > entry.cost)) break;
-    heap[hole] = heap[parent];
-    hole = parent;
-  }
-  heap[hole] = entry;
 }
 
 // The flood from the seed cell (free) toward the goal cell, both inside the
@@ -250,7 +243,7 @@ bool Flood(int32_t seedColumn, int32_t seedRow, int32_t goalColumn, int32_t goal
       Heap.resize(2 * Heap.size());
       heap = Heap.data() + 1;
     }
-    HeapPush(heap, size++, {cost, static_cast<uint32_t>(Queued.size())});
+    HeapSiftUp(heap, size++, {cost, static_cast<uint32_t>(Queued.size())});
     visited[k / 32] |= 1u << (k % 32);
     Queued.push_back({column, row, cost, steps, distance});
     column0 = std::min(column0, column);

@@ -48,8 +48,11 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kFramesPerSecond = 25, kFrames = 50;
+constexpr int kFilmFramesPerSecond = 15, kFilmFrames = 60;
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
 
-// A folder with one generated video per codec, removed at exit.
+// A folder with one generated video per codec and a 15 fps film of the same
+// size (the game folder while it lives), removed at exit.
 class Videos {
  public:
   Videos() {
@@ -65,8 +68,14 @@ class Videos {
       spec.detail = true;
       spec.codec = codec ? tools::media::VideoCodec::Mpeg4 : tools::media::VideoCodec::Mjpeg;
       tools::media::WriteAvi(folder_ + "/" + Name(codec), spec);
+      if (codec == 0) {
+        spec.framesPerSecond = kFilmFramesPerSecond;
+        spec.frameCount = kFilmFrames;
+        tools::media::WriteAvi(folder_ + "/" + Film(), spec);
+      }
     }
   }
+  static const char* Film() { return "film.avi"; }
   ~Videos() { std::filesystem::remove_all(folder_); }
   static std::string Name(int codec) { return codec ? "mpeg4.avi" : "mjpeg.avi"; }
 
@@ -101,8 +110,12 @@ void BM_VideoDecodeAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_VideoDecodeAndDraw)->Args({0, 640})->Args({1, 640})->Args({0, 1024})->Unit(benchmark::kMillisecond);
 
-constexpr int kFilmWidth = 640, kFilmHeight = 480, kFilmFramesPerSecond = 15, kFilmFrames = 60;
-constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+long gFlips = 0;
+PFN_gfxFlip gRenderFlip = nullptr;
+int32_t CountedFlip() {
+  ++gFlips;
+  return gRenderFlip();
+}
 
 double ProcessSeconds() {
   rusage usage{};
@@ -111,39 +124,9 @@ double ProcessSeconds() {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-long gFlips = 0;
-PFN_gfxFlip gRenderFlip = nullptr;
-int32_t CountedFlip() {
-  ++gFlips;
-  return gRenderFlip();
-}
-
-// A 15 fps film with sound, in its own folder (the game folder while it
-// lives), removed at exit.
-class Film {
- public:
-  Film() {
-    char pattern[] = "/tmp/ostrel-bench-film-XXXXXX";
-    folder_ = mkdtemp(pattern) ? pattern : "/tmp";
-    platform::SetGameFolder(folder_);
-    tools::media::AviSpec spec;
-    spec.width = kFilmWidth;
-    spec.height = kFilmHeight;
-    spec.framesPerSecond = kFilmFramesPerSecond;
-    spec.frameCount = kFilmFrames;
-    spec.detail = true;
-    tools::media::WriteAvi(folder_ + "/film.avi", spec);
-  }
-  ~Film() { std::filesystem::remove_all(folder_); }
-  static const char* Name() { return "film.avi"; }
-
- private:
-  std::string folder_;
-};
-
 void BM_VideoPlayback(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  static Film film;
+  static Videos videos;
   static tools::RenderLoader* loader = [] {
     auto* l = new tools::RenderLoader;
     std::string error;
@@ -171,7 +154,7 @@ void BM_VideoPlayback(benchmark::State& state) {
     gFlips = gSwaps = 0;
     const double cpuBefore = ProcessSeconds();
     const auto start = std::chrono::steady_clock::now();
-    PlayVideo(Film::Name());
+    PlayVideo(Videos::Film());
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += ProcessSeconds() - cpuBefore;
     flips += gFlips;
@@ -180,7 +163,7 @@ void BM_VideoPlayback(benchmark::State& state) {
   // The least: each frame decoded and stretched once onto a surface of the
   // screen's size.
   double least = 0;
-  if (VideoOpen(Film::Name())) {
+  if (VideoOpen(Videos::Film())) {
     auto surface = platform::Surface::Create(kScreenWidth, kScreenHeight);
     platform::DeviceContext dc(*surface);
     const Rect32 screen{0, 0, kScreenWidth, kScreenHeight};
