@@ -47,7 +47,7 @@ TEST_P(HorseHurt, ArmourRearingAndDeath) {
   if (c.fate == Fate::Bursts) {
     EXPECT_EQ(host.ById(horseId), nullptr) << "blown apart at once";
     EXPECT_EQ(host.destroyed.back(), horseId);
-    EXPECT_EQ(host.ById(riderId)->Dead, 2) << "the rider dies with it";
+    EXPECT_EQ(+host.ById(riderId)->Dead, 2) << "the rider dies with it";
     return;
   }
   Entity* horse = host.ById(horseId);

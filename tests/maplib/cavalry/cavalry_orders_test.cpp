@@ -356,7 +356,7 @@ TEST_F(RiderOrders, FidgetsDrawTheirIdleModels) {
     int often = 0;
     for (int i = 0; i < kDraws; ++i) {
       m.rider->Command(m.rider, RiderOrder::Fidget, 0, 0);
-      shown[m.rider->ModelName].insert(m.rider->EventFrame);
+      shown[m.rider->ModelName].insert(+m.rider->EventFrame);
       often += std::string(m.rider->ModelName) == c.often ? 1 : 0;
       EXPECT_EQ(m.rider->AnimationOver, CodeOf(c.rider).handlers.idleOver);
       EXPECT_FLOAT_EQ(+m.rider->FrameSeconds, 0.0075f);

@@ -362,7 +362,7 @@ TEST_F(Saved, TheLoaderSetsTheClassesItKnows) {
                         Case{"horse_eger", 3}, Case{"horse_dragun", 55}}) {
     Entity* e = host.Place(c.program, [](Entity& r) { r.Group = 3; });
     e->UnitClass = 55;
-    placed.push_back({e->Id, c});
+    placed.push_back({+e->Id, c});
   }
   RoundTrip();
   for (const auto& [id, c] : placed) EXPECT_EQ(+host.ById(id)->UnitClass, c.unitClass) << c.program;
@@ -412,13 +412,13 @@ TEST_F(Saved, AFightSavedAtRandomMomentsGoesOnToItsEnd) {
     std::map<uint32_t, std::vector<uint8_t>> before;
     for (Entity* e : host.Entities()) {
       const auto* p = reinterpret_cast<const uint8_t*>(e);
-      before[e->Id].assign(p, p + kEntityRecordBytes);
+      before[+e->Id].assign(p, p + kEntityRecordBytes);
     }
     RoundTrip();
     ++trips;
     ASSERT_EQ(host.Entities().size(), before.size());
     for (Entity* e : host.Entities()) {
-      const auto& was = *reinterpret_cast<const Entity*>(before.at(e->Id).data());
+      const auto& was = *reinterpret_cast<const Entity*>(before.at(+e->Id).data());
       EXPECT_TRUE(SameKeptState(was, *e)) << e->ProgramName << " after " << trips << " round trips";
       EXPECT_NEAR(+e->NextThink, +was.NextThink, 1e-3f);
     }
