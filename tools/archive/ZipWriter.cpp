@@ -25,11 +25,20 @@ void ZipWriter::AddStoredFile(std::string name, std::string_view bytes) {
   entries_.push_back({std::move(name), std::string(bytes), false, false, true});
 }
 
+void ZipWriter::AddEntryWithMode(std::string name, std::string_view bytes, uint32_t mode) {
+  const bool folder = !name.empty() && name.back() == '/';
+  entries_.push_back({std::move(name), std::string(bytes), folder, false, false, mode});
+}
+
 namespace {
 
 // 1 January 1980, 00:00: fixed times keep an archive the same bytes on every
 // run (unless it holds encrypted entries).
 constexpr zip_uint16_t kFixedDosDate = (1 << 5) | 1;
+
+bool SetMode(zip_t* zip, zip_int64_t index, uint32_t mode) {
+  return zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+}
 
 bool Failed(zip_t* zip, std::string* error, const std::string& what) {
   if (error) *error = what + ": " + zip_strerror(zip);
@@ -55,6 +64,7 @@ bool ZipWriter::Write(const std::string& path, std::string* error) const {
       zip_int64_t index = zip_dir_add(zip, entry.name.c_str(), ZIP_FL_ENC_CP437);
       if (index < 0) return Failed(zip, error, entry.name);
       zip_file_set_dostime(zip, static_cast<zip_uint64_t>(index), 0, kFixedDosDate, 0);
+      if (entry.mode && !SetMode(zip, index, entry.mode)) return Failed(zip, error, entry.name);
       continue;
     }
     zip_source_t* source = zip_source_buffer(zip, entry.bytes.data(), entry.bytes.size(), 0);
@@ -65,6 +75,7 @@ bool ZipWriter::Write(const std::string& path, std::string* error) const {
       return Failed(zip, error, entry.name);
     }
     const auto at = static_cast<zip_uint64_t>(index);
+    if (entry.mode && !SetMode(zip, index, entry.mode)) return Failed(zip, error, entry.name);
     if (entry.store && zip_set_file_compression(zip, at, ZIP_CM_STORE, 0) != 0) return Failed(zip, error, entry.name);
     // libzip takes the check byte of the traditional encryption from the
     // source's own time, so an encrypted entry keeps that time.

@@ -78,6 +78,13 @@ TEST_F(HostTest, ConnectingHandsOverTheTableInSlotOrder) {
                              reinterpret_cast<const void*>(t.MemAlloc)}) {
     EXPECT_NE(filled, nullptr);
   }
+  // The squad lists are the game object's.
+  ASSERT_TRUE(game().groupLists.Append(3, 77));
+  EXPECT_EQ(t.GroupSize(3), 1);
+  EXPECT_EQ(t.GroupMember(3, 0), 77);
+  EXPECT_EQ(t.GroupMember(3, 1), -1);
+  EXPECT_EQ(t.GroupSize(40), 0);
+  EXPECT_EQ(t.GroupMember(-1, 0), -1);
   // The queries, effects, sounds, messages and variables of the running world.
   const void* const* slots = reinterpret_cast<const void* const*>(&t);
   const std::pair<int32_t, const void*> services[] = {
