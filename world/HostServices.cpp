@@ -167,6 +167,10 @@ void EmitParticlePreset(const ParticlePreset* preset, const Matrix4* transform) 
   TheParticles->EmitPreset(preset, *transform, 1.0f);
 }
 
+int32_t SetOrderSlot(int32_t code, const OrderSlot* slot, int32_t value) {
+  return CurrentGame != nullptr ? CurrentGame->SetOrderSlot(code, slot, value) : -1;
+}
+
 int32_t SetVar(const char* name, const char* text) {
   if (TheConsole == nullptr || name == nullptr) return 0;
   return TheConsole->SetVariable(name, text) == 0 ? 1 : 0;
@@ -208,6 +212,7 @@ void FillHostServices(HostCallbacks& table) {
   table.HurtObject = HurtObject;
   table.EmitParticles = EmitParticles;
   table.EmitParticlePreset = EmitParticlePreset;
+  table.SetOrderSlot = SetOrderSlot;
   table.SetVar = SetVar;
   table.GetVar = GetVar;
   table.PlaySoundAt = PlaySoundAt;

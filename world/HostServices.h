@@ -1,8 +1,8 @@
 // The host services of the running world that a mission library's programs
 // reach through their HostCallbacks slots: drawing a model, terrain and
 // water queries, terrain changes, the two entity searches, damage,
-// particles, camera shake, console variables, the squad member lists,
-// positional sound and on-screen messages. Most are thin adapters onto the
+// particles, camera shake, the order buttons, console variables, the squad
+// member lists, positional sound and on-screen messages. Most are thin adapters onto the
 // host's objects; the searches, the damage delivery and the positional sound
 // carry rules of their own. The host's own update and drawing call some of
 // them too. Each works without its object (no terrain, no game, no console,
@@ -69,6 +69,8 @@ void EmitParticles(int32_t textureCell, int32_t count, int32_t emitter, float fa
                    const Vec3* positionSpread, const Vec3* velocity, const Vec3* velocitySpread, int32_t endMode,
                    float limit, int32_t spare1, int32_t spare2);
 void EmitParticlePreset(const ParticlePreset* preset, const Matrix4* transform);
+// Slot 30: Game::SetOrderSlot of the running game; -1 without one.
+int32_t SetOrderSlot(int32_t code, const OrderSlot* slot, int32_t value);
 // Slot 34: 1 when a console variable of that name took the text, 0 when
 // there is none (or no console).
 int32_t SetVar(const char* name, const char* text);
@@ -86,5 +88,5 @@ bool RelationMatches(const EntityState& self, const EntityState& candidate, int3
 // 39 or without a game.
 bool SquadSeen(uint32_t squad);
 
-// Fills the table's slots of this module (4, 9 to 18, 27 to 29, 34, 35, 40).
+// Fills the table's slots of this module (4, 9 to 18, 27 to 30, 34, 35, 40).
 void FillHostServices(HostCallbacks& table);

@@ -66,8 +66,8 @@ Entity* RayPickObjectSlot(const Vec3* origin, const Vec3* direction, uint32_t ki
 }
 
 // Every slot the host fills: object lifetime, picking, memory and files
-// here, the squad lists, queries, effects, sounds, messages and variables of
-// the running world in world/HostServices.h. The order buttons (slot 30) and the unused
+// here, the squad lists, queries, effects, order buttons, sounds, messages
+// and variables of the running world in world/HostServices.h. The unused
 // slots stay null.
 void FillHostCallbacks(HostCallbacks& table) {
   std::memset(&table, 0, sizeof table);

@@ -55,6 +55,13 @@ class Game {
   // Takes the entity's id out of the first squad list that holds it; a list
   // left empty shows its squad's flag emptied and ends that squad's selection.
   void RemoveFromGroup(const Entity& entity);
+  // An order button or a squad flag's mark declared by a squad controller:
+  // a code from 0 to 6 takes the 8-byte slot and shows its button in the
+  // state value; a code with bit 7 sets mark (value & 127) of squad
+  // (code & 127)'s flag on (value bit 7) or off; a negative code or value
+  // hides every order button. Codes 7 to 127 are refused (-1). The result of
+  // the interface command it sent.
+  int32_t SetOrderSlot(int32_t code, const OrderSlot* slot, int32_t value);
 
   // ---- The frame and the tick (the mission loop calls them) ----
   // Draws one frame into the back buffer (no clear, no flip): terrain,

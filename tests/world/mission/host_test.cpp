@@ -95,11 +95,12 @@ TEST_F(HostTest, ConnectingHandsOverTheTableInSlotOrder) {
       {16, reinterpret_cast<const void*>(&TerrainTypeAt)},  {17, reinterpret_cast<const void*>(&FindObject)},
       {18, reinterpret_cast<const void*>(&FindTargetInView)}, {27, reinterpret_cast<const void*>(&HurtObject)},
       {28, reinterpret_cast<const void*>(&EmitParticles)},  {29, reinterpret_cast<const void*>(&EmitParticlePreset)},
+      {30, reinterpret_cast<const void*>(&SetOrderSlot)},
       {34, reinterpret_cast<const void*>(&SetVar)},         {35, reinterpret_cast<const void*>(&GetVar)},
       {40, reinterpret_cast<const void*>(&PlaySoundAt)}};
   for (const auto& [slot, service] : services) EXPECT_EQ(slots[slot], service) << "slot " << slot;
-  // The unused slots are always null; the order buttons wait for the game's order slots.
-  for (int32_t slot : {5, 6, 7, 8, 23, 26, 30, 31, 32, 33}) EXPECT_EQ(slots[slot], nullptr) << "slot " << slot;
+  // The unused slots are always null.
+  for (int32_t slot : {5, 6, 7, 8, 23, 26, 31, 32, 33}) EXPECT_EQ(slots[slot], nullptr) << "slot " << slot;
   EXPECT_EQ(NextId, 0u);
 
   EndGame();

@@ -6,6 +6,7 @@
 
 #include "SimulationFixture.h"
 #include "core/console/Console.h"
+#include "core/window/MainWindow.h"
 #include "world/HostServices.h"
 #include "world/Particles.h"
 
@@ -236,6 +237,59 @@ TEST_F(ServicesTest, ShowMessageAddsItsTextAsItStands) {
   EXPECT_EQ(+game().messageCount, 3);
   EndGame();
   ShowMessage("no game");  // nothing to add it to
+}
+
+// The interface commands the game sent, with the result the interface gives.
+struct InterfaceCall {
+  int32_t target, code;
+  intptr_t a, b;
+  bool operator==(const InterfaceCall&) const = default;
+};
+std::vector<InterfaceCall> gInterfaceCalls;
+int32_t RecordInterface(int32_t target, int32_t code, intptr_t a, intptr_t b) {
+  gInterfaceCalls.push_back({target, code, a, b});
+  return 40 + static_cast<int32_t>(gInterfaceCalls.size());
+}
+
+TEST_F(ServicesTest, OrderSlotsDeclareButtonsAndSetFlagMarks) {
+  MakeWorld();
+  const auto previous = TheMainWindowHooks.interfaceCommand;
+  TheMainWindowHooks.interfaceCommand = RecordInterface;
+  const OrderSlot slot{2, 1};
+  struct Case {
+    int32_t code, value;
+    InterfaceCall sent;  // target -1: nothing sent
+  } cases[] = {
+      {1, 0, {6, 23, 1, 0}},             // button 1 shown in state 0
+      {4, 1, {6, 23, 4, 1}},
+      {128 + 5, 128 + 1, {5, 30, 1, 1}}, // squad 5's panic mark on
+      {128 + 5, 0, {5, 30, 0, 0}},       // its battle mark off
+      {-1, 0, {6, 31, 0, 0}},            // every button hidden
+      {2, -1, {6, 31, 0, 0}},
+      {7, 0, {-1, 0, 0, 0}},             // no slot of that code
+      {127, 0, {-1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << " " << c.value);
+    gInterfaceCalls.clear();
+    game().pendingOrder = 4;
+    const int32_t result = TheLibrary.callbacks->SetOrderSlot(c.code, &slot, c.value);
+    if (c.sent.target < 0) {
+      EXPECT_TRUE(gInterfaceCalls.empty());
+      EXPECT_EQ(result, -1);
+      continue;
+    }
+    ASSERT_EQ(gInterfaceCalls.size(), 1u);
+    EXPECT_EQ(gInterfaceCalls[0], c.sent);
+    EXPECT_EQ(result, 41);  // the interface's answer passed back
+    EXPECT_EQ(game().pendingOrder, c.code == 4 && c.value >= 0 ? kNoOrder : 4);
+  }
+  EXPECT_EQ(game().orderSlots[1].targets, 2);
+  EXPECT_EQ(game().orderSlots[4].targetKind, 1);
+  EXPECT_EQ(game().orderSlots[0].targets, 0);
+  TheMainWindowHooks.interfaceCommand = previous;
+  EndGame();
+  EXPECT_EQ(SetOrderSlot(1, &slot, 0), -1);  // no game
 }
 
 TEST_F(ServicesTest, ConsoleVariablesAreSetAndReadByName) {
