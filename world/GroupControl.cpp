@@ -8,8 +8,7 @@
 
 namespace {
 
-// The interface's game view with its order buttons, and its commands.
-constexpr int32_t kGameViewTarget = 6;
+// The game view's commands of its order buttons, and the flag face's marks.
 constexpr int32_t kShowOrderButtonCommand = 23;
 constexpr int32_t kHideOrderButtonsCommand = 31;
 constexpr int32_t kFlagMarkCommand = 30;

@@ -29,7 +29,9 @@ inline constexpr int32_t kWaterEffectCount = 2;
 inline constexpr int32_t kNoWaterEffect = -1;   // no effect process animates the water
 inline constexpr int32_t kNoSquad = -1;
 inline constexpr int32_t kNoOrder = -1;
-// The interface's flag face and the command that shows a squad's flag emptied.
+// The interface's game view (with the order buttons), its flag face (the
+// in-game frame), and the command that shows a squad's flag emptied.
+inline constexpr int32_t kGameViewTarget = 6;
 inline constexpr int32_t kFlagFaceTarget = 9;
 inline constexpr int32_t kFlagStateCommand = 23;
 inline constexpr int32_t kFlagEmptied = 2;

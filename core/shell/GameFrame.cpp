@@ -15,10 +15,8 @@
 
 namespace {
 
-// The interface's game view and in-game frame, and the command that draws a
-// dialog's frame over a background.
-constexpr int32_t kGameViewTarget = 6;
-constexpr int32_t kInGameFrameTarget = 9;
+// The interface's command that draws a dialog's frame over a background,
+// and the backgrounds of the game view and the in-game frame.
 constexpr int32_t kDrawFrameCommand = 7;
 constexpr int32_t kGameViewBackground = 5;
 constexpr int32_t kInGameFrameBackground = 6;
@@ -53,7 +51,7 @@ void Game::RenderFrame(int32_t drawCursor) {
   gfxEnd();
   DrawMessages();
   InterfaceCommand(kGameViewTarget, kDrawFrameCommand, kGameViewBackground, drawCursor);
-  InterfaceCommand(kInGameFrameTarget, kDrawFrameCommand, kInGameFrameBackground, drawCursor);
+  InterfaceCommand(kFlagFaceTarget, kDrawFrameCommand, kInGameFrameBackground, drawCursor);
 }
 
 void Game::Tick() {
