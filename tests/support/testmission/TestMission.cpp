@@ -109,7 +109,7 @@ void SoldierCommand(Entity* e, int32_t code, intptr_t a, intptr_t) {
 }
 void SoldierWalkOver(Entity* e) {
   SetEntityField<int32_t>(*e, kWalkOverCountOffset, EntityField<int32_t>(*e, kWalkOverCountOffset) + 1);
-  SetEntityField<int32_t>(*e, kWalkOverModeOffset, e->MovementMode);
+  SetEntityField<int32_t>(*e, kWalkOverModeOffset, +e->MovementMode);
   e->MovementMode = MovementMode::Still;
 }
 

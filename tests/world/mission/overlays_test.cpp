@@ -289,7 +289,7 @@ TEST_F(MessagesTest, MessagesStayThroughAPauseAndThePauseStopsLoopsAndTicks) {
 TEST_F(MessagesTest, ThePointerPointsFromTheCornerTowardTheSelectedSquadsFlag) {
   Entity* flag = Place(EntityKind::GroupSign, 100.0f, 300.0f, 3);
   flag->UnitClass = 3;
-  ASSERT_EQ(flag->Id, 0u);
+  ASSERT_EQ(+flag->Id, 0u);
   Camera::Update();  // the view matrices the mouse ray is made from
   struct Case {
     int32_t selected;

@@ -156,7 +156,7 @@ TEST_F(ScenarioTest, TwoSquadsPassEachOtherAndBothArrive) {
   ASSERT_TRUE(drive().RunUntil([&] {
     bool done = true;
     for (const Entity* e : all) {
-      states.insert(e->PathState);
+      states.insert(+e->PathState);
       done = done && WalkOvers(e) > 0;
     }
     return done;
@@ -184,7 +184,7 @@ TEST_F(ScenarioTest, TheMortarsBallsBounceHurtAndVanish) {
     for (int32_t i = 0; i < EntityTable.count; ++i) {
       const Entity* e = EntityTable.pairs[i].entity;
       if (e == nullptr || std::strcmp(e->ProgramName, tm::kBall) != 0) continue;
-      balls.insert(e->Id);
+      balls.insert(+e->Id);
       mostBounces = std::max(mostBounces, EntityField<int32_t>(*e, tm::kBounceCountOffset));
     }
     for (uint32_t id : balls)
@@ -194,7 +194,7 @@ TEST_F(ScenarioTest, TheMortarsBallsBounceHurtAndVanish) {
     watch();
     return target->Dead != 0 && gone.size() >= 2;
   }, 3000)) << "hit points " << target->HitPoints << ", balls gone " << gone.size() << " of " << balls.size();
-  EXPECT_EQ(target->HitPoints, tm::kSoldierHitPoints - 2 * tm::kBallDamage);
+  EXPECT_EQ(+target->HitPoints, tm::kSoldierHitPoints - 2 * tm::kBallDamage);
   EXPECT_EQ(game().groupLists.Size(20), 0);  // the dead leave their squad
   EXPECT_EQ(mostBounces, tm::kBallBounces - 1);  // the third bounce removes the ball
   const std::string hit = "Ядро попало в " + std::to_string(target->Id);
@@ -306,8 +306,8 @@ TEST_F(InfantryScenarioTest, LineInfantryMarchesUpFiresAndFalls) {
   for (int i = 0; i < 4; ++i) {
     french[i]->TargetId = austrians[i]->Id;
     austrians[i]->TargetId = french[i]->Id;
-    ids.push_back(french[i]->Id);
-    ids.push_back(austrians[i]->Id);
+    ids.push_back(+french[i]->Id);
+    ids.push_back(+austrians[i]->Id);
   }
   for (Entity* e : french) e->Command(e, 6, 0, 0);
   for (Entity* e : austrians) e->Command(e, 6, 0, 0);

@@ -47,7 +47,7 @@ TEST_F(ServicesTest, FindObjectJudgesSidesByTheSquadsAndTreesByNoSideAlone) {
     std::vector<uint32_t> found;
     uint32_t after = 0;
     for (const Entity* o; (o = FindObject(self, EntityKind::Unit | EntityKind::Tree, c.relation, 50.0f, after));) {
-      found.push_back(o->Id);
+      found.push_back(+o->Id);
       after = o->Id;
     }
     EXPECT_EQ(found, c.found);
@@ -72,7 +72,7 @@ TEST_F(ServicesTest, FindObjectTakesTheKindTheRadiusAndTheLivingAboveTheAfterId)
   EXPECT_EQ(FindObject(self, EntityKind::Building, other, 30.0f, 0), house);
   EXPECT_EQ(FindObject(self, EntityKind::Unit, other, 31.0f, atRadius->Id), beyond);
   EXPECT_EQ(FindObject(self, EntityKind::Unit, SearchRelation::SameSide, 50.0f, 0), nullptr);  // self is not found
-  EXPECT_NE(first->Id, self->Id);
+  EXPECT_NE(+first->Id, +self->Id);
   EXPECT_EQ(FindObject(atRadius, EntityKind::Unit, other, 50.0f, 0), self);  // id 0 lies at the after id
   EXPECT_EQ(FindObject(self, EntityKind::Unit, other, 50.0f, NextId - 1), nullptr);  // the last id of the table
   EXPECT_EQ(FindObject(nullptr, EntityKind::Unit, other, 50.0f, 0), nullptr);

@@ -223,7 +223,7 @@ TEST_F(UpdateTest, GroundedEntitiesStandOnTheSlopeAndKeepTheirHeading) {
   EXPECT_NEAR(up.y, 0.0f, 1e-5f);
   EXPECT_NEAR(EntityPosition(*e).z, TheEarth->HeightAt(500.0f, 500.0f), 1e-3f);
   EXPECT_NEAR(e->Transform.m[1], 0.0f, 1e-5f);  // still heading along x
-  EXPECT_GT(e->Transform.m[0], 0.0f);
+  EXPECT_GT(+e->Transform.m[0], 0.0f);
 
   // A zero heading leaves the rows and stands it on the ground.
   Entity* bare = Place(EntityKind::Unit, 700.0f, 500.0f, 3);
@@ -306,7 +306,7 @@ TEST_F(UpdateTest, AShotTouchesTheSoldierItHitsButNotItsOwner) {
     SetEntityPosition(*e, Vec3(598.0f, 500.0f, 10.0f));
     e->Velocity = Vec3(1.0f, 0.0f, 0.3f);
     e->MovementMode = MovementMode::BallisticAligned;
-    e->RelatedId = fromOwner ? soldier->Id : kNoId;
+    e->RelatedId = fromOwner ? +soldier->Id : kNoId;
     e->Touch = NoteTouch;
     UpdateEntities(0.01f);
     EXPECT_EQ(CallCount("TouchObject", e->Id), fromOwner ? 0 : 1);
