@@ -25,6 +25,11 @@ constexpr int64_t kVideoSeekFrames = 48;
 constexpr int64_t kSoundSeekSamples = 4 * 48000;
 constexpr int kMaxScaledSide = 16384;
 constexpr uint16_t kMaxOutputChannels = 2;
+// The sound a media file may hold: rates and channel counts beyond these are
+// taken for a damaged header.
+constexpr int kLowestSampleRate = 1;
+constexpr int kHighestSampleRate = 384000;
+constexpr int kMostSourceChannels = 8;
 
 std::atomic<void (*)(const char*)> gReporter{nullptr};
 
@@ -497,15 +502,19 @@ std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, int stream
   auto state = std::make_unique<State>();
   if (!state->decoding.Open(path, stream, AVMEDIA_TYPE_AUDIO)) return nullptr;
   const AVCodecContext* codec = state->decoding.codec.get();
-  if (codec->sample_rate <= 0) {
-    Report("media: the sound of %s has no sample rate\n", path.c_str());
+  // A header may declare any rate and channel count; the resampler would
+  // spend minutes and gigabytes on a damaged one.
+  const int sourceChannels = codec->ch_layout.nb_channels;
+  if (codec->sample_rate < kLowestSampleRate || codec->sample_rate > kHighestSampleRate || sourceChannels < 1 ||
+      sourceChannels > kMostSourceChannels) {
+    Report("media: the sound of %s is damaged: %d Hz, %d channels\n", path.c_str(), codec->sample_rate,
+           sourceChannels);
     return nullptr;
   }
   state->inputRate = static_cast<uint32_t>(codec->sample_rate);
   state->rate = rate ? rate : state->inputRate;
-  const int sourceChannels = codec->ch_layout.nb_channels > 0 ? codec->ch_layout.nb_channels : 1;
   state->channels = channels ? channels : static_cast<uint16_t>(std::min<int>(sourceChannels, kMaxOutputChannels));
-  if (state->channels > kMaxOutputChannels || !state->MakeResampler()) {
+  if (state->channels > kMaxOutputChannels || state->rate > uint32_t(kHighestSampleRate) || !state->MakeResampler()) {
     Report("media: cannot convert the sound of %s\n", path.c_str());
     return nullptr;
   }

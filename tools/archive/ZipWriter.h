@@ -35,6 +35,12 @@ class ZipWriter {
   std::string password_;
 };
 
+// Sets and clears bits of the general-purpose flags of every entry, in its
+// local header and in the central directory, of an archive held in memory;
+// false (bytes unchanged) when the archive's directory cannot be walked.
+// The writer uses it on its own output; tests use it to make damaged archives.
+bool SetZipEntryFlags(std::string& archive, uint16_t set, uint16_t clear);
+
 // Every file and folder below folder, in name order, with a folder entry for
 // each folder; disk names (UTF-8) become code page 1251. With a password,
 // every file is encrypted.

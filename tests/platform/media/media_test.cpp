@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "MediaFixture.h"
+#include "tools/sound/WavWriter.h"
 
 namespace {
 
@@ -169,6 +170,27 @@ TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
     EXPECT_FALSE(c.open(c.path)) << c.path;
     ASSERT_EQ(mediatest::gReported.size(), 1u) << c.path;
     EXPECT_NE(mediatest::gReported[0].find(c.path), std::string::npos) << mediatest::gReported[0];
+  }
+}
+
+TEST_F(MediaTest, SoundsOfImpossibleRatesOrChannelCountsAreRefusedAsDamaged) {
+  struct Case {
+    uint32_t rate;
+    uint16_t channels;
+    bool opens;
+  } cases[] = {
+      {620779042, 1, false}, {384001, 1, false}, {384000, 1, true}, {1, 1, true},
+      {22050, 9, false},     {22050, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+    const std::vector<int16_t> samples(64u * c.channels, 100);
+    const std::string path = Path("declared.wav");
+    mediatest::WriteBytes(path, tools::sound::MakeWav(samples, c.channels, c.rate));
+    mediatest::gReported.clear();
+    auto sound = MediaSound::Open(path, -1, 22050, 2);
+    EXPECT_EQ(sound != nullptr, c.opens);
+    if (!c.opens) EXPECT_TRUE(Reported("is damaged"));
   }
 }
 
