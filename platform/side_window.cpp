@@ -1,6 +1,7 @@
 #include "platform/side_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 #include <unistd.h>
 
 namespace platform {
+
+constexpr int kDisplayAttempts = 20;
+constexpr useconds_t kDisplayRetryMicroseconds = 50000;
 
 struct SideWindowState {
   Display* display = nullptr;
@@ -68,6 +72,19 @@ uint32_t VisualPixel(uint32_t pixel, const SideWindowState& s) {
          ((b << ShiftOf(s.blueMask)) & s.blueMask);
 }
 
+// A busy display server may refuse a connection for a moment (its queue of
+// connections waiting to be accepted is full); it is asked again a few times.
+// Nobody waits for this thread meanwhile but a line being logged.
+Display* OpenDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return nullptr;
+  for (int attempt = 0; attempt < kDisplayAttempts; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    usleep(kDisplayRetryMicroseconds);
+  }
+  return nullptr;
+}
+
 // Screens whose pixels are 32-bit words of true colour (every X server
 // today); others get no side window.
 bool TrueColour32(Display* display, int depth) {
@@ -99,6 +116,13 @@ void SetTitle(Display* display, Window window, const char* title) {
                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
 }
 
+// Asks a window manager, where there is one, to keep the window above others.
+void KeepAbove(Display* display, Window window) {
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+  XChangeProperty(display, window, state, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&above), 1);
+}
+
 }  // namespace
 
 SideWindow::SideWindow(std::unique_ptr<SideWindowState> state) : s_(std::move(state)) {}
@@ -108,7 +132,7 @@ std::unique_ptr<SideWindow> SideWindow::Open(const char* title, int width, int h
   if (Unattended() || width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
     return nullptr;
   auto s = std::make_unique<SideWindowState>();
-  s->display = XOpenDisplay(nullptr);
+  s->display = OpenDisplay();
   if (!s->display) return nullptr;
   const int screen = DefaultScreen(s->display);
   const Visual* visual = DefaultVisual(s->display, screen);
@@ -132,7 +156,8 @@ std::unique_ptr<SideWindow> SideWindow::Open(const char* title, int width, int h
   FixSize(s->display, s->window, width, height);
   s->deleteWindow = XInternAtom(s->display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(s->display, s->window, &s->deleteWindow, 1);
-  XSelectInput(s->display, s->window, ExposureMask | ButtonPressMask | ButtonReleaseMask);
+  KeepAbove(s->display, s->window);
+  XSelectInput(s->display, s->window, ExposureMask | ButtonPressMask | ButtonReleaseMask | VisibilityChangeMask);
   XMapRaised(s->display, s->window);
   XFlush(s->display);
   return std::unique_ptr<SideWindow>(new SideWindow(std::move(s)));
@@ -160,6 +185,10 @@ SideEvent SideWindow::Wait(int timeoutMs) {
       XEvent event;
       XNextEvent(s.display, &event);
       if (event.type == Expose && event.xexpose.count == 0) s.Paint();
+      // Windows made later (the main window) would cover it; without a
+      // window manager that keeps it above, it raises itself.
+      if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityUnobscured)
+        XRaiseWindow(s.display, s.window);
       if (event.type == ButtonRelease && event.xbutton.button == Button1)
         return {SideEventKind::Click, event.xbutton.x, event.xbutton.y};
       if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == s.deleteWindow)

@@ -9,12 +9,15 @@
 namespace test_support {
 namespace {
 
-// One connection per call: the tests look now and then, never in a hurry.
+// One connection for the whole test program, opened at the first look: a
+// test that looks every few milliseconds must not flood the server with
+// connections (the game it watches connects to the same server).
 class Connection {
  public:
-  Connection() : display_(XOpenDisplay(nullptr)) {}
-  ~Connection() {
-    if (display_) XCloseDisplay(display_);
+  Connection() {
+    static Display* display = XOpenDisplay(nullptr);
+    display_ = display;
+    if (display_) XSync(display_, False);
   }
   Display* get() const { return display_; }
 
