@@ -236,9 +236,9 @@ TEST_F(VideoTest, LinesReportedOnAnotherThreadWaitForTheMainThread) {
   EXPECT_FALSE(Logged("elsewhere.avi"));
   FlushMediaLog();
   EXPECT_TRUE(Logged(folder + "/elsewhere.avi"));
-  gLog.clear();
+  test_support::LogCapture::Clear();
   FlushMediaLog();
-  EXPECT_TRUE(gLog.empty());
+  EXPECT_TRUE(test_support::LogCapture::Lines().empty());
 }
 
 }  // namespace
