@@ -128,7 +128,7 @@ class VideoTest : public ::testing::Test {
   }
 
   // Writes a video below the game folder; returns the game's name for it.
-  std::string WriteVideo(const std::string& name, const tools::media::AviSpec& spec) {
+  std::string WriteVideo(const std::string& name, const tools::media::AviParams& spec) {
     const std::filesystem::path path = std::filesystem::path(folder) / name;
     std::filesystem::create_directories(path.parent_path());
     std::string error;

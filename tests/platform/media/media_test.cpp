@@ -9,7 +9,7 @@ namespace {
 
 using namespace platform;
 using mediatest::MediaTest;
-using tools::media::AviSpec;
+using tools::media::AviParams;
 using tools::media::VideoCodec;
 
 int DrawnNumber(MediaVideo& video, int width, int height) {
@@ -19,9 +19,9 @@ int DrawnNumber(MediaVideo& video, int width, int height) {
 }
 
 TEST_F(MediaTest, WritersMakeTheSameBytesEveryTime) {
-  AviSpec mpeg4;
+  AviParams mpeg4;
   mpeg4.codec = VideoCodec::Mpeg4;
-  for (const AviSpec& spec : {AviSpec{}, mpeg4}) {
+  for (const AviParams& spec : {AviParams{}, mpeg4}) {
     const std::string first = mediatest::ReadBytes(WriteVideo("a.avi", spec));
     const std::string second = mediatest::ReadBytes(WriteVideo("b.avi", spec));
     EXPECT_GT(first.size(), 1000u);
@@ -36,10 +36,10 @@ TEST_F(MediaTest, WritersMakeTheSameBytesEveryTime) {
 }
 
 TEST_F(MediaTest, ProbeListsTheStreamsInOrder) {
-  AviSpec silent;
+  AviParams silent;
   silent.sound = false;
   std::vector<MediaKind> kinds;
-  ASSERT_TRUE(ProbeMedia(WriteVideo("sound.avi", AviSpec{}), kinds));
+  ASSERT_TRUE(ProbeMedia(WriteVideo("sound.avi", AviParams{}), kinds));
   EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video, MediaKind::Sound}));
   ASSERT_TRUE(ProbeMedia(WriteVideo("silent.avi", silent), kinds));
   EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video}));
@@ -48,10 +48,10 @@ TEST_F(MediaTest, ProbeListsTheStreamsInOrder) {
 }
 
 TEST_F(MediaTest, FramesComeOutInAnyOrderWithTheirNumbers) {
-  AviSpec mpeg4, detailed;
+  AviParams mpeg4, detailed;
   mpeg4.codec = VideoCodec::Mpeg4;
   detailed.detail = true;
-  for (const AviSpec& spec : {AviSpec{}, mpeg4, detailed}) {
+  for (const AviParams& spec : {AviParams{}, mpeg4, detailed}) {
     auto video = MediaVideo::Open(WriteVideo("v.avi", spec), 0);
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->Width(), 64);
@@ -70,7 +70,7 @@ TEST_F(MediaTest, FramesComeOutInAnyOrderWithTheirNumbers) {
 }
 
 TEST_F(MediaTest, ScaledFramesKeepTheirPictureAndAreOpaque) {
-  auto video = MediaVideo::Open(WriteVideo("v.avi", AviSpec{}), 0);
+  auto video = MediaVideo::Open(WriteVideo("v.avi", AviParams{}), 0);
   ASSERT_NE(video, nullptr);
   ASSERT_EQ(video->Decode(11), FrameStatus::Ready);
   for (auto [width, height] : {std::pair{640, 480}, std::pair{33, 20}, std::pair{64, 48}}) {
@@ -85,7 +85,7 @@ TEST_F(MediaTest, ScaledFramesKeepTheirPictureAndAreOpaque) {
 }
 
 TEST_F(MediaTest, FramesOutsideTheStreamAreNotThere) {
-  auto video = MediaVideo::Open(WriteVideo("v.avi", AviSpec{}), 0);
+  auto video = MediaVideo::Open(WriteVideo("v.avi", AviParams{}), 0);
   ASSERT_NE(video, nullptr);
   std::vector<uint32_t> pixels(64 * 48);
   EXPECT_FALSE(video->Scale(64, 48, pixels.data(), 256));  // nothing decoded yet
@@ -95,10 +95,10 @@ TEST_F(MediaTest, FramesOutsideTheStreamAreNotThere) {
 }
 
 TEST_F(MediaTest, SoundSamplesComeOutExactlyFromAnyPosition) {
-  AviSpec stereo;
+  AviParams stereo;
   stereo.sampleRate = 44100;
   stereo.channels = 2;
-  for (const AviSpec& spec : {AviSpec{}, stereo}) {
+  for (const AviParams& spec : {AviParams{}, stereo}) {
     auto sound = MediaSound::Open(WriteVideo("v.avi", spec), 1);
     ASSERT_NE(sound, nullptr);
     const int64_t length = tools::media::VideoLengthInSamples(spec);
@@ -146,7 +146,7 @@ TEST_F(MediaTest, TracksComeOutAtTheRateAndChannelsAskedFor) {
 
 TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
   mediatest::WriteBytes(Path("text.avi"), std::string(4000, 'x'));
-  AviSpec silent;
+  AviParams silent;
   silent.sound = false;
   const std::string silentVideo = WriteVideo("silent.avi", silent);
   std::vector<MediaKind> kinds;
@@ -190,12 +190,12 @@ TEST_F(MediaTest, SoundsOfImpossibleRatesOrChannelCountsAreRefusedAsDamaged) {
     mediatest::gReported.clear();
     auto sound = MediaSound::Open(path, -1, 22050, 2);
     EXPECT_EQ(sound != nullptr, c.opens);
-    if (!c.opens) EXPECT_TRUE(Reported("is damaged"));
+    EXPECT_EQ(Reported("is damaged"), !c.opens);
   }
 }
 
 TEST_F(MediaTest, ATruncatedFileEndsWhereItBreaks) {
-  const std::string path = WriteVideo("v.avi", AviSpec{});
+  const std::string path = WriteVideo("v.avi", AviParams{});
   const std::string whole = mediatest::ReadBytes(path);
   mediatest::WriteBytes(path, whole.substr(0, whole.size() / 2));
 
