@@ -45,6 +45,29 @@ TEST(MemAlloc, BlocksAreAlignedGuardedAndCounted) {
   EXPECT_EQ(CurrentBytes, before.bytes);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Built only with AddressSanitizer, which the allocator then tells where a
+// block ends: a write into the slack behind it, or in front of its guard, is
+// caught though the heap block has room for it.
+TEST(MemAllocDeathTest, UnderTheSanitizerTheSlackAroundABlockIsOffLimits) {
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile char*>(MemAlloc(10));
+        p[12] = 1;
+      },
+      "use-after-poison");
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile char*>(MemAlloc(100));
+        p[-9] = 1;
+      },
+      "use-after-poison|heap-buffer-overflow");
+  void* p = MemAlloc(10);
+  static_cast<volatile char*>(p)[9] = 1;  // the block itself is the caller's
+  MemFree(p);
+}
+#endif
+
 TEST(MemAlloc, HeapSizeIncludesTheExtraBytes) {
   const Counters before = Now();
   void* p = MemAlloc(100);
