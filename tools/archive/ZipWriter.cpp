@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <cstring>
@@ -141,6 +144,20 @@ bool ZipWriter::Write(const std::string& path, std::string* error) const {
   }
   if (zip_close(zip) != 0) return Failed(zip, error, path);
   return !guessed || ClearUtf8Flags(path, error);
+}
+
+std::string ZipWriter::Bytes(std::string* error) const {
+  std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-zip-XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) {
+    if (error) *error = "no temporary file";
+    return {};
+  }
+  close(fd);
+  std::string bytes;
+  if (Write(pattern, error) && !platform::ReadWholeFile(pattern, bytes) && error) *error = pattern + ": cannot be read";
+  unlink(pattern.c_str());
+  return bytes;
 }
 
 namespace {

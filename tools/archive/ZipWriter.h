@@ -22,6 +22,8 @@ class ZipWriter {
   void AddStoredFile(std::string name, std::string_view bytes);
 
   bool Write(const std::string& path, std::string* error = nullptr) const;
+  // The archive's bytes (written through a temporary file); empty on failure.
+  std::string Bytes(std::string* error = nullptr) const;
 
  private:
   struct Entry {
