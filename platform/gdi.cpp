@@ -13,25 +13,23 @@
 #include <utility>
 
 #include "platform/fonts.h"
+#include "platform/reporter.h"
 
 namespace platform {
 
 // ---- Reporter ----
 
 namespace {
-std::atomic<void (*)(const char*)> gReporter{nullptr};
+Reporter gReporter;
 }  // namespace
 
-void SetDrawingReporter(void (*reporter)(const char* line)) { gReporter.store(reporter); }
+void SetDrawingReporter(void (*reporter)(const char* line)) { gReporter.SetSink(reporter); }
 
 void ReportDrawing(const char* format, ...) {
-  char line[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  gReporter.VPrintf(format, args);
   va_end(args);
-  if (auto* reporter = gReporter.load()) reporter(line);
-  else std::fputs(line, stderr);
 }
 
 // ---- Object bookkeeping ----

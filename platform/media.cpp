@@ -16,6 +16,8 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 
+#include "platform/reporter.h"
+
 namespace platform {
 namespace {
 
@@ -31,19 +33,13 @@ constexpr int kLowestSampleRate = 1;
 constexpr int kHighestSampleRate = 384000;
 constexpr int kMostSourceChannels = 8;
 
-std::atomic<void (*)(const char*)> gReporter{nullptr};
+Reporter gReporter;
 
-void Report(const char* format, ...) {
-  char line[1024];
+__attribute__((format(printf, 1, 2))) void Report(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  gReporter.VPrintf(format, args);
   va_end(args);
-  if (auto* reporter = gReporter.load()) {
-    reporter(line);
-  } else {
-    std::fputs(line, stderr);
-  }
 }
 
 // FFmpeg's own messages would go to stderr in its words; problems are
@@ -224,7 +220,7 @@ AVPixelFormat FullRangeBase(AVPixelFormat format, bool& fullRange) {
 
 }  // namespace
 
-void SetMediaReporter(void (*reporter)(const char* line)) { gReporter.store(reporter); }
+void SetMediaReporter(void (*reporter)(const char* line)) { gReporter.SetSink(reporter); }
 
 bool ProbeMedia(const std::string& path, std::vector<MediaKind>& streams) {
   streams.clear();
