@@ -111,7 +111,7 @@ std::shared_ptr<FaceFile> OpenFaceFile(Library& lib, const std::string& path) {
   file->underlineThickness = f->underline_thickness;
   file->strikeoutPosition = file->unitsPerEm / 4;
   file->strikeoutSize = file->underlineThickness;
-  // Windows measures cells by the OS/2 ascent and descent; so do we.
+  // A cell is measured by the face's OS/2 ascent and descent where it has them.
   if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
     if (os2->usWinAscent + os2->usWinDescent > 0) {
       file->winAscent = os2->usWinAscent;

@@ -105,7 +105,7 @@ int ParseProfileInt(const std::string& text) {
     char c = text[i];
     unsigned digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
     if (digit >= base) break;
-    value = value * base + digit;  // wraps like the 32-bit reader it stands in for
+    value = value * base + digit;  // a number past 32 bits wraps around
   }
   return static_cast<int>(negative ? 0u - value : value);
 }
