@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/mouse.h"
 #include "platform/virtual_keys.h"
+#include "platform/window_events.h"
 #include "platform/window_state.h"
 
 namespace platform {
@@ -304,6 +305,10 @@ void DeliverScriptedInput(WindowHandle root) {
 
 }  // namespace
 
+bool window_events::TranslateEvent(const SDL_Event& e, InputEvent* out, bool* closed) {
+  return ToInputEvent(e, out, closed);
+}
+
 bool ParseInputScript(const std::string& text, std::vector<ScriptedInput>* events, std::string* error) {
   std::vector<ScriptedInput> parsed;
   std::istringstream lines(text);
@@ -373,9 +378,10 @@ void PumpEvents() {
     if (!native || native->owner != std::this_thread::get_id()) return;
   }
   FollowNativeWindow(native);
-  SDL_Event e;
   bool closed = false;
-  while (IsWindow(native) && SDL_PollEvent(&e)) {
+  window_events::ReadEvents();
+  SDL_Event e;
+  while (IsWindow(native) && window_events::NextNativeEvent(&e)) {
     InputEvent event;
     if (ToInputEvent(e, &event, &closed)) DeliverInput(native, event);
   }

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/surface_window.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_state.h"
 
@@ -182,6 +183,7 @@ bool PeekMessage(Message* message, bool remove) {
   State& s = window_state::Get();
   const bool mainThread = OwnsNativeWindow(s);
   if (mainThread) PumpEvents();
+  PumpSurfaceWindows();
   HandleSentMessages(s);
   {
     Lock lock(s.mutex);

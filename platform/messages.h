@@ -6,9 +6,11 @@
 // call for the owner, which makes it at its next peek (or get) while the
 // sender waits, with or without a time-out. The main thread's peek also pumps
 // the window system's events (platform/events.h), which become messages and
-// device data. The quit message comes out of a queue only when no posted
-// message is left. Message numbers are those of the system the game was
-// written for, since the game's code and data carry them.
+// device data; every thread's peek also delivers the input of the surface
+// windows it owns (platform/surface_window.h). The quit message comes out of
+// a queue only when no posted message is left. Message numbers are those of
+// the system the game was written for, since the game's code and data carry
+// them.
 #pragma once
 
 #include <cstdint>
@@ -105,8 +107,9 @@ void PostQuitMessage(int code);
 // Handles the messages other threads sent to this thread's windows, then
 // gives the first posted message (removed when remove is true), or the quit
 // message, or false when there is none. On the main thread it first pumps
-// the window system's events; a peek that finds nothing ends a frame of the
-// input script (platform/events.h).
+// the window system's events, and on a thread with surface windows their
+// input; a peek that finds nothing ends a frame of the input script
+// (platform/events.h).
 bool PeekMessage(Message* message, bool remove);
 // Waits until a message arrives and removes it: false for the quit message.
 bool GetMessage(Message* message);

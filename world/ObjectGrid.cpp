@@ -90,14 +90,19 @@ bool ObjectGrid::RemoveFrom(int32_t cell, Entity* entity) {
   return true;
 }
 
+bool ObjectGrid::Detach(Entity* entity) {
+  if (entity == nullptr) return false;
+  const int32_t home = CellIndex(EntityPosition(*entity));
+  if (home >= 0 && RemoveFrom(home, entity)) return true;
+  for (int32_t c = 0; c < CellCount(); ++c) {
+    if (c != home && RemoveFrom(c, entity)) return true;
+  }
+  return false;
+}
+
 void ObjectGrid::Remove(Entity* entity) {
   if (entity == nullptr) return;
-  const int32_t home = CellIndex(EntityPosition(*entity));
-  if (home < 0 || !RemoveFrom(home, entity)) {
-    for (int32_t c = 0; c < CellCount(); ++c) {
-      if (c != home && RemoveFrom(c, entity)) break;
-    }
-  }
+  Detach(entity);
   MemFree(entity);
 }
 

@@ -2,7 +2,7 @@
 // grid (17 x 17 in a mission) whose cells list the entities in them, so that
 // searches look at one cell and its eight neighbours and drawing skips what
 // the camera cannot see. It owns the records filed in it: Remove, Clear,
-// FreeAll and the destructor free them. Cells have 500 entries allocated by
+// FreeAll and the destructor free them; Detach hands one back unfreed. Cells have 500 entries allocated by
 // Create, so filing never allocates. Callers read cells, counts and
 // visibility directly, skipping null entries. A point outside the map (NaN
 // included) is filed in the nearest edge cell. Main thread only.
@@ -44,6 +44,9 @@ class ObjectGrid {
   InsertResult Insert(Entity* entity);
   // Takes the entity out of the grid and frees its record, found or not.
   void Remove(Entity* entity);
+  // Takes the entity out of the grid without freeing it (the host frees a
+  // destroyed record at the end of the tick); false when it was filed nowhere.
+  bool Detach(Entity* entity);
   // The cell under the point (x and y), clamped into the grid; -1 only when
   // the grid has no cells.
   int32_t CellIndex(const Vec3& point) const;

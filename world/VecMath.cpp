@@ -68,6 +68,10 @@ Vec3& Vec3ScaleBy(Vec3& v, float s) {
   return v;
 }
 
+Vec3 Vec3Scale(const Vec3& v, float s) { return Scaled(v, s); }
+
+Vec3 Vec3Scale(float s, const Vec3& v) { return Scaled(v, s); }
+
 Vec3 Vec3Neg(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
 
 float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -78,6 +82,8 @@ Vec3& Vec3Normalize(Vec3& out, const Vec3& in) {
   const float length = Vec3Length(in);  // taken before out is written: safe in place
   return Vec3Div(out, in, length);
 }
+
+Vec3 Vec3Normalized(const Vec3& in) { return Normalized(in); }
 
 Vec3& Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b) {
   out = Cross(a, b);
@@ -100,6 +106,8 @@ Vec3 TransformPoint(const Vec3& v, const Matrix4& m) {
           v.x * e[2] + v.y * e[6] + v.z * e[10] + e[14]};
 }
 
+void MatrixZero(Matrix4& m) { std::memset(m.m, 0, sizeof m.m); }
+
 void MatrixIdentity(Matrix4& m) {
   std::memset(m.m, 0, sizeof m.m);
   m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
@@ -121,9 +129,15 @@ void MatrixLookAt(Matrix4& out, const Vec3& eye, const Vec3& target, const Vec3&
 }
 
 void MatrixFromAxes(Matrix4& out, const Vec3& position, const Vec3& forward, const Vec3& up) {
-  const Vec3 f = Normalized(forward);
-  const Vec3 r = Normalized(Cross(up, f));
-  const Vec3 u = Normalized(Cross(f, r));
+  // The four intermediate vectors live in static storage, made on the first
+  // call and shared by every caller (the game and each mission library keep
+  // their own).
+  static Vec3 f, side, r, u;
+  f = Normalized(forward);
+  side = Cross(up, f);
+  r = Normalized(side);
+  side = Cross(f, r);
+  u = Normalized(side);
   SetRow(out, 0, r, 0.0f);
   SetRow(out, 1, u, 0.0f);
   SetRow(out, 2, f, 0.0f);

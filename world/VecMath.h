@@ -15,6 +15,8 @@ struct Vec3 {
   float x = 0.0f, y = 0.0f, z = 0.0f;
   Vec3() = default;
   constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+  // (s, s, s).
+  explicit constexpr Vec3(float s) : x(s), y(s), z(s) {}
   float Dot(const Vec3& b) const { return x * b.x + y * b.y + z * b.z; }
 };
 static_assert(sizeof(Vec3) == 12);
@@ -62,11 +64,16 @@ Vec3& Vec3Add(Vec3& out, const Vec3& a, const Vec3& b);
 Vec3& Vec3Sub(Vec3& out, const Vec3& a, const Vec3& b);
 Vec3& Vec3Div(Vec3& out, const Vec3& v, float s);
 Vec3& Vec3ScaleBy(Vec3& v, float s);
+// s * v as a new vector; both argument orders give the same result.
+Vec3 Vec3Scale(const Vec3& v, float s);
+Vec3 Vec3Scale(float s, const Vec3& v);
 Vec3 Vec3Neg(const Vec3& v);
 float Vec3Dot(const Vec3& a, const Vec3& b);
 float Vec3Length(const Vec3& v);
 // out = in / |in|, the length rounded to a float; no guard against zero length.
 Vec3& Vec3Normalize(Vec3& out, const Vec3& in);
+// in / |in| as a new vector; the same rounding and the same lack of a guard.
+Vec3 Vec3Normalized(const Vec3& in);
 Vec3& Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b);
 // (cos a * x + sin a * y, cos a * y - sin a * x, z): v turned about z by -a.
 Vec3 Vec3RotateZ(const Vec3& v, float angle);
@@ -76,13 +83,15 @@ Vec3 TransformPoint(const Vec3& v, const Matrix4& m);
 
 // ---- Matrix builders (each writes all sixteen elements) ----
 
+void MatrixZero(Matrix4& m);
 void MatrixIdentity(Matrix4& m);
 // The camera matrix: columns 0 to 2 are right, up and forward, row 3 the
 // negated projections of the eye. No guard: eye == target or up parallel to
 // the view direction gives non-finite elements.
 void MatrixLookAt(Matrix4& out, const Vec3& eye, const Vec3& target, const Vec3& up);
 // Object placement: rows right, up, forward, position. A zero forward or one
-// parallel to up gives non-finite elements.
+// parallel to up gives non-finite elements. Its intermediate vectors are
+// static, shared by all calls: not reentrant, main thread only.
 void MatrixFromAxes(Matrix4& out, const Vec3& position, const Vec3& forward, const Vec3& up);
 // RotZ(-c) * RotY(b) * RotX(-a) with row i scaled by the i-th scale, then the
 // translation (the particle presets' placement).

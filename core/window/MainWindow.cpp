@@ -36,10 +36,6 @@ void Mousekeys(int button, int state) {
   TheConsole->Execute(line, kExecuteSingle);
 }
 
-void InterfaceCommand(int32_t code) {
-  if (TheMainWindowHooks.interfaceCommand) TheMainWindowHooks.interfaceCommand(0, code, 0, 0);
-}
-
 void KeyEvent(int32_t kind, intptr_t keyData) {
   if (TheInput) TheInput->Event(kind, platform::KeyScanCode(keyData), 0);
 }
@@ -74,8 +70,8 @@ intptr_t MainWindowProc(platform::WindowHandle window, uint32_t message, uintptr
       if (TheMainWindowHooks.playlistNotify) TheMainWindowHooks.playlistNotify(first, second);
       return 0;
     case kMsgMouseMove:
-      InterfaceCommand(kHideHintCommand);
-      InterfaceCommand(kCursorPickerCommand);
+      InterfaceCommand(0, kHideHintCommand);
+      InterfaceCommand(0, kCursorPickerCommand);
       break;
     case kMsgLButtonDown:
     case kMsgLButtonUp:

@@ -34,6 +34,11 @@ struct MainWindowHooks {
 };
 extern MainWindowHooks TheMainWindowHooks;
 
+// VyxInterface::Command through the hook; -1 (not handled) while it is empty.
+inline int32_t InterfaceCommand(int32_t target, int32_t code, intptr_t a = 0, intptr_t b = 0) {
+  return TheMainWindowHooks.interfaceCommand ? TheMainWindowHooks.interfaceCommand(target, code, a, b) : -1;
+}
+
 // The name of the console function that takes the mouse buttons.
 inline constexpr const char* kMousekeysFunction = "Mousekeys";
 // Interface commands sent on every mouse move over the main window.

@@ -7,33 +7,18 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/atomic_file.h"
+#include "tests/support/Screenshot.h"
 #include "tools/render-demo/Demo.h"
 
 namespace {
 
-struct Bmp {
-  int width = 0, height = 0;
-  std::string bytes;
-  uint32_t At(int x, int y) const {
-    const size_t stride = (size_t(width) * 3 + 3) & ~size_t{3};
-    const size_t at = 54 + size_t(height - 1 - y) * stride + size_t(x) * 3;
-    return uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint8_t(bytes[at]);
-  }
-};
-
-Bmp RunDemo(const std::string& path, const std::string& size = "") {
+ScreenshotBmp RunDemo(const std::string& path, const std::string& size = "") {
   const std::string command = std::string(RENDER_DEMO) + " " + path + " " + size + " 2>/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  Bmp bmp;
-  EXPECT_TRUE(platform::ReadWholeFile(path, bmp.bytes)) << path;
-  if (bmp.bytes.size() < 54) return bmp;
-  bmp.width = int(uint8_t(bmp.bytes[18]) | uint8_t(bmp.bytes[19]) << 8);
-  bmp.height = int(uint8_t(bmp.bytes[22]) | uint8_t(bmp.bytes[23]) << 8);
+  ScreenshotBmp bmp;
+  EXPECT_TRUE(bmp.Read(path)) << path;
   return bmp;
 }
-
-int Channel(uint32_t rgb, int shift) { return int((rgb >> shift) & 255); }
 
 void ExpectNear(uint32_t actual, uint32_t expected, int tolerance, const char* what) {
   for (int shift : {0, 8, 16})
@@ -42,7 +27,7 @@ void ExpectNear(uint32_t actual, uint32_t expected, int tolerance, const char* w
 
 TEST(RenderDemo, TheScreenshotShowsTheLandscapeFogTextAndPicture) {
   const auto path = (std::filesystem::temp_directory_path() / "ostrel_render_demo.bmp").string();
-  const Bmp shot = RunDemo(path);
+  const ScreenshotBmp shot = RunDemo(path);
   ASSERT_EQ(shot.width, 800);
   ASSERT_EQ(shot.height, 600);
   ExpectNear(shot.At(400, 2), demo::kClearColor, 0, "the sky above the horizon");

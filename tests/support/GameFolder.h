@@ -1,7 +1,7 @@
 // The two fixtures most tests of the game's modules need: a fresh temporary
 // folder that is the game folder while it lives, and the LogPrintf lines
-// caught while a capture lives. One test at a time uses them (the game folder
-// and the log hook are process-wide).
+// caught while a capture lives (LogCapture.h). One test at a time uses them
+// (the game folder and the log hook are process-wide).
 #pragma once
 
 #include <stdlib.h>
@@ -14,6 +14,7 @@
 
 #include "core/services/Log.h"
 #include "platform/files.h"
+#include "tests/support/LogCapture.h"
 
 namespace test_support {
 
@@ -54,32 +55,7 @@ class GameFolder {
   std::string path_, previous_;
 };
 
-// Every LogPrintf line while it lives (the console hook is put back after).
-class LogCapture {
- public:
-  LogCapture() {
-    Lines().clear();
-    previous_ = LogConsoleHook;
-    LogConsoleHook = [](const char* line) { Lines().emplace_back(line); };
-  }
-  ~LogCapture() { LogConsoleHook = previous_; }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  static std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static std::string All() {
-    std::string all;
-    for (const std::string& line : Lines()) all += line;
-    return all;
-  }
-  static bool Has(const std::string& text) { return All().find(text) != std::string::npos; }
-  static void Clear() { Lines().clear(); }
-
- private:
-  void (*previous_)(const char*) = nullptr;
-};
+// Every LogPrintf line while it lives (tests/support/LogCapture.h).
+using LogCapture = ::GameLogCapture;
 
 }  // namespace test_support

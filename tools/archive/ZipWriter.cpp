@@ -5,10 +5,9 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <filesystem>
-
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/atomic_file.h"
 #include "platform/cp1251.h"
@@ -28,6 +27,11 @@ void ZipWriter::AddStoredFile(std::string name, std::string_view bytes) {
   entries_.push_back({std::move(name), std::string(bytes), false, false, true});
 }
 
+void ZipWriter::AddEntryWithMode(std::string name, std::string_view bytes, uint32_t mode) {
+  const bool folder = !name.empty() && name.back() == '/';
+  entries_.push_back({std::move(name), std::string(bytes), folder, false, false, mode});
+}
+
 namespace {
 
 // 1 January 1980, 00:00: fixed times keep an archive the same bytes on every
@@ -41,6 +45,10 @@ constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr size_t kEndOfDirectorySize = 22;
 constexpr size_t kDirectoryEntrySize = 46;
 constexpr size_t kLocalHeaderSize = 30;
+
+bool SetMode(zip_t* zip, zip_int64_t index, uint32_t mode) {
+  return zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+}
 
 bool Failed(zip_t* zip, std::string* error, const std::string& what) {
   if (error) *error = what + ": " + zip_strerror(zip);
@@ -123,6 +131,7 @@ bool ZipWriter::Write(const std::string& path, std::string* error) const {
       zip_int64_t index = AddNamed(zip, guessed, [&](zip_flags_t flags) { return zip_dir_add(zip, name, flags); });
       if (index < 0) return Failed(zip, error, entry.name);
       zip_file_set_dostime(zip, static_cast<zip_uint64_t>(index), 0, kFixedDosDate, 0);
+      if (entry.mode && !SetMode(zip, index, entry.mode)) return Failed(zip, error, entry.name);
       continue;
     }
     zip_source_t* source = zip_source_buffer(zip, entry.bytes.data(), entry.bytes.size(), 0);
@@ -135,6 +144,7 @@ bool ZipWriter::Write(const std::string& path, std::string* error) const {
       return Failed(zip, error, entry.name);
     }
     const auto at = static_cast<zip_uint64_t>(index);
+    if (entry.mode && !SetMode(zip, index, entry.mode)) return Failed(zip, error, entry.name);
     if (entry.store && zip_set_file_compression(zip, at, ZIP_CM_STORE, 0) != 0) return Failed(zip, error, entry.name);
     // libzip takes the check byte of the traditional encryption from the
     // source's own time, so an encrypted entry keeps that time.

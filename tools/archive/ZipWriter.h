@@ -20,6 +20,10 @@ class ZipWriter {
   void AddFile(std::string name, std::string_view bytes, bool encrypt = false);
   // Stored without compression (for entries that must keep their exact size on disk).
   void AddStoredFile(std::string name, std::string_view bytes);
+  // An entry made on a Unix system, with its type and permission bits
+  // (S_IFREG | 0755, S_IFDIR | 0755, S_IFLNK | 0777 ...); a name ending in "/"
+  // is a folder entry.
+  void AddEntryWithMode(std::string name, std::string_view bytes, uint32_t mode);
 
   bool Write(const std::string& path, std::string* error = nullptr) const;
   // The archive's bytes (written through a temporary file); empty on failure.
@@ -32,6 +36,7 @@ class ZipWriter {
     bool folder = false;
     bool encrypt = false;
     bool store = false;
+    uint32_t mode = 0;  // 0: no Unix attributes
   };
   std::vector<Entry> entries_;
   std::string password_;

@@ -10,6 +10,7 @@
 #include "tools/archive/PakWriter.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/texture/TextureWriter.h"
+#include "tools/world/EffectsAtlas.h"
 
 namespace tools::content {
 namespace {
@@ -59,48 +60,22 @@ Picture GlyphSheet() {
   return sheet;
 }
 
-// Rippled water in blues: what the water effects start from.
-Picture Water() {
-  Picture water{kSheetSide, kSheetSide, std::vector<uint32_t>(kSheetSide * kSheetSide)};
-  for (int y = 0; y < kSheetSide; ++y)
-    for (int x = 0; x < kSheetSide; ++x) {
-      const double ripple = std::sin(x * 0.19) + std::sin(y * 0.23 + x * 0.05) + std::sin((x + y) * 0.11);
-      const int level = static_cast<int>(std::lround((ripple + 3.0) / 6.0 * 15.0));
-      water.pixels[y * kSheetSide + x] = Rgb(10 + level * 2, 40 + level * 4, 90 + level * 6);
-    }
-  return water;
-}
-
-// Soft round sprites for the particles: smoke, fire, dust and sparks, one to a quarter.
-Picture Effects() {
-  Picture effects{kSheetSide, kSheetSide, std::vector<uint32_t>(kSheetSide * kSheetSide)};
-  const uint32_t tints[4] = {Rgb(200, 200, 200), Rgb(255, 160, 40), Rgb(170, 140, 90), Rgb(255, 255, 180)};
-  const int half = kSheetSide / 2;
-  for (int y = 0; y < kSheetSide; ++y)
-    for (int x = 0; x < kSheetSide; ++x) {
-      const int quarter = (y / half) * 2 + x / half;
-      const double dx = (x % half) - half / 2.0 + 0.5, dy = (y % half) - half / 2.0 + 0.5;
-      const double fall = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / (half / 2.0));
-      const int level = static_cast<int>(std::lround(fall * 15.0));
-      const uint32_t t = tints[quarter];
-      auto scale = [&](int shift) { return static_cast<int>(((t >> shift) & 0xFF) * level / 15); };
-      effects.pixels[y * kSheetSide + x] = Rgb(scale(16), scale(8), scale(0));
-    }
-  return effects;
-}
-
 }  // namespace
 
 bool WriteCommonArchive(const std::string& folder, std::string& error) {
   PakWriter pak;
   pak.BeginSection("common");
   pak.BeginFolder("textures");
+  // The effects' soft sprites need more shades than a palette holds.
   const struct {
     const char* name;
     Picture picture;
-  } textures[] = {{"font.tga", GlyphSheet()}, {"water.tga", Water()}, {"effects.tga", Effects()}};
+    int32_t format;
+  } textures[] = {{"font.tga", GlyphSheet(), kTexturePalette},
+                  {"water.tga", WaterPicture(), kTexturePalette},
+                  {"effects.tga", EffectsAtlas(), kTexture565}};
   for (const auto& t : textures) {
-    const std::vector<uint8_t> bytes = WriteTexture(kTexturePalette, t.picture);
+    const std::vector<uint8_t> bytes = WriteTexture(t.format, t.picture);
     pak.AddItem(t.name, bytes.data(), bytes.size(), PakPacking::Smaller);
   }
   pak.EndFolder();

@@ -45,16 +45,20 @@ bool RenderLoader::Logged(const std::string& part) {
 
 RenderLoader::~RenderLoader() { Close(); }
 
-bool RenderLoader::Open(const std::string& folder, std::string& error, bool echo) {
+bool RenderLoader::Open(const std::string& folder, std::string& error, bool echo, void* given) {
   echoLines = echo;
-  if (!platform::IsWindowClassRegistered(kWindowClass)) platform::RegisterWindowClass({kWindowClass, 0, nullptr});
-  auto window = platform::CreateNativeWindow(kWindowClass, "Ostrel", platform::kWindowPopup, 0, 0, 640, 480);
+  auto window = static_cast<platform::WindowHandle>(given);
   if (!window) {
-    error = "no main window: " + platform::WindowError();
-    return false;
+    if (!platform::IsWindowClassRegistered(kWindowClass)) platform::RegisterWindowClass({kWindowClass, 0, nullptr});
+    window = platform::CreateNativeWindow(kWindowClass, "Ostrel", platform::kWindowPopup, 0, 0, 640, 480);
+    if (!window) {
+      error = "no main window: " + platform::WindowError();
+      return false;
+    }
+    ownsWindow_ = true;
+    platform::ShowWindow(window);
   }
   window_ = window;
-  platform::ShowWindow(window);
   library_ = platform::OpenLibraryUnder(folder, "render.so", &error);
   if (!library_) return false;
   void** slots = reinterpret_cast<void**>(&table_);
@@ -88,8 +92,9 @@ void RenderLoader::Close() {
     platform::CloseLibrary(library_);
   }
   library_ = nullptr;
-  if (window_) platform::DestroyWindow(static_cast<platform::WindowHandle>(window_));
+  if (window_ && ownsWindow_) platform::DestroyWindow(static_cast<platform::WindowHandle>(window_));
   window_ = nullptr;
+  ownsWindow_ = false;
 }
 
 platform::Surface* RenderLoader::Capture() {

@@ -22,8 +22,9 @@ class RenderLoader {
   RenderLoader& operator=(const RenderLoader&) = delete;
 
   // False, with the reason in error, when the window or the library fails or
-  // a name is missing from the library.
-  bool Open(const std::string& folder, std::string& error, bool echo = false);
+  // a name is missing from the library. With a window given (the game's own
+  // main window) the component draws on it and the loader leaves it alone.
+  bool Open(const std::string& folder, std::string& error, bool echo = false, void* window = nullptr);
   void Close();
 
   CoreLinkTable& Table() { return table_; }
@@ -37,6 +38,7 @@ class RenderLoader {
  private:
   void* library_ = nullptr;
   void* window_ = nullptr;
+  bool ownsWindow_ = false;
   CoreLinkTable table_{};
   RenderSurface* snapshot_ = nullptr;
   std::unique_ptr<platform::Surface> copy_;

@@ -11,13 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace tools {
+#include "tools/picture/Picture.h"
 
-struct Picture {
-  int32_t width = 0, height = 0;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, width x height, top row first
-  uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+namespace tools {
 
 using Palette = std::array<uint32_t, 256>;  // 0x00RRGGBB
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "platform/surface_window.h"
 #include "platform/window.h"
 
 namespace {
@@ -45,6 +47,26 @@ TEST(NativeWindowTest, DeadHandlesAreRefused) {
     EXPECT_EQ(NativeWindowOf(h), nullptr);
     EXPECT_FALSE(DestroyWindow(h));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Without a display the window system falls back to drivers that draw
+// nowhere; a window there could never be seen or answered.
+TEST(SurfaceWindowTest, NoWindowOpensWhereNothingWouldShowIt) {
+  ASSERT_TRUE(RegisterWindowClass({"Blind", 0, nullptr}));
+  WindowHandle root = CreateWindow("Blind", "root", 0, 0, 0, 100, 80, nullptr);
+  ASSERT_NE(root, nullptr);
+  for (const char* driver : {"offscreen", "dummy"}) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+    std::string error;
+    EXPECT_EQ(SurfaceWindow::Open("x", 100, 80, root, &error), nullptr) << driver;
+    EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  DestroyWindow(root);
 }
 
 }  // namespace

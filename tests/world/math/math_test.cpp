@@ -221,6 +221,40 @@ const EdgeCase kEdgeCases[] = {
        const float expected[16] = {-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 2, 3, 1};
        return MatrixNear(m, expected);
      }},
+    {"from-axes with direction (0, 0, 5) and up (0, 1, 0) is the identity moved to the position",
+     [] {
+       Matrix4 m = Filled(7.0f);
+       MatrixFromAxes(m, Vec3(1, 2, 3), Vec3(0, 0, 5), Vec3(0, 1, 0));
+       const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1};
+       return MatrixNear(m, expected);
+     }},
+    {"from-axes gives the same twice in a row (its scratch vectors are shared)",
+     [] {
+       Matrix4 a, b;
+       MatrixFromAxes(a, Vec3(4, 5, 6), Vec3(1, 2, 0.5f), Vec3(0, 0, 1));
+       MatrixFromAxes(b, Vec3(0, 0, 0), Vec3(0, 0, 1), Vec3(0, 1, 0));
+       MatrixFromAxes(b, Vec3(4, 5, 6), Vec3(1, 2, 0.5f), Vec3(0, 0, 1));
+       return MatrixNear(a, b.m);
+     }},
+    {"rotate (1, 0, 5) about z by pi/2 gives (0, -1, 5)",
+     [] { return VecNear(Vec3RotateZ(Vec3(1, 0, 5), static_cast<float>(M_PI / 2)), Vec3(0, -1, 5)); }},
+    {"normalized (3, 4, 0) is (0.6, 0.8, 0)",
+     [] { return VecNear(Vec3Normalized(Vec3(3, 4, 0)), Vec3(0.6f, 0.8f, 0)); }},
+    {"scale in both argument orders",
+     [] {
+       const auto r = VecNear(Vec3Scale(Vec3(1, -2, 3), 2.0f), Vec3(2, -4, 6));
+       if (!r) return r;
+       return VecNear(Vec3Scale(-0.5f, Vec3(1, -2, 3)), Vec3(-0.5f, 1, -1.5f));
+     }},
+    {"the one-value vector repeats it",
+     [] { return VecNear(Vec3(2.5f), Vec3(2.5f, 2.5f, 2.5f)); }},
+    {"zero matrix",
+     [] {
+       Matrix4 m = Filled(7.0f);
+       MatrixZero(m);
+       const float zeros[16] = {};
+       return MatrixNear(m, zeros);
+     }},
 };
 
 TEST(VecMath, EdgeCases) {

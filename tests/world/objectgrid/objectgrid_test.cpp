@@ -163,6 +163,20 @@ TEST_F(ObjectGridTest, RemoveSearchesTheWholeGridAndFreesTheRecord) {
   EXPECT_EQ(CurrentBlocks, blocks - 1);
 }
 
+TEST_F(ObjectGridTest, DetachHandsTheRecordBackUnfreed) {
+  Entity* a = Filed(CentreOf(3).x, CentreOf(3).y);
+  Entity* b = Filed(CentreOf(3).x, CentreOf(3).y);
+  SetEntityPosition(*b, CentreOf(200));  // moved, not yet re-filed
+  const int32_t blocks = CurrentBlocks;
+  EXPECT_TRUE(grid.Detach(b));
+  EXPECT_EQ(CurrentBlocks, blocks);
+  EXPECT_EQ(grid.counts[3], 1);
+  EXPECT_EQ(grid.cells[3][0], a);
+  EXPECT_FALSE(grid.Detach(b));  // held nowhere now
+  EXPECT_FALSE(grid.Detach(nullptr));
+  MemFree(b);
+}
+
 TEST_F(ObjectGridTest, ClearFreesTheEntitiesAndKeepsTheCells) {
   for (int i = 0; i < 20; ++i) Filed(static_cast<float>(i) * 150.0f, 1000.0f);
   const int32_t blocks = CurrentBlocks;

@@ -1,0 +1,608 @@
+// The one foot-soldier machine behind every infantry program: orders, walking,
+// loading, turning, the fight in the line and light forms, hits, death and
+// removal. Each function works on one record with the numbers and handler
+// addresses of its program (InfantryCode); see Infantry.h.
+#include "maplib/Infantry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "maplib/TrooperFields.h"
+#include "maplib/squads/GroupSignFields.h"
+
+namespace maplib {
+namespace infantry {
+
+const char* const kSounds[kInfantrySoundCount + 1] = {
+    "sound\\am01.wav",   "sound\\am02.wav",   "sound\\am03.wav",   "sound\\am04.wav",
+    "sound\\am05.wav",   "sound\\am06.wav",   "sound\\am07.wav",   "sound\\am08.wav",
+    "sound\\am09.wav",   "sound\\sm01.wav",   "sound\\sm02.wav",   "sound\\sm03.wav",
+    "sound\\sm04.wav",   "sound\\sm05.wav",   "sound\\sm06.wav",   "sound\\sm07.wav",
+    "sound\\scrd01.wav", "sound\\scrd02.wav", "sound\\scrd03.wav", "sound\\scrd04.wav",
+    "sound\\scrd05.wav", "sound\\scrd06.wav", "sound\\sh01.wav",   "sound\\sh02.wav",
+    "sound\\sh03.wav",   "sound\\sh04.wav",   "sound\\sh05.wav",   "sound\\sh06.wav",
+    "sound\\sh07.wav",   "sound\\rh01.wav",   "sound\\rh02.wav",   "sound\\rh03.wav",
+    "sound\\rh04.wav",   "sound\\rh05.wav",   "sound\\rh06.wav",   "",
+};
+
+namespace {
+
+using namespace trooper;
+using trooper::Point;
+
+// Engagement mode (byte 82).
+constexpr int32_t kEngaged = 2;
+constexpr int32_t kFree = 8;
+constexpr int32_t kDeadMark = 2;
+constexpr uint32_t kNoTarget = 0xFFFFFFFFu;  // target id -1
+constexpr int32_t kGunClass = 30;
+constexpr int32_t kSideTaking = 4;  // the side flag of a soldier
+constexpr int32_t kAttackedReport = 10;  // to the squad controller: hit outside a fight
+constexpr int32_t kOtherSide = 8;        // FindObject: enemies only
+// Sound pools: loading, volley, bayonet hit, death cry; then the two
+// further arguments that every program passes.
+constexpr int32_t kLoadingPool = 5, kVolleyPool = 1, kBayonetPool = 2, kCryPool = 3;
+constexpr int32_t kSoundPriority = 2;
+constexpr uint8_t kSoundOnce = 0;
+
+// Speeds of the gaits, units per game second.
+constexpr float kStepSpeed = 180.0f;
+constexpr float kWalkSpeed = 380.0f;
+constexpr float kStrideSpeed = 480.0f;
+constexpr float kRunSpeed = 780.0f;
+constexpr float kWalkArrival = 5.0f;
+constexpr float kRunArrival = 7.0f;
+
+// Seconds per animation frame.
+constexpr float kStepFrameTime = 0.005f;
+constexpr float kWalkFrameTime = 0.009f;
+constexpr float kStrideFrameTime = 0.0001f;
+constexpr float kRunFrameTime = 0.006f;
+constexpr float kLoadingFrameTime = 0.015f;
+constexpr float kDyingFrameTime = 0.011f;
+constexpr float kBayonetFrameTime = 0.004f;
+constexpr float kVolleyFrameTime = 0.005f;
+
+// Event frames.
+constexpr int32_t kStepEvent = 7;
+constexpr int32_t kWalkToStrideEvent = 9;
+constexpr int32_t kStrideEvent = 6;
+constexpr int32_t kLineLoading1Event = 12;
+constexpr int32_t kLightLoading1Event = 11;
+constexpr int32_t kLoadingEvent = 10;
+constexpr int32_t kDyingEvent = 10;
+constexpr int32_t kBayonetEvent = 18;
+constexpr int32_t kVolleyEvent = 11;
+
+constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart, no death animation
+constexpr float kRemovalDelay = 1000.0f;
+
+float Now() { return *Host().GameTime; }
+
+bool Engaged(const Entity& e) { return e.ControlState == kEngaged; }
+bool Standing(const Entity& e) { return e.MovementMode == MovementMode::Still; }
+
+void SetModel(const InfantryCode& code, Entity& e, int32_t index) {
+  SetModelName(&e, code.models[index]);
+}
+
+void PlaySound(Entity& e, int32_t index, int32_t pool) {
+  Host().PlaySoundAt(&e, kSounds[index], pool, kSoundPriority, kSoundOnce);
+}
+
+// An animation from its first frame, forward, with its event and the
+// handler called at the event (null: none).
+void Play(const InfantryCode& code, Entity& e, int32_t model, int32_t eventFrame, float frameSeconds,
+          EntityHandler atEvent) {
+  SetModel(code, e, model);
+  e.Frame = 0;
+  e.AnimDirection = AnimDirection::Forward;
+  e.EventFrame = eventFrame;
+  e.FrameSeconds = frameSeconds;
+  e.AnimationOver = atEvent;
+}
+
+// Standing model, frame 0, no event, animation stopped, AnimationOver empty.
+void Stand(const InfantryCode& code, Entity& e) {
+  SetModel(code, e, InfantryModel::Standing);
+  e.Frame = 0;
+  e.EventFrame = kNoEventFrame;
+  e.AnimDirection = AnimDirection::Stopped;
+  e.AnimationOver = nullptr;
+}
+
+Vec3 PointOf(const Entity& e, size_t which) { return e.Points[which]; }
+void SetPoint(Entity& e, size_t which, const Vec3& v) { e.Points[which] = v; }
+
+Vec3 Facing(const Entity& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], 0.0f); }
+
+float GroundLength(const Vec3& v) {
+  return static_cast<float>(std::sqrt(double(v.x) * v.x + double(v.y) * v.y));
+}
+
+float GroundDistance(const Entity& a, const Entity& b) {
+  Vec3 pa = EntityPosition(a), pb = EntityPosition(b);
+  return GroundLength(Vec3(pb.x - pa.x, pb.y - pa.y, 0.0f));
+}
+
+// The cosine between two directions in the ground plane; a direction without
+// ground length counts as already faced.
+float GroundCosine(const Vec3& f, const Vec3& v) {
+  float lengths = GroundLength(f) * GroundLength(v);
+  if (!(lengths > 0.0f)) return 1.0f;
+  return (f.x * v.x + f.y * v.y) / lengths;
+}
+
+// A living record by id, or null.
+Entity* Living(uint32_t id) {
+  Entity* e = EntityById(id);
+  return (e != nullptr && e->Dead == 0) ? e : nullptr;
+}
+
+// The own squad controller as a reference, or none when it does not exist.
+EntityRef SquadSignFor(const Entity& e) { return RefTo(EntityById(e.Group)); }
+
+// Turning toward the wanted facing, in the walking model (its seconds per
+// frame stay).
+void StartTurn(const InfantryCode& code, Entity& e) {
+  SetModel(code, e, InfantryModel::Walking);
+  e.Frame = 0;
+  e.EventFrame = kNoEventFrame;
+  e.AnimDirection = AnimDirection::Forward;
+  e.AnimationOver = nullptr;
+  e.Think = code.handlers.turnThink;
+}
+
+void StartWalk(const InfantryCode& code, Entity& e) {
+  TurnProgress::Set(e, 0.0f);
+  e.MovementMode = MovementMode::Walk;
+  Play(code, e, InfantryModel::Step, kStepEvent, kStepFrameTime, code.handlers.stepOver);
+  e.ArrivalDistance = kWalkArrival;
+  e.Speed = kStepSpeed;
+  if (Engaged(e)) e.Think = code.handlers.combatThink;
+  e.WalkOver = code.handlers.walkOver;
+}
+
+// The attack animations: the volley and the bayonet thrust.
+void StartAttack(const InfantryCode& code, Entity& e, int32_t model, int32_t event,
+                 float frameTime) {
+  e.MovementMode = MovementMode::Still;
+  e.Think = nullptr;
+  Play(code, e, model, event, frameTime, code.handlers.attackOver);
+}
+
+// Aims at the target d away along v and attacks when facing it; otherwise
+// turns one step toward it.
+void AimAndAttack(const InfantryCode& code, Entity& e, const Vec3& v, float d) {
+  const InfantryProfile& p = *code.profile;
+  bool light = FightsLight(p.form);
+  float c = GroundCosine(Facing(e), v);
+  if (c > kFacedCosine) {
+    if (d <= kBayonetDistance) {
+      StartAttack(code, e, RandomRange(InfantryModel::FirstAttack, 3), kBayonetEvent,
+                  kBayonetFrameTime);
+      AimDistance::Set(e, d);
+    } else if (Now() - p.volleyPause >= LastVolleyTime::Get(e)) {
+      // The light form keeps the seconds per frame it had.
+      const float kept = e.FrameSeconds;
+      StartAttack(code, e, InfantryModel::Volley, kVolleyEvent, light ? kept : kVolleyFrameTime);
+      AimDistance::Set(e, d);
+    } else {
+      if (Standing(e)) {
+        SetModel(code, e, InfantryModel::Standing);
+        e.Frame = 0;
+      }
+      if (!light) AimDistance::Set(e, d);
+    }
+    return;
+  }
+  e.MovementMode = MovementMode::Still;
+  SetModel(code, e, kFacedCosine - c > 0.02f ? InfantryModel::Step : InfantryModel::Standing);
+  if (e.AnimDirection == AnimDirection::Stopped) {
+    e.AnimDirection = AnimDirection::Forward;
+    e.Frame = 0;
+    e.AnimationOver = nullptr;
+  }
+  TurnTowards(&e, v);
+}
+
+// No living target: a new one from the engaged enemy squad, or back to the
+// stand point once.
+void SeekTarget(const InfantryCode& code, Entity& e) {
+  e.NextThink = Now();
+  Entity* sign = Resolve(SquadSign::Get(e));
+  if (sign == nullptr) {
+    SquadSign::Set(e, SquadSignFor(e));
+    return;
+  }
+  if (Entity* enemy = Resolve(group_sign::TargetSign::Get(*sign))) {
+    int32_t squad = enemy->UnitClass;  // a controller's class is its squad number
+    int32_t index = Host().GroupSize(squad) > 1 ? 1 : 0;
+    e.TargetId = static_cast<uint32_t>(Host().GroupMember(squad, index));
+    e.TargetKind = TargetKind::ToEntity;
+    return;
+  }
+  if (Standing(e) && e.TargetId != kNoTarget) {
+    SetPoint(e, Point::Destination, PointOf(e, Point::StandPoint));
+    e.TargetId = kNoTarget;
+    e.TargetKind = TargetKind::ToPoint;
+    RunFlag::Set(e, 0);
+    StartWalk(code, e);
+  }
+}
+
+}  // namespace
+
+void Born(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  const InfantryProfile& p = *code.profile;
+  ResetEntity(&e);
+  // The program's own row name, so that the loss is counted and a saved
+  // soldier loads again.
+  SetProgramName(&e, p.name);
+  e.Frame = 0;
+  e.Hurt = code.handlers.hurt;
+  e.Die = code.handlers.die;
+  e.Show = code.handlers.show;
+  e.Command = code.handlers.command;
+  e.Save = code.handlers.save;
+  RunFlag::Set(e, 0);
+  ChargeFlag::Set(e, 0);
+  AimDistance::Set(e, 0.0f);
+  LastVolleyTime::Set(e, 0.0f);
+  TurnProgress::Set(e, 1.0f);
+  Armour::Set(e, p.armour);
+  HoldPlace::Set(e, 0);
+  SquadSign::Set(e, kNoEntity);
+  // No target yet: a fresh record's target id is 0 (squad controller 0) or
+  // whatever the block held.
+  e.TargetId = kNoTarget;
+  e.Kind = EntityKind::Unit;
+  e.UnitClass = p.unitClass;
+  SetModel(code, e, InfantryModel::Standing);
+  e.HitPoints = p.hitPoints;
+  e.EventFrame = kNoEventFrame;
+  e.Category = kSideTaking;
+  e.AnimDirection = AnimDirection::Stopped;
+  e.ControlState = kFree;
+  e.NextThink = Now() + 0.01f;
+  e.Dead = 0;
+  e.ViewFront = 120.0f;
+  e.ViewSide = 8.0f;
+  e.ViewRear = 8.0f;
+  e.Think = code.handlers.idleThink;
+}
+
+void Load(const InfantryCode& code, Entity* self, HostFile* file) {
+  Entity& e = *self;
+  LoadEntityData(&e, file);
+  LoadHandlers(&e, *code.table, file);
+  e.UnitClass = code.profile->unitClass;
+  SetPoint(e, Point::Destination, EntityPosition(e));
+  SquadSign::Set(e, SquadSignFor(e));
+}
+
+void Save(const InfantryCode& code, Entity* self, HostFile* file) {
+  SaveEntityData(self, file);
+  SaveHandlers(self, *code.table, file);
+}
+
+void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, intptr_t b) {
+  Entity& e = *self;
+  if (e.Dead != 0) return;
+  auto takeDestination = [&] {
+    if (b == 0) return;
+    Vec3 v;
+    std::memcpy(&v, reinterpret_cast<const void*>(b), sizeof v);
+    SetPoint(e, Point::Destination, v);
+  };
+  switch (order) {
+    case 0:  // walk to
+      takeDestination();
+      e.TargetKind = TargetKind::ToPoint;
+      e.NextThink = Now() + 0.001f;
+      e.Think = nullptr;
+      RunFlag::Set(e, 0);
+      StartWalk(code, e);
+      break;
+    case 1:  // stop
+      e.AnimDirection = AnimDirection::Stopped;
+      e.MovementMode = MovementMode::Still;
+      SetModel(code, e, InfantryModel::Standing);
+      e.Frame = 0;
+      e.Think = code.handlers.idleThink;
+      e.NextThink = static_cast<float>(Now() + 0.03 + 0.04 * Random01());
+      break;
+    case 2:  // run to
+      takeDestination();
+      e.TargetKind = TargetKind::ToPoint;
+      e.ArrivalDistance = kRunArrival;
+      e.Think = nullptr;
+      RunFlag::Set(e, 1);
+      e.WalkOver = code.handlers.walkOver;
+      StartRun(code, self);
+      break;
+    case 3:  // turn to the wanted facing
+      e.NextThink = Now() + 0.01f;
+      StartTurn(code, e);
+      break;
+    case 6: {  // engage
+      e.ControlState = kEngaged;
+      bool holdHere = !FightsLight(code.profile->form) && HoldPlace::Get(e) == 1;
+      SetPoint(e, Point::StandPoint,
+               holdHere ? EntityPosition(e) : PointOf(e, Point::Destination));
+      RunFlag::Set(e, 1);
+      e.Think = code.handlers.combatThink;
+      e.NextThink = Now();
+      break;
+    }
+    case 9:  // back to the stand point
+      e.Think = nullptr;
+      SetPoint(e, Point::Destination, PointOf(e, Point::StandPoint));
+      e.TargetKind = TargetKind::ToPoint;
+      e.MoveFlags = 0;
+      RunFlag::Set(e, 0);
+      StartWalk(code, e);
+      break;
+    default:
+      break;
+  }
+}
+
+void StepOver(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  // Only a walk that is to become a run has an event: the stride.
+  const bool runs = RunFlag::Get(e) != 0;
+  Play(code, e, InfantryModel::Walking, runs ? kWalkToStrideEvent : kNoEventFrame, kWalkFrameTime,
+       runs ? code.handlers.strideOver : nullptr);
+  e.Speed = kWalkSpeed;
+  e.MovementMode = MovementMode::Walk;
+}
+
+void StrideOver(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  e.MovementMode = MovementMode::Walk;
+  Play(code, e, InfantryModel::Stride, kStrideEvent, kStrideFrameTime, code.handlers.startRun);
+  e.Speed = kStrideSpeed;
+  if (!Engaged(e)) e.Think = nullptr;
+}
+
+void StartRun(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  TurnProgress::Set(e, 0.0f);
+  e.MovementMode = MovementMode::Walk;
+  e.AnimDirection = AnimDirection::Forward;
+  SetModel(code, e, InfantryModel::Running);
+  e.Speed = kRunSpeed;
+  e.FrameSeconds = kRunFrameTime;
+  e.EventFrame = kNoEventFrame;
+  e.AnimationOver = nullptr;
+  if (Engaged(e)) e.Think = code.handlers.combatThink;
+}
+
+void WalkOver(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  e.MovementMode = MovementMode::Still;
+  if (Engaged(e)) {
+    Stand(code, e);
+    return;
+  }
+  StartTurn(code, e);
+  e.NextThink = Now();
+  e.WalkOver = nullptr;
+}
+
+void IdleThink(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  int32_t sound = 0, model = 0, event = kLoadingEvent;
+  switch (RandomRange(0, 3)) {
+    case 0:
+      sound = RandomRange(InfantrySound::FirstLoading, 9);
+      model = InfantryModel::Loading1;
+      event = LoadsLight(code.profile->form) ? kLightLoading1Event : kLineLoading1Event;
+      break;
+    case 1:
+      sound = RandomRange(InfantrySound::FirstLoading, 9);
+      model = InfantryModel::Loading2;
+      break;
+    default:
+      sound = RandomRange(InfantrySound::FirstLoading3, 7);
+      model = InfantryModel::Loading3;
+      break;
+  }
+  PlaySound(e, sound, kLoadingPool);
+  Play(code, e, model, event, kLoadingFrameTime, code.handlers.idleOver);
+  e.MovementMode = MovementMode::Still;
+  e.Think = nullptr;
+}
+
+void IdleOver(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  Stand(code, e);
+  if (Engaged(e)) {
+    e.Think = code.handlers.combatThink;
+    e.NextThink = Now();
+  } else {
+    e.Think = code.handlers.idleThink;
+    e.NextThink = static_cast<float>(Now() + Random01());
+  }
+}
+
+void TurnThink(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  e.NextThink = Now() + 0.001f;
+  Vec3 wanted = PointOf(e, Point::WantedFacing);
+  // A wanted facing without ground length has no way to turn: the turn ends.
+  if (TurnProgress::Get(e) < kFacedCosine && GroundLength(wanted) > 0.0f) {
+    TurnProgress::Set(e, GroundCosine(Facing(e), wanted));
+    TurnTowards(&e, wanted);
+    return;
+  }
+  Stand(code, e);
+  e.Think = code.handlers.idleThink;
+}
+
+void CombatThink(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  const InfantryProfile& p = *code.profile;
+  bool light = FightsLight(p.form);
+  float range = p.volleyRange;
+  if (!light && ChargeFlag::Get(e) != 0) {
+    range = kChargeRange;
+    RunFlag::Set(e, 1);
+  }
+  e.MoveFlags = kMoveStopAtEnemy;
+
+  Entity* target = Living(e.TargetId);
+  if (target == nullptr) {
+    SeekTarget(code, e);
+    return;
+  }
+  float d = GroundDistance(e, *target);
+  Entity* near = Host().FindObject(&e, EntityKind::Unit, kOtherSide, kSearchRadius, 0);
+  if (near != nullptr && near->Dead == 0 && near->Id != e.TargetId) {
+    Entity* candidate = near;
+    if (near->UnitClass == kGunClass) {
+      // Around a gun its crew is weighed instead.
+      candidate = Host().FindObject(&e, EntityKind::Unit, kOtherSide, kGunCoverRadius, near->Id);
+      if (candidate != nullptr && candidate->Dead != 0) candidate = nullptr;
+    }
+    if (candidate != nullptr) {
+      float dc = GroundDistance(e, *candidate);
+      if (dc < d) {
+        target = candidate;
+        e.TargetId = candidate->Id;
+        d = dc;
+      }
+    }
+  }
+
+  bool holds = !light && HoldPlace::Get(e) != 0;
+  bool advance = d > range || (kBayonetDistance < d && d < p.nearBound);
+  if (!holds && advance) {
+    if (Standing(e)) {
+      e.TargetKind = TargetKind::ToEntity;
+      StartWalk(code, e);
+    }
+    e.NextThink = Now();
+    return;
+  }
+  Vec3 me = EntityPosition(e), there = EntityPosition(*target);
+  AimAndAttack(code, e, Vec3(there.x - me.x, there.y - me.y, 0.0f), d);
+}
+
+void AttackOver(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  const InfantryProfile& p = *code.profile;
+  if (e.EventFrame == kVolleyEvent) {
+    float aim = AimDistance::Get(e);
+    int32_t damage = 0;
+    // The line form cuts the damage off at its range; the light form fires
+    // only within it.
+    if (FightsLight(p.form) || aim < p.volleyRange) {
+      damage = static_cast<int32_t>(p.volleyDamage * (1.0f - aim / p.volleyRange));
+    }
+    Host().HurtObject(e.TargetId, e.Id, damage);
+    PlaySound(e, RandomRange(InfantrySound::FirstVolley, 7), kVolleyPool);
+    SetModel(code, e, InfantryModel::Standing);
+    e.Frame = 0;
+    e.AnimDirection = AnimDirection::Stopped;
+    LastVolleyTime::Set(e, Now());
+    e.NextThink = Now() + p.volleyPause;
+  } else {
+    Host().HurtObject(e.TargetId, e.Id, RandomRange(p.bayonetLeast, p.BayonetCount()));
+    PlaySound(e, RandomRange(InfantrySound::FirstBayonetHit, 6), kBayonetPool);
+    SetModel(code, e, InfantryModel::Standing);
+    e.Frame = 0;
+    e.AnimDirection = AnimDirection::Stopped;
+    e.NextThink = Now();
+  }
+  e.AnimationOver = nullptr;
+  e.Think = code.handlers.combatThink;
+}
+
+void Hurt(const InfantryCode& code, Entity* self, uint32_t attackerId, int32_t damage) {
+  Entity& e = *self;
+  if (damage == 0) return;
+  int8_t armour = Armour::Get(e);
+  int64_t loss = damage;
+  if (armour >= 0) {
+    int64_t factor = 1 - armour / 100;
+    loss = std::max<int64_t>(loss * factor, 1);
+  }
+  e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t(e.HitPoints) - loss, INT32_MIN, INT32_MAX));
+
+  if (--*code.hitCountdown == 0) {
+    *code.hitCountdown = kHitParticleEvery;
+    Vec3 colour(12.0f, 255.0f, 255.0f), change(0.0f, 0.0f, 0.0f);
+    Vec3 at = EntityPosition(e);
+    at.z += 15.0f;
+    Vec3 jitter(0.015f, 0.015f, 0.015f), still(0.0f, 0.0f, 0.0f), spread(0.006f, 0.006f, 0.006f);
+    Host().EmitParticles(0, 20, 4, 0.06f, 0.0005f, 0.5f, 0.0f, &colour, &change, &at, &jitter,
+                         &still, &spread, 6, 0.0f, 0, 0);
+  }
+
+  Entity* attacker = EntityById(attackerId);
+  if (Engaged(e)) {
+    e.NextThink = Now();
+    // A shot is not an enemy to chase: its owner is.
+    const bool shot = attacker != nullptr && attacker->Kind == EntityKind::Shot;
+    e.TargetId = shot ? uint32_t{attacker->RelatedId} : attackerId;
+  } else if (attacker != nullptr) {
+    int32_t squad = static_cast<int32_t>(attacker->Group);
+    SendCommand(&e, EntityById(e.Group), kAttackedReport, 0, reinterpret_cast<intptr_t>(&squad));
+  }
+  if (e.HitPoints <= 0 && e.Die != nullptr) e.Die(&e);
+}
+
+void Die(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  e.Dead = kDeadMark;
+  PlaySound(e, RandomRange(InfantrySound::FirstDeathCry, 6), kCryPool);
+  if (e.HitPoints <= kBurstHitPoints) {
+    DeathBurst(&e);  // the record is gone
+    return;
+  }
+  Play(code, e, RandomRange(InfantryModel::FirstDying, 3), kDyingEvent, kDyingFrameTime,
+       code.handlers.deathOver);
+  e.Think = nullptr;
+  e.WalkOver = nullptr;
+}
+
+void DeathOver(const InfantryCode& code, Entity* self) {
+  Entity& e = *self;
+  e.MovementMode = MovementMode::Still;
+  e.AnimDirection = AnimDirection::Stopped;
+  e.AnimationOver = nullptr;
+  e.Hurt = nullptr;
+  e.Think = code.handlers.removeThink;
+  e.NextThink = Now();
+}
+
+void RemoveThink(const InfantryCode&, Entity* self) {
+  self->NextThink = Now() + kRemovalDelay;
+  Host().DestroyObject(self->Id);
+}
+
+}  // namespace infantry
+
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Trooperf>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Trooperus>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Troopervur>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Grenader>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Troopera>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Trooperaus>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Landwer>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Trooperizm>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Trooperlit>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Trooperp>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Trooperi>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::CharDragun>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Egerus>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Eger>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Egerpr>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::Jagger>::kDef);
+MAPLIB_OFFER_PROGRAM(Infantry<InfantryProgram::StpeterMob>::kDef);
+
+}  // namespace maplib

@@ -1,0 +1,37 @@
+// The program table of map08: its programs in table order with their loss
+// category, points and reserved word. A row whose program is not built into
+// the library yet is left out of the table.
+#include "maplib/MapLibrary.h"
+
+namespace maplib {
+namespace {
+
+constexpr MissionRow kRows[] = {
+    {"Tree",         LossCategory::NotCounted,     0},
+    {"Stuff",        LossCategory::NotCounted,     0},
+    {"mighty_horse", LossCategory::OtherToo,       0},
+    {"mhorse_truck", LossCategory::OtherToo,       5},
+    {"eger",         LossCategory::LightInfantry,  1},
+    {"horse_7gusar", LossCategory::LightCavalry,   2},
+    {"peasant",      LossCategory::OtherToo,       1},
+    {"peasant2",     LossCategory::OtherToo,       1},
+    {"peasant3",     LossCategory::OtherToo,       1},
+    {"f7gusar",      LossCategory::LightCavalry,   0},
+    {"mtrigger",     LossCategory::NotCounted,     0},
+    {"trigger1",     LossCategory::NotCounted,     0},
+    {"trigger2",     LossCategory::NotCounted,     0},
+    {"trigger3",     LossCategory::NotCounted,     0},
+    {"trigger4",     LossCategory::NotCounted,     0},
+    {"Building",     LossCategory::NotCounted,     0},
+    {"GroupSign",    LossCategory::NotCounted,     0},
+};
+
+}  // namespace
+
+extern const MissionDescription kMission = {
+    .buildDate = "Sun Jul 23 12:50:12 2000",
+    .endCategory = 0,
+    .rows = kRows,
+};
+
+}  // namespace maplib

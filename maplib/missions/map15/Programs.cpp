@@ -1,0 +1,45 @@
+// The program table of map15: its programs in table order with their loss
+// category, points and reserved word. A row whose program is not built into
+// the library yet is left out of the table.
+#include "maplib/MapLibrary.h"
+
+namespace maplib {
+namespace {
+
+constexpr MissionRow kRows[] = {
+    {"Tree",          LossCategory::NotCounted,     0},
+    {"Stuff",         LossCategory::NotCounted,     0},
+    {"mighty_horse",  LossCategory::OtherToo,       0},
+    {"mhorse_truck",  LossCategory::OtherToo,       15},
+    {"canon",         LossCategory::Guns,           10},
+    {"canon_handler", LossCategory::HeavyInfantry,  2},
+    {"ball",          LossCategory::NotCounted,     0},
+    {"BuckShot",      LossCategory::NotCounted,     0},
+    {"Grenade",       LossCategory::NotCounted,     0},
+    {"horse_ulanlit", LossCategory::LightCavalry,   2},
+    {"ulanlit",       LossCategory::NotCounted,     0},
+    {"horse_kazak2",  LossCategory::LightCavalry,   2},
+    {"kazak2",        LossCategory::NotCounted,     0},
+    {"horse_ulanp",   LossCategory::LightCavalry,   2},
+    {"ulanp",         LossCategory::NotCounted,     0},
+    {"trooperf",      LossCategory::HeavyInfantry,  2},
+    {"trooperus",     LossCategory::HeavyInfantry,  2},
+    {"egerus",        LossCategory::LightInfantry,  1},
+    {"mtrigger",      LossCategory::NotCounted,     0},
+    {"trigger1",      LossCategory::NotCounted,     0},
+    {"trigger2",      LossCategory::NotCounted,     0},
+    {"trigger3",      LossCategory::NotCounted,     0},
+    {"Building",      LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"Ambient",       LossCategory::NotCounted,     0},
+};
+
+}  // namespace
+
+extern const MissionDescription kMission = {
+    .buildDate = "Mon Jul 31 17:59:02 2000",
+    .endCategory = LossCategory::NotCounted,
+    .rows = kRows,
+};
+
+}  // namespace maplib

@@ -1,0 +1,56 @@
+// tools/world-viewer draws the demo battlefield under Xvfb through the game's
+// world code: the landscape with its river shows in both shots, the red-coated
+// company and the roofs only when the figures are drawn.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/Screenshot.h"
+
+namespace {
+
+ScreenshotBmp RunViewer(const std::string& path, const char* flags) {
+  const std::string command = std::string(WORLD_VIEWER) + " " + path + " " + flags + " 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  ScreenshotBmp bmp;
+  EXPECT_TRUE(bmp.Read(path)) << path;
+  std::filesystem::remove(path);
+  return bmp;
+}
+
+struct Census {
+  int grass = 0, water = 0, red = 0, total = 0;
+};
+
+Census Count(const ScreenshotBmp& shot) {
+  Census c;
+  for (int y = 0; y < shot.height; y += 2)
+    for (int x = 0; x < shot.width; x += 2) {
+      const uint32_t p = shot.At(x, y);
+      const int r = Channel(p, 16), g = Channel(p, 8), b = Channel(p, 0);
+      ++c.total;
+      c.grass += g > r + 20 && g > b + 20;
+      c.water += b > r + 40 && b > g + 10;
+      c.red += r > 140 && g < 80 && b < 80;
+    }
+  return c;
+}
+
+TEST(WorldViewer, TheBattlefieldShowsItsLandscapeAndItsFigures) {
+  const auto folder = std::filesystem::temp_directory_path();
+  const ScreenshotBmp full = RunViewer((folder / "ostrel_world_viewer.bmp").string(), "");
+  const ScreenshotBmp bare = RunViewer((folder / "ostrel_world_viewer_bare.bmp").string(), "--bare");
+  ASSERT_EQ(full.width, 800);
+  ASSERT_EQ(full.height, 600);
+  ASSERT_EQ(bare.width, 800);
+  const Census withFigures = Count(full), landscape = Count(bare);
+  EXPECT_GT(landscape.grass, landscape.total / 4) << "meadows";
+  EXPECT_GT(landscape.water, landscape.total / 50) << "the river";
+  EXPECT_LT(landscape.red, 20) << "nothing red in the bare landscape";
+  EXPECT_GT(withFigures.red, 400) << "red coats and roofs";
+  EXPECT_GT(withFigures.grass, withFigures.total / 5);
+}
+
+}  // namespace
