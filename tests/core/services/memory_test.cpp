@@ -47,8 +47,8 @@ TEST(MemAlloc, BlocksAreAlignedGuardedAndCounted) {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Built only with AddressSanitizer, which the allocator then tells where a
-// block ends: a write into the slack behind it, or in front of its guard, is
-// caught though the heap block has room for it.
+// block ends: a write into the slack behind it, or in front of the words in
+// front of it, is caught though the heap block has room for it.
 TEST(MemAllocDeathTest, UnderTheSanitizerTheSlackAroundABlockIsOffLimits) {
   EXPECT_DEATH(
       {
@@ -59,7 +59,9 @@ TEST(MemAllocDeathTest, UnderTheSanitizerTheSlackAroundABlockIsOffLimits) {
   EXPECT_DEATH(
       {
         auto* p = static_cast<volatile char*>(MemAlloc(100));
-        p[-9] = 1;
+        uint32_t offset;
+        std::memcpy(&offset, const_cast<char*>(p) - 4, 4);
+        p[offset >= 16 ? -17 : -9] = 1;  // in front of the words the block keeps there
       },
       "use-after-poison|heap-buffer-overflow");
   void* p = MemAlloc(10);
