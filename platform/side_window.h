@@ -1,8 +1,11 @@
 // Side windows: a small native window beside the main window, owned by a
 // thread of its own (the start-up log window).
 //
-// A side window has its own connection to the display, so it neither meets
-// the main window's event pump nor waits for the main thread. Only the thread
+// A side window has its own connection to the display (Xlib), so it neither
+// meets the main window's event pump nor waits for the main thread: it is for
+// a window that lives while the main thread itself creates and drives the
+// SDL windows, which SDL allows on one thread only (surface_window.h serves
+// the windows of that thread). Only the thread
 // that opened it may use it; Wake alone may be called from any thread. The
 // owner draws the window's content into a surface (with the drawing context)
 // and hands it to Present; the window keeps it and repaints it when the
