@@ -30,6 +30,7 @@ struct SideWindowState {
   GC gc = nullptr;
   Atom deleteWindow = 0;
   int wake = -1;  // an eventfd: Wake writes, Wait reads
+  bool lost = false;  // the display's connection broke: only Wake ends a Wait
   int width = 0, height = 0;
   int depth = 0;
   uint32_t redMask = 0, greenMask = 0, blueMask = 0;
@@ -45,7 +46,7 @@ struct SideWindowState {
   }
 
   void Paint() {
-    if (shown.empty()) return;
+    if (shown.empty() || lost) return;
     XImage* image = XCreateImage(display, DefaultVisual(display, DefaultScreen(display)), depth, ZPixmap, 0,
                                  reinterpret_cast<char*>(shown.data()), width, height, 32, width * 4);
     if (!image) return;
@@ -181,7 +182,7 @@ void SideWindow::Present(const Surface& content) {
 SideEvent SideWindow::Wait(int timeoutMs) {
   SideWindowState& s = *s_;
   for (;;) {
-    while (XPending(s.display) > 0) {
+    while (!s.lost && XPending(s.display) > 0) {
       XEvent event;
       XNextEvent(s.display, &event);
       if (event.type == Expose && event.xexpose.count == 0) s.Paint();
@@ -194,16 +195,19 @@ SideEvent SideWindow::Wait(int timeoutMs) {
       if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == s.deleteWindow)
         return {SideEventKind::Close, 0, 0};
     }
-    pollfd fds[2] = {{ConnectionNumber(s.display), POLLIN, 0}, {s.wake, POLLIN, 0}};
+    pollfd fds[2] = {{s.wake, POLLIN, 0}, {s.lost ? -1 : ConnectionNumber(s.display), POLLIN, 0}};
     const int ready = poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
-    if (fds[1].revents & POLLIN) {
+    if (fds[0].revents & POLLIN) {
       uint64_t count = 0;
       ssize_t ignored = read(s.wake, &count, sizeof count);
       (void)ignored;
       return {};
     }
     if (ready == 0) return {};
-    if (fds[0].revents & (POLLERR | POLLHUP)) return {SideEventKind::Close, 0, 0};  // the display went away
+    if (fds[1].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+      s.lost = true;  // the display went away
+      return {SideEventKind::Close, 0, 0};
+    }
   }
 }
 
