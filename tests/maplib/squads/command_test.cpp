@@ -218,14 +218,14 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
     return [value, members](const Bench& w, const std::vector<Sent>& orders) {
       for (const Sent& s : orders) {
         for (const char* m = members; *m != '\0'; ++m) {
-          if (s.to == w.At(*m - '0')->Id) { EXPECT_EQ(s.hold, value) << "member " << *m; }
+          if (s.to == +w.At(*m - '0')->Id) { EXPECT_EQ(s.hold, value) << "member " << *m; }
         }
       }
     };
   };
   auto engaged = [](int32_t state, int32_t orderState) {
     return [state, orderState](const Bench& w, const std::vector<Sent>&) {
-      EXPECT_EQ(w.Sign(kOwn)->ControlState, state);
+      EXPECT_EQ(+w.Sign(kOwn)->ControlState, state);
       EXPECT_EQ(OrderState::Get(*w.Sign(kOwn)), orderState);
     };
   };
@@ -236,8 +236,8 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
   };
   auto released = [](const Bench& w, const std::vector<Sent>&) {
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(w.At(i)->ControlState, 8);
-      EXPECT_EQ(w.At(i)->TargetId, kNoTarget);
+      EXPECT_EQ(+w.At(i)->ControlState, 8);
+      EXPECT_EQ(+w.At(i)->TargetId, kNoTarget);
     }
   };
   // A squad under command moves without giving up its members' fight or its mark.
@@ -320,7 +320,7 @@ TEST(SquadCommand, LineInfantryClass7) {
   for (int i = 0; i < 3; ++i) maplib::trooper::HoldPlace::Set(*w.At(i), 1);
   w.Issue(128, Input::EnemyFlag);
   EXPECT_EQ(OrdersOf(w, w.SentToSquad(kOwn)), "0:6 1:6 2:6");
-  EXPECT_EQ(w.leader->Points[1].x, 0.0f) << "a holding leader takes no attack place";
+  EXPECT_EQ(+w.leader->Points[1].x, 0.0f) << "a holding leader takes no attack place";
   w.Issue(127, Input::EnemyNumber);
   EXPECT_EQ(OrdersOf(w, w.SentToSquad(kOwn)), "0:6 1:6 2:6");
 }
@@ -379,8 +379,8 @@ TEST(SquadCommand, FieldGunClass30) {
       {127, I::EnemyNumber, 0, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr,
        [](const Bench& w, const std::vector<Sent>&) {
          for (int i = 0; i < 3; ++i) {
-           EXPECT_EQ(w.At(i)->ControlState, 2);
-           EXPECT_EQ(w.At(i)->TargetId, w.host.Members(kEnemy)[static_cast<size_t>(i)]);
+           EXPECT_EQ(+w.At(i)->ControlState, 2);
+           EXPECT_EQ(+w.At(i)->TargetId, w.host.Members(kEnemy)[static_cast<size_t>(i)]);
          }
        }},
       {128, I::EnemyFlag, P::GunEngaged, "0:100", "", 0, -1, 2, Targets::Unchecked, false, -1, kEngagesText,
