@@ -139,8 +139,9 @@ TEST(MasterTrigger, TheInitMakesAnUnseenMemberOfSquad30) {
   w.Squad(2, 7, 1, Vec3(0, 0, 0));
   w.Rebirth();
   EXPECT_EQ(maplib::group_sign::MasterTrigger::Get(*w.Sign(2)), +t->Id + 1);
-  w.trigger->Die(w.trigger);
-  EXPECT_EQ(w.host.destroyed, std::vector<uint32_t>{+t->Id});
+  const uint32_t id = t->Id;
+  w.trigger->Die(w.trigger);  // the record is gone
+  EXPECT_EQ(w.host.destroyed, std::vector<uint32_t>{id});
 }
 
 TEST(MasterTrigger, LoadingStartsTheCountsAgainByTheForm) {
