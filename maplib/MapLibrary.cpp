@@ -85,7 +85,10 @@ int32_t NameCount(const char* const* list) {
   return count;
 }
 
-void EndMission(MissionResult result) { *Host().Exit = static_cast<int32_t>(result); }
+void EndMission(MissionResult result) {
+  int32_t* exit = Host().Exit;
+  if (*exit == 0) *exit = static_cast<int32_t>(result);
+}
 
 }  // namespace maplib
 

@@ -21,6 +21,9 @@ struct HandlerTable;
 
 namespace maplib {
 
+struct SquadMission;        // maplib/squads/SquadMission.h
+struct MasterTriggerRules;  // maplib/squads/SquadMission.h
+
 // The most rows a library's table holds before its end row.
 inline constexpr size_t kMaxProgramRows = 64;
 
@@ -60,6 +63,10 @@ struct MissionDescription {
   std::span<const MissionRow> rows;
   // aiInitObject logs "program %s is created\n" for every name it finds.
   bool logsCreatedPrograms = false;
+  // What the mission makes of the squad controller and of its master
+  // trigger (null: the shared controller; a master trigger that ends nothing).
+  const SquadMission* squads = nullptr;
+  const MasterTriggerRules* masterTrigger = nullptr;
 };
 
 // Defined by each mission's data file (and by tests that link the frame).
@@ -82,7 +89,9 @@ int32_t NameCount(const char* const* list);
 
 // The two results a mission can have, written into the host's Exit.
 enum class MissionResult : int32_t { Lost = 5, Won = 6 };
-// The one writer of Exit in the libraries.
+// The one writer of Exit in the libraries. It writes only while Exit is 0:
+// the first decision of a mission stands, and a later report in the same
+// tick cannot overturn it.
 void EndMission(MissionResult result);
 
 }  // namespace maplib

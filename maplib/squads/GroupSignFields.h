@@ -31,5 +31,7 @@ using Leader = RecordField<EntityRef, 469>;
 using MasterTrigger = RecordField<EntityRef, 473>;
 // The controller of TargetSquad or AttackerSquad: the enemy squad engaged.
 using TargetSign = RecordField<EntityRef, 477>;
+// The word after the links, cleared with them by the Load of some missions.
+using LinkSpare = RecordField<int32_t, 481>;
 
 }  // namespace maplib::group_sign

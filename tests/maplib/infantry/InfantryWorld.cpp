@@ -40,8 +40,8 @@ void SignInit(Entity* e) {
   e->Born = SignBorn;
   e->Load = SignLoad;
 }
+// Named by its row in place of the real controller, which every library offers.
 const ProgramDef kSign{"GroupSign", SignInit, kNoNames, kNoNames, &kSignTable};
-MAPLIB_OFFER_PROGRAM(kSign);
 
 void ThingSave(Entity* e, HostFile* file) { SaveEntityData(e, file); }
 void ThingLoad(Entity* e, HostFile* file) { LoadEntityData(e, file); }
@@ -63,7 +63,8 @@ constexpr MissionRow kRows[] = {
     {"trooperi", LossCategory::HeavyInfantry, 2},   {"char_dragun", LossCategory::HeavyInfantry, 2},
     {"egerus", LossCategory::LightInfantry, 1},     {"eger", LossCategory::LightInfantry, 1},
     {"egerpr", LossCategory::LightInfantry, 1},     {"jagger", LossCategory::LightInfantry, 1},
-    {"stpeter_mob", LossCategory::LightInfantry, 1}, {"GroupSign"},
+    {"stpeter_mob", LossCategory::LightInfantry, 1},
+    {"GroupSign", LossCategory::NotCounted, 0, 0, nullptr, nullptr, &kSign},
     {"Thing"},
 };
 

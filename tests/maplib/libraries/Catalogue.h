@@ -129,6 +129,7 @@ inline constexpr Library kLibraries[] = {
 inline constexpr const char* kBuiltPrograms[] = {
     "Tree",       "Stuff",       "Building",   "Ambient",  "trooperf", "trooperus",  "troopervur",
     "grenader",   "troopera",    "trooperaus", "landwer",  "trooperizm", "trooperlit", "trooperp",
-    "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob"};
+    "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob", "GroupSign",
+    "mtrigger"};
 
 }  // namespace libraries_test

@@ -298,7 +298,9 @@ TEST_P(MissionLibrary, ASceneryWorldLoadsAsItWasSaved) {
   }
   file.Rewind();
   ASSERT_TRUE(host->LoadObjects(file));
-  const std::vector<Entity*> after = host->Entities();
+  // The loader adds the squad controllers that the file lacks.
+  std::vector<Entity*> after = host->Entities();
+  std::erase_if(after, [](const Entity* e) { return e->Kind == EntityKind::GroupSign; });
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) {
     EntityState s = *after[i];
