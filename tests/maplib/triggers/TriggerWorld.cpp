@@ -212,4 +212,69 @@ void TriggerWorld::Reload() {
   ASSERT_TRUE(host.LoadObjects(file)) << (host.hostLog.empty() ? std::string() : host.hostLog.back());
 }
 
+namespace {
+
+// What save and load must keep of a trigger.
+struct Kept {
+  uint32_t id;
+  std::string name;
+  int32_t think;
+  float nextThinkIn;
+  Vec3 points[3];
+  int32_t remembered;
+  int32_t flag;
+  bool command;
+};
+
+std::vector<Kept> Snapshot(const TriggerWorld& w) {
+  std::vector<Kept> out;
+  for (Entity* e : w.host.Entities()) {
+    if (DescriptionOf(e->ProgramName) == nullptr) continue;
+    Kept k{e->Id, e->ProgramName, w.ThinkIndex(*e), e->NextThink - w.host.gameTime, {}, 0, 0, e->Command != nullptr};
+    for (int i = 0; i < 3; ++i) k.points[i] = e->Points[i];
+    k.remembered = maplib::trigger::RememberedWord::Get(*e);
+    k.flag = maplib::trigger::FlagByte::Get(*e);
+    out.push_back(k);
+  }
+  return out;
+}
+
+void ExpectSame(const Vec3& got, const Vec3& want) {
+  EXPECT_FLOAT_EQ(got.x, want.x);
+  EXPECT_FLOAT_EQ(got.y, want.y);
+  EXPECT_FLOAT_EQ(got.z, want.z);
+}
+
+}  // namespace
+
+std::vector<int32_t> TriggerWorld::ReloadKeepingEveryTrigger() {
+  const std::vector<Kept> before = Snapshot(*this);
+  Reload();
+  const std::vector<Kept> after = Snapshot(*this);
+  std::vector<int32_t> thinks;
+  EXPECT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    const Kept &b = before[i], &a = after[i];
+    SCOPED_TRACE(b.name);
+    const maplib::trigger::TriggerProgram* description = DescriptionOf(b.name.c_str());
+    const int32_t expected = description->loadInstalls != nullptr
+                                 ? maplib::trigger::RoutineIndex(*description, description->loadInstalls)
+                                 : b.think;
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.think, expected);
+    thinks.push_back(b.think);
+    if (description->loadDelay) {
+      EXPECT_NEAR(a.nextThinkIn, *description->loadDelay, 1e-3f);
+    } else {
+      EXPECT_NEAR(a.nextThinkIn, b.nextThinkIn, 1e-3f);
+    }
+    for (int k = 0; k < 3; ++k) ExpectSame(a.points[k], b.points[k]);
+    EXPECT_EQ(a.remembered, b.remembered);
+    EXPECT_EQ(a.flag, b.flag);
+    EXPECT_EQ(a.command, b.command);
+  }
+  EXPECT_TRUE(host.hostLog.empty());
+  return thinks;
+}
+
 }  // namespace triggers_test

@@ -82,6 +82,10 @@ class TriggerWorld {
 
   // The world saved as a mission file's objects and read back.
   void Reload();
+  // Reload, checking that every trigger keeps its id, its routine (or takes
+  // the one its Load installs), its next think time, points and fields;
+  // the routines the triggers were saved in.
+  std::vector<int32_t> ReloadKeepingEveryTrigger();
 
   fakehost::FakeHost host;
   std::vector<Sent> sent;

@@ -5,7 +5,6 @@
 // reload that sends two triggers back to waiting), and save and load at
 // random moments of every trigger.
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <set>
 
@@ -193,35 +192,10 @@ TEST_F(Map18, TheEdgeCasesOfTheMissionOnOneTimeline) {
   EXPECT_EQ(LogText().find(">>>"), std::string::npos) << LogText();
 }
 
-// What save and load must keep of a trigger.
-struct Kept {
-  uint32_t id;
-  std::string name;
-  int32_t think;
-  float nextThinkIn;
-  Vec3 points[3];
-  int32_t remembered;
-  int32_t flag;
-  bool command;
-};
-
-std::vector<Kept> Snapshot(const TriggerWorld& w) {
-  std::vector<Kept> out;
-  for (Entity* e : w.host.Entities()) {
-    if (std::strncmp(e->ProgramName, "trigger", 7) != 0) continue;
-    Kept k{e->Id, e->ProgramName, w.ThinkIndex(*e), e->NextThink - w.host.gameTime, {}, 0, 0, e->Command != nullptr};
-    for (int i = 0; i < 3; ++i) k.points[i] = e->Points[i];
-    k.remembered = maplib::trigger::RememberedWord::Get(*e);
-    k.flag = maplib::trigger::FlagByte::Get(*e);
-    out.push_back(k);
-  }
-  return out;
-}
-
 TEST_F(Map18, SaveAndLoadAtRandomMomentsKeepEveryTriggersState) {
   std::mt19937 random(1813);
   const int32_t arriving[] = {16, 17, 21, 22, 23, 26, 27, 28, 24, 25, 18, 19};
-  std::set<int32_t> loadedThinks;
+  std::set<int32_t> saved;
   for (int moment = 0; moment < 16; ++moment) {
     const int32_t g = arriving[random() % std::size(arriving)];
     switch (random() % 4) {
@@ -235,29 +209,10 @@ TEST_F(Map18, SaveAndLoadAtRandomMomentsKeepEveryTriggersState) {
       default: break;
     }
     Advance(std::uniform_real_distribution<float>(0.05f, 3.0f)(random));
-    const std::vector<Kept> before = Snapshot(*this);
-    Reload();
-    const std::vector<Kept> after = Snapshot(*this);
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i) {
-      const Kept &b = before[i], &a = after[i];
-      SCOPED_TRACE(b.name + " at moment " + std::to_string(moment));
-      const auto* description = DescriptionOf(b.name.c_str());
-      ASSERT_NE(description, nullptr);
-      const int32_t expected =
-          description->loadInstalls != nullptr ? maplib::trigger::RoutineIndex(*description, description->loadInstalls)
-                                               : b.think;
-      EXPECT_EQ(a.id, b.id);
-      EXPECT_EQ(a.think, expected);
-      loadedThinks.insert(a.think);
-      EXPECT_NEAR(a.nextThinkIn, b.nextThinkIn, 1e-3f);
-      for (int k = 0; k < 3; ++k) ExpectPoint(a.points[k], b.points[k]);
-      EXPECT_EQ(a.remembered, b.remembered);
-      EXPECT_EQ(a.flag, b.flag);
-      EXPECT_EQ(a.command, b.command);
-    }
+    SCOPED_TRACE("moment " + std::to_string(moment));
+    for (int32_t think : ReloadKeepingEveryTrigger()) saved.insert(think);
   }
-  EXPECT_EQ(loadedThinks, (std::set<int32_t>{kMain, kWaiting})) << "both kinds of Think were saved";
+  EXPECT_EQ(saved, (std::set<int32_t>{kMain, kWaiting})) << "triggers were saved in both routines";
   EXPECT_TRUE(host.hostLog.empty());
   EXPECT_EQ(LogText().find(">>>"), std::string::npos) << LogText();
 }
