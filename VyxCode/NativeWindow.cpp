@@ -33,3 +33,9 @@ intptr_t NativeWindow::WindowProc(WindowHandle window, uint32_t message, uintptr
   if (!object) return DefaultWindowProcedure(window, message, wParam, lParam);
   return object->HandleMessage(message, wParam, lParam);
 }
+
+bool NativeWindow::RegisterClassOnce(const char* className, uint32_t extraStyle) {
+  if (IsWindowClassRegistered(className)) return true;
+  return RegisterWindowClass(
+      {className, kClassRedrawOnWidthChange | kClassRedrawOnHeightChange | extraStyle, &NativeWindow::WindowProc});
+}

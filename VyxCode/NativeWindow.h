@@ -34,6 +34,10 @@ class NativeWindow {
 
   // The procedure of every toolkit window class.
   static intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Registers a toolkit window class with WindowProc once: true when it is
+  // registered (now or before). Toolkit classes redraw on both size changes
+  // (kClassRedrawOnWidthChange | kClassRedrawOnHeightChange) plus extraStyle.
+  static bool RegisterClassOnce(const char* className, uint32_t extraStyle = 0);
 
   platform::WindowHandle Handle() const { return window_; }
   platform::WindowHandle ParentHandle() const { return parent_; }

@@ -22,15 +22,22 @@ void KillFocus(VyxWindow* element) { SendMessage(element->Handle(), kMsgKillFocu
 
 }  // namespace
 
+void NotifyParent(const VyxWindow& element, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                  WindowHandle window) {
+  const ChildEvent event{window, message, wParam, lParam};
+  SendMessage(element.ParentHandle(), kMsgChildEvent, static_cast<uintptr_t>(static_cast<uint32_t>(element.index)),
+              reinterpret_cast<intptr_t>(&event));
+}
+
+void NotifyRepeated(const VyxWindow& element, uintptr_t key, intptr_t lParam) {
+  for (intptr_t n = lParam & 0xFFFF; n > 0; --n) NotifyParent(element, kMsgKeyDown, key, lParam);
+}
+
 VyxDialog::VyxDialog(CursorSet* cursors, ScreenSurface* screen) : cursorSet(cursors), screenSurface(screen) {
   children_.Init(sizeof(VyxWindow*));
 }
 
-bool VyxDialog::RegisterClass() {
-  if (IsWindowClassRegistered(kDialogClass)) return true;
-  return RegisterWindowClass(
-      {kDialogClass, kClassRedrawOnWidthChange | kClassRedrawOnHeightChange, &NativeWindow::WindowProc});
-}
+bool VyxDialog::RegisterClass() { return RegisterClassOnce(kDialogClass); }
 
 bool VyxDialog::Create(WindowHandle parent, int32_t x, int32_t y, int32_t width, int32_t height) {
   if (window_) return false;

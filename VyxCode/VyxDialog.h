@@ -31,11 +31,15 @@ inline constexpr const char* kDialogClass = "VyxDialog";
 // What an element sends its dialog: wParam its index, lParam a ChildEvent*.
 inline constexpr uint32_t kMsgChildEvent = platform::kMsgUser + 14;
 
-// Virtual keys the dialogs handle.
+// Virtual keys the dialogs and their controls handle.
+inline constexpr uintptr_t kKeyBackspace = 8;
 inline constexpr uintptr_t kKeyReturn = 13;
 inline constexpr uintptr_t kKeyEscape = 27;
+inline constexpr uintptr_t kKeyLeft = 37;
 inline constexpr uintptr_t kKeyUp = 38;
+inline constexpr uintptr_t kKeyRight = 39;
 inline constexpr uintptr_t kKeyDown = 40;
+inline constexpr uintptr_t kKeyDelete = 46;
 
 inline constexpr int32_t kNoBackground = -1;
 
@@ -48,6 +52,15 @@ struct ChildEvent {
 };
 static_assert(sizeof(ChildEvent) == 4 * sizeof(void*));
 static_assert(offsetof(ChildEvent, lParam) == 3 * sizeof(void*));
+
+// How a control tells its dialog: one child event sent to its parent window
+// (wParam: the control's index), synchronously, the answer ignored. The
+// window field is left null unless given (the mission button gives itself).
+void NotifyParent(const VyxWindow& element, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                  platform::WindowHandle window = nullptr);
+// A held key's key-down notification, once per auto-repeat counted in the
+// key data's low 16 bits (none for a count of 0).
+void NotifyRepeated(const VyxWindow& element, uintptr_t key, intptr_t lParam);
 
 class VyxDialog : public VyxWindow {
  public:

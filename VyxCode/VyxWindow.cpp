@@ -25,6 +25,9 @@ void PlayInterfaceSound(const char* file) {
 
 }  // namespace
 
+void* VyxWindow::operator new(size_t size) noexcept { return MemAlloc(size); }
+void VyxWindow::operator delete(void* block) noexcept { MemFree(block); }
+
 VyxWindow::~VyxWindow() {
   MemFree(text_);
   MemFree(focusSound_);

@@ -8,9 +8,12 @@
 // their placement and Show(0) shrinks them back, so a hidden element never
 // takes the mouse. The object owns its three strings (tracked allocator).
 // Controls set kind, focused and the rectangles; dialogs set index and the
-// placement's position. Main thread only.
+// placement's position. Elements are tracked blocks (MemAlloc): a failed
+// allocation makes new give null instead of throwing, and the registry's
+// controls are counted at shutdown with everything else. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +33,10 @@ class VyxWindow : public NativeWindow {
  public:
   VyxWindow() = default;
   ~VyxWindow() override;
+
+  // Tracked blocks; null when there is no memory (the constructor is not run).
+  static void* operator new(size_t size) noexcept;
+  static void operator delete(void* block) noexcept;
 
   // Draws the element's current picture; nothing here.
   virtual void Draw() {}

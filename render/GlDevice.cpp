@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <unordered_map>
 
 #include "render/RenderLog.h"
 #include "render/ViewMath.h"
@@ -18,18 +21,19 @@ namespace {
 // Vertex kinds as the shader tells them apart.
 constexpr int kShaderScreen = 0, kShaderModel = 1, kShaderLit = 2;
 
-const char* const kSceneVertexShader = R"(#version 330 core
+// The scene's shaders: one source, compiled for each combination of the
+// switches below that a draw needs (a variant), so that no draw pays for the
+// branches of another. Each variant computes exactly what the same state
+// computed in one shader with all the branches.
+const char* const kSceneVertexShader = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-uniform int uKind;
 uniform vec2 uScreen;
 uniform mat4 uWorld, uWorldView, uClip;
 uniform vec4 uDiffuse, uAmbient, uEmissive;
 uniform vec3 uGlobalAmbient, uLightDirection, uLightColor;
-uniform bool uLightOn;
-uniform int uFogMode;
 uniform float uFogStart, uFogEnd;
 out vec4 vColor;
 flat out vec4 vFlatColor;
@@ -37,52 +41,105 @@ out vec2 vUv;
 out float vFog;
 void main() {
   vFog = 1.0;
-  if (uKind == 0) {
-    float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
-    vec3 ndc = vec3(aPosition.x * 2.0 / uScreen.x - 1.0, 1.0 - aPosition.y * 2.0 / uScreen.y, aPosition.z * 2.0 - 1.0);
-    gl_Position = vec4(ndc * w, w);
-    vColor = aColor;
-  } else {
-    vec4 p = vec4(aPosition.xyz, 1.0);
-    gl_Position = uClip * p;
-    if (uKind == 1) {
-      vec3 n = normalize(mat3(uWorld) * aNormal);
-      float lit = uLightOn ? max(dot(n, -uLightDirection), 0.0) : 0.0;
-      vec3 c = uEmissive.rgb + uAmbient.rgb * uGlobalAmbient + uDiffuse.rgb * uLightColor * lit;
-      vColor = vec4(clamp(c, 0.0, 1.0), clamp(uDiffuse.a, 0.0, 1.0));
-    } else {
-      vColor = aColor;
-    }
-    if (uFogMode != 0) {
-      vec4 v = uWorldView * p;
-      float d = uFogMode == 2 ? length(v.xyz) : v.z;
-      float span = uFogEnd - uFogStart;
-      vFog = span > 0.0 ? clamp((uFogEnd - d) / span, 0.0, 1.0) : (d < uFogEnd ? 1.0 : 0.0);
-    }
-  }
+#if KIND == 0
+  float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
+  vec3 ndc = vec3(aPosition.x * 2.0 / uScreen.x - 1.0, 1.0 - aPosition.y * 2.0 / uScreen.y, aPosition.z * 2.0 - 1.0);
+  gl_Position = vec4(ndc * w, w);
+  vColor = aColor;
+#else
+  vec4 p = vec4(aPosition.xyz, 1.0);
+  gl_Position = uClip * p;
+#if KIND == 1
+#if LIGHT
+  vec3 n = normalize(mat3(uWorld) * aNormal);
+  float lit = max(dot(n, -uLightDirection), 0.0);
+#else
+  float lit = 0.0;
+#endif
+  vec3 c = uEmissive.rgb + uAmbient.rgb * uGlobalAmbient + uDiffuse.rgb * uLightColor * lit;
+  vColor = vec4(clamp(c, 0.0, 1.0), clamp(uDiffuse.a, 0.0, 1.0));
+#else
+  vColor = aColor;
+#endif
+#if FOG != 0
+  vec4 v = uWorldView * p;
+#if FOG == 2
+  float d = length(v.xyz);
+#else
+  float d = v.z;
+#endif
+  float span = uFogEnd - uFogStart;
+  vFog = span > 0.0 ? clamp((uFogEnd - d) / span, 0.0, 1.0) : (d < uFogEnd ? 1.0 : 0.0);
+#endif
+#endif
   vFlatColor = vColor;
   vUv = aUv;
 }
 )";
 
-const char* const kSceneFragmentShader = R"(#version 330 core
+const char* const kSceneFragmentShader = R"(
 in vec4 vColor;
 flat in vec4 vFlatColor;
 in vec2 vUv;
 in float vFog;
 uniform sampler2D uTexture;
-uniform bool uTextured, uKeyTest, uFlat, uFogToBlack;
 uniform vec3 uFogColor;
 out vec4 outColor;
 void main() {
-  vec4 c = uFlat ? vFlatColor : vColor;
-  vec4 t = uTextured ? texture(uTexture, vUv) : vec4(1.0);
-  if (uKeyTest && t.a < 0.5) discard;
-  vec4 o = vec4(c.rgb * t.rgb, uTextured ? t.a : c.a);
-  o.rgb = mix(uFogToBlack ? vec3(0.0) : uFogColor, o.rgb, vFog);
+#if FLAT
+  vec4 c = vFlatColor;
+#else
+  vec4 c = vColor;
+#endif
+#if TEXTURED
+  vec4 t = texture(uTexture, vUv);
+#if KEYTEST
+  if (t.a < 0.5) discard;
+#endif
+  vec4 o = vec4(c.rgb * t.rgb, t.a);
+#else
+  vec4 o = c;
+#endif
+#if FOG != 0
+#if FOGBLACK
+  o.rgb = mix(vec3(0.0), o.rgb, vFog);
+#else
+  o.rgb = mix(uFogColor, o.rgb, vFog);
+#endif
+#endif
   outColor = o;
 }
 )";
+
+// The switches of a variant, as bits of its key.
+constexpr uint32_t kKeyKindShift = 0;  // 2 bits: kShaderScreen, kShaderModel, kShaderLit
+constexpr uint32_t kKeyLight = 1u << 2;
+constexpr uint32_t kKeyFogShift = 3;  // 2 bits: 0 none, 1 by depth, 2 by distance
+constexpr uint32_t kKeyTextured = 1u << 5;
+constexpr uint32_t kKeyKeyTest = 1u << 6;
+constexpr uint32_t kKeyFlat = 1u << 7;
+constexpr uint32_t kKeyFogToBlack = 1u << 8;
+
+// The key of what a draw needs; switches that change nothing for it are left
+// out, so that equal work shares a variant.
+uint32_t VariantKey(int kind, bool textured, bool fogToBlack, const RenderState& s) {
+  uint32_t key = static_cast<uint32_t>(kind) << kKeyKindShift;
+  if (kind == kShaderModel && s.lightOn) key |= kKeyLight;
+  const uint32_t fog = kind == kShaderScreen || !s.fog ? 0u : (s.fogRange ? 2u : 1u);
+  key |= fog << kKeyFogShift;
+  if (fog && fogToBlack) key |= kKeyFogToBlack;
+  if (textured) key |= kKeyTextured | (s.keyTransparent ? kKeyKeyTest : 0u);
+  if (s.shade == kShadeFlat) key |= kKeyFlat;
+  return key;
+}
+
+std::string VariantDefines(uint32_t key) {
+  return "#version 330 core\n#define KIND " + std::to_string((key >> kKeyKindShift) & 3u) + "\n#define LIGHT " +
+         std::to_string((key & kKeyLight) != 0) + "\n#define FOG " + std::to_string((key >> kKeyFogShift) & 3u) +
+         "\n#define TEXTURED " + std::to_string((key & kKeyTextured) != 0) + "\n#define KEYTEST " +
+         std::to_string((key & kKeyKeyTest) != 0) + "\n#define FLAT " + std::to_string((key & kKeyFlat) != 0) +
+         "\n#define FOGBLACK " + std::to_string((key & kKeyFogToBlack) != 0) + "\n";
+}
 
 const char* const kCompositeVertexShader = R"(#version 330 core
 out vec2 vUv;
@@ -105,6 +162,32 @@ void main() {
     frame = over.rgb + (1.0 - over.a) * frame;
   }
   outColor = vec4(frame, 1.0);
+}
+)";
+
+// The overlay over the frame where the overlay has something, the frame
+// already copied to the window at its own size: pixel for pixel, the same
+// sum as the composite above.
+const char* const kOverFragmentShader = R"(#version 330 core
+uniform sampler2D uFrame, uOverlay;
+uniform int uHeight;
+out vec4 outColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec3 frame = texelFetch(uFrame, p, 0).rgb;
+  vec4 over = texelFetch(uOverlay, ivec2(p.x, uHeight - 1 - p.y), 0);
+  outColor = vec4(over.rgb + (1.0 - over.a) * frame, 1.0);
+}
+)";
+
+// The same where every overlay pixel is opaque: the frame adds nothing.
+const char* const kOverOpaqueFragmentShader = R"(#version 330 core
+uniform sampler2D uOverlay;
+uniform int uHeight;
+out vec4 outColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  outColor = vec4(texelFetch(uOverlay, ivec2(p.x, uHeight - 1 - p.y), 0).rgb, 1.0);
 }
 )";
 
@@ -135,9 +218,10 @@ GLenum BlendFactor(int32_t code) {
   }
 }
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const char* source, std::string& error, const std::string& preamble = "") {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[2] = {preamble.c_str(), source};
+  glShaderSource(shader, preamble.empty() ? 1 : 2, preamble.empty() ? &source : parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -149,10 +233,10 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
   return 0;
 }
 
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+GLuint Link(const char* vertex, const char* fragment, std::string& error, const std::string& preamble = "") {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error, preamble);
   if (!vs) return 0;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error, preamble);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -186,9 +270,17 @@ void Color4(const float* rgba, float out[4]) { std::copy(rgba, rgba + 4, out); }
 
 }  // namespace
 
+// One variant of the scene program and where its uniforms are.
+struct SceneProgram {
+  GLuint id = 0;
+  GLint uScreen, uWorld, uWorldView, uClip, uDiffuse, uAmbient, uEmissive, uGlobalAmbient, uLightDirection,
+      uLightColor, uFogStart, uFogEnd, uTexture, uFogColor;
+};
+
 struct GlObjects {
   SDL_GLContext context = nullptr;
-  GLuint scene = 0, composite = 0;
+  std::unordered_map<uint32_t, SceneProgram> variants;  // by VariantKey; id 0: it did not link
+  GLuint composite = 0;
   GLuint vaoScreen = 0, vaoModel = 0, vaoLit = 0, vaoEmpty = 0;
   GLuint streamBuffer = 0, deferredBuffer = 0, deferredIndices = 0, quadIndices = 0;
   size_t quadCapacity = 0;  // rectangles the quad index buffer covers
@@ -197,10 +289,9 @@ struct GlObjects {
   int32_t overlayWidth = 0, overlayHeight = 0;
   GLuint samplerPlain = 0, samplerMip = 0;
   int32_t samplerFilter = -1;
-  // Uniform locations of the scene program.
-  GLint uKind, uScreen, uWorld, uWorldView, uClip, uDiffuse, uAmbient, uEmissive, uGlobalAmbient, uLightDirection,
-      uLightColor, uLightOn, uFogMode, uFogStart, uFogEnd, uTexture, uTextured, uKeyTest, uFlat, uFogToBlack, uFogColor;
   GLint cFrame, cOverlay, cWithOverlay;
+  GLuint over = 0, overOpaque = 0;
+  GLint oFrame, oOverlay, oHeight, qOverlay, qHeight;
 };
 
 GlDevice::GlDevice() = default;
@@ -257,38 +348,28 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   }
   SDL_GL_MakeCurrent(sdl, gl->context);
   SDL_GL_SetSwapInterval(0);
-  gl->scene = Link(kSceneVertexShader, kSceneFragmentShader, error);
-  gl->composite = gl->scene ? Link(kCompositeVertexShader, kCompositeFragmentShader, error) : 0;
-  if (!gl->composite) {
-    if (gl->scene) glDeleteProgram(gl->scene);
+  gl->composite = Link(kCompositeVertexShader, kCompositeFragmentShader, error);
+  gl->over = gl->composite ? Link(kCompositeVertexShader, kOverFragmentShader, error) : 0;
+  gl->overOpaque = gl->over ? Link(kCompositeVertexShader, kOverOpaqueFragmentShader, error) : 0;
+  // The scene's source must compile; one variant tells.
+  const GLuint probe = gl->overOpaque ? Link(kSceneVertexShader, kSceneFragmentShader, error,
+                                       VariantDefines(VariantKey(kShaderModel, true, false, RenderState()))) : 0;
+  if (!probe) {
+    if (gl->overOpaque) glDeleteProgram(gl->overOpaque);
+    if (gl->over) glDeleteProgram(gl->over);
+    if (gl->composite) glDeleteProgram(gl->composite);
     SDL_GL_DeleteContext(gl->context);
     return false;
   }
-  const GLuint p = gl->scene;
-  gl->uKind = glGetUniformLocation(p, "uKind");
-  gl->uScreen = glGetUniformLocation(p, "uScreen");
-  gl->uWorld = glGetUniformLocation(p, "uWorld");
-  gl->uWorldView = glGetUniformLocation(p, "uWorldView");
-  gl->uClip = glGetUniformLocation(p, "uClip");
-  gl->uDiffuse = glGetUniformLocation(p, "uDiffuse");
-  gl->uAmbient = glGetUniformLocation(p, "uAmbient");
-  gl->uEmissive = glGetUniformLocation(p, "uEmissive");
-  gl->uGlobalAmbient = glGetUniformLocation(p, "uGlobalAmbient");
-  gl->uLightDirection = glGetUniformLocation(p, "uLightDirection");
-  gl->uLightColor = glGetUniformLocation(p, "uLightColor");
-  gl->uLightOn = glGetUniformLocation(p, "uLightOn");
-  gl->uFogMode = glGetUniformLocation(p, "uFogMode");
-  gl->uFogStart = glGetUniformLocation(p, "uFogStart");
-  gl->uFogEnd = glGetUniformLocation(p, "uFogEnd");
-  gl->uTexture = glGetUniformLocation(p, "uTexture");
-  gl->uTextured = glGetUniformLocation(p, "uTextured");
-  gl->uKeyTest = glGetUniformLocation(p, "uKeyTest");
-  gl->uFlat = glGetUniformLocation(p, "uFlat");
-  gl->uFogToBlack = glGetUniformLocation(p, "uFogToBlack");
-  gl->uFogColor = glGetUniformLocation(p, "uFogColor");
+  glDeleteProgram(probe);
   gl->cFrame = glGetUniformLocation(gl->composite, "uFrame");
   gl->cOverlay = glGetUniformLocation(gl->composite, "uOverlay");
   gl->cWithOverlay = glGetUniformLocation(gl->composite, "uWithOverlay");
+  gl->oFrame = glGetUniformLocation(gl->over, "uFrame");
+  gl->oOverlay = glGetUniformLocation(gl->over, "uOverlay");
+  gl->oHeight = glGetUniformLocation(gl->over, "uHeight");
+  gl->qOverlay = glGetUniformLocation(gl->overOpaque, "uOverlay");
+  gl->qHeight = glGetUniformLocation(gl->overOpaque, "uHeight");
 
   glGenBuffers(1, &gl->streamBuffer);
   glGenBuffers(1, &gl->deferredBuffer);
@@ -314,6 +395,7 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
 
   gl_ = std::move(gl);
   window_ = window;
+  SDL_AddEventWatch(&GlDevice::WatchWindow, this);
   if (!MakeFrame(width, height, error)) {
     Close();
     return false;
@@ -347,8 +429,10 @@ bool GlDevice::MakeFrame(int32_t width, int32_t height, std::string& error) {
     error = "the frame buffer of " + std::to_string(width) + "x" + std::to_string(height) + " is not complete";
     return false;
   }
+  // The overlay's copy starts as 0, as the overlay does, and the shadow says so.
+  shadow_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   glBindTexture(GL_TEXTURE_2D, gl.overlay);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shadow_.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -358,6 +442,7 @@ bool GlDevice::MakeFrame(int32_t width, int32_t height, std::string& error) {
   width_ = width;
   height_ = height;
   glViewport(0, 0, width, height);
+  frameChanged_ = true;
   return true;
 }
 
@@ -372,8 +457,11 @@ void GlDevice::Close() {
   if (!gl_) return;
   GlObjects& gl = *gl_;
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), gl.context);
-  glDeleteProgram(gl.scene);
+  for (const auto& [key, program] : gl.variants)
+    if (program.id) glDeleteProgram(program.id);
   glDeleteProgram(gl.composite);
+  glDeleteProgram(gl.over);
+  glDeleteProgram(gl.overOpaque);
   const GLuint buffers[] = {gl.streamBuffer, gl.deferredBuffer, gl.deferredIndices, gl.quadIndices};
   glDeleteBuffers(4, buffers);
   const GLuint arrays[] = {gl.vaoScreen, gl.vaoModel, gl.vaoLit, gl.vaoEmpty};
@@ -385,27 +473,43 @@ void GlDevice::Close() {
   glDeleteRenderbuffers(1, &gl.frameDepth);
   glDeleteTextures(1, &gl.overlay);
   SDL_GL_DeleteContext(gl.context);
+  SDL_DelEventWatch(&GlDevice::WatchWindow, this);
   gl_.reset();
   window_ = nullptr;
 }
 
+// A clear only takes note of its colour: a frame that nothing is drawn into
+// afterwards is shown by clearing the window itself, and the frame buffer is
+// cleared when something draws into it or reads it.
 void GlDevice::Clear(uint32_t rgb) {
   if (!gl_) return;
+  clearPending_ = true;
+  clearColor_ = rgb;
+  frameChanged_ = true;
+}
+
+void GlDevice::ClearNow(unsigned framebuffer, bool depthToo) {
   float c[3];
-  ColorComponents(rgb, c);
-  glBindFramebuffer(GL_FRAMEBUFFER, gl_->frameFbo);
-  glViewport(0, 0, width_, height_);
+  ColorComponents(clearColor_, c);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glDepthMask(GL_TRUE);
   glClearColor(c[0], c[1], c[2], 1.0f);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(depthToo ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+}
+
+void GlDevice::ResolveClear() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  glViewport(0, 0, width_, height_);
+  ClearNow(gl_->frameFbo, true);
 }
 
 void GlDevice::ApplyState(const RenderState& s) {
   GlObjects& gl = *gl_;
+  ResolveClear();
   glBindFramebuffer(GL_FRAMEBUFFER, gl.frameFbo);
   glViewport(0, 0, width_, height_);
-  glUseProgram(gl.scene);
   if (s.depthTest) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -428,22 +532,6 @@ void GlDevice::ApplyState(const RenderState& s) {
     glDisable(GL_BLEND);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glUniform2f(gl.uScreen, static_cast<float>(width_), static_cast<float>(height_));
-  glUniform1i(gl.uFlat, s.shade == kShadeFlat);
-  glUniform1i(gl.uKeyTest, s.keyTransparent);
-  glUniform1i(gl.uTexture, 0);
-  glUniform1i(gl.uFogToBlack, 0);
-  float ambient[3], fog[3];
-  ColorComponents(s.ambient, ambient);
-  ColorComponents(s.fogColor, fog);
-  glUniform3fv(gl.uGlobalAmbient, 1, ambient);
-  glUniform3fv(gl.uFogColor, 1, fog);
-  glUniform3f(gl.uLightDirection, s.lightDirection.x, s.lightDirection.y, s.lightDirection.z);
-  glUniform3fv(gl.uLightColor, 1, s.lightColor);
-  glUniform1i(gl.uLightOn, s.lightOn);
-  glUniform1i(gl.uFogMode, s.fog ? (s.fogRange ? 2 : 1) : 0);
-  glUniform1f(gl.uFogStart, s.fogStart);
-  glUniform1f(gl.uFogEnd, s.fogEnd);
   if (gl.samplerFilter != s.filter) {
     const bool linear = s.filter != kFilterNearest;
     glSamplerParameteri(gl.samplerPlain, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
@@ -455,16 +543,57 @@ void GlDevice::ApplyState(const RenderState& s) {
   }
 }
 
-void GlDevice::BindTexture(const Texture* texture, const RenderState&) {
+bool GlDevice::BindTexture(const Texture* texture) {
   GlObjects& gl = *gl_;
   glActiveTexture(GL_TEXTURE0);
-  if (!texture || !texture->device) {
-    glUniform1i(gl.uTextured, 0);
-    return;
-  }
+  if (!texture || !texture->device) return false;
   glBindTexture(GL_TEXTURE_2D, texture->device);
   glBindSampler(0, texture->levels.size() > 1 ? gl.samplerMip : gl.samplerPlain);
-  glUniform1i(gl.uTextured, 1);
+  return true;
+}
+
+const SceneProgram* GlDevice::UseVariant(uint32_t key, const RenderState& s) {
+  GlObjects& gl = *gl_;
+  auto at = gl.variants.find(key);
+  if (at == gl.variants.end()) {
+    std::string error;
+    SceneProgram program;
+    program.id = Link(kSceneVertexShader, kSceneFragmentShader, error, VariantDefines(key));
+    if (!program.id) Log("render: shader variant %x: %s\n", key, error.c_str());
+    const GLuint p = program.id;
+    program.uScreen = glGetUniformLocation(p, "uScreen");
+    program.uWorld = glGetUniformLocation(p, "uWorld");
+    program.uWorldView = glGetUniformLocation(p, "uWorldView");
+    program.uClip = glGetUniformLocation(p, "uClip");
+    program.uDiffuse = glGetUniformLocation(p, "uDiffuse");
+    program.uAmbient = glGetUniformLocation(p, "uAmbient");
+    program.uEmissive = glGetUniformLocation(p, "uEmissive");
+    program.uGlobalAmbient = glGetUniformLocation(p, "uGlobalAmbient");
+    program.uLightDirection = glGetUniformLocation(p, "uLightDirection");
+    program.uLightColor = glGetUniformLocation(p, "uLightColor");
+    program.uFogStart = glGetUniformLocation(p, "uFogStart");
+    program.uFogEnd = glGetUniformLocation(p, "uFogEnd");
+    program.uTexture = glGetUniformLocation(p, "uTexture");
+    program.uFogColor = glGetUniformLocation(p, "uFogColor");
+    at = gl.variants.emplace(key, program).first;
+  }
+  const SceneProgram& p = at->second;
+  if (!p.id) return nullptr;
+  glUseProgram(p.id);
+  // What the state gives every variant; uniforms a variant lacks are -1,
+  // which OpenGL ignores.
+  glUniform2f(p.uScreen, static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(p.uTexture, 0);
+  float ambient[3], fog[3];
+  ColorComponents(s.ambient, ambient);
+  ColorComponents(s.fogColor, fog);
+  glUniform3fv(p.uGlobalAmbient, 1, ambient);
+  glUniform3fv(p.uFogColor, 1, fog);
+  glUniform3f(p.uLightDirection, s.lightDirection.x, s.lightDirection.y, s.lightDirection.z);
+  glUniform3fv(p.uLightColor, 1, s.lightColor);
+  glUniform1f(p.uFogStart, s.fogStart);
+  glUniform1f(p.uFogEnd, s.fogEnd);
+  return &p;
 }
 
 namespace {
@@ -492,9 +621,10 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
   const uint32_t used = topology == Topology::Rectangles ? count / 4 * 4 : static_cast<uint32_t>(count);
   if (TrianglesOf(topology, used) == 0) return;
   GlObjects& gl = *gl_;
+  frameChanged_ = true;
   ApplyState(state);
-  glUniform1i(gl.uKind, kShaderScreen);
-  BindTexture(texture, state);
+  const bool textured = BindTexture(texture);
+  if (!UseVariant(VariantKey(kShaderScreen, textured, false, state), state)) return;
   glBindBuffer(GL_ARRAY_BUFFER, gl.streamBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(used * sizeof(ScreenVertex)), vertices, GL_STREAM_DRAW);
   glBindVertexArray(gl.vaoScreen);
@@ -514,6 +644,7 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
 void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state, TextureStore& textures) {
   if (!gl_ || lists.Primitives().empty()) return;
   GlObjects& gl = *gl_;
+  frameChanged_ = true;
   glBindBuffer(GL_ARRAY_BUFFER, gl.deferredBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lists.Vertices().size()), lists.Vertices().data(),
                GL_STREAM_DRAW);
@@ -532,11 +663,12 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
   for (size_t i = 0; i < resolved.size(); ++i) resolved[i] = textures.Use(lists.TextureNames()[i].c_str());
 
   for (int pass = 0; pass < kPassCount; ++pass) {
-    bool started = false;
-    uint32_t matrix = UINT32_MAX, material = UINT32_MAX;
+    bool started = false, fogToBlack = false, textured = false;
+    uint32_t matrix = UINT32_MAX, material = UINT32_MAX, key = UINT32_MAX;
     int32_t texture = -2;
     VertexKind kind{};
     bool kindSet = false;
+    const SceneProgram* program = nullptr;
     for (const Primitive& p : lists.Primitives()) {
       if (static_cast<int>(p.pass) != pass) continue;
       if (!started) {
@@ -551,7 +683,7 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
             glDisable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-            glUniform1i(gl.uFogToBlack, 1);
+            fogToBlack = true;
             break;
           case Pass::Water:
             glDepthMask(GL_FALSE);
@@ -564,7 +696,7 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
             glDisable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-            glUniform1i(gl.uFogToBlack, 1);
+            fogToBlack = true;
             break;
         }
         started = true;
@@ -572,29 +704,35 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
       if (!kindSet || kind != p.kind) {
         kind = p.kind;
         kindSet = true;
-        glUniform1i(gl.uKind, kind == VertexKind::Model ? kShaderModel : kShaderLit);
         glBindVertexArray(kind == VertexKind::Model ? gl.vaoModel : gl.vaoLit);
       }
+      if (p.texture != texture) {
+        texture = p.texture;
+        textured = BindTexture(texture >= 0 ? resolved[texture] : nullptr);
+      }
+      const uint32_t wanted = VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, fogToBlack, state);
+      if (wanted != key) {
+        key = wanted;
+        program = UseVariant(key, state);
+        matrix = material = UINT32_MAX;  // the new program has none of them yet
+      }
+      if (!program) continue;
       if (p.matrix != matrix) {
         matrix = p.matrix;
         const Matrix4& world = lists.Matrices()[matrix];
         const Matrix4 worldView = Multiply(world, state.view);
         const Matrix4 clip = Multiply(world, viewProjection);
-        glUniformMatrix4fv(gl.uWorld, 1, GL_FALSE, world.m);
-        glUniformMatrix4fv(gl.uWorldView, 1, GL_FALSE, worldView.m);
-        glUniformMatrix4fv(gl.uClip, 1, GL_FALSE, clip.m);
+        glUniformMatrix4fv(program->uWorld, 1, GL_FALSE, world.m);
+        glUniformMatrix4fv(program->uWorldView, 1, GL_FALSE, worldView.m);
+        glUniformMatrix4fv(program->uClip, 1, GL_FALSE, clip.m);
       }
       if (p.material != material) {
         material = p.material;
         const RenderMaterial& m = lists.Materials()[material].material;
         float c[4];
-        Color4(m.diffuse, c), glUniform4fv(gl.uDiffuse, 1, c);
-        Color4(m.ambient, c), glUniform4fv(gl.uAmbient, 1, c);
-        Color4(m.emissive, c), glUniform4fv(gl.uEmissive, 1, c);
-      }
-      if (p.texture != texture) {
-        texture = p.texture;
-        BindTexture(texture >= 0 ? resolved[texture] : nullptr, state);
+        Color4(m.diffuse, c), glUniform4fv(program->uDiffuse, 1, c);
+        Color4(m.ambient, c), glUniform4fv(program->uAmbient, 1, c);
+        Color4(m.emissive, c), glUniform4fv(program->uEmissive, 1, c);
       }
       const GLint base = static_cast<GLint>(p.firstVertex);
       switch (p.topology) {
@@ -625,49 +763,171 @@ void GlDevice::Flush() {
   if (gl_) glFlush();
 }
 
+int GlDevice::WatchWindow(void* device, SDL_Event* event) {
+  auto* self = static_cast<GlDevice*>(device);
+  if (event->type != SDL_WINDOWEVENT || !self->window_ ||
+      event->window.windowID != SDL_GetWindowID(static_cast<SDL_Window*>(self->window_)))
+    return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      self->windowChanged_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+namespace {
+
+bool SameRow(const uint32_t* a, const uint32_t* b, int32_t count) { return std::memcmp(a, b, size_t(count) * 4) == 0; }
+
+}  // namespace
+
+platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque) {
+  opaque = false;
+  if (platform::IsRectEmpty(stale)) return {};
+  const int32_t width = stale.right - stale.left;
+  auto shadowRow = [&](int32_t y) { return &shadow_[static_cast<size_t>(y) * overlay.Width()]; };
+  // The rows and then the columns in which the overlay differs from what
+  // the device has.
+  int32_t top = stale.top, bottom = stale.bottom;
+  while (top < bottom && SameRow(overlay.Row(top) + stale.left, shadowRow(top) + stale.left, width)) ++top;
+  if (top == bottom) return {};
+  while (SameRow(overlay.Row(bottom - 1) + stale.left, shadowRow(bottom - 1) + stale.left, width)) --bottom;
+  int32_t left = stale.right, right = stale.left;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint32_t* now = overlay.Row(y);
+    const uint32_t* was = shadowRow(y);
+    int32_t x = stale.left;
+    while (x < left && now[x] == was[x]) ++x;
+    left = std::min(left, x);
+    x = stale.right;
+    while (x > right && now[x - 1] == was[x - 1]) --x;
+    right = std::max(right, x);
+  }
+  if (left >= right) return {};
+  uint32_t alpha = platform::kPixelAlpha;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint32_t* row = overlay.Row(y) + left;
+    std::memcpy(shadowRow(y) + left, row, static_cast<size_t>(right - left) * 4);
+    for (int32_t x = 0; x < right - left; ++x) alpha &= row[x];
+  }
+  opaque = (alpha & platform::kPixelAlpha) == platform::kPixelAlpha;
+  glBindTexture(GL_TEXTURE_2D, gl_->overlay);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, overlay.Width());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                  overlay.Row(top) + left);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  return platform::RECT{left, top, right, bottom};
+}
+
 void GlDevice::Present(SurfaceSet& surfaces) {
   if (!gl_) return;
   GlObjects& gl = *gl_;
   const platform::Surface& overlay = surfaces.Overlay();
-  const bool withOverlay = surfaces.OverlayTouched();
-  if (withOverlay && overlay.Width() == gl.overlayWidth && overlay.Height() == gl.overlayHeight) {
-    const platform::RECT dirty = platform::IntersectRects(surfaces.OverlayDirty(), overlay.Bounds());
-    if (!platform::IsRectEmpty(dirty)) {
-      glBindTexture(GL_TEXTURE_2D, gl.overlay);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, overlay.Width());
-      glTexSubImage2D(GL_TEXTURE_2D, 0, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top,
-                      GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, overlay.Row(dirty.top) + dirty.left);
-      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-      surfaces.ForgetDirty();
-    }
+  platform::RECT changed{};
+  bool changedOpaque = false;
+  if (overlay.Width() == gl.overlayWidth && overlay.Height() == gl.overlayHeight) {
+    changed = UploadOverlay(overlay, platform::IntersectRects(surfaces.OverlayStale(), overlay.Bounds()), changedOpaque);
+    surfaces.ForgetStale();
   }
   int drawableWidth = 0, drawableHeight = 0;
   SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &drawableWidth, &drawableHeight);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, drawableWidth, drawableHeight);
+  const bool windowChanged =
+      windowChanged_.exchange(false) || drawableWidth != presentedWidth_ || drawableHeight != presentedHeight_;
+  if (!frameChanged_ && platform::IsRectEmpty(changed) && !windowChanged) {
+    WaitForRefresh();
+    return;
+  }
+  frameChanged_ = false;
+  presentedWidth_ = drawableWidth;
+  presentedHeight_ = drawableHeight;
+  const platform::RECT content =
+      surfaces.OverlayTouched() ? platform::IntersectRects(surfaces.OverlayContent(), overlay.Bounds()) : platform::RECT{};
+  const bool withOverlay = !platform::IsRectEmpty(content);
+
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glUseProgram(gl.composite);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, gl.frameColor);
   glBindSampler(0, 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, gl.overlay);
   glBindSampler(1, 0);
-  glUniform1i(gl.cFrame, 0);
-  glUniform1i(gl.cOverlay, 1);
-  glUniform1i(gl.cWithOverlay, withOverlay);
   glBindVertexArray(gl.vaoEmpty);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (drawableWidth == width_ && drawableHeight == height_) {
+    // The frame as it is (a frame only cleared is a cleared window), then the
+    // overlay where it has something; an overlay over all of the window
+    // writes every pixel itself.
+    const bool overAll = withOverlay && content.left == 0 && content.top == 0 && content.right == width_ &&
+                         content.bottom == height_;
+    // Where all of it changed and every pixel of it is opaque (a video), the
+    // overlay alone is what shows.
+    const bool opaqueAll = overAll && changedOpaque && changed.left == 0 && changed.top == 0 &&
+                           changed.right == width_ && changed.bottom == height_;
+    if (overAll) {
+      if (!opaqueAll) ResolveClear();
+    } else if (clearPending_) {
+      glViewport(0, 0, drawableWidth, drawableHeight);
+      ClearNow(0, false);
+      if (withOverlay) ResolveClear();
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.frameFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (withOverlay) {
+      glViewport(0, 0, drawableWidth, drawableHeight);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(content.left, height_ - content.bottom, content.right - content.left, content.bottom - content.top);
+      if (opaqueAll) {
+        glUseProgram(gl.overOpaque);
+        glUniform1i(gl.qOverlay, 1);
+        glUniform1i(gl.qHeight, height_);
+      } else {
+        glUseProgram(gl.over);
+        glUniform1i(gl.oFrame, 0);
+        glUniform1i(gl.oOverlay, 1);
+        glUniform1i(gl.oHeight, height_);
+      }
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDisable(GL_SCISSOR_TEST);
+    }
+  } else {
+    // Stretched to the window: the frame and the overlay sampled together.
+    ResolveClear();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableWidth, drawableHeight);
+    glUseProgram(gl.composite);
+    glUniform1i(gl.cFrame, 0);
+    glUniform1i(gl.cOverlay, 1);
+    glUniform1i(gl.cWithOverlay, withOverlay);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  lastFlip_ = std::chrono::steady_clock::now();
+}
+
+void GlDevice::WaitForRefresh() {
+  const auto due = lastFlip_ + kRepeatInterval;
+  if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
+  lastFlip_ = std::chrono::steady_clock::now();
 }
 
 bool GlDevice::ReadFrame(platform::Surface& frame) {
   if (!gl_ || frame.Width() != width_ || frame.Height() != height_) return false;
+  ResolveClear();
   scratch_.resize(static_cast<size_t>(width_) * height_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->frameFbo);
   glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());

@@ -4,9 +4,15 @@
 // the textures on the device, and the presentation, which composites the CPU
 // overlay over the frame and shows it in the window. Depth 0..1 of the game's
 // matrices is mapped to OpenGL's clip space here; nothing else of the
-// component knows OpenGL. Main thread only, between Open and Close.
+// component knows OpenGL. Only what changed of the overlay is uploaded, and
+// only where it has something is it composited; a flip that brings nothing
+// new (no 3D drawing, no overlay change, no change of the window) shows
+// nothing and waits for the display's next refresh instead, as a flip in
+// step with the display does. Main thread only, between Open and Close.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,9 +23,16 @@
 #include "render/Surfaces.h"
 #include "render/TextureStore.h"
 
+union SDL_Event;
+
 namespace render {
 
 struct GlObjects;
+struct SceneProgram;
+
+// How long a flip that shows nothing new waits after the last flip: one
+// refresh of a 60 Hz display.
+inline constexpr std::chrono::microseconds kRepeatInterval{16667};
 
 class GlDevice final : public TextureUploader, public FrameSource {
  public:
@@ -51,13 +64,33 @@ class GlDevice final : public TextureUploader, public FrameSource {
 
  private:
   void ApplyState(const RenderState& state);
-  void BindTexture(const Texture* texture, const RenderState& state);
+  // Binds the texture to unit 0; false when there is none to draw with.
+  bool BindTexture(const Texture* texture);
+  // The scene program of that variant, in use and given what the state
+  // sets; null when it cannot be made.
+  const SceneProgram* UseVariant(uint32_t key, const RenderState& state);
   bool MakeFrame(int32_t width, int32_t height, std::string& error);
+  // Uploads the part of the stale rectangle in which the overlay differs
+  // from the device's copy; that part (empty when none), and whether every
+  // pixel in it is opaque.
+  platform::RECT UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque);
+  void WaitForRefresh();
+  // Clears the frame buffer now if a clear is still to be done.
+  void ResolveClear();
+  void ClearNow(unsigned framebuffer, bool depthToo);
+  static int WatchWindow(void* device, ::SDL_Event* event);
 
   std::unique_ptr<GlObjects> gl_;
   void* window_ = nullptr;
   int32_t width_ = 0, height_ = 0;
   std::vector<uint32_t> scratch_;
+  std::vector<uint32_t> shadow_;  // what the device's copy of the overlay holds
+  bool frameChanged_ = true;      // the 3D frame was drawn on since it was last shown
+  bool clearPending_ = false;     // the frame is clearColor_ alone and the frame buffer not cleared yet
+  uint32_t clearColor_ = 0;
+  std::atomic<bool> windowChanged_{true};
+  int presentedWidth_ = 0, presentedHeight_ = 0;
+  std::chrono::steady_clock::time_point lastFlip_{};
 };
 
 }  // namespace render

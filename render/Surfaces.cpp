@@ -9,30 +9,39 @@ namespace render {
 
 // What every surface of one set shares; outlives the set while made surfaces
 // hold it.
+namespace {
+
+platform::RECT ToRect(const Rect32& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
+
+// The smallest rectangle holding both (an empty one holds nothing).
+platform::RECT Union(const platform::RECT& a, const platform::RECT& b) {
+  if (platform::IsRectEmpty(a)) return b;
+  if (platform::IsRectEmpty(b)) return a;
+  return platform::RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
 struct SurfaceShared {
   std::unique_ptr<platform::Surface> overlay;
   FrameSource* frame = nullptr;
   bool touched = false;
-  platform::RECT dirty{};
+  platform::RECT dirty{};    // what may differ from the device's copy, whole after a clear
+  platform::RECT content{};  // what was written since the last clear: nothing lies outside it
+  platform::RECT stale{};    // what may differ from the device's copy, exactly
   class CpuSurface* active = nullptr;
 
   // Something was written into r: it must reach the device, and the overlay
   // may now show.
   void Touch(const platform::RECT& r) {
     if (platform::IsRectEmpty(r)) return;
-    dirty = platform::IsRectEmpty(dirty)
-                ? r
-                : platform::RECT{std::min(dirty.left, r.left), std::min(dirty.top, r.top),
-                                 std::max(dirty.right, r.right), std::max(dirty.bottom, r.bottom)};
+    dirty = Union(dirty, r);
+    content = Union(content, r);
+    stale = Union(stale, r);
     touched = true;
   }
 };
-
-namespace {
-
-platform::RECT ToRect(const Rect32& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
-
-}  // namespace
 
 class CpuSurface final : public RenderSurface {
  public:
@@ -149,6 +158,7 @@ void ComposeOverlay(const platform::Surface& overlay, platform::Surface& frame) 
 SurfaceSet::SurfaceSet(int32_t width, int32_t height) : shared_(std::make_shared<SurfaceShared>()) {
   shared_->overlay = platform::Surface::Create(width, height);
   if (!shared_->overlay) shared_->overlay = platform::Surface::Create(800, 600);
+  shared_->stale = shared_->overlay->Bounds();
   shared_->active = new CpuSurface(shared_, nullptr);
 }
 
@@ -177,7 +187,8 @@ bool SurfaceSet::Resize(int32_t width, int32_t height) {
   if (!pixels) return false;
   shared_->overlay = std::move(pixels);
   shared_->touched = false;
-  shared_->dirty = shared_->overlay->Bounds();
+  shared_->dirty = shared_->stale = shared_->overlay->Bounds();
+  shared_->content = {};
   return true;
 }
 
@@ -185,15 +196,22 @@ void SurfaceSet::SetFrameSource(FrameSource* source) { shared_->frame = source; 
 platform::Surface& SurfaceSet::Overlay() { return *shared_->overlay; }
 
 void SurfaceSet::ClearOverlay() {
-  shared_->overlay->Fill(0);
+  // Only what was written since the last clear can be other than 0.
+  SurfaceShared& s = *shared_;
+  s.overlay->FillRect(s.content, 0);
   // Nothing shows now, but the device's copy is stale until the next upload.
-  shared_->dirty = shared_->overlay->Bounds();
-  shared_->touched = false;
+  s.stale = Union(s.stale, s.content);
+  s.content = {};
+  s.dirty = s.overlay->Bounds();
+  s.touched = false;
 }
 
 bool SurfaceSet::OverlayTouched() const { return shared_->touched; }
 platform::RECT SurfaceSet::OverlayDirty() const { return shared_->dirty; }
 void SurfaceSet::ForgetDirty() { shared_->dirty = {}; }
+platform::RECT SurfaceSet::OverlayContent() const { return shared_->content; }
+platform::RECT SurfaceSet::OverlayStale() const { return shared_->stale; }
+void SurfaceSet::ForgetStale() { shared_->stale = shared_->dirty = {}; }
 
 void SurfaceSet::Compose(std::unique_ptr<platform::Surface>& out) {
   const platform::Surface& overlay = *shared_->overlay;

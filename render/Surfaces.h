@@ -51,12 +51,19 @@ class SurfaceSet {
   void SetFrameSource(FrameSource* source);
 
   platform::Surface& Overlay();
+  // Clears what was written since the last clear (the rest is 0 already).
   void ClearOverlay();
   // Whether anything was written into the overlay since it was last cleared,
   // and the bounds of what was (the whole surface after a device context).
   bool OverlayTouched() const;
   platform::RECT OverlayDirty() const;
   void ForgetDirty();  // after the overlay was uploaded
+  // The bounds of what was written since the last clear (outside them the
+  // overlay is 0), and of what may differ from the copy last uploaded (what
+  // was written, and cleared, since); ForgetStale after an upload.
+  platform::RECT OverlayContent() const;
+  platform::RECT OverlayStale() const;
+  void ForgetStale();
 
   // The composited frame into out (resized to the active surface's size).
   void Compose(std::unique_ptr<platform::Surface>& out);

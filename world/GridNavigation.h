@@ -3,13 +3,16 @@
 // mission start (five sample points per cell). A unit's first request floods
 // the grid from its target until its own cell is reached; the cost table is
 // kept per entity id until ForgetPath and later steps only compare the four
-// neighbours. Search time is metered in PathSearchDebt, paid back by 0.01 s a
-// tick; at 0.01 or more no new search is made. A point outside the grid (NaN
-// included) lies in no cell and counts as blocked. Program-wide data, one
-// mission at a time, main thread only.
+// neighbours. The flood depends only on the cells it starts and ends in, so
+// units whose two cells are the same share one table. Search time is metered
+// in PathSearchDebt, paid back by 0.01 s a tick; at 0.01 or more no new
+// search is made. A point outside the grid (NaN included) lies in no cell and
+// counts as blocked. Program-wide data, one mission at a time, main thread
+// only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,23 +31,32 @@ inline constexpr float kGridNoSearch = 1.0f;     // the search budget is spent; 
 inline constexpr float kGridNoPath = -1.0f;      // a new search found no path to the unit's cell
 inline constexpr float kGridNoStep = 2.0f;       // the kept table gives no usable step
 
-// The cost of every cell a search queued, by cell.
+struct GridCostTable;  // the compact table itself (GridNavigation.cpp)
+
+// The cost of every cell a search queued, by cell. Copies share one table:
+// units whose searches start and end in the same cells hold the same one,
+// which goes when its last holder does. The tables kept for walking units
+// hold only where a unit in each cell steps; the first cost asked of one
+// makes its search again (on the same grid; none after a new grid).
 class GridCostMap {
  public:
-  bool Empty() const { return costs_.empty(); }
-  size_t Size() const { return costs_.size(); }
+  bool Empty() const { return Size() == 0; }
+  size_t Size() const;
   // The cost of cell (column, row); false when the table has none for it.
   bool Cost(int32_t column, int32_t row, float& cost) const;
 
-  // Filling by the search: cells in any order, each once; then Finish.
-  void Add(int32_t cell, float cost) { costs_.emplace_back(cell, cost); }
+  // Filling by hand: cells in any order, each once; then Finish.
+  void Add(int32_t cell, float cost) { pending_.emplace_back(cell, cost); }
   void Finish();
-  void Clear() { costs_.clear(); }
+  void Clear();
 
  private:
-  std::vector<std::pair<int32_t, float>> costs_;  // sorted by cell after Finish
+  friend struct GridCostMapAccess;
+  std::shared_ptr<const GridCostTable> table_;     // null: no cells
+  std::vector<std::pair<int32_t, float>> pending_;  // added since the last Finish
 };
 
+// One entry of the search's queue, a binary min-heap on cost.
 struct GridQueueEntry {
   int32_t column, row;
   float cost;
@@ -56,7 +68,6 @@ extern float GridWorldWidth, GridWorldHeight;
 extern float GridCellWidth, GridCellHeight;
 extern std::vector<uint32_t> BlockedCells;  // one bit per cell, 1 = blocked
 extern std::vector<uint32_t> VisitedCells;  // one bit per cell, 1 = queued by the running search
-extern std::vector<GridQueueEntry> GridQueue;  // the search's binary min-heap on cost
 extern std::unordered_map<uint32_t, GridCostMap> GridPathCache;  // by entity id
 extern float PathSearchDebt;  // processor seconds of searches not yet paid back
 

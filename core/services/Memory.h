@@ -5,8 +5,9 @@
 // file images) is made and freed by it, so whoever frees a block never needs
 // to know who made it. Blocks are 64-byte aligned and carry a guard word and
 // the distance to the heap block in front of them; MemFree also takes plain
-// heap blocks. The counters are plain integers: the allocator is used from the
-// main thread only.
+// heap blocks. Freed small blocks are kept by size class for the next
+// MemAlloc of their class. The counters and the kept blocks are plain data:
+// the allocator is used from the main thread only.
 #pragma once
 
 #include <cstddef>

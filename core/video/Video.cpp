@@ -96,6 +96,18 @@ class VideoFrames {
     return ToInt32(FloorDivide(milliseconds * video_->RateNumerator(), 1000 * video_->RateDenominator()));
   }
 
+  // Whether the picture Frame gave last is the one already drawn at rect on
+  // that surface: drawing it again would change nothing.
+  bool Shown(const platform::Surface* target, const Rect32& rect) const {
+    return shownFrame_ == scaledFrame_ && shownTarget_ == target && shownRect_.left == rect.left &&
+           shownRect_.top == rect.top && shownRect_.right == rect.right && shownRect_.bottom == rect.bottom;
+  }
+  void MarkShown(const platform::Surface* target, const Rect32& rect) {
+    shownFrame_ = scaledFrame_;
+    shownTarget_ = target;
+    shownRect_ = rect;
+  }
+
   // The frame's pixels at width x height (top row first); null when the
   // stream has no such frame, or broke (damaged is then set).
   const uint32_t* Frame(int32_t frame, int width, int height, bool& damaged) {
@@ -119,6 +131,9 @@ class VideoFrames {
   std::vector<uint32_t> pixels_;
   int64_t scaledFrame_ = -1;
   int width_ = 0, height_ = 0;
+  int64_t shownFrame_ = -1;
+  const platform::Surface* shownTarget_ = nullptr;
+  Rect32 shownRect_{0, 0, 0, 0};
 };
 
 void VideoFramesDeleter::operator()(VideoFrames* frames) const { delete frames; }
@@ -238,6 +253,9 @@ void VideoDrawFrame(HDC dc, const Rect32& rect) {
     return;
   }
   if (!pixels) return;
+  // The player draws at every pass, the frames change only at their rate:
+  // each is stretched onto the surface once.
+  if (frames.Shown(&dc->Target(), rect)) return;
   platform::BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(platform::BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -247,6 +265,7 @@ void VideoDrawFrame(HDC dc, const Rect32& rect) {
   info.bmiHeader.biCompression = platform::BI_RGB;
   platform::StretchDIBits(dc, rect.left, rect.top, width, height, 0, 0, width, height, pixels, &info,
                           platform::DIB_RGB_COLORS, platform::SRCCOPY);
+  frames.MarkShown(&dc->Target(), rect);
 }
 
 void VideoPresentFrame() {

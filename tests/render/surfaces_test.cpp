@@ -150,6 +150,51 @@ TEST(Surfaces, ClearingTheOverlayHidesItButLeavesItDirty) {
   EXPECT_EQ(set.OverlayDirty().right, 20) << "the clear must still reach the device";
 }
 
+// What was written since the last clear (the content) and what the device's
+// copy may lack (the stale part), for pictures cut at the screen's edges,
+// a clear and a device context.
+TEST(Surfaces, ContentAndStaleFollowWhatWasWrittenAndCleared) {
+  render::SurfaceSet set(50, 40);
+  auto same = [](const platform::RECT& a, const platform::RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const platform::RECT all{0, 0, 50, 40}, none{};
+  EXPECT_TRUE(same(set.OverlayStale(), all)) << "nothing uploaded yet";
+  EXPECT_TRUE(platform::IsRectEmpty(set.OverlayContent()));
+  set.ForgetStale();
+  EXPECT_TRUE(platform::IsRectEmpty(set.OverlayStale()));
+  Owned picture(set.Make(10, 10));
+  Pixels(picture.get()).Fill(MakePixel(9, 9, 9));
+  struct Case {
+    int x, y;
+    platform::RECT content;
+  } cases[] = {
+      {-4, -3, {0, 0, 6, 7}},      // cut at the left and the top
+      {45, 35, {0, 0, 50, 40}},    // at the right and the bottom
+      {20, 15, {0, 0, 50, 40}},    // inside what is there already
+  };
+  for (const Case& c : cases) {
+    set.ForgetStale();
+    set.Active()->BltFast(c.x, c.y, picture.get(), nullptr, kBltFastWait);
+    EXPECT_TRUE(same(set.OverlayContent(), c.content)) << c.x << ", " << c.y;
+    const platform::RECT written =
+        platform::IntersectRects(platform::RECT{c.x, c.y, c.x + 10, c.y + 10}, all);
+    EXPECT_TRUE(same(set.OverlayStale(), written)) << c.x << ", " << c.y;
+  }
+  set.ForgetStale();
+  set.ClearOverlay();
+  EXPECT_EQ(set.Overlay().PixelAt(0, 0), 0u);
+  EXPECT_EQ(set.Overlay().PixelAt(49, 39), 0u);
+  EXPECT_TRUE(same(set.OverlayContent(), none));
+  EXPECT_TRUE(same(set.OverlayStale(), all)) << "the clear must reach the device where there was something";
+  set.ForgetStale();
+  HDC dc = nullptr;
+  ASSERT_EQ(set.Active()->GetDC(&dc), kSurfaceOk);
+  set.Active()->ReleaseDC(dc);
+  EXPECT_TRUE(same(set.OverlayContent(), all)) << "a context may draw anywhere";
+  EXPECT_TRUE(same(set.OverlayStale(), all));
+}
+
 TEST(Surfaces, BlitFromTheActiveSurfaceReadsTheCompositedFrame) {
   render::SurfaceSet set(8, 4);
   FlatFrame frame(MakePixel(0, 0, 200));

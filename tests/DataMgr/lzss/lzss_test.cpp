@@ -121,6 +121,41 @@ TEST(LzssDecode, AgreesWithThePlainRingDecoderOnArbitraryStreams) {
   }
 }
 
+// References whose ring positions run over the ring's end (4095 to 0), made
+// before and after the ring has filled, decoded with room to spare (whole
+// flag groups at once) and with exactly the room they need (the last groups
+// one item at a time).
+TEST(LzssDecode, ReferencesAcrossTheRingsEnd) {
+  for (size_t prefix : {0u, 7u, 4090u, 9000u}) {
+    for (unsigned position : {4077u, 4078u, 4085u, 4094u, 4095u}) {
+      Bytes stream;
+      for (size_t at = 0; at < prefix; at += 8) {
+        stream.push_back(0xFF);
+        for (size_t k = 0; k < 8; ++k) stream.push_back(static_cast<uint8_t>('a' + (at + k) * 7 % 26));
+      }
+      // Eight references of every length from 18 down, each at the position.
+      for (int group = 0; group < 2; ++group) {
+        stream.push_back(0x00);
+        for (int k = 0; k < 8; ++k) {
+          const unsigned length = 18 - (group * 8 + k) % 16;
+          stream.push_back(static_cast<uint8_t>(position & 0xFF));
+          stream.push_back(static_cast<uint8_t>(((position >> 4) & 0xF0) | (length - 3)));
+        }
+      }
+      SCOPED_TRACE(testing::Message() << "prefix " << prefix << ", position " << position);
+      bool overrun;
+      const std::string expected = RingDecode(stream, 1 << 20, &overrun);
+      ASSERT_FALSE(overrun);
+      ASSERT_GT(expected.size(), prefix);
+      for (size_t room : {expected.size() + 1000, expected.size()}) {
+        LzssResult result;
+        EXPECT_EQ(Decode(stream, room, &result), expected) << "room " << room;
+        EXPECT_FALSE(result.overrun);
+      }
+    }
+  }
+}
+
 TEST(LzssRoundTrip, OurEncoderUnpacksToTheSameBytes) {
   struct Case {
     const char* what;

@@ -45,6 +45,51 @@ TEST(MemAlloc, BlocksAreAlignedGuardedAndCounted) {
   EXPECT_EQ(CurrentBytes, before.bytes);
 }
 
+// Blocks freed and made again in a shuffled order, of sizes on both sides of
+// the largest block the allocator keeps for reuse: no two live blocks share
+// a byte, every block keeps what was written into it, and the counters come
+// back to where they started.
+TEST(MemAlloc, BlocksMadeAgainAfterFreeingNeverOverlapAndCountExactly) {
+  const Counters before = Now();
+  const size_t sizes[] = {0, 1, 16, 24, 100, 545, 1000, 1023, 1024, 1025, 1100, 5000};
+  struct Live {
+    uint8_t* p;
+    size_t size;
+    uint8_t mark;
+    int32_t bytes;  // what its MemAlloc added to CurrentBytes
+  };
+  std::vector<Live> live;
+  uint32_t x = 7;
+  auto next = [&x] { return x = x * 1103515245u + 12345u, x >> 8; };
+  for (int step = 0; step < 4000; ++step) {
+    if (live.size() < 64 && (live.empty() || next() % 3 != 0)) {
+      const size_t size = sizes[next() % std::size(sizes)];
+      const int32_t bytes = CurrentBytes;
+      auto* p = static_cast<uint8_t*>(MemAlloc(size));
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u);
+      const auto mark = static_cast<uint8_t>(next());
+      std::memset(p, mark, size);
+      live.push_back({p, size, mark, CurrentBytes - bytes});
+      uint32_t offset;
+      std::memcpy(&offset, p - 4, 4);
+      ASSERT_EQ(live.back().bytes, static_cast<int32_t>(malloc_usable_size(p - offset))) << "the heap's own size";
+      ASSERT_GE(live.back().bytes, static_cast<int32_t>(size + kMemExtraBytes));
+    } else {
+      const size_t at = next() % live.size();
+      const Live block = live[at];
+      for (size_t k = 0; k < block.size; ++k) ASSERT_EQ(block.p[k], block.mark) << "byte " << k << " of " << block.size;
+      const int32_t bytes = CurrentBytes;
+      MemFree(block.p);
+      ASSERT_EQ(bytes - CurrentBytes, block.bytes) << "freeing gives back what making took";
+      live.erase(live.begin() + static_cast<ptrdiff_t>(at));
+    }
+  }
+  for (const Live& block : live) MemFree(block.p);
+  EXPECT_EQ(CurrentBlocks, before.blocks);
+  EXPECT_EQ(CurrentBytes, before.bytes);
+}
+
 TEST(MemAlloc, HeapSizeIncludesTheExtraBytes) {
   const Counters before = Now();
   void* p = MemAlloc(100);

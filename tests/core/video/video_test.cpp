@@ -55,6 +55,34 @@ TEST_F(VideoTest, TheFrameShownFollowsTheSoundPlayed) {
   EXPECT_FALSE(VideoSkipAll);
 }
 
+// Each frame is drawn onto the surface once: a mark left on it after a flip
+// is still there at the next flip while the frame stays, and gone once the
+// next frame was drawn.
+TEST_F(VideoTest, EachFrameIsDrawnOnce) {
+  constexpr uint32_t kMark = 0xFF123456u;
+  int kept = 0, overdrawn = 0, wrong = 0;
+  int lastShown = -2;
+  render().afterFlip = [&](size_t) {
+    platform::Surface& s = *render().pixels;
+    uint32_t& corner = s.Row(kScreenHeight - 1)[kScreenWidth - 1];
+    const int shown = Flips().back().shown;
+    if (lastShown != -2) {
+      const bool markThere = corner == kMark;
+      if (shown == lastShown) {
+        markThere ? ++kept : ++wrong;
+      } else {
+        markThere ? ++wrong : ++overdrawn;
+      }
+    }
+    lastShown = shown;
+    corner = kMark;
+  };
+  PlayVideo(WriteVideo("video/intro.avi", AviSpec{}).c_str());
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GE(overdrawn, kFrames - 3) << "every new frame was drawn";
+  EXPECT_GT(kept, 200) << "most flips show a frame already there";
+}
+
 TEST_F(VideoTest, AVideoNameWithBackslashesFromTheGameFolderIsFound) {
   PlayVideo(WriteVideo("video/telmo.avi", AviSpec{}).c_str());
   const size_t flips = Flips().size();

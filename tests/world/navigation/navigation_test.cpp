@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,6 +22,69 @@ uint64_t gClockStep = 0;
 uint64_t SteppedClock() { return gClockNow += gClockStep; }
 
 void QuietLog(const char*) {}
+
+// The search exactly as the rules give it, written plainly: the queue a
+// binary heap in an array, popped by moving the hole down to a leaf (to the
+// second child on equal costs) and the last entry up; costs in a map.
+std::map<int32_t, float> PlainSearch(const Vec3& unit, const Vec3& destination) {
+  struct Entry {
+    int32_t column, row;
+    float cost;
+    int32_t steps;
+  };
+  std::map<int32_t, float> table;
+  int32_t sc, sr, gc, gr;
+  if (!GridCellOf(destination, sc, sr) || !GridCellOf(unit, gc, gr)) return table;
+  auto blocked = [](int32_t c, int32_t r) {
+    return c < 0 || r < 0 || c >= GridCellsX || r >= GridCellsY ||
+           ((BlockedCells[size_t(r * GridCellsX + c) / 32] >> ((r * GridCellsX + c) % 32)) & 1u);
+  };
+  if (blocked(sc, sr)) return table;
+  auto distance = [&](int32_t c, int32_t r) {
+    const double dx = c - gc, dy = r - gr;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+  };
+  std::vector<Entry> heap;
+  auto push = [&](Entry e) {
+    heap.push_back(e);
+    size_t hole = heap.size() - 1;
+    while (hole > 0 && heap[(hole - 1) / 2].cost > e.cost) heap[hole] = heap[(hole - 1) / 2], hole = (hole - 1) / 2;
+    heap[hole] = e;
+    table[e.row * GridCellsX + e.column] = e.cost;
+  };
+  auto pop = [&] {
+    const Entry top = heap.front(), last = heap.back();
+    heap.pop_back();
+    if (heap.empty()) return top;
+    size_t hole = 0;
+    while (2 * hole + 1 < heap.size()) {
+      size_t child = 2 * hole + 1;
+      if (child + 1 < heap.size() && !(heap[child].cost < heap[child + 1].cost)) ++child;
+      heap[hole] = heap[child], hole = child;
+    }
+    while (hole > 0 && heap[(hole - 1) / 2].cost > last.cost) heap[hole] = heap[(hole - 1) / 2], hole = (hole - 1) / 2;
+    heap[hole] = last;
+    return top;
+  };
+  push({sc, sr, 0.0f, 0});
+  int32_t stop = 10000;
+  bool found = false;
+  const int32_t order[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+  while (!heap.empty()) {
+    const Entry c = pop();
+    if (c.column == gc && c.row == gr) found = true, stop = c.steps + 4;
+    if (c.steps == stop) break;
+    for (const auto& d : order) {
+      const int32_t n = c.column + d[0], m = c.row + d[1];
+      if (blocked(n, m) || table.count(m * GridCellsX + n)) continue;
+      float bias = 8.0f * (distance(n, m) - distance(c.column, c.row));
+      if (4.0f + bias <= 0.0f) bias = -0.99f * 4.0f;
+      push({n, m, c.cost + 4.0f + bias, c.steps + 1});
+    }
+  }
+  if (!found) table.clear();
+  return table;
+}
 
 class NavigationTest : public ::testing::Test {
  protected:
@@ -146,6 +211,67 @@ TEST_F(NavigationTest, SearchCostsFollowTheBias) {
   EXPECT_FALSE(table.Cost(-1, 5, cost));
 }
 
+// Generated maps with walls and blocks, searches between random cells: the
+// table holds exactly the cells and costs of the plain search, equal costs
+// taken in the heap's order included, and a unit's kept table steps from
+// each of those cells as those costs say.
+TEST_F(NavigationTest, TablesAreThoseOfThePlainSearchOnGeneratedMaps) {
+  uint32_t x = 2024;
+  auto next = [&x](uint32_t n) { return x = x * 1103515245u + 12345u, (x >> 8) % n; };
+  int compared = 0, withPath = 0;
+  for (int map = 0; map < 12; ++map) {
+    std::vector<tools::BlockedRect> blocks;
+    for (int b = 0; b < 6 + map; ++b) {
+      const float x0 = float(next(560)), y0 = float(next(560));
+      const bool wall = next(2) == 0;
+      blocks.push_back({x0, y0, x0 + (wall ? 20.0f + float(next(300)) : 20.0f), y0 + (wall ? 20.0f : 20.0f + float(next(300)))});
+    }
+    Map(640, 32, blocks, 7);
+    for (int search = 0; search < 8; ++search) {
+      const Vec3 unit = Centre(int32_t(next(32)), int32_t(next(32)));
+      const Vec3 destination = Centre(int32_t(next(32)), int32_t(next(32)));
+      const std::map<int32_t, float> expected = PlainSearch(unit, destination);
+      const GridCostMap table = GridPathSearch(unit, destination);
+      ASSERT_EQ(table.Size(), expected.size()) << "map " << map << ", search " << search;
+      for (const auto& [cell, cost] : expected) {
+        float got = -1;
+        ASSERT_TRUE(table.Cost(cell % GridCellsX, cell / GridCellsX, got)) << "map " << map << ", cell " << cell;
+        ASSERT_EQ(got, cost) << "map " << map << ", cell " << cell;
+      }
+      ++compared;
+      withPath += !expected.empty();
+      // A unit's kept table steps from every cell as the costs say: to the
+      // cheapest free neighbour cheaper than the cell, the first of (-1, 0),
+      // (0, +1), (+1, 0), (0, -1) on equal costs.
+      const uint32_t id = uint32_t(1000 + map * 8 + search);
+      Vec3 out;
+      GridPathDirection(out, unit, destination, id);
+      for (const auto& [cell, own] : expected) {
+        const int32_t c = cell % GridCellsX, r = cell / GridCellsX;
+        const int32_t order[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+        float best = 100000.0f;
+        int chosen = -1;
+        for (int i = 0; i < 4; ++i) {
+          const auto n = expected.find((r + order[i][1]) * GridCellsX + c + order[i][0]);
+          if (c + order[i][0] < 0 || c + order[i][0] >= GridCellsX || n == expected.end()) continue;
+          if (n->second < own && n->second < best) best = n->second, chosen = i;
+        }
+        GridPathDirection(out, Centre(c, r), destination, id);
+        if (chosen < 0) {
+          ASSERT_EQ(out.z, kGridNoStep) << "map " << map << ", cell " << c << ", " << r;
+        } else {
+          ASSERT_EQ(out.z, kGridStepFollow) << "map " << map << ", cell " << c << ", " << r;
+          ASSERT_NEAR(out.x, float(order[chosen][0]), 1e-5f) << "map " << map << ", cell " << c << ", " << r;
+          ASSERT_NEAR(out.y, float(order[chosen][1]), 1e-5f) << "map " << map << ", cell " << c << ", " << r;
+        }
+      }
+      ForgetPath(id);
+    }
+  }
+  EXPECT_EQ(compared, 96);
+  EXPECT_GT(withPath, 40) << "most searches find their unit";
+}
+
 TEST_F(NavigationTest, APathLeadsAroundAWall) {
   // 16 x 16 cells of 20 units; a wall from the bottom edge up to y = 240
   // between the unit and its destination.
@@ -220,6 +346,85 @@ TEST_F(NavigationTest, ABlockedNeighbourIsNeverChosen) {
   GridPathDirection(out, Centre(5, 5), Centre(0, 0), 8);
   EXPECT_EQ(out.z, kGridStepFollow);
   EXPECT_NEAR(out.y, -1.0f, 1e-6f);
+}
+
+// Units whose own and destination cells are the same share one table: the
+// second steps as a search of its own would have it, the table lives on
+// when the first forgets it, and one kept from before a new grid is never
+// handed to a unit on the new one.
+TEST_F(NavigationTest, ASharedTableOutlivesOneOfItsUnits) {
+  Map(400, 20, {{200, 0, 220, 300}});  // a wall at column 10 up to row 14
+  const Vec3 destination = Centre(15, 3);
+  const Vec3 first(50, 62, 0), second(58, 70, 0);  // both in cell (2, 3)
+  Vec3 out1, out2;
+  GridPathDirection(out1, first, destination, 1);
+  GridPathDirection(out2, second, destination, 2);
+  ASSERT_EQ(out2.z, kGridStepFollow);
+  const GridCostMap own = GridPathSearch(second, destination);
+  ASSERT_FALSE(own.Empty());
+  ASSERT_EQ(GridPathCache.at(2).Size(), own.Size());
+  ForgetPath(1);
+  EXPECT_EQ(GridPathCache.count(1), 0u);
+  // Walk the second unit along its kept table to the destination.
+  Vec3 position = second;
+  int32_t column = 0, row = 0;
+  for (int step = 0; step < 4000; ++step) {
+    Vec3 out;
+    GridPathDirection(out, position, destination, 2);
+    if (out.z != kGridStepFollow) break;
+    position.x += out.x, position.y += out.y;
+  }
+  ASSERT_TRUE(GridCellOf(position, column, row));
+  EXPECT_EQ(column, 15);
+  EXPECT_EQ(row, 3);
+  for (int32_t r = 0; r < GridCellsY; ++r)
+    for (int32_t c = 0; c < GridCellsX; ++c) {
+      float a = -1, b = -1;
+      ASSERT_EQ(GridPathCache.at(2).Cost(c, r, a), own.Cost(c, r, b)) << c << ", " << r;
+      ASSERT_EQ(a, b) << c << ", " << r;
+    }
+  // A copy held across a new grid: the next unit in those cells gets a
+  // table of the new grid, which has no wall.
+  const GridCostMap kept = GridPathCache.at(2);
+  Map(400, 20, {});
+  GridPathDirection(out1, first, destination, 3);
+  const GridCostMap fresh = GridPathSearch(first, destination);
+  EXPECT_EQ(GridPathCache.at(3).Size(), fresh.Size());
+  EXPECT_NE(fresh.Size(), kept.Size());
+  float cost;
+  ASSERT_TRUE(GridPathCache.at(3).Cost(10, 3, cost)) << "the wall's cell is free now";
+}
+
+// Hand-made tables filled in two rounds, and copies that go on apart.
+TEST_F(NavigationTest, HandMadeTablesGrowAndCopiesKeepTheirOwnCells) {
+  Map(200, 10, {});
+  GridCostMap table;
+  table.Add(5 * 10 + 5, 10.0f);
+  table.Add(0, 1.0f);
+  table.Finish();
+  const GridCostMap copy = table;
+  table.Add(9 * 10 + 9, 7.0f);
+  table.Add(5 * 10 + 4, 3.0f);
+  table.Finish();
+  struct Case {
+    int32_t column, row;
+    bool inTable, inCopy;
+    float cost;
+  } cases[] = {{5, 5, true, true, 10.0f}, {0, 0, true, true, 1.0f}, {9, 9, true, false, 7.0f},
+               {4, 5, true, false, 3.0f}, {1, 0, false, false, 0.0f}};
+  for (const Case& c : cases) {
+    float cost = -1;
+    EXPECT_EQ(table.Cost(c.column, c.row, cost), c.inTable) << c.column << ", " << c.row;
+    if (c.inTable) {
+      EXPECT_EQ(cost, c.cost);
+    }
+    EXPECT_EQ(copy.Cost(c.column, c.row, cost), c.inCopy) << c.column << ", " << c.row;
+  }
+  EXPECT_EQ(table.Size(), 4u);
+  EXPECT_EQ(copy.Size(), 2u);
+  table.Clear();
+  EXPECT_TRUE(table.Empty());
+  EXPECT_FALSE(copy.Empty());
 }
 
 TEST_F(NavigationTest, StatusCodesOfTheEdgeCases) {

@@ -1,0 +1,141 @@
+// What the window shows after a flip: the 3D frame with the overlay where
+// the overlay has something, pictures cut at the screen's four edges, an
+// overlay cleared away on the next frame, a frame that was only cleared, and
+// flips that bring nothing new. It is read back from the window's buffer:
+// the tests' display (llvmpipe under Xvfb) keeps the buffer it drew into
+// after the swap, and its front buffer reads as black.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <vector>
+
+#include "platform/gdi.h"
+#include "tests/render/gl_fixture.h"
+
+namespace gl_test {
+namespace {
+
+constexpr uint32_t kBlue = 0x0000FF, kRed = 0xFF0000, kGreen = 0x00FF00, kGrey = 0x808080;
+
+class Present : public Gl {
+ protected:
+  void SetUp() override {
+    Gl::SetUp();
+    picture_ = gfx.gfxMakeSurf(20, 20);
+    ASSERT_NE(picture_, nullptr);
+    HDC dc = nullptr;
+    ASSERT_EQ(picture_->GetDC(&dc), kSurfaceOk);
+    dc->Target().Fill(platform::MakePixel(0, 255, 0));
+    picture_->ReleaseDC(dc);
+  }
+  void TearDown() override {
+    if (picture_) picture_->Release();
+  }
+
+  void Picture(int x, int y) {
+    const Rect32 all{0, 0, 20, 20};
+    ASSERT_EQ(gfx.gfxGetActiveSurf()->BltFast(x, y, picture_, &all, kBltFastWait), kSurfaceOk);
+  }
+  void RedQuarter() {
+    ScreenVertex q[4];
+    Quad(q, 0, 0, 400, 300, 0xFFFF0000);
+    gfx.gfxTriangleFan(q, 4);
+  }
+
+  // The window's pixel at x, y (top row 0), as last shown.
+  uint32_t Shown(int x, int y) {
+    if (shown_.empty()) {
+      shown_.resize(size_t(width_) * size_t(height_));
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+      glReadBuffer(GL_BACK);
+      glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shown_.data());
+    }
+    return shown_[size_t(height_ - 1 - y) * size_t(width_) + size_t(x)] & 0xFFFFFFu;
+  }
+  void Flip() {
+    ASSERT_EQ(gfx.gfxFlip(), 1);
+    shown_.clear();
+  }
+
+  struct Probe {
+    int x, y;
+    uint32_t rgb;
+  };
+  void Expect(const std::vector<Probe>& probes, const char* what) {
+    for (const Probe& p : probes) EXPECT_EQ(Shown(p.x, p.y), p.rgb) << what << " at " << p.x << ", " << p.y;
+  }
+
+  RenderSurface* picture_ = nullptr;
+  std::vector<uint32_t> shown_;
+  int width_ = 800, height_ = 600;
+};
+
+TEST_F(Present, TheOverlayShowsWhereItWasDrawnUpToTheScreensEdges) {
+  gfx.gfxClearBuffer(kBlue);
+  RedQuarter();
+  for (auto [x, y] : {std::pair{-5, -5}, {785, -5}, {-5, 585}, {785, 585}, {390, 290}}) Picture(x, y);
+  Flip();
+  Expect({{0, 0, kGreen},
+          {14, 14, kGreen},
+          {15, 15, kRed},
+          {799, 0, kGreen},
+          {784, 14, kBlue},
+          {0, 599, kGreen},
+          {799, 599, kGreen},
+          {784, 584, kBlue},
+          {785, 585, kGreen},
+          {390, 290, kGreen},
+          {409, 309, kGreen},
+          {399, 299, kGreen},
+          {410, 310, kBlue},
+          {200, 150, kRed}},
+         "the first frame");
+
+  // The next frame draws two corners: what the last one had elsewhere is
+  // gone, also between them.
+  gfx.gfxClearBuffer(kBlue);
+  RedQuarter();
+  Picture(-5, -5);
+  Picture(785, 585);
+  Flip();
+  Expect({{0, 0, kGreen}, {799, 0, kBlue}, {0, 599, kBlue}, {799, 599, kGreen}, {395, 295, kRed}, {405, 305, kBlue}},
+         "the second frame");
+
+  // Flips without anything new, and a context that draws nothing, show the
+  // same; a context that draws does show.
+  Flip();
+  RenderSurface* active = gfx.gfxGetActiveSurf();
+  HDC dc = nullptr;
+  ASSERT_EQ(active->GetDC(&dc), kSurfaceOk);
+  active->ReleaseDC(dc);
+  Flip();
+  Expect({{0, 0, kGreen}, {799, 599, kGreen}, {395, 295, kRed}}, "flips with nothing new");
+  ASSERT_EQ(active->GetDC(&dc), kSurfaceOk);
+  dc->Target().FillRect({795, 0, 800, 600}, platform::MakePixel(128, 128, 128));
+  active->ReleaseDC(dc);
+  Flip();
+  Expect({{797, 0, kGrey}, {799, 300, kGrey}, {794, 300, kBlue}, {799, 599, kGrey}, {785, 590, kGreen}},
+         "a strip at the right edge");
+}
+
+TEST_F(Present, AFrameThatWasOnlyClearedShowsItsColour) {
+  gfx.gfxClearBuffer(0x336699);
+  Flip();
+  Expect({{0, 0, 0x336699}, {400, 300, 0x336699}, {799, 599, 0x336699}}, "nothing drawn");
+  EXPECT_EQ(Rgb(Frame().PixelAt(400, 300)), 0x336699u) << "a capture of it";
+  gfx.gfxClearBuffer(0x996633);
+  Picture(100, 100);
+  Picture(600, 400);
+  Flip();
+  Expect({{100, 100, kGreen}, {119, 119, kGreen}, {120, 120, 0x996633}, {99, 99, 0x996633}, {300, 250, 0x996633},
+          {610, 410, kGreen}},
+         "with two pictures");
+  // Drawing after the clear draws on the cleared frame.
+  gfx.gfxClearBuffer(kBlue);
+  RedQuarter();
+  Flip();
+  Expect({{100, 100, kRed}, {500, 400, kBlue}}, "a quad on the cleared frame");
+}
+
+}  // namespace
+}  // namespace gl_test
