@@ -823,6 +823,23 @@ void EndFight(Entity* e) {
   ThinkIn(e, kFightEndDelay);
 }
 
+// The first steps of the fighting Thinks: count the members; a squad that
+// has none left is reported and shut down (false), the others follow their
+// leader.
+bool StillFighting(Entity* e) {
+  ThinkIn(e, kOrderDelay);
+  const int32_t count = CountOf(SquadOf(e));
+  MemberCount::Set(*e, static_cast<int8_t>(count));
+  if (count == 0) {
+    ReportDestroyed(e, false);
+    ShutDown(e);
+    SetMark(e, FlagMark::BattleOff);
+    return false;
+  }
+  FollowLeader(e);
+  return true;
+}
+
 // A panicking squad has recovered.
 void Recover(Entity* e) {
   SetMark(e, FlagMark::BattleOff);
@@ -1014,17 +1031,10 @@ void WatchThink(Entity* e) {
 }
 
 void EngageThink(Entity* e) {
-  ThinkIn(e, kOrderDelay);
-  const int32_t count = CountOf(SquadOf(e));
-  MemberCount::Set(*e, static_cast<int8_t>(count));
-  if (count == 0) {
-    ReportDestroyed(e, false);
-    ShutDown(e);
+  if (!StillFighting(e)) {
     TargetSquad::Set(*e, -1);
-    SetMark(e, FlagMark::BattleOff);
     return;
   }
-  FollowLeader(e);
   Entity* target = Resolve(TargetSign::Get(*e));
   if (target == nullptr) {
     target = ControllerOf(TargetSquad::Get(*e));
@@ -1044,18 +1054,11 @@ void EngageThink(Entity* e) {
 }
 
 void DefendThink(Entity* e) {
-  ThinkIn(e, kOrderDelay);
-  const int32_t count = CountOf(SquadOf(e));
-  MemberCount::Set(*e, static_cast<int8_t>(count));
-  if (count == 0) {
-    ReportDestroyed(e, false);
-    ShutDown(e);
+  if (!StillFighting(e)) {
     AttackerSquad::Set(*e, -1);
-    SetMark(e, FlagMark::BattleOff);
     SetMark(e, FlagMark::PanicOff);
     return;
   }
-  FollowLeader(e);
   if (const Entity* attacker = ControllerOf(AttackerSquad::Get(*e))) {
     const Entity* leader = Resolve(Leader::Get(*e));
     const bool panics = OrderState::Get(*attacker) == -1;

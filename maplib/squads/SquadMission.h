@@ -86,10 +86,12 @@ struct SquadMission {
   bool loadResetsState = false;
   bool loadCommandsOpponents = true;
 
-  // Called at the end of the init, of Load, and (support calls to the
-  // mission's trigger entities) at the end of code 10's own step and of an
-  // attack by code 127 on a squad whose leader lives, before the members
-  // are served. Null: nothing.
+  // A mission's own steps (null: none). afterInit ends the init (a stance
+  // that Born keeps, say); afterLoad ends Load (a mission's fix-ups of
+  // single squads). supportCall tells the mission's trigger entities of an
+  // attack: Command calls it after code 10's own step whatever its outcome,
+  // and after code 127 has taken an enemy squad with a living leader as its
+  // target, in both cases before the members are served.
   SquadHook afterInit = nullptr;
   SquadHook afterLoad = nullptr;
   SquadHook supportCall = nullptr;

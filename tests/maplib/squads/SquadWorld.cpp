@@ -113,7 +113,7 @@ SquadWorld::SquadWorld(const maplib::SquadMission& mission) : host(LinkedLibrary
   host.gameTime = 10.0f;
   for (int32_t g = 0; g < kSquadCount; ++g) {
     Entity* sign = host.Place("GroupSign", [g](Entity& e) { e.UnitClass = g; });
-    EXPECT_TRUE(sign != nullptr && sign->Id == static_cast<uint32_t>(g));
+    EXPECT_TRUE(sign != nullptr && +sign->Id == static_cast<uint32_t>(g));
   }
   gSent = &sent;
   maplib::SetSendTrace(Trace);

@@ -179,13 +179,13 @@ void RunTable(int32_t leaderClass, const std::vector<Row>& rows) {
     for (const Sent& s : orders) {
       int32_t index = 0;
       while (w.At(index)->Id != s.to) ++index;
-      if (row.engagement != 0) EXPECT_EQ(s.engagement, row.engagement) << "member " << index;
-      if (row.targets == Targets::Cleared) EXPECT_EQ(s.target, kNoTarget) << "member " << index;
+      if (row.engagement != 0) { EXPECT_EQ(s.engagement, row.engagement) << "member " << index; }
+      if (row.targets == Targets::Cleared) { EXPECT_EQ(s.target, kNoTarget) << "member " << index; }
       if (row.targets == Targets::Enemy) {
         EXPECT_EQ(s.target, w.host.Members(kEnemy)[static_cast<size_t>(index)]) << "member " << index;
       }
     }
-    if (row.formationType >= 0) EXPECT_EQ(FormationType::Get(*w.Sign(kOwn)), row.formationType);
+    if (row.formationType >= 0) { EXPECT_EQ(FormationType::Get(*w.Sign(kOwn)), row.formationType); }
     const std::vector<std::string> messages =
         row.message ? std::vector<std::string>{[&] {
           char text[64];
@@ -218,14 +218,14 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
     return [value, members](const Bench& w, const std::vector<Sent>& orders) {
       for (const Sent& s : orders) {
         for (const char* m = members; *m != '\0'; ++m) {
-          if (s.to == w.At(*m - '0')->Id) EXPECT_EQ(s.hold, value) << "member " << *m;
+          if (s.to == +w.At(*m - '0')->Id) { EXPECT_EQ(s.hold, value) << "member " << *m; }
         }
       }
     };
   };
   auto engaged = [](int32_t state, int32_t orderState) {
     return [state, orderState](const Bench& w, const std::vector<Sent>&) {
-      EXPECT_EQ(w.Sign(kOwn)->ControlState, state);
+      EXPECT_EQ(+w.Sign(kOwn)->ControlState, state);
       EXPECT_EQ(OrderState::Get(*w.Sign(kOwn)), orderState);
     };
   };
@@ -236,8 +236,8 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
   };
   auto released = [](const Bench& w, const std::vector<Sent>&) {
     for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(w.At(i)->ControlState, 8);
-      EXPECT_EQ(w.At(i)->TargetId, kNoTarget);
+      EXPECT_EQ(+w.At(i)->ControlState, 8);
+      EXPECT_EQ(+w.At(i)->TargetId, kNoTarget);
     }
   };
   // A squad under command moves without giving up its members' fight or its mark.
@@ -247,14 +247,14 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
   };
   auto attackIsPlace = [](const Bench&, const std::vector<Sent>& orders) {
     for (const Sent& s : orders) {
-      if (s.code == 0 || s.code == 2) EXPECT_EQ(s.attack.x, s.destination.x);
+      if (s.code == 0 || s.code == 2) { EXPECT_EQ(s.attack.x, s.destination.x); }
     }
   };
   // The stop goes out before the member is released; the turn and walks after.
   auto turning = [](const Bench&, const std::vector<Sent>& orders) {
     for (const Sent& s : orders) {
       EXPECT_EQ(s.turnProgress, 0.0f);
-      if (s.code != 1) EXPECT_EQ(s.engagement, 8);
+      if (s.code != 1) { EXPECT_EQ(s.engagement, 8); }
     }
     EXPECT_NEAR(orders.front().facing.x, kClick.x, 1e-3) << "the leader faces the click";
     EXPECT_NEAR(orders.front().facing.y, kClick.y, 1e-3);
@@ -320,7 +320,7 @@ TEST(SquadCommand, LineInfantryClass7) {
   for (int i = 0; i < 3; ++i) maplib::trooper::HoldPlace::Set(*w.At(i), 1);
   w.Issue(128, Input::EnemyFlag);
   EXPECT_EQ(OrdersOf(w, w.SentToSquad(kOwn)), "0:6 1:6 2:6");
-  EXPECT_EQ(w.leader->Points[1].x, 0.0f) << "a holding leader takes no attack place";
+  EXPECT_EQ(+w.leader->Points[1].x, 0.0f) << "a holding leader takes no attack place";
   w.Issue(127, Input::EnemyNumber);
   EXPECT_EQ(OrdersOf(w, w.SentToSquad(kOwn)), "0:6 1:6 2:6");
 }
@@ -379,8 +379,8 @@ TEST(SquadCommand, FieldGunClass30) {
       {127, I::EnemyNumber, 0, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr,
        [](const Bench& w, const std::vector<Sent>&) {
          for (int i = 0; i < 3; ++i) {
-           EXPECT_EQ(w.At(i)->ControlState, 2);
-           EXPECT_EQ(w.At(i)->TargetId, w.host.Members(kEnemy)[static_cast<size_t>(i)]);
+           EXPECT_EQ(+w.At(i)->ControlState, 2);
+           EXPECT_EQ(+w.At(i)->TargetId, w.host.Members(kEnemy)[static_cast<size_t>(i)]);
          }
        }},
       {128, I::EnemyFlag, P::GunEngaged, "0:100", "", 0, -1, 2, Targets::Unchecked, false, -1, kEngagesText,

@@ -100,17 +100,17 @@ TEST_F(GroupSignTest, BornShowsTheFlagAboveTheLeaderAndFindsTheMasterTrigger) {
     const Entity* sign = Sign(f.squad);
     EXPECT_STREQ(sign->ModelName, f.model) << f.squad;
     EXPECT_STREQ(sign->ProgramName, "GroupSign");
-    EXPECT_EQ(sign->Kind, EntityKind::GroupSign);
-    EXPECT_EQ(sign->Category, 6);
-    EXPECT_EQ(sign->EventFrame, -1);
+    EXPECT_EQ(+sign->Kind, EntityKind::GroupSign);
+    EXPECT_EQ(+sign->Category, 6);
+    EXPECT_EQ(+sign->EventFrame, -1);
     EXPECT_FLOAT_EQ(+sign->FrameSeconds, 0.007f);
-    EXPECT_EQ(sign->AnimDirection, 1);
-    EXPECT_EQ(sign->DrawFlags, f.drawn ? 0 : kDrawHidden) << f.squad;
+    EXPECT_EQ(+sign->AnimDirection, 1);
+    EXPECT_EQ(+sign->DrawFlags, f.drawn ? 0 : kDrawHidden) << f.squad;
     EXPECT_EQ(sign->Think, &WatchThink);
     EXPECT_EQ(sign->Command, &gs::Command);
     EXPECT_EQ(sign->AnimationOver, nullptr);
     EXPECT_FLOAT_EQ(+sign->NextThink, host.gameTime + (f.drawn ? 0.0f : 0.1f)) << f.squad;
-    EXPECT_EQ(MasterTrigger::Get(*sign), f.drawn ? trigger->Id + 1 : kNoEntity) << f.squad;
+    EXPECT_EQ(MasterTrigger::Get(*sign), f.drawn ? +trigger->Id + 1 : kNoEntity) << f.squad;
   }
   const Vec3 at = EntityPosition(*Sign(6));
   EXPECT_FLOAT_EQ(at.x, 100.0f);
@@ -120,11 +120,11 @@ TEST_F(GroupSignTest, BornShowsTheFlagAboveTheLeaderAndFindsTheMasterTrigger) {
   EXPECT_EQ(AmmoButton::Get(*Sign(6)), 0);
   // Stance and selection by the bounds.
   for (int32_t g : {0, 14, 30, 39}) {
-    EXPECT_EQ(Sign(g)->ControlState, 8) << g;
+    EXPECT_EQ(+Sign(g)->ControlState, 8) << g;
     EXPECT_EQ(Sign(g)->Select, &HoldSelect) << g;
   }
   for (int32_t g : {15, 29}) {
-    EXPECT_EQ(Sign(g)->ControlState, 2) << g;
+    EXPECT_EQ(+Sign(g)->ControlState, 2) << g;
     EXPECT_EQ(Sign(g)->Select, nullptr) << g;
   }
 }
@@ -140,7 +140,7 @@ TEST_F(GroupSignTest, ASquadEmptiedBeforeItsFirstThinkGoesWithoutAWord) {
     Entity* sign = Sign(g);
     sign->Think(sign);
     EXPECT_EQ(sign->Think, nullptr) << g;
-    EXPECT_EQ(sign->DrawFlags, kDrawHidden);
+    EXPECT_EQ(+sign->DrawFlags, kDrawHidden);
     EXPECT_FLOAT_EQ(+sign->NextThink, host.gameTime + 1000.0f);
   }
   EXPECT_TRUE(Reports().empty());
@@ -230,22 +230,22 @@ TEST_F(GroupSignTest, TenLosingThreeThenOneFightOnThenPanic) {
   EXPECT_FLOAT_EQ(+sign->Morale, 1.0f) << "the first step only counts";
   Kill(0, 7);
   sign->Think(sign);
-  EXPECT_NEAR(sign->Morale, 1.0 - 3.0 / 7.0, 1e-5);
+  EXPECT_NEAR(+sign->Morale, 1.0 - 3.0 / 7.0, 1e-5);
   EXPECT_EQ(sign->Think, &EngageThink);
   EXPECT_EQ(OrderState::Get(*sign), 0);
   ClearRecords();
   Kill(0, 6);
   sign->Think(sign);
-  EXPECT_NEAR(sign->Morale, 1.0 - 3.0 / 7.0 - 1.0 / 6.0, 1e-5);
+  EXPECT_NEAR(+sign->Morale, 1.0 - 3.0 / 7.0 - 1.0 / 6.0, 1e-5);
   EXPECT_EQ(OrderState::Get(*sign), -1);
   EXPECT_EQ(TargetSquad::Get(*sign), -1);
   EXPECT_EQ(AttackerSquad::Get(*sign), -1);
   EXPECT_EQ(TargetSign::Get(*sign), kNoEntity);
-  EXPECT_EQ(sign->ControlState, 8);
+  EXPECT_EQ(+sign->ControlState, 8);
   EXPECT_EQ(sign->Select, &PanicSelect);
   EXPECT_EQ(sign->Command, &PanicCommand);
   EXPECT_EQ(sign->Think, &PanicThink);
-  EXPECT_EQ(sign->DrawFlags, kDrawHidden);
+  EXPECT_EQ(+sign->DrawFlags, kDrawHidden);
   EXPECT_EQ(Marks(0), (std::vector<int32_t>{128, 1})) << "panic mark on, in-battle mark off";
   EXPECT_EQ(Reports(), std::vector<int32_t>{3});
   EXPECT_EQ(host.messages, std::vector<std::string>{Text(kPanic, 0)});
@@ -278,7 +278,7 @@ TEST_F(GroupSignTest, LossesBetweenFightsCountAtTheFirstStepOfTheNext) {
   EXPECT_EQ(MemberCount::Get(*sign), 4);
   EXPECT_FLOAT_EQ(+sign->Morale, 1.0f) << "no morale step while watching";
   StartFight(*this, sign, 15);
-  EXPECT_NEAR(sign->Morale, -0.5, 1e-5);
+  EXPECT_NEAR(+sign->Morale, -0.5, 1e-5);
   EXPECT_EQ(sign->Think, &PanicThink);
 }
 
@@ -305,8 +305,8 @@ TEST_F(GroupSignTest, MemberCountsStopAt127SoThatLargeSquadsNeverWrapOrDivideByZ
     EXPECT_EQ(LastCount::Get(*sign), 127) << c.members;
     Kill(g, c.keep);
     sign->Think(sign);
-    EXPECT_NEAR(sign->Morale, c.morale, 1e-4) << c.members << " down to " << c.keep;
-    EXPECT_TRUE(std::isfinite(sign->Morale));
+    EXPECT_NEAR(+sign->Morale, c.morale, 1e-4) << c.members << " down to " << c.keep;
+    EXPECT_TRUE(std::isfinite(+sign->Morale));
   }
 }
 
@@ -333,7 +333,7 @@ TEST_F(GroupSignTest, APanickedSquadRecoversAfterItsRecoveryRateHasRaisedTheMora
     sign->Think(sign);
     EXPECT_EQ(sign->Think, &WatchThink) << r.squad << " after " << r.runs << " runs";
     EXPECT_EQ(sign->Command, &gs::Command);
-    EXPECT_EQ(sign->DrawFlags, 0);
+    EXPECT_EQ(+sign->DrawFlags, 0);
     EXPECT_EQ(Reports(), std::vector<int32_t>{r.report});
     EXPECT_EQ(Marks(r.squad), (std::vector<int32_t>{1, 0}));
     EXPECT_EQ(host.messages.size(), r.message ? 1u : 0u);
@@ -343,7 +343,7 @@ TEST_F(GroupSignTest, APanickedSquadRecoversAfterItsRecoveryRateHasRaisedTheMora
       EXPECT_EQ(OrderState::Get(*sign), 0);
     } else {
       EXPECT_EQ(sign->Select, nullptr);
-      EXPECT_EQ(sign->ControlState, 2);
+      EXPECT_EQ(+sign->ControlState, 2);
       EXPECT_EQ(OrderState::Get(*sign), 1);
     }
   }
@@ -519,7 +519,7 @@ TEST_P(BoundsWorld, ReportsMessagesAndOrdersFollowTheSquadNumber) {
     SCOPED_TRACE(r.squad);
     Entity* sign = Sign(r.squad);
     EXPECT_EQ(sign->Select != nullptr, r.selectable);
-    EXPECT_EQ(sign->ControlState, r.stance);
+    EXPECT_EQ(+sign->ControlState, r.stance);
     // Contact while free to engage.
     sign->ControlState = 2;
     Near(r.squad, true);
@@ -659,13 +659,13 @@ TEST_F(GroupSignTest, CodesZeroAndOneSetSelectAndButtonsOnlyForASelectableSquad)
   own->Command(own, 0, 0, 0);
   EXPECT_EQ(own->Select, &EngageSelect);
   EXPECT_EQ(Buttons(), (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {1, 2}}));
-  EXPECT_EQ(own->ControlState, 2);
+  EXPECT_EQ(+own->ControlState, 2);
   EXPECT_EQ(OrderState::Get(*own), 1);
   ClearRecords();
   own->Command(own, 1, 0, 0);
   EXPECT_EQ(own->Select, &HoldSelectByOrder);
   EXPECT_EQ(Buttons(), (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 3}}));
-  EXPECT_EQ(own->ControlState, 8);
+  EXPECT_EQ(+own->ControlState, 8);
   EXPECT_EQ(OrderState::Get(*own), 0);
   // A trigger's code 0 to an opponent's squad: free to fight, still not the player's.
   ClearRecords();
@@ -674,7 +674,7 @@ TEST_F(GroupSignTest, CodesZeroAndOneSetSelectAndButtonsOnlyForASelectableSquad)
   opponent->Command(opponent, 0, 0, 0);
   EXPECT_EQ(opponent->Select, nullptr);
   EXPECT_TRUE(Buttons().empty());
-  EXPECT_EQ(opponent->ControlState, 2);
+  EXPECT_EQ(+opponent->ControlState, 2);
   EXPECT_EQ(OrderState::Get(*opponent), 1);
 }
 
@@ -807,7 +807,7 @@ TEST_P(LoadWorld, AControllerLoadsItsRecordAndHandlersWithTheMissionsFixUp) {
   EXPECT_FLOAT_EQ(+copy->Morale, 0.77f);
   EXPECT_EQ(AttackerSquad::Get(*copy), 4);
   EXPECT_EQ(OrderState::Get(*copy), c.loadedOrderState);
-  EXPECT_EQ(copy->UnitClass, c.squad);
+  EXPECT_EQ(+copy->UnitClass, c.squad);
   host.MemFree(copy);
 }
 
@@ -865,7 +865,7 @@ TEST_F(VariantWorld, TheInitTableKeepsWhatARangeLeavesAndTheInitHookSetsTheStanc
   Squad(14, kLine, 1, Vec3(0, 0, 0));
   Squad(13, kLine, 1, Vec3(0, 5000, 0));
   Rebirth();
-  EXPECT_EQ(Sign(14)->ControlState, 2) << "Born keeps the stance";
+  EXPECT_EQ(+Sign(14)->ControlState, 2) << "Born keeps the stance";
   EXPECT_EQ(Sign(14)->Select, &EngageSelect);
   EXPECT_EQ(Sign(13)->Select, &HoldSelect);
   EXPECT_EQ(Sign(33)->Select, nullptr) << "mission squads not selectable";

@@ -118,14 +118,14 @@ TEST(MasterTrigger, TheInitMakesAnUnseenMemberOfSquad30) {
   TriggerWorld w(kMap18);
   const Entity* t = w.trigger;
   EXPECT_STREQ(t->ProgramName, "mtrigger");
-  EXPECT_EQ(t->Kind, EntityKind::Unit);
-  EXPECT_EQ(t->UnitClass, 34);
-  EXPECT_EQ(t->Category, 6);
-  EXPECT_EQ(t->Dead, 2);
-  EXPECT_EQ(t->MovementMode, 0);
+  EXPECT_EQ(+t->Kind, EntityKind::Unit);
+  EXPECT_EQ(+t->UnitClass, 34);
+  EXPECT_EQ(+t->Category, 6);
+  EXPECT_EQ(+t->Dead, 2);
+  EXPECT_EQ(+t->MovementMode, 0);
   EXPECT_STREQ(t->ModelName, "");
-  EXPECT_EQ(t->DrawFlags, kDrawHidden);
-  EXPECT_EQ(t->AnimDirection, 0);
+  EXPECT_EQ(+t->DrawFlags, kDrawHidden);
+  EXPECT_EQ(+t->AnimDirection, 0);
   EXPECT_EQ(t->Think, nullptr);
   EXPECT_EQ(t->Born, nullptr);
   EXPECT_EQ(t->Die, &mt::Die);
@@ -133,14 +133,15 @@ TEST(MasterTrigger, TheInitMakesAnUnseenMemberOfSquad30) {
   const Counts c = CountsOf(*t);
   EXPECT_EQ(c.opponents, 14);
   EXPECT_EQ(c.players, 8);
-  EXPECT_EQ(w.host.Members(30), std::vector<uint32_t>{t->Id});
+  EXPECT_EQ(w.host.Members(30), std::vector<uint32_t>{+t->Id});
   // No search finds it, and a controller's Born takes it as its master trigger.
   EXPECT_EQ(w.host.FindObject(w.Sign(2), EntityKind::Unit, -1, 1e6f, 0), nullptr);
   w.Squad(2, 7, 1, Vec3(0, 0, 0));
   w.Rebirth();
-  EXPECT_EQ(maplib::group_sign::MasterTrigger::Get(*w.Sign(2)), t->Id + 1);
-  w.trigger->Die(w.trigger);
-  EXPECT_EQ(w.host.destroyed, std::vector<uint32_t>{t->Id});
+  EXPECT_EQ(maplib::group_sign::MasterTrigger::Get(*w.Sign(2)), +t->Id + 1);
+  const uint32_t id = t->Id;
+  w.trigger->Die(w.trigger);  // the record is gone
+  EXPECT_EQ(w.host.destroyed, std::vector<uint32_t>{id});
 }
 
 TEST(MasterTrigger, LoadingStartsTheCountsAgainByTheForm) {
@@ -170,7 +171,7 @@ TEST(MasterTrigger, LoadingStartsTheCountsAgainByTheForm) {
     EXPECT_EQ(c.opponentsPanicking, l.after.opponentsPanicking);
     EXPECT_EQ(c.playersPanicking, l.after.playersPanicking);
     EXPECT_EQ(copy->Command, &mt::Command);
-    EXPECT_EQ(copy->Dead, 2);
+    EXPECT_EQ(+copy->Dead, 2);
     w.host.MemFree(copy);
   }
 }
