@@ -68,6 +68,10 @@ constexpr TriggerProgram kLeave{.name = "leave", .first = "go", .think = {
     {"go", {Next(1.0f), Scan(80.0f, {20}), RemoveSelf(), Move(21, kOwnPosition, Test::None), Otherwise(),
             Move(22, kOwnPosition, Test::None), EndScan(), Move(23, kOwnPosition, Test::None)}}}};
 
+constexpr TriggerProgram kLeaveAtEvery{.name = "leave at every", .first = "go", .think = {
+    {"go", {Next(1.0f), Scan(80.0f, {20}, ScanMode::EveryArrival), RemoveSelf(), Attack(20, 3), EndScan(),
+            Move(23, kOwnPosition, Test::None)}}}};
+
 constexpr TriggerProgram kRefuse{.name = "refuse", .first = "go", .remembered = 57, .think = {
     {"go", {Attack(20, kRemembered), Move(kRemembered, kOwnPosition, Test::None), Signal(kRemembered),
             Free(kRemembered), AttackLowest({kRemembered}, 7, EmptySquads::Skip, Test::None)}}}};
@@ -129,7 +133,7 @@ constexpr TriggerProgram kLoadRestarts{.name = "load restarts", .first = "a", .l
 const TriggerSet kEngineTriggers =
     MakeTriggerSet<kScanEvery, kScanOpposite, kScanSame, kMoveIdle, kMoveUntargeted, kMoveAnyway, kGatherAlways,
                    kGatherWhenOrdered, kFirstLive, kArmPoint, kArmTwoPoints, kArmPlain, kTimed, kBornForm, kKeeps,
-                   kNoCommand, kInert, kLeave, kRefuse, kConditions, kPoints, kMessages, kLoadKeeps,
+                   kNoCommand, kInert, kLeave, kLeaveAtEvery, kRefuse, kConditions, kPoints, kMessages, kLoadKeeps,
                    kLoadRestarts>("engine test");
 
 }  // namespace engine_test
@@ -141,7 +145,7 @@ constexpr MissionRow kRows[] = {
     {"Member", LossCategory::HeavyInfantry, 2},
     {"scan every"}, {"scan opposite"}, {"scan same"}, {"move idle"}, {"move untargeted"}, {"move anyway"},
     {"gather always"}, {"gather when ordered"}, {"first live"}, {"arm point"}, {"arm two points"}, {"arm plain"},
-    {"timed"}, {"born form"}, {"keeps"}, {"no command"}, {"inert"}, {"leave"}, {"refuse"}, {"conditions"},
+    {"timed"}, {"born form"}, {"keeps"}, {"no command"}, {"inert"}, {"leave"}, {"leave at every"}, {"refuse"}, {"conditions"},
     {"points"}, {"messages"}, {"load keeps"}, {"load restarts"},
     {"GroupSign", LossCategory::NotCounted, 0, 0, missions::map18::kFlags},
 };
@@ -510,7 +514,7 @@ TEST(TriggerArm, ThePointFormIgnoresCodeZeroWithoutAPointAndEveryCodeAfterArming
   TriggerWorld w;
   Entity* t = w.Trigger("arm point", 33, kOrigin);
   EXPECT_EQ(t->Think, nullptr);
-  EXPECT_FLOAT_EQ(t->NextThink, 0.0f) << "no think time";
+  EXPECT_FLOAT_EQ(+t->NextThink, 0.0f) << "no think time";
   ASSERT_NE(t->Command, nullptr);
   const Vec3 point(11, 22, 33);
   t->Command(t, 0, 0, 0);
@@ -520,7 +524,7 @@ TEST(TriggerArm, ThePointFormIgnoresCodeZeroWithoutAPointAndEveryCodeAfterArming
   Entity* source = w.Member(20, Vec3(11, 22, 33));
   t->Command(t, 0, 0, reinterpret_cast<intptr_t>(&source->Transform.m[12]));
   EXPECT_EQ(t->Think, ThunkOf("arm point", "main"));
-  EXPECT_FLOAT_EQ(t->NextThink, w.host.gameTime + 0.01f);
+  EXPECT_FLOAT_EQ(+t->NextThink, w.host.gameTime + 0.01f);
   ExpectPoint(t->Points[0], point);
   EXPECT_EQ(t->Command, nullptr) << "armed once";
   // A later code 0 finds no Command: a signal from another trigger is not delivered.
@@ -557,7 +561,7 @@ TEST(TriggerArm, ThePlainFormArmsAgainAndIgnoresOtherCodes) {
     SCOPED_TRACE("arming " + std::to_string(round + 1));
     t->Command(t, 0, 0, 0);
     EXPECT_EQ(t->Think, ThunkOf("arm plain", "main"));
-    EXPECT_FLOAT_EQ(t->NextThink, w.host.gameTime + 0.1f);
+    EXPECT_FLOAT_EQ(+t->NextThink, w.host.gameTime + 0.1f);
     EXPECT_NE(t->Command, nullptr) << "the slot stays";
     w.Advance(0.11f);
     EXPECT_EQ(t->Think, nullptr) << "its main routine stopped it";
@@ -577,7 +581,7 @@ TEST(TriggerArm, OwnCommandSignalAndFreeReachTheirReceivers) {
   EXPECT_FALSE(w.Orders(t->Id, 20, 0)[0].hasB);
   Call(t, "self");
   EXPECT_EQ(t->Think, ThunkOf("messages", "armed"));
-  EXPECT_FLOAT_EQ(t->NextThink, w.host.gameTime + 0.01f);
+  EXPECT_FLOAT_EQ(+t->NextThink, w.host.gameTime + 0.01f);
 }
 
 // ---- The mission, the log, installs ----
@@ -608,22 +612,22 @@ TEST(TriggerSetUp, TheTimedFormWritesTheRecordAndItsFirstThink) {
   TriggerWorld w;
   Entity* t = w.Trigger("timed", 31, Vec3(1, 2, 3));
   EXPECT_STREQ(t->ProgramName, "timed");
-  EXPECT_EQ(t->Kind, EntityKind::Unit);
-  EXPECT_EQ(t->UnitClass, 34);
-  EXPECT_EQ(t->Category, 6);
-  EXPECT_EQ(t->MovementMode, MovementMode::Still);
-  EXPECT_EQ(t->Dead, 2);
+  EXPECT_EQ(+t->Kind, EntityKind::Unit);
+  EXPECT_EQ(+t->UnitClass, 34);
+  EXPECT_EQ(+t->Category, 6);
+  EXPECT_EQ(+t->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+t->Dead, 2);
   EXPECT_STREQ(t->ModelName, "");
-  EXPECT_EQ(t->DrawFlags, 1024);
-  EXPECT_EQ(t->AnimDirection, 0);
+  EXPECT_EQ(+t->DrawFlags, 1024);
+  EXPECT_EQ(+t->AnimDirection, 0);
   EXPECT_EQ(RememberedWord::Get(*t), 7);
   EXPECT_EQ(+FlagByte::Get(*t), 3);
-  EXPECT_EQ(t->Group, 31u);
+  EXPECT_EQ(+t->Group, 31u);
   ExpectPoint(EntityPosition(*t), Vec3(1, 2, 3));
   EXPECT_EQ(t->Die, &maplib::trigger::TriggerDie);
   EXPECT_EQ(t->Command, &maplib::trigger::TriggerIgnoreCommand);
   EXPECT_EQ(t->Think, ThunkOf("timed", "second"));
-  EXPECT_FLOAT_EQ(t->NextThink, kStartTime + 0.25f);
+  EXPECT_FLOAT_EQ(+t->NextThink, kStartTime + 0.25f);
   EXPECT_NE(t->Save, nullptr);
   EXPECT_NE(t->Load, nullptr);
   for (int32_t slot : {HandlerSlot::Hurt, HandlerSlot::Touch, HandlerSlot::Select, HandlerSlot::AnimationOver,
@@ -645,11 +649,11 @@ TEST(TriggerSetUp, TheBornFormLeavesItsSetUpToBorn) {
       EXPECT_EQ(GetHandlerSlot(record, slot), nullptr) << slot;
     }
   }
-  EXPECT_NE(record.Kind, EntityKind::Unit);
+  EXPECT_NE(+record.Kind, EntityKind::Unit);
   record.Born(&record);
-  EXPECT_EQ(record.Kind, EntityKind::Unit);
+  EXPECT_EQ(+record.Kind, EntityKind::Unit);
   EXPECT_EQ(record.Think, ThunkOf("born form", "go"));
-  EXPECT_FLOAT_EQ(record.NextThink, kStartTime + 0.1f);
+  EXPECT_FLOAT_EQ(+record.NextThink, kStartTime + 0.1f);
   EXPECT_EQ(+maplib::trigger::SpareByteA::Get(record), 0);
 }
 
@@ -662,8 +666,8 @@ TEST(TriggerSetUp, FieldsLeftAsTheyAreAndTheCommandForms) {
     FlagByte::Set(r, 5);
   });
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->UnitClass, 99);
-  EXPECT_EQ(t->Group, 35u);
+  EXPECT_EQ(+t->UnitClass, 99);
+  EXPECT_EQ(+t->Group, 35u);
   EXPECT_EQ(w.host.GroupSize(35), 1);
   EXPECT_EQ(RememberedWord::Get(*t), 1234);
   EXPECT_EQ(+FlagByte::Get(*t), 5);
@@ -682,20 +686,27 @@ TEST(TriggerSetUp, FieldsLeftAsTheyAreAndTheCommandForms) {
 // ---- RemoveSelf ----
 
 TEST(TriggerRemoveSelf, NoStepRunsAfterItAndTheHostFreesTheRecordAtTheEndOfTheTick) {
-  for (const bool arrival : {true, false}) {
-    SCOPED_TRACE(arrival ? "squad 20 arrives" : "nobody arrives");
+  struct Case {
+    const char* program;
+    int32_t arriving;  // members of squad 20 within the radius
+  };
+  const Case cases[] = {{"leave", 1}, {"leave", 0}, {"leave at every", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " with " + std::to_string(c.arriving) + " arriving");
     TriggerWorld w;
-    Entity* t = w.Trigger("leave", 31, kOrigin);
+    Entity* t = w.Trigger(c.program, 31, kOrigin);
     const uint32_t id = t->Id;
-    if (arrival) w.Member(20, Vec3(20, 0, 0));
+    const bool leaves = c.arriving > 0;
+    for (int32_t i = 0; i < c.arriving; ++i) w.Member(20, Vec3(20.0f + 10.0f * static_cast<float>(i), 0, 0));
     w.Advance(0.2f);
-    for (int32_t g : {21, 22, 23}) {
-      const bool ordered = !arrival && g != 21;
-      EXPECT_EQ(w.Orders(id, g, 126).size(), ordered ? 1u : 0u) << g;
+    // Without an arrival "leave" orders 22 and 23; after RemoveSelf nothing more runs.
+    for (int32_t g : {20, 21, 22, 23}) {
+      const bool ordered = !leaves && (g == 22 || g == 23);
+      EXPECT_EQ(w.Orders(id, g, 126).size() + w.Orders(id, g, 127).size(), ordered ? 1u : 0u) << g;
     }
-    EXPECT_EQ(w.host.ById(id) == nullptr, arrival);
-    EXPECT_EQ(w.host.GroupSize(31), arrival ? 0 : 1);
-    EXPECT_EQ(std::count(w.host.destroyed.begin(), w.host.destroyed.end(), id), arrival ? 1 : 0);
+    EXPECT_EQ(w.host.ById(id) == nullptr, leaves);
+    EXPECT_EQ(w.host.GroupSize(31), leaves ? 0 : 1);
+    EXPECT_EQ(std::count(w.host.destroyed.begin(), w.host.destroyed.end(), id), leaves ? 1 : 0);
   }
 }
 

@@ -160,7 +160,7 @@ TEST_F(Map12, TheEdgeCasesOfTriggers1To7OnOneTimeline) {
     Advance(4.0f);
     EXPECT_EQ(From(7).size(), given);
     EXPECT_TRUE(Index(7) == kPhase3 || Index(7) == kPhase3Delay) << Index(7);
-    EXPECT_GT(T(7)->NextThink, host.gameTime - kTick);
+    EXPECT_GT(+T(7)->NextThink, host.gameTime - kTick);
   }
   {
     SCOPED_TRACE("a reload restarts trigger4 from its wait; every trigger starts again at its first Think");
@@ -185,9 +185,9 @@ TEST_F(Map12, TheEdgeCasesOfTriggers1To7OnOneTimeline) {
 
 TEST_F(Map12, Trigger8AndTrigger9RunMap13sRoutinesBehindTheirWaits) {
   Build({8, 9}, {2, 4});
-  EXPECT_EQ(T(8)->Group, 35u);
-  EXPECT_EQ(T(9)->Group, 39u);
-  EXPECT_EQ(T(8)->UnitClass, 0) << "the unit class is left as the record had it";
+  EXPECT_EQ(+T(8)->Group, 35u);
+  EXPECT_EQ(+T(9)->Group, 39u);
+  EXPECT_EQ(+T(8)->UnitClass, 0) << "the unit class is left as the record had it";
   {
     SCOPED_TRACE("both wait while squads 24 and 20 are idle");
     Advance(2.0f);
