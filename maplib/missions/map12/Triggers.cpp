@@ -19,6 +19,21 @@ constexpr float kRadius = 80.0f;
 constexpr SquadRef kLowestPlayerSquad = FirstLiveBelow(10);
 constexpr uint32_t kEngagedPanickingOrEmpty = Is::Busy | Is::Routed | Is::Empty;
 
+constexpr char kFollowIn[] = "follow-in", kPhase1[] = "phase 1";
+
+// The wait of trigger2 to trigger5 and trigger7 (every 0.1 s; the first
+// Think): squad W without a controller stops the trigger for good; squad W
+// engaged, panicking or empty starts the next routine.
+template <int32_t W, const char* Then>
+constexpr Routine kWaitFor{"wait", {
+    Next(0.1f),
+    If(Any({W}, Is::NoController)),
+      Stop(),
+    Else(),
+      If(Any({W}, kEngagedPanickingOrEmpty)), Install(Then), EndIf(),
+    EndIf(),
+}};
+
 constexpr TriggerProgram kTrigger1{
     .name = "trigger1",
     .first = "watch",
@@ -79,14 +94,7 @@ constexpr TriggerProgram kRelay{
             EndIf(),
         }},
         {"delay", {Next(0.5f), Install("follow-in")}},
-        {"wait", {
-            Next(0.1f),
-            If(Any({W}, Is::NoController)),
-              Stop(),
-            Else(),
-              If(Any({W}, kEngagedPanickingOrEmpty)), Install("follow-in"), EndIf(),
-            EndIf(),
-        }},
+        kWaitFor<W, kFollowIn>,
     },
 };
 constexpr char kName2[] = "trigger2", kName3[] = "trigger3", kName4[] = "trigger4";
@@ -112,14 +120,7 @@ constexpr TriggerProgram kTrigger5{
             EndScan(),
         }},
         {"delay to phase 1", {Next(0.5f), Install("phase 1")}},
-        {"wait", {
-            Next(0.1f),
-            If(Any({17}, Is::NoController)),
-              Stop(),
-            Else(),
-              If(Any({17}, kEngagedPanickingOrEmpty)), Install("phase 1"), EndIf(),
-            EndIf(),
-        }},
+        kWaitFor<17, kPhase1>,
         {"phase 2", {
             Scan(kRadius, {15, 16}),
               Stop(),
@@ -158,14 +159,7 @@ constexpr TriggerProgram kTrigger7{
             EndScan(),
         }},
         {"delay to phase 1", {Next(0.5f), Install("phase 1")}},
-        {"wait", {
-            Next(0.1f),
-            If(Any({17}, Is::NoController)),
-              Stop(),
-            Else(),
-              If(Any({17}, kEngagedPanickingOrEmpty)), Install("phase 1"), EndIf(),
-            EndIf(),
-        }},
+        kWaitFor<17, kPhase1>,
         {"phase 2", {
             Scan(kRadius, {23, 24}),
               Next(0.1f),

@@ -87,6 +87,12 @@ void PlaceAt(Entity& e, const Vec3& at) {
   e.Transform = m;
 }
 
+void ExpectPoint(const Vec3& got, const Vec3& want) {
+  EXPECT_FLOAT_EQ(got.x, want.x);
+  EXPECT_FLOAT_EQ(got.y, want.y);
+  EXPECT_FLOAT_EQ(got.z, want.z);
+}
+
 const HandlerTable* TableOf(const char* name) {
   const maplib::ProgramDef* p = OwnProgram(name);
   return p != nullptr ? p->handlers : nullptr;
@@ -239,12 +245,6 @@ std::vector<Kept> Snapshot(const TriggerWorld& w) {
   return out;
 }
 
-void ExpectSame(const Vec3& got, const Vec3& want) {
-  EXPECT_FLOAT_EQ(got.x, want.x);
-  EXPECT_FLOAT_EQ(got.y, want.y);
-  EXPECT_FLOAT_EQ(got.z, want.z);
-}
-
 }  // namespace
 
 std::vector<int32_t> TriggerWorld::ReloadKeepingEveryTrigger() {
@@ -268,7 +268,7 @@ std::vector<int32_t> TriggerWorld::ReloadKeepingEveryTrigger() {
     } else {
       EXPECT_NEAR(a.nextThinkIn, b.nextThinkIn, 1e-3f);
     }
-    for (int k = 0; k < 3; ++k) ExpectSame(a.points[k], b.points[k]);
+    for (int k = 0; k < 3; ++k) ExpectPoint(a.points[k], b.points[k]);
     EXPECT_EQ(a.remembered, b.remembered);
     EXPECT_EQ(a.flag, b.flag);
     EXPECT_EQ(a.command, b.command);

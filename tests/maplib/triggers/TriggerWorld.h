@@ -41,6 +41,9 @@ const MissionLibraryExports& LinkedLibrary();
 
 // An upright transform at a point.
 void PlaceAt(Entity& e, const Vec3& at);
+// A point moved in the ground plane.
+inline Vec3 Off(const Vec3& p, float dx, float dy) { return Vec3(p.x + dx, p.y + dy, p.z); }
+void ExpectPoint(const Vec3& got, const Vec3& want);
 
 // The description and handler table of a trigger program linked into this
 // test (the mission's own programs), by name; null when none.

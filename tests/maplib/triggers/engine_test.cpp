@@ -171,12 +171,6 @@ namespace gs = maplib::group_sign;
 
 const Vec3 kOrigin(0, 0, 0);
 
-void ExpectPoint(const Vec3& got, const Vec3& want) {
-  EXPECT_FLOAT_EQ(got.x, want.x);
-  EXPECT_FLOAT_EQ(got.y, want.y);
-  EXPECT_FLOAT_EQ(got.z, want.z);
-}
-
 // A routine of a program by name, called directly.
 void Call(Entity* e, const char* routine) {
   const auto* table = TableOf(e->ProgramName);
@@ -187,6 +181,13 @@ void Call(Entity* e, const char* routine) {
   }
   ASSERT_GE(index, 0) << routine;
   table->Think.functions[index](e);
+}
+
+// A routine of the conditions program: whether its condition holds.
+bool Holds(Entity* t, const char* routine) {
+  FlagByte::Set(*t, 5);
+  Call(t, routine);
+  return FlagByte::Get(*t) == 1;
 }
 
 EntityHandler ThunkOf(const char* program, const char* routine) {
@@ -411,22 +412,14 @@ TEST(TriggerCondition, TellsEmptyIdleUntargetedBusyRoutedTargetedAndMissing) {
       case Squad20::NoController: w.host.Destroy(20); break;
       default: break;
     }
-    for (int i = 0; i < 7; ++i) {
-      FlagByte::Set(*t, 5);
-      Call(t, routines[i]);
-      EXPECT_EQ(+FlagByte::Get(*t), c.expected[i]) << routines[i];
-    }
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(Holds(t, routines[i]) ? 1 : 0, c.expected[i]) << routines[i];
   }
 }
 
 TEST(TriggerCondition, AnyAllCountsTargetsMarkersAndNegation) {
   TriggerWorld w;
   Entity* t = w.Trigger("conditions", 31, kOrigin);
-  auto holds = [&](const char* routine) {
-    FlagByte::Set(*t, 5);
-    Call(t, routine);
-    return FlagByte::Get(*t) == 1;
-  };
+  auto holds = [t](const char* routine) { return Holds(t, routine); };
   // Squad 20 without a controller and empty, squad 21 with a member.
   w.host.Destroy(20);
   w.Member(21, Vec3(5000, 0, 0));
@@ -456,11 +449,7 @@ TEST(TriggerCondition, AnyAllCountsTargetsMarkersAndNegation) {
 TEST(TriggerCondition, TargetIsAndNotReadTheController) {
   TriggerWorld w;
   Entity* t = w.Trigger("conditions", 31, kOrigin);
-  auto holds = [&](const char* routine) {
-    FlagByte::Set(*t, 5);
-    Call(t, routine);
-    return FlagByte::Get(*t) == 1;
-  };
+  auto holds = [t](const char* routine) { return Holds(t, routine); };
   gs::TargetSquad::Set(*w.Sign(20), 4);
   EXPECT_TRUE(holds("target is 4"));
   gs::TargetSquad::Set(*w.Sign(20), 3);

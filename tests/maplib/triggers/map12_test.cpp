@@ -39,14 +39,6 @@ extern const MissionDescription kMission = {
 namespace triggers_test {
 namespace {
 
-Vec3 Off(const Vec3& p, float dx, float dy) { return Vec3(p.x + dx, p.y + dy, p.z); }
-
-void ExpectPoint(const Vec3& got, const Vec3& want) {
-  EXPECT_FLOAT_EQ(got.x, want.x);
-  EXPECT_FLOAT_EQ(got.y, want.y);
-  EXPECT_FLOAT_EQ(got.z, want.z);
-}
-
 // Where each trigger stands and the squad the mission file puts it in
 // (trigger8 and trigger9 put themselves into squads 35 and 39).
 const Vec3 kAt[10] = {{},

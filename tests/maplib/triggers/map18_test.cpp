@@ -48,14 +48,6 @@ const Vec3 kAt[kTriggers + 1] = {{},
                                  {3000, 3000, 0}, {6000, 3000, 0}, {0, 6000, 0}};
 constexpr int32_t kInSquad[kTriggers + 1] = {0, 31, 32, 33, 34, 35, 36, 37};
 
-Vec3 Off(const Vec3& p, float dx, float dy) { return Vec3(p.x + dx, p.y + dy, p.z); }
-
-void ExpectPoint(const Vec3& got, const Vec3& want) {
-  EXPECT_FLOAT_EQ(got.x, want.x);
-  EXPECT_FLOAT_EQ(got.y, want.y);
-  EXPECT_FLOAT_EQ(got.z, want.z);
-}
-
 class Map18 : public ::testing::Test, public TriggerWorld {
  protected:
   Map18() {
