@@ -412,7 +412,10 @@ TEST_F(WindowTreeTest, OtherThreadsPostToTheOwnersQueueAndHitTestSafely) {
     MoveWindow(w, i % 20, 10, 20, 20);
     DestroyWindow(extra);
   }
-  platform::SleepMilliseconds(20);
+  // The other thread must have hit-tested at least once while the tree was
+  // changing or after; a loaded machine may not have run it yet.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (hits == 0 && std::chrono::steady_clock::now() < deadline) platform::SleepMilliseconds(1);
   stop = true;
   other.join();
   EXPECT_GT(hits, 0);
