@@ -4,7 +4,8 @@
 #             [ENV VAR=value ...] [XVFB] [XVFB_SCREEN WxHxD] [TIMEOUT seconds]
 #             [WORKING_DIRECTORY dir])
 # One GoogleTest executable, registered with ctest under its label.
-# XVFB runs it under xvfb-run (integration and e2e tests that need a display).
+# XVFB runs it on a virtual X server of its own (cmake/with-xvfb), for the
+# integration and e2e tests that need a display.
 function(ostrel_test name)
   cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT;XVFB_SCREEN;WORKING_DIRECTORY" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_LABEL MATCHES "^(unit|integration|e2e)$")
@@ -26,7 +27,7 @@ function(ostrel_test name)
       set(T_XVFB_SCREEN 1024x768x24)
     endif()
     add_test(NAME ${name}
-             COMMAND xvfb-run -a -s "-screen 0 ${T_XVFB_SCREEN}" $<TARGET_FILE:${name}>
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/with-xvfb ${T_XVFB_SCREEN} $<TARGET_FILE:${name}>
              WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   else()
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})

@@ -1,5 +1,7 @@
 #include "maplib/EntityKit.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +16,8 @@ namespace {
 constexpr float kTurnStep = 0.07f;
 constexpr float kTurnStop = 0.14f;
 constexpr float kHalfTurn = 3.1415f;
+// The next think of a removed body, never reached.
+constexpr float kBodyRemovalThink = 1000.0f;
 // The launch of an unreachable shot, about 45 degrees.
 constexpr double kFallbackLaunch = 0.785375;
 
@@ -153,6 +157,54 @@ void DeathBurst(Entity* e) {
   Host().DestroyObject(e->Id);
 }
 
+void CountHit(int32_t& countdown, const EntityState& hit) {
+  if (--countdown != 0) return;
+  countdown = kHitsPerPuff;
+  const Vec3 colour(12.0f, 255.0f, 255.0f), change(0.0f, 0.0f, 0.0f);
+  Vec3 at = EntityPosition(hit);
+  at.z += 15.0f;
+  const Vec3 jitter(0.015f, 0.015f, 0.015f), still(0.0f, 0.0f, 0.0f), spread(0.006f, 0.006f, 0.006f);
+  Host().EmitParticles(0, 20, 4, 0.06f, 0.0005f, 0.5f, 0.0f, &colour, &change, &at, &jitter, &still, &spread, 6,
+                       0.0f, 0, 0);
+}
+
+int64_t ArmouredLoss(int32_t damage, int8_t armour) {
+  if (armour < 0) return damage;
+  return std::max<int64_t>(int64_t{damage} * (1 - armour / 100), 1);
+}
+
+void LoseHitPoints(EntityState& e, int64_t loss) {
+  e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t{e.HitPoints} - loss, INT32_MIN, INT32_MAX));
+}
+
+uint32_t Assailant(uint32_t attackerId) {
+  const Entity* attacker = EntityById(attackerId);
+  return attacker != nullptr && attacker->Kind == EntityKind::Shot ? attacker->RelatedId : attackerId;
+}
+
+void LieDead(Entity* e, EntityHandler remove, float delay) {
+  e->MovementMode = MovementMode::Still;
+  e->AnimDirection = AnimDirection::Stopped;
+  e->AnimationOver = nullptr;
+  e->Hurt = nullptr;
+  e->Think = remove;
+  e->NextThink = *Host().GameTime + delay;
+}
+
+void RemoveBody(Entity* e) {
+  e->NextThink = *Host().GameTime + kBodyRemovalThink;
+  Host().DestroyObject(e->Id);
+}
+
+Vec3 GroundFacing(const EntityState& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], 0.0f); }
+
+Vec3 GroundOffset(const EntityState& from, const EntityState& to) {
+  const Vec3 a = EntityPosition(from), b = EntityPosition(to);
+  return Vec3(b.x - a.x, b.y - a.y, 0.0f);
+}
+
+float GroundDistance(const EntityState& a, const EntityState& b) { return GroundLength(GroundOffset(a, b)); }
+
 void ResetEntity(Entity* e) {
   for (int32_t slot = 0; slot < kEntityHandlerCount; ++slot) SetHandlerSlot(*e, slot, nullptr);
   e->MovementMode = MovementMode::Still;
@@ -240,6 +292,23 @@ void LoadHandlers(Entity* e, const HandlerTable& table, HostFile* file) {
   }
 }
 
+void SaveRecord(Entity* e, const HandlerTable& table, HostFile* file) {
+  SaveEntityData(e, file);
+  SaveHandlers(e, table, file);
+}
+
+void LoadRecord(Entity* e, const HandlerTable& table, HostFile* file) {
+  LoadEntityData(e, file);
+  LoadHandlers(e, table, file);
+}
+
+void TakePoint(EntityState& e, size_t which, intptr_t point) {
+  if (point == 0 || which >= kEntityPointCount) return;
+  Vec3 v;
+  std::memcpy(&v, reinterpret_cast<const void*>(point), sizeof v);
+  e.Points[which] = v;
+}
+
 void SaveTableIndex(int32_t value, const int32_t* table, HostFile* file) {
   int32_t index = 0;
   while (table[index] != 0 && table[index] != value) ++index;
@@ -264,6 +333,11 @@ void LoadTableIndex(int32_t& destination, const int32_t* table, HostFile* file) 
 // ---- Other records ----
 
 Entity* EntityById(uint32_t id) { return Host().ObjectById(id); }
+
+Entity* LivingById(uint32_t id) {
+  Entity* e = EntityById(id);
+  return e != nullptr && e->Dead == 0 ? e : nullptr;
+}
 
 Entity* Resolve(EntityRef ref) { return EntityRefIsSet(ref) ? EntityById(EntityRefId(ref)) : nullptr; }
 

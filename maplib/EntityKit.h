@@ -82,6 +82,34 @@ void AimBallistic(const Vec3& from, const Vec3& to, float speedA, float speedB, 
 // must not be touched afterwards.
 void DeathBurst(Entity* e);
 
+// A unit program counts the hits on all its units together (one countdown per
+// program, not saved): every kHitsPerPuff-th hit shows a puff 15 above the
+// unit hit, and the count starts again.
+inline constexpr int32_t kHitsPerPuff = 22;
+void CountHit(int32_t& countdown, const EntityState& hit);
+
+// What a hit of `damage` costs a unit through its armour: the damage times
+// (1 - armour / 100) in whole numbers (so an armour of 0 to 99 takes it
+// whole), at least 1; the whole damage for a negative armour.
+int64_t ArmouredLoss(int32_t damage, int8_t armour);
+// Hit points lowered by a loss, held within the int32 range.
+void LoseHitPoints(EntityState& e, int64_t loss);
+// Whom a unit in a fight turns on when hit: a shot's shooter, else the attacker.
+uint32_t Assailant(uint32_t attackerId);
+
+// The end of a unit's fall: it lies still, takes no more hits, and its
+// program's remover is due after `delay` seconds.
+void LieDead(Entity* e, EntityHandler remove, float delay);
+// A body's removal, the remover's work: the next think far off, then the
+// host destroys the record (which must not be touched afterwards).
+void RemoveBody(Entity* e);
+
+// The facing (row 0 of the transform) on the ground plane, z 0.
+Vec3 GroundFacing(const EntityState& e);
+// From one position to another on the ground plane, z 0.
+Vec3 GroundOffset(const EntityState& from, const EntityState& to);
+float GroundDistance(const EntityState& a, const EntityState& b);
+
 // Clears what a fresh Born must not inherit: the handler slots, motion,
 // animation, draw and flag words, the link fields, view ranges and the path
 // state; seconds per frame become 1.0. Everything else stays.
@@ -112,23 +140,31 @@ void SaveHandlers(Entity* e, const HandlerTable& table, HostFile* file);
 // Restores the 15 slots. A position outside its row, or a short read, leaves
 // the slot (and after a short read the rest) empty and is logged.
 void LoadHandlers(Entity* e, const HandlerTable& table, HostFile* file);
+// What every program's Save writes: the record, then its slots by the
+// table; and what its Load reads back first.
+void SaveRecord(Entity* e, const HandlerTable& table, HostFile* file);
+void LoadRecord(Entity* e, const HandlerTable& table, HostFile* file);
 // The Save and Load of a program whose state is its record and its slots
 // (no fix-ups after loading): store them in the table's own Save and Load
 // rows, e.g. .Save = {{SaveWithHandlers<kStuffHandlers>}}.
 template <const HandlerTable& table>
 void SaveWithHandlers(Entity* e, HostFile* file) {
-  SaveEntityData(e, file);
-  SaveHandlers(e, table, file);
+  SaveRecord(e, table, file);
 }
 template <const HandlerTable& table>
 void LoadWithHandlers(Entity* e, HostFile* file) {
-  LoadEntityData(e, file);
-  LoadHandlers(e, table, file);
+  LoadRecord(e, table, file);
 }
 // An int32 as its index in a zero-terminated table (the terminator's index
 // when absent), and back.
 void SaveTableIndex(int32_t value, const int32_t* table, HostFile* file);
 void LoadTableIndex(int32_t& destination, const int32_t* table, HostFile* file);
+
+// ---- Orders ----
+
+// A point handed with an order (b of a Command: a Vec3, or 0 to keep the
+// point the record holds) copied into one of the record's points.
+void TakePoint(EntityState& e, size_t which, intptr_t point);
 
 // ---- Other records ----
 
@@ -137,6 +173,8 @@ inline EntityRef RefTo(const Entity* e) { return e ? EntityRefOf(e->Id) : kNoEnt
 Entity* Resolve(EntityRef ref);
 // The record of an id, or null (-1, gone, or not yet entered by the host).
 Entity* EntityById(uint32_t id);
+// The same, but null also when its dead flag is set.
+Entity* LivingById(uint32_t id);
 
 // What one record asks of another: a handler slot and its arguments. Command
 // takes code, a and b; Hurt takes the attacker id in a and the damage in b;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "maplib/Math3D.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSignFields.h"
 
@@ -76,7 +77,6 @@ constexpr int32_t kBayonetEvent = 18;
 constexpr int32_t kVolleyEvent = 11;
 
 constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart, no death animation
-constexpr float kRemovalDelay = 1000.0f;
 
 float Now() { return *Host().GameTime; }
 
@@ -115,31 +115,6 @@ void Stand(const InfantryCode& code, Entity& e) {
 Vec3 PointOf(const Entity& e, size_t which) { return e.Points[which]; }
 void SetPoint(Entity& e, size_t which, const Vec3& v) { e.Points[which] = v; }
 
-Vec3 Facing(const Entity& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], 0.0f); }
-
-float GroundLength(const Vec3& v) {
-  return static_cast<float>(std::sqrt(double(v.x) * v.x + double(v.y) * v.y));
-}
-
-float GroundDistance(const Entity& a, const Entity& b) {
-  Vec3 pa = EntityPosition(a), pb = EntityPosition(b);
-  return GroundLength(Vec3(pb.x - pa.x, pb.y - pa.y, 0.0f));
-}
-
-// The cosine between two directions in the ground plane; a direction without
-// ground length counts as already faced.
-float GroundCosine(const Vec3& f, const Vec3& v) {
-  float lengths = GroundLength(f) * GroundLength(v);
-  if (!(lengths > 0.0f)) return 1.0f;
-  return (f.x * v.x + f.y * v.y) / lengths;
-}
-
-// A living record by id, or null.
-Entity* Living(uint32_t id) {
-  Entity* e = EntityById(id);
-  return (e != nullptr && e->Dead == 0) ? e : nullptr;
-}
-
 // The own squad controller as a reference, or none when it does not exist.
 EntityRef SquadSignFor(const Entity& e) { return RefTo(EntityById(e.Group)); }
 
@@ -177,7 +152,7 @@ void StartAttack(const InfantryCode& code, Entity& e, int32_t model, int32_t eve
 void AimAndAttack(const InfantryCode& code, Entity& e, const Vec3& v, float d) {
   const InfantryProfile& p = *code.profile;
   bool light = FightsLight(p.form);
-  float c = GroundCosine(Facing(e), v);
+  float c = GroundCosine(GroundFacing(e), v);
   if (c > kFacedCosine) {
     if (d <= kBayonetDistance) {
       StartAttack(code, e, RandomRange(InfantryModel::FirstAttack, 3), kBayonetEvent,
@@ -276,30 +251,20 @@ void Born(const InfantryCode& code, Entity* self) {
 
 void Load(const InfantryCode& code, Entity* self, HostFile* file) {
   Entity& e = *self;
-  LoadEntityData(&e, file);
-  LoadHandlers(&e, *code.table, file);
+  LoadRecord(&e, *code.table, file);
   e.UnitClass = code.profile->unitClass;
   SetPoint(e, Point::Destination, EntityPosition(e));
   SquadSign::Set(e, SquadSignFor(e));
 }
 
-void Save(const InfantryCode& code, Entity* self, HostFile* file) {
-  SaveEntityData(self, file);
-  SaveHandlers(self, *code.table, file);
-}
+void Save(const InfantryCode& code, Entity* self, HostFile* file) { SaveRecord(self, *code.table, file); }
 
 void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, intptr_t b) {
   Entity& e = *self;
   if (e.Dead != 0) return;
-  auto takeDestination = [&] {
-    if (b == 0) return;
-    Vec3 v;
-    std::memcpy(&v, reinterpret_cast<const void*>(b), sizeof v);
-    SetPoint(e, Point::Destination, v);
-  };
   switch (order) {
     case 0:  // walk to
-      takeDestination();
+      TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
       e.NextThink = Now() + 0.001f;
       e.Think = nullptr;
@@ -315,7 +280,7 @@ void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, in
       e.NextThink = static_cast<float>(Now() + 0.03 + 0.04 * Random01());
       break;
     case 2:  // run to
-      takeDestination();
+      TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
       e.ArrivalDistance = kRunArrival;
       e.Think = nullptr;
@@ -435,7 +400,7 @@ void TurnThink(const InfantryCode& code, Entity* self) {
   Vec3 wanted = PointOf(e, Point::WantedFacing);
   // A wanted facing without ground length has no way to turn: the turn ends.
   if (TurnProgress::Get(e) < kFacedCosine && GroundLength(wanted) > 0.0f) {
-    TurnProgress::Set(e, GroundCosine(Facing(e), wanted));
+    TurnProgress::Set(e, GroundCosine(GroundFacing(e), wanted));
     TurnTowards(&e, wanted);
     return;
   }
@@ -454,7 +419,7 @@ void CombatThink(const InfantryCode& code, Entity* self) {
   }
   e.MoveFlags = kMoveStopAtEnemy;
 
-  Entity* target = Living(e.TargetId);
+  Entity* target = LivingById(e.TargetId);
   if (target == nullptr) {
     SeekTarget(code, e);
     return;
@@ -488,8 +453,7 @@ void CombatThink(const InfantryCode& code, Entity* self) {
     e.NextThink = Now();
     return;
   }
-  Vec3 me = EntityPosition(e), there = EntityPosition(*target);
-  AimAndAttack(code, e, Vec3(there.x - me.x, there.y - me.y, 0.0f), d);
+  AimAndAttack(code, e, GroundOffset(e, *target), d);
 }
 
 void AttackOver(const InfantryCode& code, Entity* self) {
@@ -525,30 +489,13 @@ void AttackOver(const InfantryCode& code, Entity* self) {
 void Hurt(const InfantryCode& code, Entity* self, uint32_t attackerId, int32_t damage) {
   Entity& e = *self;
   if (damage == 0) return;
-  int8_t armour = Armour::Get(e);
-  int64_t loss = damage;
-  if (armour >= 0) {
-    int64_t factor = 1 - armour / 100;
-    loss = std::max<int64_t>(loss * factor, 1);
-  }
-  e.HitPoints = static_cast<int32_t>(std::clamp<int64_t>(int64_t(e.HitPoints) - loss, INT32_MIN, INT32_MAX));
-
-  if (--*code.hitCountdown == 0) {
-    *code.hitCountdown = kHitParticleEvery;
-    Vec3 colour(12.0f, 255.0f, 255.0f), change(0.0f, 0.0f, 0.0f);
-    Vec3 at = EntityPosition(e);
-    at.z += 15.0f;
-    Vec3 jitter(0.015f, 0.015f, 0.015f), still(0.0f, 0.0f, 0.0f), spread(0.006f, 0.006f, 0.006f);
-    Host().EmitParticles(0, 20, 4, 0.06f, 0.0005f, 0.5f, 0.0f, &colour, &change, &at, &jitter,
-                         &still, &spread, 6, 0.0f, 0, 0);
-  }
+  LoseHitPoints(e, ArmouredLoss(damage, Armour::Get(e)));
+  CountHit(*code.hitCountdown, e);
 
   Entity* attacker = EntityById(attackerId);
   if (Engaged(e)) {
     e.NextThink = Now();
-    // A shot is not an enemy to chase: its owner is.
-    const bool shot = attacker != nullptr && attacker->Kind == EntityKind::Shot;
-    e.TargetId = shot ? uint32_t{attacker->RelatedId} : attackerId;
+    e.TargetId = Assailant(attackerId);  // a shot is not an enemy to chase: its owner is
   } else if (attacker != nullptr) {
     int32_t squad = static_cast<int32_t>(attacker->Group);
     SendCommand(&e, EntityById(e.Group), kAttackedReport, 0, reinterpret_cast<intptr_t>(&squad));
@@ -570,20 +517,9 @@ void Die(const InfantryCode& code, Entity* self) {
   e.WalkOver = nullptr;
 }
 
-void DeathOver(const InfantryCode& code, Entity* self) {
-  Entity& e = *self;
-  e.MovementMode = MovementMode::Still;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
-  e.Hurt = nullptr;
-  e.Think = code.handlers.removeThink;
-  e.NextThink = Now();
-}
+void DeathOver(const InfantryCode& code, Entity* self) { LieDead(self, code.handlers.removeThink, 0.0f); }
 
-void RemoveThink(const InfantryCode&, Entity* self) {
-  self->NextThink = Now() + kRemovalDelay;
-  Host().DestroyObject(self->Id);
-}
+void RemoveThink(const InfantryCode&, Entity* self) { RemoveBody(self); }
 
 }  // namespace infantry
 

@@ -112,7 +112,7 @@ struct Infantry {
   static_assert(infantry::ModelNamesFit(kProfile));
 
   // Not saved: one counter per program for the whole mission.
-  inline static int32_t hitCountdown = kHitParticleEvery;
+  inline static int32_t hitCountdown = kHitsPerPuff;
 
   static void Die(Entity* e) { infantry::Die(kCode, e); }
   static void Hurt(Entity* e, uint32_t attacker, int32_t damage) {

@@ -135,7 +135,6 @@ inline constexpr float kChargeRange = 120.0f;   // line form's engagement range 
 inline constexpr float kFacedCosine = 0.9848f;  // facing within about 10 degrees
 inline constexpr float kSearchRadius = 120.0f;  // a nearer enemy replaces the target
 inline constexpr float kGunCoverRadius = 30.0f; // around a gun, the enemy weighed instead
-inline constexpr int32_t kHitParticleEvery = 22;
 
 // Model names are built into fields of this size (the record's model field).
 inline constexpr size_t kInfantryModelNameSize = 31;

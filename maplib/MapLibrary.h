@@ -4,8 +4,8 @@
 // defines kMission: its table's rows in order with loss category, points and
 // reserved word, optionally its own lists or program for a row. At the first
 // export call the frame builds the table from kMission, taking each row's
-// code from the program offered under its name; a row whose program is not
-// built is left out. The table never changes after that. The frame's one
+// code from the mission's own programs (its triggers) or else the program
+// offered under its name; a row whose program is not built is left out. The table never changes after that. The frame's one
 // mutable item is the host pointer kept by aiDllConnect: every call into the
 // game goes through Host(). Main thread only.
 #pragma once
@@ -20,6 +20,9 @@
 struct HandlerTable;
 
 namespace maplib {
+
+struct SquadMission;        // maplib/squads/SquadMission.h
+struct MasterTriggerRules;  // maplib/squads/SquadMission.h
 
 // The most rows a library's table holds before its end row.
 inline constexpr size_t kMaxProgramRows = 64;
@@ -36,6 +39,12 @@ struct ProgramDef {
   // The handler table its Save and Load use; null for a program that saves
   // no handlers. Read by tests, never by the host.
   const HandlerTable* handlers = nullptr;
+};
+
+// Programs of a mission's own code (its trigger programs), found by their
+// rows' names before the offered programs.
+struct ProgramList {
+  std::span<const ProgramDef* const> programs;
 };
 
 // One row of a mission's table as its data file lists it.
@@ -60,6 +69,12 @@ struct MissionDescription {
   std::span<const MissionRow> rows;
   // aiInitObject logs "program %s is created\n" for every name it finds.
   bool logsCreatedPrograms = false;
+  // What the mission makes of the squad controller and of its master
+  // trigger (null: the shared controller; a master trigger that ends nothing).
+  const SquadMission* squads = nullptr;
+  const MasterTriggerRules* masterTrigger = nullptr;
+  // The mission's own programs (null: none).
+  const ProgramList* ownPrograms = nullptr;
 };
 
 // Defined by each mission's data file (and by tests that link the frame).
@@ -82,7 +97,9 @@ int32_t NameCount(const char* const* list);
 
 // The two results a mission can have, written into the host's Exit.
 enum class MissionResult : int32_t { Lost = 5, Won = 6 };
-// The one writer of Exit in the libraries.
+// The one writer of Exit in the libraries. It writes only while Exit is 0:
+// the first decision of a mission stands, and a later report in the same
+// tick cannot overturn it.
 void EndMission(MissionResult result);
 
 }  // namespace maplib

@@ -64,15 +64,23 @@ Entity* RayPickObjectSlot(const Vec3* origin, const Vec3* direction, uint32_t ki
   return RayPickObject(*origin, *direction, kindMask, excludedId);
 }
 
-// The slots of object lifetime, picking, memory and files. The queries,
-// effects, sounds and variables of the running world come with the
-// simulation; until then their slots are null, like the unused ones.
+// The squad lists of the running game object (empty without one).
+int32_t GroupSizeSlot(int32_t squad) { return CurrentGame != nullptr ? CurrentGame->groupLists.Size(squad) : 0; }
+int32_t GroupMemberSlot(int32_t squad, int32_t index) {
+  return CurrentGame != nullptr ? CurrentGame->groupLists.Member(squad, index) : -1;
+}
+
+// The slots of object lifetime, the squad lists, picking, memory and files.
+// The queries, effects, sounds and variables of the running world come with
+// the simulation; until then their slots are null, like the unused ones.
 void FillHostCallbacks(HostCallbacks& table) {
   std::memset(&table, 0, sizeof table);
   table.GameTime = &GameTime;
   table.Gravity = &Gravity;
   table.Exit = &Exit;
   table.Log = LogPrintf;
+  table.GroupSize = GroupSizeSlot;
+  table.GroupMember = GroupMemberSlot;
   table.ObjectAtPoint = ObjectAtPointSlot;
   table.RayHitPoint = RayHitPointSlot;
   table.RayPickObject = RayPickObjectSlot;

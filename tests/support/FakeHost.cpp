@@ -168,7 +168,7 @@ int32_t SlotSetVar(const char*, const char*) {
 }
 const char* SlotGetVar(const char* name) { return Current().GetVar(name); }
 void* SlotMemAlloc(size_t size) { return Current().MemAlloc(size); }
-void SlotMemFree(void*) { Unexpected("MemFree"); }
+void SlotMemFree(void* block) { Current().LibraryFree(block); }
 size_t SlotRead(void* buffer, size_t size, size_t count, HostFile* file) {
   auto* stream = reinterpret_cast<MemoryStream*>(file);
   if (size == 0) return 0;
@@ -263,6 +263,17 @@ void* FakeHost::MemAlloc(size_t size) {
   std::memset(block, kMemPattern, rounded);
   blocks_.insert(block);
   return block;
+}
+
+void FakeHost::LibraryFree(void* block) {
+  libraryFrees.push_back(block);
+  const bool owned = std::any_of(table_.begin(), table_.end(), [&](const auto& p) { return p.second == block; }) ||
+                     std::find(created_.begin(), created_.end(), block) != created_.end() ||
+                     std::find(pendingFree_.begin(), pendingFree_.end(), block) != pendingFree_.end();
+  if (owned) ADD_FAILURE() << "a mission library freed a record the host owns";
+  if (blocks_.count(block) == 0) ADD_FAILURE() << "a mission library freed a block that MemAlloc did not give";
+  if (owned) return;
+  MemFree(block);
 }
 
 void FakeHost::MemFree(void* block) {

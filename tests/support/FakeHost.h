@@ -5,7 +5,8 @@
 // driver (riders, straight walks, ballistic flight, animation events, thinks
 // in id order). One FakeHost at a time; it owns every record and MemAlloc
 // block and frees them when destroyed. A slot the libraries never call fails
-// the running test. docs/testing.md tells the rules it keeps.
+// the running test; MemFree may give back only a block the host refused.
+// docs/testing.md tells the rules it keeps.
 #pragma once
 
 #include <array>
@@ -166,6 +167,9 @@ class FakeHost {
   std::vector<OrderSlotCall> orderSlots;
   std::vector<HurtCall> hurts;
   std::vector<uint32_t> destroyed;  // DestroyObject calls of existing entities, in order
+  // Blocks a library gave back with MemFree (only ever one the host refused
+  // to take); the addresses are freed, never to be read.
+  std::vector<void*> libraryFrees;
   std::vector<Loss> losses;
   MissionStats stats{};
   // Problems the host itself reports (an unknown program while loading, an
@@ -189,6 +193,9 @@ class FakeHost {
   const char* GetVar(const char* name);
   void* MemAlloc(size_t size);
   void MemFree(void* block);
+  // MemFree as a library calls it: a record the host owns, or a block it
+  // never gave, fails the running test (and is not freed).
+  void LibraryFree(void* block);
   int32_t PlaySoundAt(Entity* e, const char* file, int32_t pool, int32_t priority, uint8_t loop);
   int32_t SetOrderSlot(int32_t code, const OrderSlot* slot, int32_t value);
 

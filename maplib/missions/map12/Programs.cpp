@@ -1,7 +1,10 @@
 // The program table of map12: its programs in table order with their loss
-// category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -48,7 +51,7 @@ constexpr MissionRow kRows[] = {
     {"trigger8",        LossCategory::NotCounted,     0},
     {"trigger9",        LossCategory::NotCounted,     0},
     {"Building",        LossCategory::NotCounted,     0},
-    {"GroupSign",       LossCategory::NotCounted,     0},
+    {"GroupSign",       LossCategory::NotCounted,     0, 0, missions::map12::kFlags},
     {"Ambient",         LossCategory::NotCounted,     0},
 };
 
@@ -58,6 +61,9 @@ extern const MissionDescription kMission = {
     .buildDate = "Sun Jul 23 13:39:28 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map12::kSquads,
+    .masterTrigger = &missions::map12::kMasterTrigger,
+    .ownPrograms = &missions::map12::kTriggers.programs,
 };
 
 }  // namespace maplib

@@ -1,7 +1,10 @@
 // The program table of map18: its programs in table order with their loss
-// category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -41,7 +44,7 @@ constexpr MissionRow kRows[] = {
     {"trigger6",        LossCategory::NotCounted,     0},
     {"trigger7",        LossCategory::NotCounted,     0},
     {"Building",        LossCategory::NotCounted,     0},
-    {"GroupSign",       LossCategory::NotCounted,     0},
+    {"GroupSign",       LossCategory::NotCounted,     0, 0, missions::map18::kFlags},
     {"Ambient",         LossCategory::NotCounted,     0},
 };
 
@@ -51,6 +54,9 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 18:09:38 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map18::kSquads,
+    .masterTrigger = &missions::map18::kMasterTrigger,
+    .ownPrograms = &missions::map18::kTriggers.programs,
 };
 
 }  // namespace maplib

@@ -1,6 +1,5 @@
 #include "tests/maplib/infantry/InfantryWorld.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "maplib/EntityKit.h"
@@ -9,49 +8,6 @@
 
 namespace maplib {
 namespace {
-
-// ---- The stand-in squad controller and a record without a program ----
-
-void SignCommand(Entity* e, int32_t code, intptr_t, intptr_t b) {
-  int32_t squad = -1;
-  if (b != 0) std::memcpy(&squad, reinterpret_cast<const void*>(b), sizeof squad);
-  infantry_test::SignCalls().push_back({e->Id, code, squad});
-}
-void SignSave(Entity* e, HostFile* file);
-void SignLoad(Entity* e, HostFile* file);
-void SignBorn(Entity* e) {
-  SetProgramName(e, "GroupSign");
-  e->Kind = EntityKind::GroupSign;
-  e->Category = 6;
-  e->Command = SignCommand;
-  e->Save = SignSave;
-}
-const HandlerTable kSignTable = {.Command = {{SignCommand}}, .Born = {{SignBorn}}, .Save = {{SignSave}},
-                                 .Load = {{SignLoad}}};
-void SignSave(Entity* e, HostFile* file) {
-  SaveEntityData(e, file);
-  SaveHandlers(e, kSignTable, file);
-}
-void SignLoad(Entity* e, HostFile* file) {
-  LoadEntityData(e, file);
-  LoadHandlers(e, kSignTable, file);
-}
-void SignInit(Entity* e) {
-  e->Born = SignBorn;
-  e->Load = SignLoad;
-}
-const ProgramDef kSign{"GroupSign", SignInit, kNoNames, kNoNames, &kSignTable};
-MAPLIB_OFFER_PROGRAM(kSign);
-
-void ThingSave(Entity* e, HostFile* file) { SaveEntityData(e, file); }
-void ThingLoad(Entity* e, HostFile* file) { LoadEntityData(e, file); }
-void ThingInit(Entity* e) {
-  SetProgramName(e, "Thing");
-  e->Save = ThingSave;
-  e->Load = ThingLoad;
-}
-const ProgramDef kThing{"Thing", ThingInit};
-MAPLIB_OFFER_PROGRAM(kThing);
 
 // Every foot program with its usual category and points, then the helpers.
 constexpr MissionRow kRows[] = {
@@ -63,8 +19,9 @@ constexpr MissionRow kRows[] = {
     {"trooperi", LossCategory::HeavyInfantry, 2},   {"char_dragun", LossCategory::HeavyInfantry, 2},
     {"egerus", LossCategory::LightInfantry, 1},     {"eger", LossCategory::LightInfantry, 1},
     {"egerpr", LossCategory::LightInfantry, 1},     {"jagger", LossCategory::LightInfantry, 1},
-    {"stpeter_mob", LossCategory::LightInfantry, 1}, {"GroupSign"},
-    {"Thing"},
+    {"stpeter_mob", LossCategory::LightInfantry, 1},
+    {"GroupSign", LossCategory::NotCounted, 0, 0, nullptr, nullptr, &maplib_test::kStandInSign},
+    {"Thing", LossCategory::NotCounted, 0, 0, nullptr, nullptr, &maplib_test::kThing},
 };
 
 }  // namespace
@@ -88,11 +45,6 @@ constexpr auto kCodes = Codes(std::make_index_sequence<maplib::kInfantryProgramC
 
 }  // namespace
 
-std::vector<SignCall>& SignCalls() {
-  static std::vector<SignCall> calls;
-  return calls;
-}
-
 const MissionLibraryExports& LinkedLibrary() {
   static const MissionLibraryExports exports = fakehost::LinkedLibrary();
   return exports;
@@ -104,15 +56,6 @@ std::vector<InfantryProgram> AllPrograms() {
   std::vector<InfantryProgram> all;
   for (size_t i = 0; i < maplib::kInfantryProgramCount; ++i) all.push_back(static_cast<InfantryProgram>(i));
   return all;
-}
-
-void PlaceAt(Entity& e, const Vec3& at, const Vec3& facing) {
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[0] = facing.x, m.m[1] = facing.y, m.m[2] = 0.0f;
-  m.m[4] = -facing.y, m.m[5] = facing.x, m.m[6] = 0.0f;
-  m.m[12] = at.x, m.m[13] = at.y, m.m[14] = at.z;
-  e.Transform = m;
 }
 
 Vec3 FacingOf(const Entity& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], e.Transform.m[2]); }

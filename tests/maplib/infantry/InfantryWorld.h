@@ -15,6 +15,7 @@
 #include "maplib/Infantry.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSignFields.h"
+#include "tests/maplib/StandIns.h"
 #include "tests/support/FakeHost.h"
 
 namespace infantry_test {
@@ -23,13 +24,8 @@ using maplib::Infantry;
 using maplib::InfantryCode;
 using maplib::InfantryProgram;
 
-// A command the stand-in controller received; b read as a squad number.
-struct SignCall {
-  uint32_t controller;
-  int32_t code;
-  int32_t squad;  // what b points to, or -1 for a null b
-};
-std::vector<SignCall>& SignCalls();
+using maplib_test::SignCall;
+using maplib_test::SignCalls;
 
 // The exports of the frame linked into the test.
 const MissionLibraryExports& LinkedLibrary();
@@ -43,8 +39,7 @@ std::vector<InfantryProgram> AllPrograms();
 constexpr int32_t kEngaged = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 
-// The facing (row 0) and position (row 3) of a record standing upright.
-void PlaceAt(Entity& e, const Vec3& at, const Vec3& facing);
+using maplib_test::PlaceAt;
 Vec3 FacingOf(const Entity& e);
 
 // Gives the model index of the record's model in its program's list, or -1.

@@ -547,11 +547,17 @@ TEST_F(Kit, ReferencesResolveByIdAtEachUse) {
   EXPECT_EQ(maplib::Resolve(ref), nullptr);
 }
 
-TEST_F(Kit, EndMissionWritesExit) {
+TEST_F(Kit, EndMissionWritesExitOnlyWhileItIsZero) {
   maplib::EndMission(maplib::MissionResult::Won);
   EXPECT_EQ(host.exitCode, 6);
   maplib::EndMission(maplib::MissionResult::Lost);
+  EXPECT_EQ(host.exitCode, 6) << "the first decision stands";
+  host.exitCode = 0;  // the player chose to play on
+  maplib::EndMission(maplib::MissionResult::Lost);
   EXPECT_EQ(host.exitCode, 5);
+  host.exitCode = 10;  // the mission map is open
+  maplib::EndMission(maplib::MissionResult::Won);
+  EXPECT_EQ(host.exitCode, 10);
 }
 
 // ---- Handler tables ----

@@ -1,7 +1,8 @@
 // The nineteen mission libraries as the game knows them: file name, the
 // programs of the whole table in order, the end row's category and the
 // build date. A library holds the rows of this table whose programs are
-// built so far (kBuiltPrograms), in this order.
+// built so far (kBuiltPrograms, and a mission's own kBuiltMissionPrograms),
+// in this order.
 #pragma once
 
 #include <cstdint>
@@ -129,6 +130,25 @@ inline constexpr Library kLibraries[] = {
 inline constexpr const char* kBuiltPrograms[] = {
     "Tree",       "Stuff",       "Building",   "Ambient",  "trooperf", "trooperus",  "troopervur",
     "grenader",   "troopera",    "trooperaus", "landwer",  "trooperizm", "trooperlit", "trooperp",
-    "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob"};
+    "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob", "GroupSign",
+    "mtrigger",
+    // cavalry: horses, then riders
+    "horse_6gusar", "horse_7gusar", "horse_carabiner", "horse_eger", "horse_ahgusar", "horse_sumgusar",
+    "horse_grodgusar", "horse_gusara", "horse_kazak", "horse_kazak2", "horse_ulanf", "horse_ulanp", "horse_ulan2",
+    "horse_ulan3", "horse_ulanr", "horse_ulanaus", "horse_ulanlit", "horse_dragun", "horse_draguna",
+    "horse_dorvacyr", "horse_astracyr", "horse_saxcyr", "horse_royalcyr", "horse_auscyr",
+    "f7gusar", "carabiner", "dorvacyr", "sumgusar", "ahgusar", "astracyr", "royalcyr", "saxcyr", "dragun",
+    "kazak2", "ulanf", "ulanp", "f6gusar", "freger", "gusara", "grod_gusar", "auscyr", "draguna", "kazak",
+    "ulan2", "ulan3", "ulanr", "ulanaus", "ulanlit"};
+
+// Programs of a mission's own code (its triggers), built in that library only.
+struct MissionPrograms {
+  const char* mission;
+  const char* programs;  // separated by blanks
+};
+inline constexpr MissionPrograms kBuiltMissionPrograms[] = {
+    {"map12", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7 trigger8 trigger9"},
+    {"map18", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7"},
+};
 
 }  // namespace libraries_test

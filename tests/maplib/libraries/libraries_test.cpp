@@ -36,16 +36,22 @@ std::vector<std::string> Words(const char* text) {
   return out;
 }
 
-bool Built(const std::string& name) {
+bool Built(const Library& library, const std::string& name) {
   const auto& built = libraries_test::kBuiltPrograms;
-  return std::find(std::begin(built), std::end(built), name) != std::end(built);
+  if (std::find(std::begin(built), std::end(built), name) != std::end(built)) return true;
+  for (const auto& own : libraries_test::kBuiltMissionPrograms) {
+    if (std::strcmp(own.mission, library.mission) != 0) continue;
+    const std::vector<std::string> names = Words(own.programs);
+    if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  }
+  return false;
 }
 
 // The rows a library holds now: its whole table's rows whose code is built.
 std::vector<std::string> ExpectedRows(const Library& library) {
   std::vector<std::string> rows;
   for (const std::string& name : Words(library.programs)) {
-    if (Built(name)) rows.push_back(name);
+    if (Built(library, name)) rows.push_back(name);
   }
   return rows;
 }
@@ -298,7 +304,9 @@ TEST_P(MissionLibrary, ASceneryWorldLoadsAsItWasSaved) {
   }
   file.Rewind();
   ASSERT_TRUE(host->LoadObjects(file));
-  const std::vector<Entity*> after = host->Entities();
+  // The loader adds the squad controllers that the file lacks.
+  std::vector<Entity*> after = host->Entities();
+  std::erase_if(after, [](const Entity* e) { return e->Kind == EntityKind::GroupSign; });
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size(); ++i) {
     EntityState s = *after[i];

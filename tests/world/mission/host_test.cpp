@@ -77,10 +77,17 @@ TEST_F(HostTest, ConnectingHandsOverTheTableInSlotOrder) {
                              reinterpret_cast<const void*>(t.MemAlloc)}) {
     EXPECT_NE(filled, nullptr);
   }
+  // The squad lists are the game object's.
+  ASSERT_TRUE(game().groupLists.Append(3, 77));
+  EXPECT_EQ(t.GroupSize(3), 1);
+  EXPECT_EQ(t.GroupMember(3, 0), 77);
+  EXPECT_EQ(t.GroupMember(3, 1), -1);
+  EXPECT_EQ(t.GroupSize(40), 0);
+  EXPECT_EQ(t.GroupMember(-1, 0), -1);
   // The queries, effects and variables of the running world come with the
   // simulation; the unused slots are always null.
   const void* const* slots = reinterpret_cast<const void* const*>(&t);
-  for (int32_t slot : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 23, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+  for (int32_t slot : {4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17, 18, 23, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
                        40}) {
     EXPECT_EQ(slots[slot], nullptr) << "slot " << slot;
   }

@@ -1,0 +1,113 @@
+// A battle that ends a mission on the fake host: ten line soldiers of the
+// player, sent by a click on the opponent's flag, against ten light
+// infantrymen, with a master trigger that counts one squad a side, until one
+// side panics or is destroyed. The random sequence starts afresh, so the run
+// is the same every time; the checks hold for either outcome.
+#include <algorithm>
+
+#include "platform/random.h"
+#include "tests/maplib/squads/SquadWorld.h"
+
+namespace squads_test {
+namespace {
+
+constexpr int32_t kPlayer = 0, kOpponent = 15;
+constexpr int32_t kSoldiers = 10;
+
+struct BattleWorld : SquadWorld {
+  void TestBody() override {}
+  BattleWorld() {
+    gRules = maplib::MasterTriggerRules{maplib::MasterTriggerForm::SquadCount, 1, 1};
+    Trigger();
+    for (int i = 0; i < kSoldiers; ++i) {
+      host.Place("trooperf", [&](Entity& r) {
+        r.Group = kPlayer;
+        PlaceAt(r, Vec3(0.0f, 40.0f * i, 0.0f), Vec3(1, 0, 0));
+        r.Points[0] = EntityPosition(r);  // as a soldier read from a mission file stands
+      });
+      host.Place("egerus", [&](Entity& r) {
+        r.Group = kOpponent;
+        PlaceAt(r, Vec3(450.0f, 40.0f * i, 0.0f), Vec3(-1, 0, 0));
+        r.Points[0] = EntityPosition(r);
+      });
+    }
+    Rebirth();
+    host.SetHitVolume(kOpponent, 10.0f, 20.0f);
+    host.Tick(0.005f);
+  }
+  // The player clicks the opponent's flag with the squad selected.
+  void ClickOpponentFlag() {
+    const Vec3 flag = EntityPosition(*Sign(kOpponent));
+    const Vec3 origin(flag.x, flag.y, flag.z + 200.0f), down(0.0f, 0.0f, -1.0f);
+    Entity* sign = Sign(kPlayer);
+    sign->Select(sign);
+    sign->Command(sign, maplib::SquadCode::ClickAttack, reinterpret_cast<intptr_t>(&origin),
+                  reinterpret_cast<intptr_t>(&down));
+  }
+};
+
+int32_t Count(const std::vector<fakehost::Loss>& losses, const char* program) {
+  return static_cast<int32_t>(std::count_if(losses.begin(), losses.end(),
+                                            [&](const fakehost::Loss& l) { return l.program == program; }));
+}
+
+TEST(SquadBattle, TenLineSoldiersAgainstTenLightInfantryEndTheMission) {
+  BattleWorld w;
+  ASSERT_EQ(w.host.GroupSize(kPlayer), kSoldiers);
+  ASSERT_EQ(w.host.GroupSize(kOpponent), kSoldiers);
+  w.ClickOpponentFlag();
+  ASSERT_EQ(w.Sign(kPlayer)->Think, &maplib::group_sign::EngageThink);
+  const bool ended = w.host.RunUntil([&] { return w.host.exitCode != 0; }, 0.005f, 400000);
+  ASSERT_TRUE(ended) << "no side gave up; player " << w.host.GroupSize(kPlayer) << ", opponent "
+                     << w.host.GroupSize(kOpponent);
+  const int32_t exit = w.host.exitCode;
+  ASSERT_TRUE(exit == 5 || exit == 6) << exit;
+
+  // The first report decided: the opponent's (even codes) wins, the player's loses.
+  const std::vector<int32_t> reports = w.Reports();
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front() % 2 == 0, exit == 6) << reports.front();
+  const int32_t decisive = reports.front();
+  EXPECT_TRUE(decisive <= 3) << "a panic or a destruction, not a recovery: " << decisive;
+
+  // The squad messages tell the same story.
+  const std::string expected = decisive == 0   ? "Отряд противника уничтожен.\n"
+                               : decisive == 1 ? "Отряд #0 уничтожен.\n"
+                               : decisive == 2 ? "Отряд противника паникует.\n"
+                                               : "Отряд #0 впал в панику.\n";
+  EXPECT_NE(std::find(w.host.messages.begin(), w.host.messages.end(), expected), w.host.messages.end());
+  ASSERT_FALSE(w.host.messages.empty());
+  EXPECT_EQ(w.host.messages.front(), "Отряд #0 вступил в бой.\n");
+
+  // The losing side lost men, and the tally counts every body removed.
+  const int32_t playerDead = kSoldiers - w.host.GroupSize(kPlayer);
+  const int32_t opponentDead = kSoldiers - w.host.GroupSize(kOpponent);
+  EXPECT_GT(exit == 6 ? opponentDead : playerDead, 0);
+  const int32_t trooperLosses = Count(w.host.losses, "trooperf");
+  const int32_t egerLosses = Count(w.host.losses, "egerus");
+  EXPECT_LE(trooperLosses, playerDead);
+  EXPECT_LE(egerLosses, opponentDead);
+  EXPECT_EQ(w.host.stats[12 + 2], trooperLosses) << "the player's heavy infantry";
+  EXPECT_EQ(w.host.stats[12 + 3], -2 * trooperLosses);
+  EXPECT_EQ(w.host.stats[0], egerLosses) << "the opponent's light infantry";
+  EXPECT_EQ(w.host.stats[1], egerLosses);
+  for (const fakehost::Loss& l : w.host.losses) {
+    EXPECT_TRUE(l.program == "trooperf" || l.program == "egerus") << l.program;
+  }
+  // The fight goes on after the decision: every soldier is alive in his
+  // squad, a body still lying, or a loss in the tally.
+  for (int i = 0; i < 400; ++i) w.host.Tick(0.005f);
+  EXPECT_EQ(w.host.exitCode, exit) << "the first decision stands";
+  for (const auto& [squad, program] : {std::pair{kPlayer, "trooperf"}, std::pair{kOpponent, "egerus"}}) {
+    int32_t lying = 0;
+    for (const Entity* e : w.host.Entities()) lying += std::string(e->ProgramName) == program && e->Dead != 0;
+    EXPECT_EQ(w.host.GroupSize(squad) + lying + Count(w.host.losses, program), kSoldiers) << program;
+  }
+  EXPECT_GT(Count(w.host.losses, "trooperf") + Count(w.host.losses, "egerus"), 0);
+  EXPECT_EQ(w.host.stats[12 + 2], Count(w.host.losses, "trooperf"));
+  EXPECT_EQ(w.host.stats[0], Count(w.host.losses, "egerus"));
+}
+
+}  // namespace
+}  // namespace squads_test
+
