@@ -33,11 +33,21 @@ ProgInfo RowFor(const MissionRow& row, const ProgramDef& program) {
                   row.reserved};
 }
 
+// A program of the mission's own code under a row's name, or null.
+const ProgramDef* OwnProgram(const char* name) {
+  if (kMission.ownPrograms == nullptr) return nullptr;
+  for (const ProgramDef* program : kMission.ownPrograms->programs) {
+    if (program != nullptr && std::strcmp(program->name, name) == 0) return program;
+  }
+  return nullptr;
+}
+
 ProgramTable BuildTable() {
   ProgramTable table{};
   for (const MissionRow& row : kMission.rows) {
     if (table.count == kMaxProgramRows || IsEnd(row.name)) break;
-    const ProgramDef* program = row.program ? row.program : FindOfferedProgram(row.name);
+    const ProgramDef* program = row.program ? row.program : OwnProgram(row.name);
+    if (program == nullptr) program = FindOfferedProgram(row.name);
     if (program == nullptr || program->init == nullptr) continue;  // not built into this library
     table.rows[table.count++] = RowFor(row, *program);
   }

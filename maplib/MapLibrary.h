@@ -4,8 +4,8 @@
 // defines kMission: its table's rows in order with loss category, points and
 // reserved word, optionally its own lists or program for a row. At the first
 // export call the frame builds the table from kMission, taking each row's
-// code from the program offered under its name; a row whose program is not
-// built is left out. The table never changes after that. The frame's one
+// code from the mission's own programs (its triggers) or else the program
+// offered under its name; a row whose program is not built is left out. The table never changes after that. The frame's one
 // mutable item is the host pointer kept by aiDllConnect: every call into the
 // game goes through Host(). Main thread only.
 #pragma once
@@ -41,6 +41,12 @@ struct ProgramDef {
   const HandlerTable* handlers = nullptr;
 };
 
+// Programs of a mission's own code (its trigger programs), found by their
+// rows' names before the offered programs.
+struct ProgramList {
+  std::span<const ProgramDef* const> programs;
+};
+
 // One row of a mission's table as its data file lists it.
 struct MissionRow {
   const char* name;
@@ -67,6 +73,8 @@ struct MissionDescription {
   // trigger (null: the shared controller; a master trigger that ends nothing).
   const SquadMission* squads = nullptr;
   const MasterTriggerRules* masterTrigger = nullptr;
+  // The mission's own programs (null: none).
+  const ProgramList* ownPrograms = nullptr;
 };
 
 // Defined by each mission's data file (and by tests that link the frame).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -21,20 +22,7 @@ std::string& GameFolderStorage() {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::vector<std::string> SplitComponents(std::string_view name) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (char c : name) {
-    if (IsSeparator(c)) {
-      if (!current.empty()) parts.push_back(std::move(current));
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  if (!current.empty()) parts.push_back(std::move(current));
-  return parts;
-}
+std::vector<std::string> SplitComponents(std::string_view name) { return SplitList(name, "/\\"); }
 
 // The entry of folder that matches the component: exact first, then without
 // regard to case. Data names are code page 1251, names on disk UTF-8.

@@ -6,7 +6,6 @@
 #include FT_MODULE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -112,7 +111,7 @@ std::shared_ptr<FaceFile> OpenFaceFile(Library& lib, const std::string& path) {
   file->underlineThickness = f->underline_thickness;
   file->strikeoutPosition = file->unitsPerEm / 4;
   file->strikeoutSize = file->underlineThickness;
-  // Windows measures cells by the OS/2 ascent and descent; so do we.
+  // A cell is measured by the face's OS/2 ascent and descent where it has them.
   if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
     if (os2->usWinAscent + os2->usWinDescent > 0) {
       file->winAscent = os2->usWinAscent;
@@ -167,8 +166,7 @@ FontMetrics MetricsFor(const FaceFile* file, int em, long xScale26_6) {
 
 FontFamily FamilyOfFace(std::string_view faceName) {
   for (const FaceName& entry : kFaceTable)
-    if (faceName.size() == std::char_traits<char>::length(entry.name) &&
-        strncasecmp(entry.name, faceName.data(), faceName.size()) == 0)
+    if (Cp1251SameText(entry.name, faceName))
       return entry.family;
   return FontFamily::Sans;
 }
@@ -199,7 +197,7 @@ std::shared_ptr<FontFace> FontFace::Get(const FontRequest& request) {
   std::lock_guard guard(lib.lock);
   if (!request.face.empty() && family == FontFamily::Sans && lib.reported.insert("face:" + request.face).second) {
     bool known = false;
-    for (const FaceName& entry : kFaceTable) known |= strcasecmp(entry.name, request.face.c_str()) == 0;
+    for (const FaceName& entry : kFaceTable) known |= Cp1251SameText(entry.name, request.face);
     if (!known) ReportDrawing("fonts: no face stands in for \"%s\"; the sans face is used\n", request.face.c_str());
   }
   std::shared_ptr<FaceFile> file = OpenFaceFile(lib, path);

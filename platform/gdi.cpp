@@ -13,25 +13,23 @@
 #include <utility>
 
 #include "platform/fonts.h"
+#include "platform/reporter.h"
 
 namespace platform {
 
 // ---- Reporter ----
 
 namespace {
-std::atomic<void (*)(const char*)> gReporter{nullptr};
+Reporter gReporter;
 }  // namespace
 
-void SetDrawingReporter(void (*reporter)(const char* line)) { gReporter.store(reporter); }
+void SetDrawingReporter(void (*reporter)(const char* line)) { gReporter.SetSink(reporter); }
 
 void ReportDrawing(const char* format, ...) {
-  char line[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  gReporter.VPrintf(format, args);
   va_end(args);
-  if (auto* reporter = gReporter.load()) reporter(line);
-  else std::fputs(line, stderr);
 }
 
 // ---- Object bookkeeping ----
@@ -858,7 +856,7 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics) {
   t.tmItalic = m.italic ? 1 : 0;
   t.tmUnderlined = logical.lfUnderline ? 1 : 0;
   t.tmStruckOut = logical.lfStrikeOut ? 1 : 0;
-  // Bit 0 set means variable pitch (as the system defines it); 2 vector, 4
+  // Bit 0 set means variable pitch (the bit is inverted from its name); 2 vector, 4
   // TrueType; the high half the family: modern (fixed), swiss or roman.
   constexpr BYTE kVariable = 0x01, kVector = 0x02, kTrueType = 0x04;
   constexpr BYTE kFamily[] = {0x20, 0x30, 0x10};
@@ -912,8 +910,8 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     DrawTextLine(surface, clip, s, x, y, line, length);
     y += lineHeight;
   }
-  // As the system does: with vertical placement, the offset from the top of
-  // the rectangle to the bottom of the text; otherwise the text's height.
+  // With vertical placement the result is the offset from the top of the
+  // rectangle to the bottom of the text; otherwise the text's height.
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM))) return firstY + lineHeight - box.top;
   return y - firstY;
 }

@@ -1,16 +1,15 @@
 #include "platform/library.h"
 
 #include <dlfcn.h>
-#include <strings.h>
 
+#include "platform/cp1251.h"
 #include "platform/files.h"
 
 namespace platform {
 namespace {
 
 bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         strncasecmp(text.data() + text.size() - tail.size(), tail.data(), tail.size()) == 0;
+  return text.size() >= tail.size() && Cp1251SameText(text.substr(text.size() - tail.size()), tail);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -34,18 +35,11 @@ constexpr int64_t kLargestNumber = 1000000;
 
 using Words = std::vector<std::string>;
 
+// The command's words in lower case (the command language ignores case).
 Words SplitWords(const char* command) {
-  Words words;
-  std::string word;
-  for (const char* c = command; *c; ++c) {
-    if (std::isspace(static_cast<unsigned char>(*c))) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
-    } else {
-      word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*c))));
-    }
-  }
-  if (!word.empty()) words.push_back(std::move(word));
+  Words words = SplitList(command, kWhiteSpace);
+  for (std::string& word : words)
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return words;
 }
 

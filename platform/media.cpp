@@ -16,6 +16,8 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 
+#include "platform/reporter.h"
+
 namespace platform {
 namespace {
 
@@ -25,20 +27,19 @@ constexpr int64_t kVideoSeekFrames = 48;
 constexpr int64_t kSoundSeekSamples = 4 * 48000;
 constexpr int kMaxScaledSide = 16384;
 constexpr uint16_t kMaxOutputChannels = 2;
+// The sound a media file may hold: rates and channel counts beyond these are
+// taken for a damaged header.
+constexpr int kLowestSampleRate = 1;
+constexpr int kHighestSampleRate = 384000;
+constexpr int kMostSourceChannels = 8;
 
-std::atomic<void (*)(const char*)> gReporter{nullptr};
+Reporter gReporter;
 
-void Report(const char* format, ...) {
-  char line[1024];
+__attribute__((format(printf, 1, 2))) void Report(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  gReporter.VPrintf(format, args);
   va_end(args);
-  if (auto* reporter = gReporter.load()) {
-    reporter(line);
-  } else {
-    std::fputs(line, stderr);
-  }
 }
 
 // FFmpeg's own messages would go to stderr in its words; problems are
@@ -219,7 +220,7 @@ AVPixelFormat FullRangeBase(AVPixelFormat format, bool& fullRange) {
 
 }  // namespace
 
-void SetMediaReporter(void (*reporter)(const char* line)) { gReporter.store(reporter); }
+void SetMediaReporter(void (*reporter)(const char* line)) { gReporter.SetSink(reporter); }
 
 bool ProbeMedia(const std::string& path, std::vector<MediaKind>& streams) {
   streams.clear();
@@ -497,15 +498,19 @@ std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, int stream
   auto state = std::make_unique<State>();
   if (!state->decoding.Open(path, stream, AVMEDIA_TYPE_AUDIO)) return nullptr;
   const AVCodecContext* codec = state->decoding.codec.get();
-  if (codec->sample_rate <= 0) {
-    Report("media: the sound of %s has no sample rate\n", path.c_str());
+  // A header may declare any rate and channel count; the resampler would
+  // spend minutes and gigabytes on a damaged one.
+  const int sourceChannels = codec->ch_layout.nb_channels;
+  if (codec->sample_rate < kLowestSampleRate || codec->sample_rate > kHighestSampleRate || sourceChannels < 1 ||
+      sourceChannels > kMostSourceChannels) {
+    Report("media: the sound of %s is damaged: %d Hz, %d channels\n", path.c_str(), codec->sample_rate,
+           sourceChannels);
     return nullptr;
   }
   state->inputRate = static_cast<uint32_t>(codec->sample_rate);
   state->rate = rate ? rate : state->inputRate;
-  const int sourceChannels = codec->ch_layout.nb_channels > 0 ? codec->ch_layout.nb_channels : 1;
   state->channels = channels ? channels : static_cast<uint16_t>(std::min<int>(sourceChannels, kMaxOutputChannels));
-  if (state->channels > kMaxOutputChannels || !state->MakeResampler()) {
+  if (state->channels > kMaxOutputChannels || state->rate > uint32_t(kHighestSampleRate) || !state->MakeResampler()) {
     Report("media: cannot convert the sound of %s\n", path.c_str());
     return nullptr;
   }

@@ -1,6 +1,5 @@
 #include "platform/profile.h"
 
-#include <strings.h>
 
 #include <cstring>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/cp1251.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -63,7 +63,7 @@ std::vector<Line> ReadLines(const std::string& path) {
   return lines;
 }
 
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool SameName(std::string_view a, const char* b) { return Cp1251SameText(a, b); }
 
 // Index of the section header, or -1.
 int FindSection(const std::vector<Line>& lines, const char* section) {
@@ -105,7 +105,7 @@ int ParseProfileInt(const std::string& text) {
     char c = text[i];
     unsigned digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
     if (digit >= base) break;
-    value = value * base + digit;  // wraps like the 32-bit reader it stands in for
+    value = value * base + digit;  // a number past 32 bits wraps around
   }
   return static_cast<int>(negative ? 0u - value : value);
 }

@@ -1,6 +1,5 @@
 #include "platform/registry.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/cp1251.h"
 #include "platform/files.h"
 
 namespace platform {
@@ -42,7 +42,7 @@ std::string ConfigHome() {
   return std::string(home && *home ? home : ".") + "/.config";
 }
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameName(std::string_view a, std::string_view b) { return Cp1251SameText(a, b); }
 
 std::string NormaliseKeyPath(std::string path) {
   for (char& c : path)
@@ -187,7 +187,7 @@ bool KeyExists(std::vector<Key>& keys, const std::string& path) {
   if (path.empty() || FindKey(keys, path)) return true;
   for (const Key& key : keys)
     if (key.path.size() > path.size() && key.path[path.size()] == '\\' &&
-        strncasecmp(key.path.c_str(), path.c_str(), path.size()) == 0)
+        SameName(std::string_view(key.path).substr(0, path.size()), path))
       return true;
   return false;
 }

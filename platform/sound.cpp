@@ -1,6 +1,7 @@
 #include "platform/sound.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -76,8 +77,11 @@ struct SoundVoice {
   bool playing = false;
   bool looping = false;
   Fixed position = 0;
+  // A Lock hands out a copy of the range; Unlock writes it back.
   bool locked = false;
   SoundLockParts lockParts;
+  uint32_t lockOffset = 0;
+  std::unique_ptr<uint8_t[]> staging;
 
   uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(samples.get()); }
   Fixed End() const { return static_cast<Fixed>(frames) << kFractionBits; }
@@ -242,10 +246,31 @@ std::shared_ptr<SoundCore> MakeCore(bool null, uint32_t rate) {
   return core;
 }
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// alsa-lib prints every configuration error on stderr, a screenful on a
+// machine without a sound card, while SDL tries its drivers in turn. Its
+// handler is set before SDL loads the library; SDL's dlopen then finds the
+// same instance, which stays loaded so the handler outlives every device.
+void QuietAlsa() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+  });
+}
+
+bool InitSdlAudio() {
+  QuietAlsa();
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 // Opens an SDL output (null name: the system's default); 0 when it fails.
 // The audio subsystem stays initialised while the device is open.
 uint32_t OpenSdlOutput(const char* name, SoundCore* core, uint32_t& rate) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+  if (!InitSdlAudio()) return 0;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(kSoundOutputRate);
   want.format = AUDIO_S16SYS;
@@ -268,7 +293,7 @@ uint32_t OpenSdlOutput(const char* name, SoundCore* core, uint32_t& rate) {
 // ---- enumeration
 
 void EnumerateSoundDevices(const std::function<bool(const SoundDeviceEntry&)>& visit) {
-  const bool useSdl = !NoDeviceRequested() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const bool useSdl = !NoDeviceRequested() && InitSdlAudio();
   SoundDeviceEntry entry;
   entry.description = kDefaultSoundDeviceDescription;
   entry.module = useSdl && SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "null";
@@ -374,30 +399,35 @@ SoundBuffer::SoundBuffer(std::shared_ptr<SoundCore> core, std::unique_ptr<SoundV
 
 SoundBuffer::~SoundBuffer() {
   std::lock_guard lock(core_->mutex);
-  if (voice_->locked) core_->mutex.unlock();
   SoundCore::Forget(core_->voices, voice_.get());
 }
 
 uint32_t SoundBuffer::Size() const { return voice_->bytes; }
 
+// The caller writes into a staging copy of the range, so the mixer never
+// waits for a lock holder (nor falls silent when one never unlocks).
 bool SoundBuffer::Lock(uint32_t offset, uint32_t bytes, SoundLockParts& parts) {
   SoundVoice& v = *voice_;
-  core_->mutex.lock();
-  if (v.locked || offset >= v.bytes || bytes == 0 || bytes > v.bytes) {
-    core_->mutex.unlock();
-    return false;
-  }
+  if (offset >= v.bytes || bytes == 0 || bytes > v.bytes) return false;
+  std::unique_ptr<uint8_t[]> staging(new (std::nothrow) uint8_t[bytes]);
+  if (!staging) return false;
+  std::lock_guard lock(core_->mutex);
+  if (v.locked) return false;
   core_->CatchUp();
   parts = SoundLockParts{};
-  parts.part1 = v.Bytes() + offset;
+  parts.part1 = staging.get();
   parts.bytes1 = std::min(bytes, v.bytes - offset);
+  std::memcpy(parts.part1, v.Bytes() + offset, parts.bytes1);
   if (parts.bytes1 < bytes) {
-    parts.part2 = v.Bytes();
+    parts.part2 = staging.get() + parts.bytes1;
     parts.bytes2 = bytes - parts.bytes1;
+    std::memcpy(parts.part2, v.Bytes(), parts.bytes2);
   }
   v.locked = true;
   v.lockParts = parts;
-  return true;  // the mixer stays locked out until Unlock
+  v.lockOffset = offset;
+  v.staging = std::move(staging);
+  return true;
 }
 
 bool SoundBuffer::Unlock(const SoundLockParts& parts, uint32_t written1, uint32_t written2) {
@@ -406,8 +436,12 @@ bool SoundBuffer::Unlock(const SoundLockParts& parts, uint32_t written1, uint32_
   if (!v.locked || parts.part1 != v.lockParts.part1 || parts.part2 != v.lockParts.part2 ||
       written1 > v.lockParts.bytes1 || written2 > v.lockParts.bytes2)
     return false;
+  core_->CatchUp();
+  std::memcpy(v.Bytes() + v.lockOffset, v.lockParts.part1, written1);
+  if (written2) std::memcpy(v.Bytes(), v.lockParts.part2, written2);
   v.locked = false;
-  core_->mutex.unlock();  // the lock taken by Lock
+  v.lockParts = SoundLockParts{};
+  v.staging.reset();
   return true;
 }
 

@@ -95,11 +95,12 @@ class SoundBuffer {
   SoundBuffer& operator=(const SoundBuffer&) = delete;
 
   uint32_t Size() const;
-  // Makes bytes from offset writable; fails when offset is not inside the
-  // buffer, bytes is 0 or larger than the buffer, or the buffer is locked.
-  // While a buffer is locked the device's mixing waits: unlock at once.
+  // Hands out a copy of bytes from offset to write into; fails when offset
+  // is not inside the buffer, bytes is 0 or larger than the buffer, or the
+  // buffer is locked. The buffer plays on from its old samples meanwhile.
   bool Lock(uint32_t offset, uint32_t bytes, SoundLockParts& parts);
-  // Fails unless parts are those of the lock and each written length fits.
+  // Writes the first written1 and written2 bytes of the parts back into the
+  // buffer; fails unless parts are those of the lock and each length fits.
   bool Unlock(const SoundLockParts& parts, uint32_t written1, uint32_t written2);
   // Plays from the current position; once stops at the buffer's end with the
   // position back at 0, looped wraps to the start. Playing a playing buffer

@@ -10,8 +10,9 @@
 // pointer to the deepest enabled, shown window under it, and closing as the
 // close system command. Gaining and losing the screen's focus post the
 // activation message to the root; the tree's active window is left alone.
-// Windows without a render component (the patcher's dialogs, the start-up log
-// window) are built this way: a tree of in-process windows drawn into a
+// Windows without a render component (the patcher's dialogs) are built this
+// way (the start-up log window, on a thread of its own while the main thread
+// makes its SDL windows, is a side window of side_window.h instead): a tree of in-process windows drawn into a
 // surface that a surface window shows.
 //
 // A surface window belongs to the thread that opened it: only that thread may

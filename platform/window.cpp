@@ -1,7 +1,6 @@
 #include "platform/window.h"
 
 #include <SDL.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,7 +48,7 @@ namespace {
 
 using Lock = std::lock_guard<std::mutex>;
 
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool SameName(std::string_view a, const char* b) { return Cp1251SameText(a, b); }
 
 std::vector<window_state::RegisteredClass>::iterator FindClass(State& s, const char* name) {
   return std::find_if(s.classes.begin(), s.classes.end(), [&](const auto& c) { return SameName(c.name, name); });

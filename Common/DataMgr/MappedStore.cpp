@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
+#include "core/services/Log.h"
 #include "core/services/Memory.h"
 #include "platform/files.h"
 
@@ -50,12 +53,22 @@ bool MappedStore::Reserve(uint64_t length) {
 
 // The view grows in steps that at least double it, so a run of Puts remaps
 // a few times instead of once per value; Close cuts the file back to its
-// directory's end.
+// directory's end. A growth that fails keeps the old view.
 bool MappedStore::Grow(uint64_t length) {
-  if (view_ && length <= viewLength_) return true;
+  if (!view_) return false;
+  if (length <= viewLength_) return true;
+  if (length > UINT32_MAX) return false;
   uint64_t capacity = std::max<uint64_t>(length, uint64_t(viewLength_) * 2);
   capacity = std::min<uint64_t>((capacity + kStoreGrowthStep - 1) / kStoreGrowthStep * kStoreGrowthStep, UINT32_MAX);
-  return Map(std::max(capacity, length));
+  if (!Reserve(capacity)) {
+    capacity = length;
+    if (!Reserve(capacity)) return false;
+  }
+  void* view = mremap(view_, viewLength_, static_cast<size_t>(capacity), MREMAP_MAYMOVE);
+  if (view == MAP_FAILED) return false;
+  view_ = static_cast<uint8_t*>(view);
+  viewLength_ = static_cast<size_t>(capacity);
+  return true;
 }
 
 bool MappedStore::Map(uint64_t length) {
@@ -86,66 +99,103 @@ bool MappedStore::Open(const char* path) {
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || fstat(fd_, &st) != 0) return Fail();
   fileLength_ = static_cast<uint64_t>(st.st_size);
 
-  if (fileLength_ == 0) {
-    if (!Map(kStoreHeaderSize)) return Fail();
-    WriteWord(view_, 0);
-    dataEnd_ = kStoreHeaderSize;
-    directoryWhole_ = true;
-    return true;
-  }
-  if (fileLength_ < kStoreHeaderSize || fileLength_ > UINT32_MAX || !Map(fileLength_)) return Fail();
+  if (fileLength_ == 0) return StartEmpty(path, nullptr);
+  if (fileLength_ < kStoreHeaderSize) return StartEmpty(path, "shorter than its header");
+  if (fileLength_ > UINT32_MAX) return StartEmpty(path, "longer than 4 GiB");
+  if (!Map(fileLength_)) return Fail();
   const uint32_t d = ReadWord(view_);
   if (d == 0) {
-    dataEnd_ = static_cast<uint32_t>(fileLength_);
-    directoryWhole_ = true;
-    return true;
+    // Only a Put that has not been followed by Close leaves bytes behind a 0.
+    if (fileLength_ == kStoreHeaderSize) return StartEmpty(path, nullptr);
+    return StartEmpty(path, "left mid-change by a program that ended without closing it");
   }
   // A directory inside the header would let the next Put overwrite the header.
-  if (d < kStoreHeaderSize || d >= fileLength_) return Fail();
+  if (d < kStoreHeaderSize || d > fileLength_) return StartEmpty(path, "its directory offset is out of the file");
+  // Values without a directory (D at the end) are left by no Close.
+  if (d == fileLength_ && d > kStoreHeaderSize) return StartEmpty(path, "without its directory");
+  if (const char* damage = ReadDirectory(d)) return StartEmpty(path, damage);
+  // The file stays as it is until a Put changes it; new values go where the
+  // directory is.
   directoryOffset_ = d;
-  if (!ReadDirectory(fileLength_)) return Fail();
-  directoryWhole_ = true;
-
-  // The directory moves into memory; new values go where it was.
-  Unmap();
-  if (ftruncate(fd_, d) != 0) return Fail();
-  fileLength_ = d;
   dataEnd_ = d;
-  directoryOffset_ = 0;
-  if (!Map(dataEnd_)) return Fail();
   return true;
 }
 
-bool MappedStore::ReadDirectory(uint64_t fileLength) {
-  const uint64_t d = directoryOffset_;
+// Reads the directory from d to the end of the file; the damage found, or
+// null when every record lies inside the values and none overlaps another.
+const char* MappedStore::ReadDirectory(uint32_t d) {
   uint64_t at = d;
-  while (at < fileLength) {
-    if (at + kStoreEntryHeadSize > fileLength) return false;
+  while (at < fileLength_) {
+    if (at + kStoreEntryHeadSize > fileLength_) return "an entry runs past the end of the file";
     MappedStoreRecord record{ReadWord(view_ + at), ReadWord(view_ + at + 4), ReadWord(view_ + at + 8), nullptr};
     const uint64_t keyAt = at + kStoreEntryHeadSize;
-    if (keyAt + record.keyLength > fileLength) return false;
-    if (record.offset < kStoreHeaderSize || uint64_t(record.offset) + record.length > d) return false;
+    if (keyAt + record.keyLength > fileLength_) return "a key runs past the end of the file";
+    if (record.offset < kStoreHeaderSize || uint64_t(record.offset) + record.length > d)
+      return "a value lies outside the values";
     record.key = static_cast<uint8_t*>(MemAlloc(record.keyLength));
-    if (!record.key) return false;
+    if (!record.key) return "no memory for its keys";
     std::memcpy(record.key, view_ + keyAt, record.keyLength);
     if (!directory_.Push(&record)) {
       MemFree(record.key);
-      return false;
+      return "no memory for its directory";
     }
     directorySize_ += kStoreEntryHeadSize + record.keyLength;
     at = keyAt + record.keyLength;
   }
+  return CheckOverlaps();
+}
+
+// Put moves values by the records' offsets, so two values that share bytes
+// would move each other's bytes and bring the data end below a value's end.
+const char* MappedStore::CheckOverlaps() const {
+  std::vector<std::pair<uint32_t, uint32_t>> spans;  // offset, length
+  spans.reserve(directory_.Count());
+  for (uint32_t i = 0; i < directory_.Count(); ++i) spans.emplace_back(Record(i)->offset, Record(i)->length);
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i].first < uint64_t(spans[i - 1].first) + spans[i - 1].second) return "two values overlap";
+  return nullptr;
+}
+
+// A store that cannot be read becomes a new, empty one: the file is cut to
+// its header. why is logged (null for a new file, which is no damage).
+bool MappedStore::StartEmpty(const char* path, const char* why) {
+  if (why) LogPrintf("MappedStore::Open(): %s is %s; it starts empty\n", path, why);
+  Unmap();
+  FreeDirectory();
+  if (ftruncate(fd_, 0) != 0) return Fail();
+  fileLength_ = 0;
+  if (!Map(kStoreHeaderSize)) return Fail();
+  WriteWord(view_, 0);
+  dataEnd_ = kStoreHeaderSize;
+  directoryOffset_ = 0;
+  changed_ = true;
   return true;
 }
 
-// A store that failed to open is closed without writing anything back: what
-// was read of a damaged directory is not trusted.
+// Before the first byte of the file changes, its header says "no records" on
+// disk, so a program that ends now leaves a store that opens (empty).
+bool MappedStore::MarkChanged() {
+  if (changed_) return true;
+  WriteWord(view_, 0);
+  if (msync(view_, kStoreHeaderSize, MS_SYNC) != 0) {
+    WriteWord(view_, directoryOffset_);
+    return false;
+  }
+  changed_ = true;
+  directoryOffset_ = 0;
+  return true;
+}
+
+// A store that failed to open is closed without writing anything back.
 bool MappedStore::Fail() {
-  directoryWhole_ = false;
+  changed_ = false;
   Close();
   return false;
 }
 
+// The directory behind the values, the file cut at its end and both synced;
+// only then the header names the directory.
 void MappedStore::WriteDirectory() {
   const uint64_t end = uint64_t(dataEnd_) + directorySize_;
   if (!Grow(end)) return;
@@ -158,10 +208,14 @@ void MappedStore::WriteDirectory() {
     if (record->keyLength) std::memcpy(view_ + at + kStoreEntryHeadSize, record->key, record->keyLength);
     at += kStoreEntryHeadSize + record->keyLength;
   }
-  WriteWord(view_, dataEnd_);
-  Unmap();
   // Values shortened by Put leave old bytes behind; the directory must end the file.
-  if (fileLength_ > end && ftruncate(fd_, static_cast<off_t>(end)) == 0) fileLength_ = end;
+  if (fileLength_ > end) {
+    if (ftruncate(fd_, static_cast<off_t>(end)) != 0) return;
+    fileLength_ = end;
+  }
+  if (msync(view_, static_cast<size_t>(end), MS_SYNC) != 0) return;
+  WriteWord(view_, dataEnd_);
+  msync(view_, kStoreHeaderSize, MS_SYNC);
 }
 
 void MappedStore::FreeDirectory() {
@@ -172,7 +226,7 @@ void MappedStore::FreeDirectory() {
 
 void MappedStore::Close() {
   if (fd_ >= 0) {
-    if (directoryWhole_) WriteDirectory();
+    if (changed_ && view_) WriteDirectory();
     Unmap();
     close(fd_);  // also releases the lock
   }
@@ -181,7 +235,7 @@ void MappedStore::Close() {
   fileLength_ = 0;
   dataEnd_ = 0;
   directoryOffset_ = 0;
-  directoryWhole_ = false;
+  changed_ = false;
 }
 
 // ---- values ----
@@ -198,40 +252,38 @@ int MappedStore::Find(const void* key, uint32_t keyLength) const {
 bool MappedStore::Put(const void* key, uint32_t keyLength, const void* value, uint32_t valueLength) {
   if (!view_ || (keyLength && !key) || (valueLength && !value)) return false;
   const int found = Find(key, keyLength);
-  if (found >= 0 && Record(found)->length == valueLength) {
-    if (valueLength) std::memcpy(view_ + Record(found)->offset, value, valueLength);
+  const MappedStoreRecord* old = found >= 0 ? Record(found) : nullptr;
+  // Offsets in the file are 32-bit: the values and the directory must fit.
+  const uint64_t oldEnd = old ? uint64_t(old->offset) + old->length : 0;
+  if (oldEnd > dataEnd_) return false;
+  const uint64_t end = uint64_t(dataEnd_) - (old ? old->length : 0) + valueLength;
+  const uint64_t directorySize = directorySize_ + (old ? 0 : kStoreEntryHeadSize + uint64_t(keyLength));
+  if (end + directorySize > UINT32_MAX || !MarkChanged()) return false;
+  if (old && old->length == valueLength) {
+    if (valueLength) std::memcpy(view_ + old->offset, value, valueLength);
     return true;
   }
-  // Offsets in the file are 32-bit: the values and the directory must fit.
-  const uint64_t freed = found >= 0 ? Record(found)->length : 0;
-  const uint64_t added = found >= 0 ? 0 : kStoreEntryHeadSize + uint64_t(keyLength);
-  if (uint64_t(dataEnd_) - freed + valueLength + directorySize_ + added > UINT32_MAX) return false;
-  uint8_t* keyCopy = nullptr;
-  if (found >= 0) {
-    // Close the old value's gap and drop its record; the key copy moves on.
-    const MappedStoreRecord old = *Record(found);
-    const uint32_t behind = old.offset + old.length;
-    std::memmove(view_ + old.offset, view_ + behind, dataEnd_ - behind);
-    dataEnd_ -= old.length;
-    directory_.Erase(static_cast<uint32_t>(found));
-    for (uint32_t i = 0; i < directory_.Count(); ++i)
-      if (Record(i)->offset >= behind) Record(i)->offset -= old.length;
-    directorySize_ -= kStoreEntryHeadSize + old.keyLength;
-    keyCopy = old.key;
-  } else {
-    keyCopy = static_cast<uint8_t*>(MemAlloc(keyLength));
-    if (!keyCopy) return false;
-    if (keyLength) std::memcpy(keyCopy, key, keyLength);
-  }
-  const uint64_t end = uint64_t(dataEnd_) + valueLength;
-  MappedStoreRecord record{dataEnd_, valueLength, keyLength, keyCopy};
+  // Everything that may fail comes before the first byte moves.
+  uint8_t* keyCopy = old ? old->key : static_cast<uint8_t*>(MemAlloc(keyLength));
+  if (!keyCopy) return false;
+  if (!old && keyLength) std::memcpy(keyCopy, key, keyLength);
+  MappedStoreRecord record{static_cast<uint32_t>(end - valueLength), valueLength, keyLength, keyCopy};
   if (!Grow(end) || !directory_.Push(&record)) {
-    MemFree(keyCopy);
+    if (!old) MemFree(keyCopy);
     return false;
   }
-  if (valueLength) std::memcpy(view_ + dataEnd_, value, valueLength);
+  if (old) {
+    // Close the old value's gap and drop its record; the key copy moved on
+    // to the new record, which is the last one.
+    const uint32_t offset = old->offset, length = old->length, behind = offset + length;
+    std::memmove(view_ + offset, view_ + behind, dataEnd_ - behind);
+    directory_.Erase(static_cast<uint32_t>(found));
+    for (uint32_t i = 0; i + 1 < directory_.Count(); ++i)
+      if (Record(i)->offset >= behind) Record(i)->offset -= length;
+  }
+  if (valueLength) std::memcpy(view_ + record.offset, value, valueLength);
   dataEnd_ = static_cast<uint32_t>(end);
-  directorySize_ += kStoreEntryHeadSize + keyLength;
+  directorySize_ = static_cast<uint32_t>(directorySize);
   return true;
 }
 

@@ -4,10 +4,14 @@
 //
 // File: a 4-byte directory offset D, the values, then from D to the end of
 // the file the directory (12-byte heads and key bytes, docs/formats.md).
-// While open, the directory lives in memory and the file is cut at D; Close
-// writes it back behind the values. The file is locked (flock) while open.
-// Offsets and lengths from a file are checked in 64 bits against the mapping;
-// a damaged directory fails Open and is never written back. Main thread only.
+// While open, the directory lives in memory. The file on disk opens again at
+// every moment: it is left as the last Close wrote it until the first Put,
+// which first sets D to 0 (a store without records); Close writes the
+// directory behind the values and only then sets D. A file that is damaged,
+// or that a program left mid-change (D 0 with bytes behind the header), opens
+// as an empty store, logged once; it is a cache, and no start may fail on it.
+// Offsets and lengths from a file are checked in 64 bits and against each
+// other. The file is locked (flock) while open. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +38,12 @@ class MappedStore {
   MappedStore& operator=(const MappedStore&) = delete;
 
   // Opens or creates the store file (a data name under the game folder).
+  // False only when the file cannot be opened, locked or mapped.
   bool Open(const char* path);
-  // Writes the directory back (when it was read whole), unmaps and closes.
+  // Writes the directory back when a Put changed the file, unmaps and closes.
   void Close();
+  // False leaves the store as it was (a value that cannot grow keeps its old
+  // bytes).
   bool Put(const void* key, uint32_t keyLength, const void* value, uint32_t valueLength);
   // A new MemAlloc copy of the value; the caller frees it with MemFree.
   bool Get(const void* key, uint32_t keyLength, void*& value, uint32_t& length);
@@ -50,7 +57,10 @@ class MappedStore {
   bool Map(uint64_t length);
   bool Grow(uint64_t length);
   void Unmap();
-  bool ReadDirectory(uint64_t fileLength);
+  const char* ReadDirectory(uint32_t d);
+  const char* CheckOverlaps() const;
+  bool StartEmpty(const char* path, const char* why);
+  bool MarkChanged();
   bool Fail();
   int Find(const void* key, uint32_t keyLength) const;
   MappedStoreRecord* Record(uint32_t index) const;
@@ -65,6 +75,6 @@ class MappedStore {
   uint32_t dataEnd_ = 0;
   RecordArray directory_;
   uint32_t directorySize_ = 0;
-  uint32_t directoryOffset_ = 0;
-  bool directoryWhole_ = false;  // read without damage, so Close may write it back
+  uint32_t directoryOffset_ = 0;  // D of the file on disk; 0 once a Put has marked it changed
+  bool changed_ = false;          // the header on disk is 0 until Close writes the directory
 };

@@ -10,6 +10,7 @@
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 VirtualDriveSpace* TheDriveSpace = nullptr;
 
@@ -31,19 +32,6 @@ bool NameEquals(const char* stored, std::string_view component) {
 }
 
 bool Terminated(const char* name) { return std::memchr(name, 0, kPakNameSize) != nullptr; }
-
-// Runs of backslashes count as one; a leading one is ignored.
-std::vector<std::string_view> SplitPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start < path.size()) {
-    size_t end = path.find('\\', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
 
 uint32_t Level(const PakRecord& record) { return record.levelAndPacking & kPakLevelMask; }
 bool IsItem(const PakRecord& record) { return record.kind == kPakItemKind; }
@@ -198,7 +186,8 @@ uint32_t PakFile::pak_getoffset(const char* item) {
               Ul(kPakMaxPath));
     return 0;
   }
-  const auto parts = SplitPath(path);
+  // Runs of backslashes count as one; a leading one is ignored.
+  const auto parts = platform::SplitList(path, "\\");
   if (parts.empty()) return 0;
   uint32_t s = 0;
   while (s < header.sectionCount && !NameEquals(sections[s].name, parts[0])) ++s;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/services/Log.h"
 #include "core/services/Memory.h"
 #include "platform/cp1251.h"
 
@@ -108,6 +109,13 @@ ZipResult ZipArchive::Extract(std::string_view entry, const ZipCallbacks& callba
   if (nameLength && st.name[nameLength - 1] == '/') return ZipResult::Failed;  // a folder holds no bytes
   if (st.size > cap) return ZipResult::TooLarge;
 
+  // libzip fails to open an entry of an encryption it cannot read (strong
+  // encryption, flag bits 0x41) only after it has taken resources it never
+  // gives back, so such an entry is refused before it is opened.
+  if (Encrypted(st) && !zip_encryption_method_supported(st.encryption_method, 0)) {
+    LogPrintf("ZipArchive::Extract(): %s is encrypted by a method that cannot be read\n", st.name);
+    return ZipResult::Failed;
+  }
   zip_file_t* file = OpenEntry(zip_, index, st, callbacks);
   if (!file) return ZipResult::Failed;
   uint8_t* data = st.size ? static_cast<uint8_t*>(MemAlloc(st.size)) : nullptr;

@@ -1,8 +1,10 @@
 // ZipArchive: what the resource layer asks of a ZIP library, over libzip:
 // list the entry names of an archive, extract one named entry into a memory
 // block, ask a callback for the password of an encrypted entry. Nothing is
-// printed and nothing is written to disk. Entry names are the stored bytes (code page 1251 in our archives, never
-// re-encoded); a name is found exactly first, then without regard to case.
+// written to disk; the only line logged is for an entry encrypted by a method
+// the adapter cannot read, which is refused. Entry names are the stored bytes
+// (code page 1251 in our archives, never re-encoded); a name is found exactly
+// first, then without regard to case.
 // An entry larger than the cap is refused before anything is unpacked, and a
 // stream that yields other bytes than its header declares fails. The path of
 // an archive is already resolved by the caller (the graphics folder is a

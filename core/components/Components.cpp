@@ -2,15 +2,16 @@
 
 #include <cstring>
 
-#include "core/services/CrashReport.h"
 #include "core/components/EntryPoints.h"
-#include "core/services/Log.h"
-#include "core/window/MainWindow.h"
+#include "core/services/CrashReport.h"
 #include "core/services/EmergencyShutdown.h"
+#include "core/services/Log.h"
 #include "core/services/Memory.h"
 #include "core/services/SystemMessage.h"
+#include "core/window/MainWindow.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 
 std::string CommandLine;
 CoreLinkTable TheCoreLinkTable{};
@@ -21,22 +22,6 @@ DriveSpaceHooks TheDriveSpaceHooks;
 namespace {
 
 constexpr uint64_t kMegabyte = 1048576;
-
-// The parts of a ";"-separated list, empty parts skipped.
-std::vector<std::string> SplitList(const char* text) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (const char* p = text; *p; ++p) {
-    if (*p == ';') {
-      if (!current.empty()) parts.push_back(std::move(current));
-      current.clear();
-    } else {
-      current.push_back(*p);
-    }
-  }
-  if (!current.empty()) parts.push_back(std::move(current));
-  return parts;
-}
 
 std::string ReadSystemValue(const char* key, const char* fallback) {
   char value[kSystemValueSize];
@@ -53,7 +38,7 @@ void* NoDriveSpaceLoad(const char*) { return nullptr; }
 void MountArchives() {
   LogPrintf("coreload: mapping virtual drives..\n");
   std::string defpak = ReadSystemValue("defpak", "");
-  for (const std::string& archive : SplitList(defpak.c_str()))
+  for (const std::string& archive : platform::SplitList(defpak, ";"))
     if (TheDriveSpaceHooks.mount) TheDriveSpaceHooks.mount(archive.c_str());
 }
 
@@ -268,7 +253,7 @@ bool CoreLoad() {
         "Load_DLL statement , that declared in SYSTEM32 section of SYSTEM.CFG contain incorrect information about "
         "game core.");
   } else {
-    ComponentNames = SplitList(loadDll.c_str());
+    ComponentNames = platform::SplitList(loadDll, ";");
     if (ComponentNames.size() > kMaxComponents) ComponentNames.resize(kMaxComponents);
   }
   for (const std::string& name : ComponentNames) LoadComponent(name);

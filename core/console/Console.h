@@ -29,6 +29,9 @@ inline constexpr size_t kTokenBufferSize = 1024;
 inline constexpr size_t kScriptLineLength = 254;  // longest script line read
 inline constexpr size_t kDrawTextBufferSize = 1024;
 inline constexpr int kConsoleNestingLimit = 16;   // exec and aliases inside each other
+// Commands one top-level line may run through its scripts and aliases; a
+// script that runs itself three times a line would otherwise run 3^16 lines.
+inline constexpr int kConsoleCommandBudget = 10000;
 
 // Modes of Console::Execute.
 inline constexpr int32_t kExecuteTyped = 1638;  // from the input line: recorded in the history first
@@ -91,8 +94,9 @@ class Console {
   int32_t RunCommand(const char* line);
   // The next command line of a script, in TokenBuffer; null at the end of the file.
   static const char* ReadScriptLine(FILE* file);
-  // Runs the bind of a key that went down.
-  void FireBind(int32_t scanCode, char character);
+  // Runs the bind of a key that went down; shift (held by the caller's
+  // keyboard state) picks the key's shifted name.
+  void FireBind(int32_t scanCode, char character, bool shift);
 
   // ---- Display, input line and history ----
   int32_t InitGui();
@@ -132,11 +136,14 @@ class Console {
     return history_ && scrollback_ && aliases_ && variableNames_ && functionNames_ && binds_;
   }
   int32_t RegisterFunction(FunctionKind kind, const char* name, bool hasHandler);
+  template <typename Handler>
+  int32_t RegisterHandler(FunctionKind kind, const char* name, Handler handler, Handler* table);
   int32_t RegisterVariable(VariableKind kind, const char* name, void* value, size_t capacity);
   int FindVariable(const char* name) const;
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   int32_t RunAliasOrCommand(const char* segment);
+  bool TakeFromBudget();
   bool RunFunctions(const char* command, const char* const* args, int argCount);
   int32_t RunBuiltin(const char* line, const char* const* words, int wordCount);
   int32_t ListBuiltins();
@@ -181,6 +188,9 @@ class Console {
   uint16_t blinkCounter_ = 0;
   int32_t consoleMode_ = 0;
   int32_t nesting_ = 0;  // exec and alias levels running now
+  int32_t executeDepth_ = 0;  // Execute calls running now; the outermost one resets the budget
+  int32_t commandsRun_ = 0;   // commands run since the outermost Execute began
+  bool budgetSpent_ = false;  // kConsoleCommandBudget reached: the rest of the line is not run
 };
 
 extern Console* TheConsole;

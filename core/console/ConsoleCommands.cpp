@@ -1,5 +1,8 @@
 // The console's command language: splitting a line at ";", aliases, binds,
 // the script reader and the built-in commands with their messages.
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -7,7 +10,6 @@
 #include "core/console/Console.h"
 #include "core/console/ConsoleText.h"
 #include "core/services/CrashReport.h"
-#include "core/input/Input.h"
 #include "core/input/KeyTable.h"
 #include "core/services/Log.h"
 #include "core/shell/ShellValues.h"
@@ -65,6 +67,22 @@ const char* EntryRest(const char* entry) {
   return entry[length] == ' ' ? entry + length + 1 : entry + length;
 }
 
+// The file up to the length it has when it is opened; false when it cannot
+// be read.
+bool ReadScriptText(const std::string& path, std::string& text) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  struct stat st;
+  bool read = fstat(fileno(file), &st) == 0;
+  if (read) {
+    text.resize(static_cast<size_t>(st.st_size));
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    read = std::ferror(file) == 0;
+  }
+  std::fclose(file);
+  return read;
+}
+
 class NestingLevel {
  public:
   explicit NestingLevel(int32_t& depth) : depth_(depth) { ++depth_; }
@@ -81,16 +99,32 @@ int32_t Console::Execute(const char* line, int32_t mode) {
   if (mode == kExecuteTyped) AddHistory(line ? line : "");
   char work[kConsoleCellSize];
   CopyWorkLine(work, line, "Console::Execute()");
-  if (mode == kExecuteSingle) return RunCommand(work);
+  NestingLevel call(executeDepth_);
+  if (executeDepth_ == 1) {
+    commandsRun_ = 0;
+    budgetSpent_ = false;
+  }
+  if (mode == kExecuteSingle) return TakeFromBudget() ? RunCommand(work) : 0;
   char* segment = work;
   for (;;) {
     char* end = std::strchr(segment, ';');
     if (end) *end = 0;
-    if (segment[0]) RunAliasOrCommand(segment);
-    if (!end || !Live()) break;
+    if (segment[0] && TakeFromBudget()) RunAliasOrCommand(segment);
+    if (!end || !Live() || budgetSpent_) break;
     segment = end + 1;
   }
   return 1;
+}
+
+// Counts one command against the budget of the outermost line; false once
+// the budget is spent, which is logged the first time.
+bool Console::TakeFromBudget() {
+  if (budgetSpent_) return false;
+  if (++commandsRun_ <= kConsoleCommandBudget) return true;
+  budgetSpent_ = true;
+  LogPrintf("Console: %d commands run by one line through its scripts and aliases, the rest is not run\n",
+            kConsoleCommandBudget);
+  return false;
 }
 
 // A segment that is exactly an alias's name runs the alias's commands as a
@@ -264,19 +298,22 @@ int32_t Console::ExecScript(const char* name) {
     LogPrintf("exec: file name %s refused, it leaves the game folder\n", name);
     return 0;
   }
-  FILE* file = platform::IsDirectory(*path) ? nullptr : std::fopen(path->c_str(), "r");
-  if (!file) {
+  std::string text;
+  if (platform::IsDirectory(*path) || !ReadScriptText(*path, text)) {
     LogPrintf("cant open %s for reading plain text\n", name);
     return 0;
   }
+  // The script is run from the bytes it had when it was opened: a script
+  // that is the console's own log grows with every line it runs.
+  FILE* file = text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r");
   {
     NestingLevel level(nesting_);
     while (const char* scriptLine = ReadScriptLine(file)) {
       Execute(scriptLine, 0);
-      if (!Live()) break;
+      if (!Live() || budgetSpent_) break;
     }
   }
-  std::fclose(file);
+  if (file) std::fclose(file);
   return 1;
 }
 
@@ -348,10 +385,9 @@ const char* Console::ReadScriptLine(FILE* file) {
   }
 }
 
-void Console::FireBind(int32_t scanCode, char character) {
+void Console::FireBind(int32_t scanCode, char character, bool shift) {
   if (!Live()) return;
   const KeyTableRow* row = KeyTableRowOf(scanCode);
-  const bool shift = TheInput && TheInput->ShiftHeld();
   char single[2] = {character, 0};
   const char* keyName = single;
   if (row && shift && row->shiftName[0])

@@ -53,39 +53,33 @@ int32_t Console::RegisterFunction(FunctionKind kind, const char* name, bool hasH
   return slot;
 }
 
-int32_t Console::Register1op(const char* name, ConsoleFunction1op handler) {
-  int32_t slot = RegisterFunction(kFunction1op, name, handler != nullptr);
+// Every kind of function registers alike; only the handler table differs.
+template <typename Handler>
+int32_t Console::RegisterHandler(FunctionKind kind, const char* name, Handler handler, Handler* table) {
+  int32_t slot = RegisterFunction(kind, name, handler != nullptr);
   if (slot < 0) return 1;
-  handlers1op_[slot] = handler;
+  table[slot] = handler;
   return 0;
+}
+
+int32_t Console::Register1op(const char* name, ConsoleFunction1op handler) {
+  return RegisterHandler(kFunction1op, name, handler, handlers1op_);
 }
 
 int32_t Console::Register2op(const char* name, ConsoleFunction2op handler) {
-  int32_t slot = RegisterFunction(kFunction2op, name, handler != nullptr);
-  if (slot < 0) return 1;
-  handlers2op_[slot] = handler;
-  return 0;
+  return RegisterHandler(kFunction2op, name, handler, handlers2op_);
 }
 
 int32_t Console::Register3op(const char* name, ConsoleFunction3op handler) {
-  int32_t slot = RegisterFunction(kFunction3op, name, handler != nullptr);
-  if (slot < 0) return 1;
-  handlers3op_[slot] = handler;
-  return 0;
+  return RegisterHandler(kFunction3op, name, handler, handlers3op_);
 }
 
 int32_t Console::Register1txt(const char* name, ConsoleFunction1txt handler) {
-  int32_t slot = RegisterFunction(kFunction1txt, name, handler != nullptr);
-  if (slot < 0) return 1;
-  handlers1txt_[slot] = handler;
-  return 0;
+  return RegisterHandler(kFunction1txt, name, handler, handlers1txt_);
 }
 
 int32_t Console::RegisterCommand(const char* name, ConsoleCommand handler) {
-  int32_t slot = RegisterFunction(kFunctionCommand, name, handler != nullptr);
-  if (slot < 0) return 1;
-  handlersCommand_[slot] = handler;
-  return 0;
+  return RegisterHandler(kFunctionCommand, name, handler, handlersCommand_);
 }
 
 int32_t Console::RegisterVariable(VariableKind kind, const char* name, void* value, size_t capacity) {

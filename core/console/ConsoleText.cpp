@@ -48,12 +48,7 @@ size_t NumberLength(const char* text) {
 
 }  // namespace
 
-bool SameName(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (Fold(*a) != Fold(*b)) return false;
-    if (*a == 0) return true;
-  }
-}
+bool SameName(const char* a, const char* b) { return platform::Cp1251SameText(a, b); }
 
 bool StartsWith(const char* text, const char* prefix, size_t length) {
   for (size_t i = 0; i < length; ++i) {

@@ -149,7 +149,7 @@ void iohandler::KeyDown(int32_t scanCode, int32_t extra) {
     keyboardRedirect_(scanCode, character, extra);
     return;
   }
-  if (TheConsole && TheConsole->Mode() == 0) TheConsole->FireBind(scanCode, character);
+  if (TheConsole && TheConsole->Mode() == 0) TheConsole->FireBind(scanCode, character, ShiftHeld());
 }
 
 // The tilde key opens the panel while console mode is on, and closes it once

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "core/services/StartupLogDialog.h"
 #include "platform/cp1251.h"
 
 int CoreLinked = 0;
@@ -23,6 +24,8 @@ bool gFirstLine = true;
 
 // The window's thread and the mailbox through which LogPrintf hands it text;
 // the sender waits until the thread has taken it, as a control's text does.
+// With a display the thread shows the dialog; without one it writes each line
+// to stderr as it comes.
 class StartupLogWindow {
  public:
   // A process that ends while the window is open (exit during start-up) closes it first.
@@ -32,6 +35,7 @@ class StartupLogWindow {
     std::lock_guard<std::mutex> lock(mutex_);
     if (thread_.joinable()) return;
     closing_ = false;
+    hasPending_ = false;
     thread_ = std::thread([this] { Run(); });
   }
 
@@ -40,6 +44,7 @@ class StartupLogWindow {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!thread_.joinable()) return;
       closing_ = true;
+      if (dialog_) dialog_->Wake();
     }
     changed_.notify_all();
     thread_.join();
@@ -50,17 +55,25 @@ class StartupLogWindow {
     return thread_.joinable();
   }
 
-  void Send(const char* line) {
+  void Send(const char* line, const char* wholeText) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!thread_.joinable()) return;
     pending_ = line;
+    pendingText_ = wholeText;
     hasPending_ = true;
+    if (dialog_) dialog_->Wake();
     changed_.notify_all();
     taken_.wait(lock, [this] { return !hasPending_ || closing_; });
   }
 
  private:
   void Run() {
+    // Made on this thread, which alone uses it.
+    std::unique_ptr<StartupLogDialog> dialog = StartupLogDialog::Open();
+    if (dialog) {
+      ShowDialog(*dialog);
+      return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       changed_.wait(lock, [this] { return hasPending_ || closing_; });
@@ -75,12 +88,34 @@ class StartupLogWindow {
     }
   }
 
+  void ShowDialog(StartupLogDialog& dialog) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    dialog_ = &dialog;
+    for (;;) {
+      if (hasPending_) {
+        std::string text = pendingText_;
+        hasPending_ = false;
+        taken_.notify_all();
+        lock.unlock();
+        dialog.SetText(text);
+        lock.lock();
+        continue;
+      }
+      if (closing_) break;
+      lock.unlock();
+      dialog.Wait();
+      lock.lock();
+    }
+    dialog_ = nullptr;
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_, taken_;
   std::thread thread_;
-  std::string pending_;
+  std::string pending_, pendingText_;
   bool hasPending_ = false;
   bool closing_ = false;
+  StartupLogDialog* dialog_ = nullptr;  // while the thread shows it; woken under mutex_
 };
 
 StartupLogWindow& Window() {
@@ -128,7 +163,7 @@ extern "C" void LogPrintf(const char* format, ...) {
   va_end(args);
   if (CoreLinked == 0) {
     KeepStartupText(line);
-    Window().Send(line);
+    Window().Send(line, gStartupText);
   }
   if (LogConsoleHook) LogConsoleHook(line);
 }

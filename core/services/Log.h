@@ -23,8 +23,10 @@ extern int CoreLinked;
 extern void (*LogConsoleHook)(const char* line);
 
 // The start-up log window: open from the system check until the core is
-// loaded, and again while it unloads. Without a native window its lines go to
-// the terminal (stderr) as they arrive.
+// loaded, and again while it unloads; a dialog on its own thread
+// (StartupLogDialog.h) whose Stop ends the process with exit code 0. Without
+// a display, or with OSTREL_UNATTENDED=1, its lines go to the terminal
+// (stderr) as they arrive.
 void OpenStartupLogWindow();
 void CloseStartupLogWindow();
 bool StartupLogWindowOpen();

@@ -5,6 +5,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_POISON_SLACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_POISON_SLACK 1
+#endif
+#endif
+#ifdef OSTREL_POISON_SLACK
+#include <sanitizer/asan_interface.h>
+#endif
+
 int32_t CurrentBytes = 0;
 int32_t PeakBytes = 0;
 int32_t CurrentBlocks = 0;
@@ -85,6 +96,29 @@ uint32_t WordAt(uintptr_t at) {
 }
 void PutWord(uintptr_t at, uint32_t word) { std::memcpy(reinterpret_cast<void*>(at), &word, sizeof word); }
 
+// Under AddressSanitizer the heap block's bytes around the caller's block
+// (alignment in front of the words the block keeps there, the rest of the 72
+// behind) are poisoned, so that an overrun into them is reported like one
+// past a plain heap block.
+void PoisonSlack(void* raw, uintptr_t block, size_t size) {
+#ifdef OSTREL_POISON_SLACK
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t words = block - start >= kSizeWordAt ? block - kSizeWordAt : block - 8;
+  ASAN_POISON_MEMORY_REGION(raw, words - start);
+  ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(block + size), start + size + kMemExtraBytes - (block + size));
+#else
+  (void)raw, (void)block, (void)size;
+#endif
+}
+
+void UnpoisonSlack(void* raw) {
+#ifdef OSTREL_POISON_SLACK
+  ASAN_UNPOISON_MEMORY_REGION(raw, malloc_usable_size(raw));
+#else
+  (void)raw;
+#endif
+}
+
 inline uintptr_t BlockAddress(uintptr_t raw) {
   uintptr_t p = (raw + kMemAlignment) & ~(kMemAlignment - 1);
   if (p - raw < 8) p += kMemAlignment;
@@ -143,6 +177,7 @@ extern "C" void* MemAlloc(size_t size) {
   }
   PutWord(p - 4, offset);
   PutWord(p - 8, kMemGuard);
+  PoisonSlack(raw, p, size);
   ++CurrentBlocks;
   return reinterpret_cast<void*>(p);
 }
@@ -163,5 +198,6 @@ extern "C" void MemFree(void* block) {
   CurrentBytes -= heapSize;
   --CurrentBlocks;
   PutWord(p - 8, 0);  // no longer a MemAlloc block
+  UnpoisonSlack(raw);
   if (!KeepHeapBlock(raw, sizeClass, heapSize)) std::free(raw);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/services/Log.h"
 #include "platform/cp1251.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -264,6 +265,9 @@ bool SameSoundName(const char* a, const char* b) { return platform::Cp1251SameTe
 bool OpenSoundDevice(platform::WindowHandle /*window*/, const char* driver) {
   if (SameSoundName(driver, "default")) {
     gEngine.device = platform::SoundDevice::Open(nullptr);
+    // The one trace of a machine without sound: everything plays on the null device.
+    if (gEngine.device && gEngine.device->IsNull())
+      LogPrintf("OpenSoundDevice(): no sound device, sound plays on the null device\n");
     return gEngine.device != nullptr;
   }
   bool found = false;

@@ -1,15 +1,15 @@
 #include "core/window/MainWindow.h"
 
-#include <strings.h>
 
 #include <cstdio>
 
 #include "core/console/Console.h"
 #include "core/input/Input.h"
-#include "core/services/Log.h"
 #include "core/input/Mouse.h"
-#include "core/shell/ShellValues.h"
+#include "core/services/Log.h"
 #include "core/services/SystemMessage.h"
+#include "core/shell/ShellValues.h"
+#include "platform/cp1251.h"
 #include "platform/messages.h"
 
 platform::WindowHandle MainWindow = nullptr;
@@ -23,7 +23,7 @@ constexpr int32_t kExitWindowClosed = 1;
 bool ConsoleHasFunction(const char* name) {
   for (int32_t slot = 0; slot < kConsoleFunctionSlots; ++slot) {
     const char* slotName = TheConsole->FunctionSlotName(slot);
-    if (slotName && slotName[0] && strcasecmp(slotName, name) == 0) return true;
+    if (slotName && slotName[0] && platform::Cp1251SameText(slotName, name)) return true;
   }
   return false;
 }

@@ -486,7 +486,12 @@ bool LeaveFightStep(Order& o) {
 bool AttackedStep(Order& o) {
   Entity* e = o.self;
   int32_t attacker = -1;
-  if (!SquadArgument(o.b, attacker)) return false;
+  if (!SquadArgument(o.b, attacker)) {
+    // A number that names no squad has no members and no controller: the
+    // mission's trigger entities still hear of the attack.
+    if (o.b != 0 && Mission().supportCall != nullptr) Mission().supportCall(e);
+    return false;
+  }
   AttackerSquad::Set(*e, attacker);
   o.otherSquad = attacker;
   o.otherSize = Host().GroupSize(attacker);
@@ -914,6 +919,10 @@ void ResetState(Entity* e) {
   FormationType::Set(*e, 0);
   TargetSquad::Set(*e, -1);
   AttackerSquad::Set(*e, -1);
+  if (Mission().resetSetsSpares) {
+    SpareWord::Set(*e, 0);
+    SpareFlag::Set(*e, 1);
+  }
 }
 
 void Init(Entity* e) {

@@ -18,6 +18,8 @@ using FormationType = RecordField<int32_t, 437>;
 // The squad this squad attacks, and the one that attacked it; -1 none.
 using TargetSquad = RecordField<int32_t, 441>;
 using AttackerSquad = RecordField<int32_t, 445>;
+// Set to 0 by the init of most missions; nothing reads it.
+using SpareWord = RecordField<int32_t, 449>;
 // Morale regained per panic step, times 0.001.
 using RecoveryRate = RecordField<float, 453>;
 // Gun squads: the lit ammunition button (2, 3 or 4).
@@ -25,6 +27,8 @@ using AmmoButton = RecordField<uint8_t, 465>;
 // Member counts of the morale step (signed bytes in the saved layout).
 using LastCount = RecordField<int8_t, 466>;
 using MemberCount = RecordField<int8_t, 467>;
+// Set to 1 by the init of most missions; nothing reads it.
+using SpareFlag = RecordField<uint8_t, 468>;
 // Member 0 of the squad.
 using Leader = RecordField<EntityRef, 469>;
 // Member 0 of squad 30, the mission's master trigger.

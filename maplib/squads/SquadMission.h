@@ -64,6 +64,9 @@ struct SquadMission {
   // Applied by the init. A squad that no range names starts with morale 1.0
   // and RecoveryRate 3.0 (a fresh record holds zeros).
   std::span<const SquadTuning> tuning = {};
+  // The init's state (also the state that loadResetsState restores) holds
+  // SpareWord 0 and SpareFlag 1 as well.
+  bool resetSetsSpares = false;
 
   // Born: the engagement mode, and who gets a Select handler. The player's
   // commanded squads always do; squads 30 to 39 when missionSquadsSelectable.

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/mci.h"
 #include "platform/messages.h"
+#include "tests/support/GameFolder.h"
 #include "tools/media/MediaWriter.h"
 
 namespace {
@@ -38,11 +39,7 @@ constexpr double kTrackSeconds = 0.2;
 class MusicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ostrel-music-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previousFolder_ = GameFolder();
-    SetGameFolder(folder_);
+    ASSERT_TRUE(game_.Made());
     SetClockSource(&TestClock);
     gPlays.clear();
     TheMciSender = RecordingSender;
@@ -57,8 +54,6 @@ class MusicTest : public ::testing::Test {
     DestroyWindow(window_);
     UnregisterWindowClass("MusicProbe");
     SetClockSource(nullptr);
-    SetGameFolder(previousFolder_);
-    std::filesystem::remove_all(folder_);
   }
 
   void WriteContent(int tracks, const std::string& table) {
@@ -88,7 +83,8 @@ class MusicTest : public ::testing::Test {
   }
 
   WindowHandle window_ = nullptr;
-  std::string folder_, previousFolder_;
+  test_support::GameFolder game_{"music"};
+  const std::string& folder_ = game_.path();
 };
 
 TEST_F(MusicTest, NoticesThroughTheMainWindowAdvanceTheTracks) {

@@ -16,6 +16,7 @@
 #include "core/window/MainWindow.h"
 #include "platform/files.h"
 #include "platform/mci.h"
+#include "tests/support/GameFolder.h"
 
 namespace {
 
@@ -63,11 +64,7 @@ using Commands = std::vector<std::string>;
 class PlaylistTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ostrel-playlist-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previousFolder_ = platform::GameFolder();
-    platform::SetGameFolder(folder_);
+    ASSERT_TRUE(game_.Made());
     gDisc = FakeDisc{};
     TheMciSender = RecordCommand;
     ThePlaylistPlayer = CdPlayer{};
@@ -76,8 +73,6 @@ class PlaylistTest : public ::testing::Test {
     PlaylistShutdown();
     ThePlaylists.clear();
     TheMciSender = platform::MciSendString;
-    platform::SetGameFolder(previousFolder_);
-    std::filesystem::remove_all(folder_);
   }
 
   void WriteTable(const std::string& rows) {
@@ -97,7 +92,8 @@ class PlaylistTest : public ::testing::Test {
 
   WindowHandle Window() const { return reinterpret_cast<WindowHandle>(0x5150); }
 
-  std::string folder_, previousFolder_;
+  test_support::GameFolder game_{"playlist"};
+  const std::string& folder_ = game_.path();
   std::vector<WindowHandle> sentWindows_;
 };
 

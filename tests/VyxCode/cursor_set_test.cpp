@@ -11,14 +11,15 @@
 #include "VyxCode/CursorSet.h"
 #include "core/services/Log.h"
 #include "platform/files.h"
+#include "tests/support/GameFolder.h"
 
 namespace {
 
 using namespace toolkit_test;
 using namespace platform;
 
-std::vector<std::string> gLogged;
-void Capture(const char* line) { gLogged.emplace_back(line); }
+// What the cursor set logs, through the shared capture the fixture holds.
+std::vector<std::string>& gLogged = test_support::LogCapture::Lines();
 
 const char* kPictures[] = {"bitmaps/cursors/normalcursor.bmp", "bitmaps/cursors/selectcursor.bmp",
                            "bitmaps/cursors/canattackcursor.bmp", "bitmaps/cursors/canmovecursor.bmp",
@@ -29,13 +30,8 @@ class CursorSetTest : public DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    char pattern[] = "/tmp/ostrel-cursors-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    previous = GameFolder();
-    SetGameFolder(folder);
-    gLogged.clear();
-    LogConsoleHook = Capture;
+    ASSERT_TRUE(game_.Made());
+    log_ = std::make_unique<test_support::LogCapture>();
     // Five 40 by 40 cursors, each its own colour around a black (key) border.
     for (int i = 0; i < 5; ++i) {
       tools::Picture p = tools::FilledPicture(40, 40, 0x000000);
@@ -45,10 +41,8 @@ class CursorSetTest : public DrawingTest {
     }
   }
   void TearDown() override {
-    LogConsoleHook = nullptr;
+    log_.reset();
     CloseAllResources();
-    SetGameFolder(previous);
-    std::filesystem::remove_all(folder);
     DrawingTest::TearDown();
   }
 
@@ -79,7 +73,9 @@ class CursorSetTest : public DrawingTest {
     return {blits[0]->ints[0], blits[0]->ints[1]};
   }
 
-  std::string folder, previous;
+  test_support::GameFolder game_{"cursors"};
+  const std::string& folder = game_.path();
+  std::unique_ptr<test_support::LogCapture> log_;
   PictureSurface* pictures[5] = {};
 };
 

@@ -12,6 +12,7 @@
 #include "VyxCode/Image.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
+#include "tests/support/GameFolder.h"
 #include "tools/picture/BmpWriter.h"
 
 namespace {
@@ -300,18 +301,9 @@ TEST_F(RawTest, CutAndRefusedRecordsLeaveNothing) {
 
 class SaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/ostrel-image-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    previous = GameFolder();
-    SetGameFolder(folder);
-  }
-  void TearDown() override {
-    SetGameFolder(previous);
-    std::filesystem::remove_all(folder);
-  }
-  std::string folder, previous;
+  void SetUp() override { ASSERT_TRUE(game_.Made()); }
+  test_support::GameFolder game_{"image"};
+  const std::string& folder = game_.path();
 };
 
 TEST_F(SaveTest, SavedPicturesReadBack) {

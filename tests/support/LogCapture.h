@@ -22,13 +22,13 @@ class GameLogCapture {
     static std::vector<std::string> lines;
     return lines;
   }
-  std::string All() const {
+  static std::string All() {
     std::string all;
     for (const std::string& line : Lines()) all += line;
     return all;
   }
-  bool Has(const std::string& text) const { return All().find(text) != std::string::npos; }
-  void Clear() { Lines().clear(); }
+  static bool Has(const std::string& text) { return All().find(text) != std::string::npos; }
+  static void Clear() { Lines().clear(); }
 
  private:
   void (*previous_)(const char*) = nullptr;

@@ -26,6 +26,8 @@ class ZipWriter {
   void AddEntryWithMode(std::string name, std::string_view bytes, uint32_t mode);
 
   bool Write(const std::string& path, std::string* error = nullptr) const;
+  // The archive's bytes (written through a temporary file); empty on failure.
+  std::string Bytes(std::string* error = nullptr) const;
 
  private:
   struct Entry {
@@ -39,6 +41,12 @@ class ZipWriter {
   std::vector<Entry> entries_;
   std::string password_;
 };
+
+// Sets and clears bits of the general-purpose flags of every entry, in its
+// local header and in the central directory, of an archive held in memory;
+// false (bytes unchanged) when the archive's directory cannot be walked.
+// The writer uses it on its own output; tests use it to make damaged archives.
+bool SetZipEntryFlags(std::string& archive, uint16_t set, uint16_t clear);
 
 // Every file and folder below folder, in name order, with a folder entry for
 // each folder; disk names (UTF-8) become code page 1251. With a password,

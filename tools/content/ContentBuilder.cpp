@@ -165,7 +165,7 @@ bool WriteVideos(const std::string& folder, std::string& error) {
                 {"video/Intro.avi", 1.5, 440.0},
                 {"video/outro.avi", 2.0, 262.0}};
   for (const Video& v : videos) {
-    tools::media::AviSpec spec;
+    tools::media::AviParams spec;
     spec.width = 320;
     spec.height = 240;
     spec.framesPerSecond = 15;

@@ -117,17 +117,17 @@ bool Finish(Output& out, const Failure& fail) {
 
 // ---- pictures
 
-bool MakeVideoEncoder(Encoder& encoder, Output& out, const AviSpec& spec, const Failure& fail) {
-  const AVCodec* codec = avcodec_find_encoder(spec.codec == VideoCodec::Mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4);
+bool MakeVideoEncoder(Encoder& encoder, Output& out, const AviParams& params, const Failure& fail) {
+  const AVCodec* codec = avcodec_find_encoder(params.codec == VideoCodec::Mjpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4);
   if (!codec) return fail("no picture encoder");
   encoder.codec = avcodec_alloc_context3(codec);
   if (!encoder.codec) return fail("out of memory");
   AVCodecContext* c = encoder.codec;
-  c->width = spec.width;
-  c->height = spec.height;
-  c->time_base = AVRational{1, spec.framesPerSecond};
-  c->framerate = AVRational{spec.framesPerSecond, 1};
-  c->pix_fmt = spec.codec == VideoCodec::Mjpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+  c->width = params.width;
+  c->height = params.height;
+  c->time_base = AVRational{1, params.framesPerSecond};
+  c->framerate = AVRational{params.framesPerSecond, 1};
+  c->pix_fmt = params.codec == VideoCodec::Mjpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
   c->gop_size = kMpeg4KeyFrameInterval;
   c->max_b_frames = 0;
   c->flags |= AV_CODEC_FLAG_QSCALE;
@@ -147,29 +147,29 @@ int Grain(int frame, int x, int y) {
   return static_cast<int>(h % 49) - 24;
 }
 
-bool WritePictures(Encoder& encoder, Output& out, const AviSpec& spec, int frameNumber, const Failure& fail) {
+bool WritePictures(Encoder& encoder, Output& out, const AviParams& params, int frameNumber, const Failure& fail) {
   FrameHolder holder;
   AVFrame* frame = holder.frame;
   frame->format = encoder.codec->pix_fmt;
-  frame->width = spec.width;
-  frame->height = spec.height;
+  frame->width = params.width;
+  frame->height = params.height;
   if (av_frame_get_buffer(frame, 0) < 0) return fail("out of memory");
-  std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3);
-  for (int y = 0; y < spec.height; ++y) {
-    for (int x = 0; x < spec.width; ++x) {
-      const uint32_t pixel = FramePatternPixel(frameNumber, x, y, spec.width, spec.height);
-      const int grain = spec.detail ? Grain(frameNumber, x, y) : 0;
-      uint8_t* p = &rgb[(static_cast<size_t>(y) * spec.width + x) * 3];
+  std::vector<uint8_t> rgb(static_cast<size_t>(params.width) * params.height * 3);
+  for (int y = 0; y < params.height; ++y) {
+    for (int x = 0; x < params.width; ++x) {
+      const uint32_t pixel = FramePatternPixel(frameNumber, x, y, params.width, params.height);
+      const int grain = params.detail ? Grain(frameNumber, x, y) : 0;
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * params.width + x) * 3];
       for (int c = 0; c < 3; ++c)
         p[c] = static_cast<uint8_t>(std::clamp(int((pixel >> (16 - 8 * c)) & 0xFF) + grain, 0, 255));
     }
   }
-  SwsContext* scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+  SwsContext* scaler = sws_getContext(params.width, params.height, AV_PIX_FMT_RGB24, params.width, params.height,
                                       encoder.codec->pix_fmt, SWS_POINT | SWS_BITEXACT, nullptr, nullptr, nullptr);
   if (!scaler) return fail("no picture converter");
   const uint8_t* source[1] = {rgb.data()};
-  const int sourceStride[1] = {spec.width * 3};
-  sws_scale(scaler, source, sourceStride, 0, spec.height, frame->data, frame->linesize);
+  const int sourceStride[1] = {params.width * 3};
+  sws_scale(scaler, source, sourceStride, 0, params.height, frame->data, frame->linesize);
   sws_freeContext(scaler);
   frame->pts = frameNumber;
   return Encode(encoder, out, frame, fail);
@@ -255,8 +255,8 @@ bool WriteSound(Encoder& encoder, Output& out, std::span<const int16_t> samples,
 
 }  // namespace
 
-int64_t VideoLengthInSamples(const AviSpec& spec) {
-  return static_cast<int64_t>(spec.frameCount) * spec.sampleRate / spec.framesPerSecond;
+int64_t VideoLengthInSamples(const AviParams& params) {
+  return static_cast<int64_t>(params.frameCount) * params.sampleRate / params.framesPerSecond;
 }
 
 uint32_t FramePatternPixel(int frame, int x, int y, int width, int height) {
@@ -302,45 +302,45 @@ std::vector<int16_t> ToneSamples(double frequency, double seconds, uint32_t rate
   return samples;
 }
 
-bool WriteAvi(const std::string& path, const AviSpec& spec, std::string* error) {
+bool WriteAvi(const std::string& path, const AviParams& params, std::string* error) {
   const Failure fail{error};
-  if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 || spec.height % 2 || spec.framesPerSecond <= 0 ||
-      spec.frameCount < 0 || (spec.sound && (spec.channels < 1 || spec.channels > 2 || spec.sampleRate == 0)))
-    return fail("bad video spec");
+  if (params.width <= 0 || params.height <= 0 || params.width % 2 || params.height % 2 || params.framesPerSecond <= 0 ||
+      params.frameCount < 0 || (params.sound && (params.channels < 1 || params.channels > 2 || params.sampleRate == 0)))
+    return fail("bad video params");
   Output out;
   if (!OpenOutput(out, path, "avi", fail)) return false;
   Encoder pictures, sound;
-  if (!MakeVideoEncoder(pictures, out, spec, fail)) return false;
-  if (spec.sound && !MakeSoundEncoder(sound, out, AV_CODEC_ID_PCM_S16LE, nullptr, spec.sampleRate, spec.channels, fail))
+  if (!MakeVideoEncoder(pictures, out, params, fail)) return false;
+  if (params.sound && !MakeSoundEncoder(sound, out, AV_CODEC_ID_PCM_S16LE, nullptr, params.sampleRate, params.channels, fail))
     return false;
   if (!StartOutput(out, path, fail)) return false;
 
-  const int64_t soundLength = !spec.samples.empty()    ? static_cast<int64_t>(spec.samples.size() / spec.channels)
-                              : spec.soundSamples >= 0 ? spec.soundSamples
-                                                       : VideoLengthInSamples(spec);
-  const std::vector<int16_t> samples = !spec.sound            ? std::vector<int16_t>()
-                                       : spec.samples.empty() ? PatternSamples(soundLength, spec.channels)
-                                                              : spec.samples;
+  const int64_t soundLength = !params.samples.empty()    ? static_cast<int64_t>(params.samples.size() / params.channels)
+                              : params.soundSamples >= 0 ? params.soundSamples
+                                                       : VideoLengthInSamples(params);
+  const std::vector<int16_t> samples = !params.sound            ? std::vector<int16_t>()
+                                       : params.samples.empty() ? PatternSamples(soundLength, params.channels)
+                                                              : params.samples;
   int64_t soundPts = 0, written = 0;
-  for (int frame = 0; frame < spec.frameCount; ++frame) {
-    if (!WritePictures(pictures, out, spec, frame, fail)) return false;
-    if (!spec.sound) continue;
+  for (int frame = 0; frame < params.frameCount; ++frame) {
+    if (!WritePictures(pictures, out, params, frame, fail)) return false;
+    if (!params.sound) continue;
     // The sound of each picture's time goes next to it.
-    const int64_t until = std::min<int64_t>(soundLength, int64_t{frame + 1} * spec.sampleRate / spec.framesPerSecond);
+    const int64_t until = std::min<int64_t>(soundLength, int64_t{frame + 1} * params.sampleRate / params.framesPerSecond);
     if (until > written && !WriteSound(sound, out, samples, written, until, soundPts, fail)) return false;
     written = std::max(written, until);
   }
-  if (spec.sound && written < soundLength && !WriteSound(sound, out, samples, written, soundLength, soundPts, fail))
+  if (params.sound && written < soundLength && !WriteSound(sound, out, samples, written, soundLength, soundPts, fail))
     return false;
   if (!Encode(pictures, out, nullptr, fail)) return false;
-  if (spec.sound && !Encode(sound, out, nullptr, fail)) return false;
+  if (params.sound && !Encode(sound, out, nullptr, fail)) return false;
   return Finish(out, fail);
 }
 
 bool WriteMusicTrack(const std::string& path, std::span<const int16_t> samples, uint16_t channels, uint32_t rate,
                      std::string* error) {
   const Failure fail{error};
-  if (channels < 1 || channels > 2 || rate == 0 || samples.size() % channels) return fail("bad track spec");
+  if (channels < 1 || channels > 2 || rate == 0 || samples.size() % channels) return fail("bad track params");
   const size_t dot = path.rfind('.');
   std::string extension = dot == std::string::npos ? "" : path.substr(dot);
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

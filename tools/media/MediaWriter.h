@@ -19,7 +19,7 @@ namespace tools::media {
 
 enum class VideoCodec { Mjpeg, Mpeg4 };
 
-struct AviSpec {
+struct AviParams {
   int width = 64;
   int height = 48;
   int framesPerSecond = 10;
@@ -36,8 +36,8 @@ struct AviSpec {
   bool detail = false;
 };
 
-// Samples of a sound as long as the spec's pictures.
-int64_t VideoLengthInSamples(const AviSpec& spec);
+// Samples of a sound as long as the video's pictures.
+int64_t VideoLengthInSamples(const AviParams& params);
 
 // The frame-number pattern: cells in kPatternColumns x kPatternRows, cell k
 // light when bit k of the frame number is set. The number wraps at 256.
@@ -57,7 +57,7 @@ std::vector<int16_t> PatternSamples(int64_t count, uint16_t channels);
 std::vector<int16_t> ToneSamples(double frequency, double seconds, uint32_t rate, uint16_t channels);
 
 // Writes the video; false (with a reason in *error when given) on failure.
-bool WriteAvi(const std::string& path, const AviSpec& spec, std::string* error = nullptr);
+bool WriteAvi(const std::string& path, const AviParams& params, std::string* error = nullptr);
 
 // Writes interleaved 16-bit samples as a music track; the extension (.ogg,
 // .flac or .wav) chooses the coding.

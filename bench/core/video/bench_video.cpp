@@ -60,7 +60,7 @@ class Videos {
     folder_ = mkdtemp(pattern) ? pattern : "/tmp";
     platform::SetGameFolder(folder_);
     for (int codec = 0; codec < 2; ++codec) {
-      tools::media::AviSpec spec;
+      tools::media::AviParams spec;
       spec.width = kWidth;
       spec.height = kHeight;
       spec.framesPerSecond = kFramesPerSecond;

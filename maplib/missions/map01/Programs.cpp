@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -33,7 +34,7 @@ constexpr MissionRow kRows[] = {
     {"trigger3",       LossCategory::NotCounted,     0},
     {"trigger4",       LossCategory::NotCounted,     0},
     {"Building",       LossCategory::NotCounted,     0},
-    {"GroupSign",      LossCategory::NotCounted,     0},
+    {"GroupSign",      LossCategory::NotCounted,     0, 0, missions::map01::kFlags},
     {"Ambient",        LossCategory::NotCounted,     0},
 };
 
@@ -43,6 +44,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Aug 28 11:36:38 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map01::kSquads,
+    .masterTrigger = &missions::map01::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -28,7 +29,7 @@ constexpr MissionRow kRows[] = {
     {"trigger2",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
     {"Ambient",       LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map02::kFlags},
 };
 
 }  // namespace
@@ -37,6 +38,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 10:40:52 2000",
     .endCategory = 0,
     .rows = kRows,
+    .squads = &missions::map02::kSquads,
+    .masterTrigger = &missions::map02::kMasterTrigger,
 };
 
 }  // namespace maplib

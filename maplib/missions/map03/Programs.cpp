@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -32,7 +33,7 @@ constexpr MissionRow kRows[] = {
     {"trigger3",      LossCategory::NotCounted,     0},
     {"trigger4",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map03::kFlags},
     {"Ambient",       LossCategory::NotCounted,     0},
 };
 
@@ -42,6 +43,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 10:41:26 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map03::kSquads,
+    .masterTrigger = &missions::map03::kMasterTrigger,
 };
 
 }  // namespace maplib

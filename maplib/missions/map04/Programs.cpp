@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -33,7 +34,7 @@ constexpr MissionRow kRows[] = {
     {"trigger6",      LossCategory::NotCounted,     0},
     {"trigger7",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map04::kFlags},
     {"Ambient",       LossCategory::NotCounted,     0},
 };
 
@@ -43,6 +44,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 10:43:32 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map04::kSquads,
+    .masterTrigger = &missions::map04::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -37,7 +38,7 @@ constexpr MissionRow kRows[] = {
     {"trigger5",        LossCategory::NotCounted,     0},
     {"trigger6",        LossCategory::NotCounted,     0},
     {"Building",        LossCategory::NotCounted,     0},
-    {"GroupSign",       LossCategory::NotCounted,     0},
+    {"GroupSign",       LossCategory::NotCounted,     0, 0, missions::map05::kFlags},
     {"Ambient",         LossCategory::NotCounted,     0},
 };
 
@@ -47,6 +48,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 10:45:40 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map05::kSquads,
+    .masterTrigger = &missions::map05::kMasterTrigger,
 };
 
 }  // namespace maplib

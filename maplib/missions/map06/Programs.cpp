@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -35,7 +36,7 @@ constexpr MissionRow kRows[] = {
     {"trigger4",       LossCategory::NotCounted,     0},
     {"trigger5",       LossCategory::NotCounted,     0},
     {"Building",       LossCategory::NotCounted,     0},
-    {"GroupSign",      LossCategory::NotCounted,     0},
+    {"GroupSign",      LossCategory::NotCounted,     0, 0, missions::map06::kFlags},
     {"Ambient",        LossCategory::NotCounted,     0},
 };
 
@@ -45,6 +46,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 10:48:04 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map06::kSquads,
+    .masterTrigger = &missions::map06::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -23,7 +24,7 @@ constexpr MissionRow kRows[] = {
     {"trigger3",     LossCategory::NotCounted,     0},
     {"trigger4",     LossCategory::NotCounted,     0},
     {"Building",     LossCategory::NotCounted,     0},
-    {"GroupSign",    LossCategory::NotCounted,     0},
+    {"GroupSign",    LossCategory::NotCounted,     0, 0, missions::map08::kFlags},
 };
 
 }  // namespace
@@ -32,6 +33,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Sun Jul 23 12:50:12 2000",
     .endCategory = 0,
     .rows = kRows,
+    .squads = &missions::map08::kSquads,
+    .masterTrigger = &missions::map08::kMasterTrigger,
 };
 
 }  // namespace maplib

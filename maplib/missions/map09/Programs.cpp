@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -34,7 +35,7 @@ constexpr MissionRow kRows[] = {
     {"trigger8",       LossCategory::NotCounted,     0},
     {"trigger9",       LossCategory::NotCounted,     0},
     {"Building",       LossCategory::NotCounted,     0},
-    {"GroupSign",      LossCategory::NotCounted,     0},
+    {"GroupSign",      LossCategory::NotCounted,     0, 0, missions::map09::kFlags},
     {"Ambient",        LossCategory::NotCounted,     0},
 };
 
@@ -44,6 +45,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Sun Jul 23 13:03:08 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map09::kSquads,
+    .masterTrigger = &missions::map09::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -29,7 +30,7 @@ constexpr MissionRow kRows[] = {
     {"trigger7",        LossCategory::NotCounted,     0},
     {"trigger8",        LossCategory::NotCounted,     0},
     {"Building",        LossCategory::NotCounted,     0},
-    {"GroupSign",       LossCategory::NotCounted,     0},
+    {"GroupSign",       LossCategory::NotCounted,     0, 0, missions::map10::kFlags},
     {"Ambient",         LossCategory::NotCounted,     0},
 };
 
@@ -40,6 +41,8 @@ extern const MissionDescription kMission = {
     .endCategory = 0,
     .rows = kRows,
     .logsCreatedPrograms = true,
+    .squads = &missions::map10::kSquads,
+    .masterTrigger = &missions::map10::kMasterTrigger,
 };
 
 }  // namespace maplib

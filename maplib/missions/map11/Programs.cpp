@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -34,7 +35,7 @@ constexpr MissionRow kRows[] = {
     {"trigger5",      LossCategory::NotCounted,     0},
     {"trigger6",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map11::kFlags},
     {"Ambient",       LossCategory::NotCounted,     0},
 };
 
@@ -44,6 +45,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Sun Jul 23 13:25:38 2000",
     .endCategory = 0,
     .rows = kRows,
+    .squads = &missions::map11::kSquads,
+    .masterTrigger = &missions::map11::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -1,8 +1,10 @@
 // The program table of map12: its programs in table order with their loss
-// category, points and reserved word, and its squad data (Squads.cpp). A row
-// whose program is not built into the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -61,6 +63,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map12::kSquads,
     .masterTrigger = &missions::map12::kMasterTrigger,
+    .ownPrograms = &missions::map12::kTriggers.programs,
 };
 
 }  // namespace maplib

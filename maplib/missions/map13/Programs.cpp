@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -37,7 +38,7 @@ constexpr MissionRow kRows[] = {
     {"trigger8",      LossCategory::NotCounted,     0},
     {"trigger9",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map13::kFlags},
     {"Ambient",       LossCategory::NotCounted,     0},
 };
 
@@ -47,6 +48,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Sun Jul 23 13:51:30 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map13::kSquads,
+    .masterTrigger = &missions::map13::kMasterTrigger,
 };
 
 }  // namespace maplib

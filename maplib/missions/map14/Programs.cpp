@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -32,7 +33,7 @@ constexpr MissionRow kRows[] = {
     {"trigger2",       LossCategory::NotCounted,     0},
     {"trigger3",       LossCategory::NotCounted,     0},
     {"Building",       LossCategory::NotCounted,     0},
-    {"GroupSign",      LossCategory::NotCounted,     0},
+    {"GroupSign",      LossCategory::NotCounted,     0, 0, missions::map14::kFlags},
     {"Ambient",        LossCategory::NotCounted,     0},
 };
 
@@ -42,6 +43,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Sun Jul 23 17:52:40 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map14::kSquads,
+    .masterTrigger = &missions::map14::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -30,7 +31,7 @@ constexpr MissionRow kRows[] = {
     {"trigger2",      LossCategory::NotCounted,     0},
     {"trigger3",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map15::kFlags},
     {"Ambient",       LossCategory::NotCounted,     0},
 };
 
@@ -40,6 +41,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 17:59:02 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map15::kSquads,
+    .masterTrigger = &missions::map15::kMasterTrigger,
 };
 
 }  // namespace maplib

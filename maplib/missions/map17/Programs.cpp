@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -29,7 +30,7 @@ constexpr MissionRow kRows[] = {
     {"trigger6",       LossCategory::NotCounted,     0},
     {"trigger7",       LossCategory::NotCounted,     0},
     {"Building",       LossCategory::NotCounted,     0},
-    {"GroupSign",      LossCategory::NotCounted,     0},
+    {"GroupSign",      LossCategory::NotCounted,     0, 0, missions::map17::kFlags},
     {"Ambient",        LossCategory::NotCounted,     0},
 };
 
@@ -39,6 +40,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 18:06:32 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map17::kSquads,
+    .masterTrigger = &missions::map17::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -1,8 +1,10 @@
 // The program table of map18: its programs in table order with their loss
-// category, points and reserved word, and its squad data (Squads.cpp). A row
-// whose program is not built into the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -54,6 +56,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map18::kSquads,
     .masterTrigger = &missions::map18::kMasterTrigger,
+    .ownPrograms = &missions::map18::kTriggers.programs,
 };
 
 }  // namespace maplib

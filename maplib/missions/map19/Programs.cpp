@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/SquadData.h"
 
 namespace maplib {
 namespace {
@@ -35,7 +36,7 @@ constexpr MissionRow kRows[] = {
     {"trigger2",      LossCategory::NotCounted,     0},
     {"trigger3",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map19::kFlags},
     {"Ambient",       LossCategory::NotCounted,     0},
 };
 
@@ -45,6 +46,8 @@ extern const MissionDescription kMission = {
     .buildDate = "Mon Jul 31 18:16:48 2000",
     .endCategory = LossCategory::NotCounted,
     .rows = kRows,
+    .squads = &missions::map19::kSquads,
+    .masterTrigger = &missions::map19::kMasterTrigger,
 };
 
 }  // namespace maplib

@@ -1,6 +1,12 @@
 // MappedStore: the file it leaves behind after each kind of change, reopening,
-// and the damaged files it must refuse without touching them.
+// a program that ends without closing it, and the damaged files it replaces
+// with an empty store.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -44,15 +50,19 @@ class StoreTest : public ::testing::Test {
   const std::string a10 = "AAAAAAAAAA", b20 = std::string(20, 'B'), a5 = "aaaaa";
 };
 
-TEST_F(StoreTest, ANewStoreIsItsHeaderAndDoesNotOpenAgain) {
+TEST_F(StoreTest, ANewStoreIsItsHeaderAndOpensAgainEmpty) {
   std::filesystem::create_directories(folder / "Rsm");
+  archive_test::LogCapture log;
   ASSERT_TRUE(store.Open(path.c_str()));
   EXPECT_EQ(File(), std::string(4, '\0'));
   store.Close();
   EXPECT_EQ(File(), std::string("\x04\0\0\0", 4));
-  EXPECT_FALSE(store.Open(path.c_str())) << "a directory at the end of the file is taken for damage";
-  EXPECT_FALSE(store.IsOpen());
-  EXPECT_EQ(File(), std::string("\x04\0\0\0", 4)) << "a failed open leaves the file alone";
+  ASSERT_TRUE(store.Open(path.c_str())) << "an empty directory at the end of the file";
+  EXPECT_EQ(store.Directory().Count(), 0u);
+  EXPECT_EQ(store.DataEnd(), 4u);
+  store.Close();
+  EXPECT_EQ(File(), std::string("\x04\0\0\0", 4));
+  EXPECT_EQ(log.All(), "") << "nothing was damaged";
 }
 
 TEST_F(StoreTest, AMissingFolderFailsTheOpen) { EXPECT_FALSE(store.Open(path.c_str())); }
@@ -75,8 +85,9 @@ TEST_F(StoreTest, PutsThenCloseWriteValuesThenTheDirectory) {
 TEST_F(StoreTest, AShorterValueMovesBehindTheOthers) {
   WriteStore(Bytes({{"A", a10}, {"B", b20}}));
   ASSERT_TRUE(store.Open(path.c_str()));
-  EXPECT_EQ(archive_test::ReadFile(folder / "Rsm/bitmaps_common.bpk").size(), 34u) << "cut at the directory while open";
+  EXPECT_EQ(File(), Bytes({{"A", a10}, {"B", b20}})) << "opening changes nothing";
   ASSERT_TRUE(Put("A", a5));
+  EXPECT_EQ(HeaderOf(File()), 0u) << "a store being changed has no records on disk";
   MappedStoreRecord first{}, second{};
   ASSERT_TRUE(store.Directory().Get(0, &first));
   ASSERT_TRUE(store.Directory().Get(1, &second));
@@ -163,18 +174,9 @@ TEST_F(StoreTest, AStoreWrittenByTheToolOpens) {
   EXPECT_EQ(screen[1], 600.0f);
 }
 
-TEST_F(StoreTest, AStoreWithoutDirectoryOpensWithItsBytesAsData) {
-  WriteStore(std::string(4, '\0') + "stale");
-  ASSERT_TRUE(store.Open(path.c_str()));
-  EXPECT_EQ(store.DataEnd(), 9u);
-  EXPECT_EQ(store.Directory().Count(), 0u);
-  ASSERT_TRUE(Put("K", "v"));
-  store.Close();
-  EXPECT_EQ(File(), std::string("\x0A\0\0\0", 4) + "stale" + "v" + std::string("\x09\0\0\0\x01\0\0\0\x01\0\0\0K", 13));
-}
-
-// Each of these must fail to open and leave the file exactly as it was.
-TEST_F(StoreTest, DamagedFilesAreRefusedAndLeftAlone) {
+// Each of these opens as an empty store, logged once, and the file is a new
+// store from then on.
+TEST_F(StoreTest, DamagedFilesOpenEmptyWithOneLogLine) {
   const std::string good = Bytes({{"A", a10}, {"B", b20}});
   auto withHeader = [&](uint32_t d) {
     std::string b = good;
@@ -203,16 +205,97 @@ TEST_F(StoreTest, DamagedFilesAreRefusedAndLeftAlone) {
       {"a value running into the directory", withWord(dirB + 4, 21)},
       {"a value whose end wraps 32 bits", withWord(dirA + 4, 0xFFFFFFFFu)},
       {"bytes behind the last entry", good + "xyz"},
+      {"values that overlap", withWord(dirB, 9)},
+      {"an empty value inside another", Bytes({{"A", a10}, {"E", ""}, {"B", b20}}).replace(34 + 13, 4, "\x08\0\0\0", 4)},
+      {"bytes behind a header of 0", std::string(4, '\0') + "stale"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WriteStore(c.bytes);
-    EXPECT_FALSE(store.Open(path.c_str()));
-    EXPECT_FALSE(store.IsOpen());
+    archive_test::LogCapture log;
+    ASSERT_TRUE(store.Open(path.c_str()));
+    EXPECT_EQ(store.Directory().Count(), 0u);
+    EXPECT_EQ(store.DataEnd(), 4u);
     EXPECT_EQ(Get("A"), "<missing>");
+    EXPECT_EQ(File(), std::string(4, '\0'));
+    EXPECT_TRUE(log.Has("Rsm\\bitmaps_common.bpk is ")) << log.All();
+    EXPECT_TRUE(log.Has("; it starts empty\n")) << log.All();
+    // The values that overlapped are gone: putting both again moves nothing wrongly.
+    ASSERT_TRUE(Put("B", b20));
+    ASSERT_TRUE(Put("A", a10));
+    ASSERT_TRUE(Put("B", "bb"));
+    ASSERT_TRUE(Put("A", a5));
     store.Close();
-    EXPECT_EQ(File(), c.bytes);
+    EXPECT_EQ(File(), Bytes({{"B", "bb"}, {"A", a5}}));
+    log.Clear();
+    ASSERT_TRUE(store.Open(path.c_str()));
+    EXPECT_EQ(Get("A"), a5);
+    EXPECT_EQ(log.All(), "") << "logged once";
+    store.Close();
   }
+}
+
+// A program that ends without Close (a crash, a kill) leaves a file that
+// opens: with the records of the last Close while no Put changed it, else empty.
+TEST_F(StoreTest, AStoreLeftOpenByAProgramThatEndedOpensAgain) {
+  WriteStore(Bytes({{"A", a10}, {"B", b20}}));
+  struct Case {
+    const char* what;
+    bool put;
+  } cases[] = {{"read only", false}, {"changed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      MappedStore left;
+      if (!left.Open(path.c_str())) _exit(2);
+      void* value = nullptr;
+      uint32_t length = 0;
+      if (!left.Get("A", 1, value, length)) _exit(3);
+      if (c.put && !left.Put("C", 1, "new value", 9)) _exit(4);
+      _exit(0);  // no Close, no destructor
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    archive_test::LogCapture log;
+    ASSERT_TRUE(store.Open(path.c_str()));
+    if (c.put) {
+      EXPECT_EQ(store.Directory().Count(), 0u);
+      EXPECT_TRUE(log.Has("left mid-change by a program that ended without closing it; it starts empty"))
+          << log.All();
+    } else {
+      EXPECT_EQ(Get("A"), a10);
+      EXPECT_EQ(Get("B"), b20);
+      EXPECT_EQ(log.All(), "");
+    }
+    store.Close();
+  }
+}
+
+// The file may not grow past a limit set here, so growing a value fails.
+TEST_F(StoreTest, APutThatCannotGrowTheFileKeepsTheOldValue) {
+  WriteStore(Bytes({{"A", a10}, {"B", b20}}));
+  ASSERT_TRUE(store.Open(path.c_str()));
+  struct rlimit previous;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = previous;
+  limited.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool grew = Put("A", std::string(8000, 'L'));
+  const bool added = Put("C", std::string(8000, 'C'));
+  setrlimit(RLIMIT_FSIZE, &previous);
+  signal(SIGXFSZ, previousHandler);
+  EXPECT_FALSE(grew);
+  EXPECT_FALSE(added);
+  EXPECT_EQ(Get("A"), a10);
+  EXPECT_EQ(Get("B"), b20);
+  EXPECT_EQ(Get("C"), "<missing>");
+  EXPECT_EQ(store.Directory().Count(), 2u);
+  store.Close();
+  EXPECT_EQ(File(), Bytes({{"A", a10}, {"B", b20}}));
 }
 
 TEST_F(StoreTest, OneStoreAtATimePerFile) {
@@ -222,9 +305,7 @@ TEST_F(StoreTest, OneStoreAtATimePerFile) {
   EXPECT_FALSE(second.Open(path.c_str()));
   store.Close();
   MappedStore third;
-  EXPECT_FALSE(third.Open(path.c_str())) << "the new store's empty directory";
-  WriteStore(Bytes({{"A", a10}}));
-  EXPECT_TRUE(third.Open(path.c_str()));
+  EXPECT_TRUE(third.Open(path.c_str())) << "once the first is closed";
 }
 
 TEST_F(StoreTest, AClosedStoreRefusesEverything) {

@@ -108,6 +108,40 @@ TEST_F(ZipAdapterTest, RefusesEntriesAboveTheCapBeforeUnpacking) {
   MemFree(buffer.data);
 }
 
+TEST_F(ZipAdapterTest, NamesThatReadAsUtf8AreStoredAsTheirOwnBytes) {
+  // "Сё" in code page 1251 is also a valid UTF-8 sequence.
+  const std::string name = "\xD1\xB8.txt";
+  ZipWriter writer("tern");
+  writer.AddFile(name, "plain");
+  writer.AddFile("\xD1\xB8/" + name, "locked", true);
+  writer.AddFolder("\xD1\xB8/");
+  const std::string utf8Path = folder / "utf8.pak";
+  std::string error;
+  ASSERT_TRUE(writer.Write(utf8Path, &error)) << error;
+  const std::string bytes = archive_test::ReadFile(utf8Path);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[7]) & 0x08, 0) << "no UTF-8 flag in the first local header";
+
+  EXPECT_EQ(ZipListEntries(utf8Path, callbacks), 3u);
+  EXPECT_EQ(gListedNames, (std::vector<std::string>{name, "\xD1\xB8/" + name, "\xD1\xB8/"}));
+  ZipArchive zip;
+  ASSERT_TRUE(zip.Open(utf8Path));
+  EXPECT_EQ(Extract(zip, name), "plain");
+  EXPECT_EQ(Extract(zip, "\xD1\xB8/" + name), "locked");
+}
+
+TEST_F(ZipAdapterTest, EntriesOfAnEncryptionItCannotReadAreRefusedBeforeOpening) {
+  std::string bytes = archive_test::ReadFile(path);
+  ASSERT_TRUE(SetZipEntryFlags(bytes, 0x0040, 0));  // strong encryption beside the encrypted bit
+  archive_test::WriteFile(path, bytes);
+  archive_test::LogCapture log;
+  ZipArchive zip;
+  ASSERT_TRUE(zip.Open(path));
+  EXPECT_EQ(Extract(zip, "locked.txt", ZipResult::Failed), "");
+  EXPECT_TRUE(gAskedFor.empty());
+  EXPECT_TRUE(log.Has("locked.txt is encrypted by a method that cannot be read")) << log.All();
+  EXPECT_EQ(Extract(zip, "stored.bin"), "as is") << "plain entries keep their flags' meaning";
+}
+
 TEST_F(ZipAdapterTest, MissingAndDamagedArchivesListNothing) {
   EXPECT_EQ(ZipListEntries(folder / "missing.pak", callbacks), 0u);
   archive_test::WriteFile(folder / "damaged.pak", archive_test::NoiseBytes(3000));

@@ -1,5 +1,5 @@
 // Shared by the component tests: a game folder of its own holding the test
-// component libraries, and the log lines collected through the console hook.
+// component libraries, and the log lines of the shared capture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,13 +17,14 @@
 #include "core/services/SystemMessage.h"
 #include "platform/files.h"
 #include "tests/core/components/test_component.h"
+#include "tests/support/GameFolder.h"
 
 namespace components_test {
 
 namespace fs = std::filesystem;
 
-inline std::vector<std::string> gLines;
-inline void CollectLine(const char* line) { gLines.push_back(line); }
+// The lines of the shared log capture, which each fixture holds.
+inline std::vector<std::string>& gLines = test_support::LogCapture::Lines();
 // In a death test's child: the lines go to stderr, where the parent reads them.
 inline void LineToStderr(const char* line) { fputs(line, stderr); }
 
@@ -45,37 +46,19 @@ inline int FindLine(const std::string& line, int from = 0) {
 // nodisconnect and glview, each "<name>.so" in COMPONENT_DIR.
 inline const char* kComponentFiles[] = {"alpha.so", "beta.so", "onlyconnect.so", "noconnect.so", "nodisconnect.so"};
 
-class GameFolder {
+// The shared game folder, holding the test libraries from the start.
+class GameFolder : public test_support::GameFolder {
  public:
-  GameFolder() {
-    char pattern[] = "/tmp/ostrel-components-XXXXXX";
-    root_ = mkdtemp(pattern);
-    previous_ = platform::GameFolder();
+  GameFolder() : test_support::GameFolder("components") {
     for (const char* file : kComponentFiles) Install(file);
-    platform::SetGameFolder(root_.string());
   }
-  ~GameFolder() {
-    platform::SetGameFolder(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  GameFolder(const GameFolder&) = delete;
-  GameFolder& operator=(const GameFolder&) = delete;
 
   // Copies a built test library into the folder (or a sub-folder of it).
   void Install(const std::string& file, const std::string& folder = "") {
-    fs::create_directories(root_ / folder);
-    fs::copy_file(fs::path(COMPONENT_DIR) / file, root_ / folder / file, fs::copy_options::overwrite_existing);
+    fs::create_directories(root() / folder);
+    fs::copy_file(fs::path(COMPONENT_DIR) / file, root() / folder / file, fs::copy_options::overwrite_existing);
   }
-  void Write(const std::string& name, const std::string& text) {
-    fs::create_directories((root_ / name).parent_path());
-    std::ofstream(root_ / name, std::ios::binary) << text;
-  }
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-  std::string previous_;
+  fs::path root() const { return path(); }
 };
 
 // Loads the libraries by name as CoreLoad does, without the rest of it.
@@ -107,19 +90,17 @@ inline void* Unresolved() { return reinterpret_cast<void*>(&UnresolvedEntry); }
 class ComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gLines.clear();
-    LogConsoleHook = CollectLine;
     CommandLine.clear();
     CoreLinked = 0;
   }
   void TearDown() override {
     DisconnectComponents();
-    LogConsoleHook = nullptr;
     CommandLine.clear();
     CoreLinked = 0;
     TheDriveSpaceHooks = {};
   }
   GameFolder folder_;
+  test_support::LogCapture log_;
 };
 
 }  // namespace components_test

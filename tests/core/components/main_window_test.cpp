@@ -6,6 +6,7 @@
 
 #include "core/window/MainWindow.h"
 #include "platform/clock.h"
+#include "tests/support/Deadline.h"
 
 namespace {
 
@@ -39,11 +40,11 @@ TEST(MainWindowTest, IsAnOpenGlPopupOf640By480AtTheOriginTitledOstrel) {
   EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
 
   std::string geometry;
-  for (int attempt = 0; attempt < 100 && geometry.find("Geometry") == std::string::npos; ++attempt) {
-    SDL_PumpEvents();
-    platform::SleepMilliseconds(20);
-    geometry = XWindowGeometry();
-  }
+  test_support::WaitUntil([&] { return (geometry = XWindowGeometry()).find("Geometry") != std::string::npos; },
+                          [] {
+                            SDL_PumpEvents();
+                            platform::SleepMilliseconds(20);
+                          });
   EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
 

@@ -11,11 +11,7 @@ constexpr uint64_t kMB = 1048576;
 
 class SystemCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    gLines.clear();
-    LogConsoleHook = CollectLine;
-  }
-  void TearDown() override { LogConsoleHook = nullptr; }
+  test_support::LogCapture log_;
 };
 
 TEST_F(SystemCheckTest, TheOperatingSystemIsLinuxOrUnrecognised) {

@@ -16,14 +16,12 @@
 #include "core/input/Input.h"
 #include "core/shell/ShellValues.h"
 #include "platform/files.h"
+#include "tests/support/GameFolder.h"
 
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ostrel-console-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    platform::SetGameFolder(folder_);
+    ASSERT_TRUE(game_.Made());
     Exit = 0;
     ScreenWidth = 800.0f;
     ScreenHeight = 600.0f;
@@ -39,24 +37,13 @@ class ConsoleTest : public ::testing::Test {
     std::memset(ConsoleInputLine, 0, sizeof ConsoleInputLine);
     ConsoleCursor = 0;
     HistoryCursor = 0;
-    std::filesystem::remove_all(folder_);
   }
 
   Console& console() { return *TheConsole; }
 
-  std::string PathOf(const std::string& name) const { return folder_ + "/" + name; }
-
-  void WriteFile(const std::string& name, const std::string& text) const {
-    std::filesystem::create_directories(std::filesystem::path(PathOf(name)).parent_path());
-    std::ofstream(PathOf(name), std::ios::binary) << text;
-  }
-
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string PathOf(const std::string& name) const { return game_ / name; }
+  void WriteFile(const std::string& name, const std::string& text) const { game_.Write(name, text); }
+  std::string ReadFile(const std::string& name) const { return game_.Read(name); }
 
   std::string Log() const { return ReadFile("console.log"); }
 
@@ -74,6 +61,7 @@ class ConsoleTest : public ::testing::Test {
   // Runs a command line as a script or the shell would.
   int32_t Run(const std::string& line) { return console().Execute(line.c_str(), 0); }
 
-  std::string folder_;
+  test_support::GameFolder game_{"console"};
+  const std::string& folder_ = game_.path();
   size_t mark_ = 0;
 };

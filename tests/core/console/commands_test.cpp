@@ -394,6 +394,43 @@ TEST_F(CommandsTest, ScriptsRunScriptsAndExecOfItselfStopsAtTheDepthLimit) {
   EXPECT_NE(printed.find("nested deeper than 16"), std::string::npos);
 }
 
+TEST_F(CommandsTest, OneLineRunsAtMostTheCommandBudgetThroughItsScripts) {
+  console().RegisterCommand("Count", Count);
+  // Three calls of itself a level would run 3^16 scripts without the budget.
+  WriteFile("tree.cfg", "Count\nexec tree.cfg\nexec tree.cfg\nexec tree.cfg\n");
+  Mark();
+  EXPECT_EQ(Run("exec tree.cfg"), 1);
+  EXPECT_LT(gCalls, kConsoleCommandBudget);
+  EXPECT_GT(gCalls, kConsoleCommandBudget / 5);
+  const std::string printed = Printed();
+  const std::string reached = "10000 commands run by one line";
+  ASSERT_NE(printed.find(reached), std::string::npos);
+  EXPECT_EQ(printed.find(reached), printed.rfind(reached)) << "logged once";
+
+  gCalls = 0;
+  Run("Count; Count");  // the next line has a budget of its own
+  EXPECT_EQ(gCalls, 2);
+}
+
+TEST_F(CommandsTest, AScriptThatIsTheLogRunsOnlyWhatItHeldWhenOpened) {
+  console().RegisterCommand("Count", Count);
+  // Every line run from the log prints, so the log grows while it is read.
+  Run("Count");
+  Run("Unknown words");
+  Mark();
+  EXPECT_EQ(Run("exec console.log"), 1);
+  EXPECT_EQ(Printed().find("commands run by one line"), std::string::npos);
+
+  Run("logfile");
+  Run("logfile go");
+  Run("Unknown words");
+  gCalls = 0;
+  EXPECT_EQ(Run("exec go"), 1);
+  const std::string log = ReadFile("go");
+  EXPECT_EQ(log.find("commands run by one line"), std::string::npos);
+  EXPECT_LT(log.size(), 4096u);
+}
+
 TEST_F(CommandsTest, AliasesThatCallThemselvesStopAtTheDepthLimit) {
   console().RegisterCommand("Count", Count);
   // Defined as single commands, so that each definition keeps its ";".

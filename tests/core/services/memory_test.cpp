@@ -45,6 +45,31 @@ TEST(MemAlloc, BlocksAreAlignedGuardedAndCounted) {
   EXPECT_EQ(CurrentBytes, before.bytes);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Built only with AddressSanitizer, which the allocator then tells where a
+// block ends: a write into the slack behind it, or in front of the words in
+// front of it, is caught though the heap block has room for it.
+TEST(MemAllocDeathTest, UnderTheSanitizerTheSlackAroundABlockIsOffLimits) {
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile char*>(MemAlloc(10));
+        p[12] = 1;
+      },
+      "use-after-poison");
+  EXPECT_DEATH(
+      {
+        auto* p = static_cast<volatile char*>(MemAlloc(100));
+        uint32_t offset;
+        std::memcpy(&offset, const_cast<char*>(p) - 4, 4);
+        p[offset >= 16 ? -17 : -9] = 1;  // in front of the words the block keeps there
+      },
+      "use-after-poison|heap-buffer-overflow");
+  void* p = MemAlloc(10);
+  static_cast<volatile char*>(p)[9] = 1;  // the block itself is the caller's
+  MemFree(p);
+}
+#endif
+
 // Blocks freed and made again in a shuffled order, of sizes on both sides of
 // the largest block the allocator keeps for reuse: no two live blocks share
 // a byte, every block keeps what was written into it, and the counters come

@@ -8,6 +8,7 @@
 
 #include "core/services/RegistryKey.h"
 #include "platform/files.h"
+#include "tests/support/GameFolder.h"
 
 namespace {
 
@@ -16,22 +17,17 @@ namespace fs = std::filesystem;
 const char kPaths[] = "SOFTWARE\\Hollowmere\\Kavendar - Ardelon\\1.00.000\\Paths";
 const char kPlayer[] = "SOFTWARE\\Hollowmere\\Dunmarrow\\Ardelon";
 
+// The game folder holds the machine-wide store; the per-user one goes to a
+// configuration folder beside it, inside the same temporary folder.
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("ostrel-registry-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "game");
-    previousGame_ = platform::GameFolder();
-    platform::SetGameFolder((root_ / "game").string());
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    ASSERT_TRUE(game_.Made());
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
   }
-  void TearDown() override {
-    platform::SetGameFolder(previousGame_);
-    fs::remove_all(root_);
-  }
-  fs::path root_;
-  std::string previousGame_;
+  test_support::GameFolder game_{"registry"};
+  const fs::path gameFolder_ = game_.path();
+  const fs::path config_ = gameFolder_ / "config";
 };
 
 TEST_F(RegistryTest, AMissingKeyGivesTwo) {
@@ -48,7 +44,7 @@ TEST_F(RegistryTest, TextValuesRoundTripWithTheirResultCodes) {
     EXPECT_EQ(writer.SetValue("Graphics source", REG_SZ, graphics, sizeof graphics), 0);
     EXPECT_EQ(writer.SetValue("Video Source", REG_SZ, "video", 6), 0);
   }
-  EXPECT_TRUE(fs::exists(root_ / "game" / "machine.reg"));
+  EXPECT_TRUE(fs::exists(gameFolder_ / "machine.reg"));
 
   RegistryKey key;
   ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, "software\\hollowmere\\KAVENDAR - ARDELON\\1.00.000\\paths"), 0);
@@ -72,7 +68,7 @@ TEST_F(RegistryTest, PerUserValuesLiveUnderTheConfigHome) {
   RegistryKey writer(HKEY_CURRENT_USER, kPlayer);
   const char name[] = "Иван";  // stored without its terminating zero, as the profile writes it
   ASSERT_EQ(writer.SetValue("PlayerName", REG_SZ, name, static_cast<uint32_t>(std::strlen(name))), 0);
-  EXPECT_TRUE(fs::exists(root_ / "config" / "ostrel" / "user.reg"));
+  EXPECT_TRUE(fs::exists(config_ / "ostrel" / "user.reg"));
 
   RegistryKey reader;
   ASSERT_EQ(reader.Open(HKEY_CURRENT_USER, kPlayer), 0);
@@ -117,7 +113,7 @@ TEST_F(RegistryTest, AValueIsReplacedAndEnumeratedInOrder) {
 }
 
 TEST_F(RegistryTest, AHandWrittenStoreIsRead) {
-  std::ofstream(root_ / "game" / "machine.reg") << "; written by hand\n"
+  std::ofstream(gameFolder_ / "machine.reg") << "; written by hand\n"
                                                   "[SOFTWARE\\Hollowmere\\Kavendar - Ardelon\\1.00.000\\Paths]\r\n"
                                                   "\"Graphics source\"=\"graphics\"\r\n"
                                                   "garbage line\n"

@@ -16,6 +16,7 @@
 #include "core/sound/SoundEngine.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "tests/support/GameFolder.h"
 #include "tools/sound/WavWriter.h"
 
 namespace soundtest {
@@ -47,20 +48,14 @@ inline uint32_t FileSizeForSeconds(double seconds) {
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ostrel-sound-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    ASSERT_TRUE(game_.Made());
     std::filesystem::create_directory(folder + "/Sound");
-    previousFolder = platform::GameFolder();
-    platform::SetGameFolder(folder);
     platform::SetClockSource(&TestClock);
   }
 
   void TearDown() override {
     SoundShutdown();
     platform::SetClockSource(nullptr);
-    platform::SetGameFolder(previousFolder);
-    std::filesystem::remove_all(folder);
   }
 
   void WriteSettings(const std::string& lines) {
@@ -102,8 +97,8 @@ class SoundTest : public ::testing::Test {
     return copy;
   }
 
-  std::string folder;
-  std::string previousFolder;
+  test_support::GameFolder game_{"sound"};
+  const std::string& folder = game_.path();
 };
 
 }  // namespace soundtest

@@ -27,6 +27,7 @@
 #include "platform/media.h"
 #include "platform/messages.h"
 #include "platform/surface.h"
+#include "tests/support/GameFolder.h"
 #include "tools/media/MediaWriter.h"
 
 namespace videotest {
@@ -90,9 +91,6 @@ inline int32_t RecordFlip() {
   return 1;
 }
 
-inline std::vector<std::string> gLog;
-inline void RecordLog(const char* line) { gLog.push_back(line); }
-
 inline intptr_t MainProcedure(platform::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   return platform::DefaultWindowProcedure(window, message, first, second);
 }
@@ -100,11 +98,7 @@ inline intptr_t MainProcedure(platform::WindowHandle window, uint32_t message, u
 class VideoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ostrel-video-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    previousFolder_ = platform::GameFolder();
-    platform::SetGameFolder(folder);
+    ASSERT_TRUE(game_.Made());
     platform::SetClockSource(&TestClock);
     render_ = std::make_unique<Render>();
     gRender = render_.get();
@@ -112,8 +106,7 @@ class VideoTest : public ::testing::Test {
     gfxFlip = RecordFlip;
     ScreenWidth = kScreenWidth;
     ScreenHeight = kScreenHeight;
-    gLog.clear();
-    LogConsoleHook = RecordLog;
+    log_ = std::make_unique<test_support::LogCapture>();
     ASSERT_TRUE(platform::RegisterWindowClass({"VideoProbe", 0, MainProcedure}));
     MainWindow = platform::CreateWindow("VideoProbe", "Ostrel", 0, 0, 0, kScreenWidth, kScreenHeight, nullptr);
     ASSERT_NE(MainWindow, nullptr);
@@ -126,18 +119,16 @@ class VideoTest : public ::testing::Test {
     platform::DestroyWindow(MainWindow);
     MainWindow = nullptr;
     platform::UnregisterWindowClass("VideoProbe");
-    LogConsoleHook = nullptr;
+    log_.reset();
     gfxGetActiveSurf = nullptr;
     gfxFlip = nullptr;
     gRender = nullptr;
     platform::SetMediaReporter(nullptr);
     platform::SetClockSource(nullptr);
-    platform::SetGameFolder(previousFolder_);
-    std::filesystem::remove_all(folder);
   }
 
   // Writes a video below the game folder; returns the game's name for it.
-  std::string WriteVideo(const std::string& name, const tools::media::AviSpec& spec) {
+  std::string WriteVideo(const std::string& name, const tools::media::AviParams& spec) {
     const std::filesystem::path path = std::filesystem::path(folder) / name;
     std::filesystem::create_directories(path.parent_path());
     std::string error;
@@ -146,7 +137,7 @@ class VideoTest : public ::testing::Test {
   }
 
   bool Logged(const std::string& part) const {
-    for (const std::string& line : gLog)
+    for (const std::string& line : test_support::LogCapture::Lines())
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
@@ -154,10 +145,11 @@ class VideoTest : public ::testing::Test {
   const std::vector<Flip>& Flips() const { return render_->flips; }
   Render& render() { return *render_; }
 
-  std::string folder;
+  test_support::GameFolder game_{"video"};
+  const std::string& folder = game_.path();
 
  private:
-  std::string previousFolder_;
+  std::unique_ptr<test_support::LogCapture> log_;
   std::unique_ptr<Render> render_;
 };
 

@@ -12,9 +12,10 @@ using namespace videotest;
 using VideoOutputTest = VideoTest;
 
 TEST_F(VideoOutputTest, AVideoPlaysByItsSoundOnARealOutput) {
-  if (platform::SoundDevice::Open(nullptr)->IsNull()) GTEST_SKIP() << "no sound output, not even a dummy one";
+  // The test forces SDL's dummy driver, which opens on every machine.
+  ASSERT_FALSE(platform::SoundDevice::Open(nullptr)->IsNull()) << "SDL's dummy sound driver did not open";
   platform::SetClockSource(nullptr);
-  tools::media::AviSpec spec;
+  tools::media::AviParams spec;
   spec.frameCount = 8;  // 0.8 seconds
   const std::string video = WriteVideo("video/intro.avi", spec);
   const auto start = std::chrono::steady_clock::now();

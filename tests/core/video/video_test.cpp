@@ -14,7 +14,7 @@
 namespace {
 
 using namespace videotest;
-using tools::media::AviSpec;
+using tools::media::AviParams;
 
 constexpr int kFrames = 20, kFramesPerSecond = 10;
 constexpr int64_t kTwoSecondsOfSound = 44100;  // at 22050 samples per second
@@ -30,7 +30,7 @@ int FrameForSound(int64_t samples, uint32_t rate = 22050) {
 double FlipsFor(double seconds) { return seconds * 1e9 / kFrameStep; }
 
 TEST_F(VideoTest, TheFrameShownFollowsTheSoundPlayed) {
-  PlayVideo(WriteVideo("Video/Intro.AVI", AviSpec{}).c_str());
+  PlayVideo(WriteVideo("Video/Intro.AVI", AviParams{}).c_str());
   ASSERT_FALSE(Flips().empty());
   std::set<int> shown;
   int64_t lastPosition = 0;
@@ -77,14 +77,14 @@ TEST_F(VideoTest, EachFrameIsDrawnOnce) {
     lastShown = shown;
     corner = kMark;
   };
-  PlayVideo(WriteVideo("video/intro.avi", AviSpec{}).c_str());
+  PlayVideo(WriteVideo("video/intro.avi", AviParams{}).c_str());
   EXPECT_EQ(wrong, 0);
   EXPECT_GE(overdrawn, kFrames - 3) << "every new frame was drawn";
   EXPECT_GT(kept, 200) << "most flips show a frame already there";
 }
 
 TEST_F(VideoTest, AVideoNameWithBackslashesFromTheGameFolderIsFound) {
-  PlayVideo(WriteVideo("video/telmo.avi", AviSpec{}).c_str());
+  PlayVideo(WriteVideo("video/telmo.avi", AviParams{}).c_str());
   const size_t flips = Flips().size();
   EXPECT_GT(flips, 0u);
   PlayVideo("VIDEO\\Telmo.avi");
@@ -95,7 +95,7 @@ TEST_F(VideoTest, AVideoNameWithBackslashesFromTheGameFolderIsFound) {
 }
 
 TEST_F(VideoTest, KeysEndAVideoOnlyWhileTheyAreNotIgnored) {
-  const std::string video = WriteVideo("video/intro.avi", AviSpec{});
+  const std::string video = WriteVideo("video/intro.avi", AviParams{});
   struct Case {
     const char* what;
     uint32_t message;
@@ -140,7 +140,7 @@ TEST_F(VideoTest, TheVideoProcedureKeepsTheMainWindowAlive) {
 }
 
 TEST_F(VideoTest, AVideoWithoutSoundIsNotShown) {
-  AviSpec silent;
+  AviParams silent;
   silent.sound = false;
   PlayVideo(WriteVideo("video/silent.avi", silent).c_str());
   EXPECT_TRUE(Flips().empty());
@@ -149,7 +149,7 @@ TEST_F(VideoTest, AVideoWithoutSoundIsNotShown) {
 }
 
 TEST_F(VideoTest, ASoundShorterThanTheVideoEndsItWhenTheSoundEnds) {
-  AviSpec spec;
+  AviParams spec;
   spec.soundSamples = kTwoSecondsOfSound / 2;
   PlayVideo(WriteVideo("video/short.avi", spec).c_str());
   EXPECT_NEAR(static_cast<double>(Flips().size()), FlipsFor(1.0), 3);
@@ -177,7 +177,7 @@ class DeadWaveOut : public WaveOutApi {
 TEST_F(VideoTest, WithoutASoundDeviceTheClockTimesTheFrames) {
   DeadWaveOut dead;
   TheWaveOutApi = &dead;
-  PlayVideo(WriteVideo("video/intro.avi", AviSpec{}).c_str());
+  PlayVideo(WriteVideo("video/intro.avi", AviParams{}).c_str());
   EXPECT_EQ(dead.opens, 2);  // tried twice
   EXPECT_TRUE(TheVideo().clockMode);
   ASSERT_FALSE(Flips().empty());
@@ -195,7 +195,7 @@ TEST_F(VideoTest, WithoutASoundDeviceTheClockTimesTheFrames) {
 TEST_F(VideoTest, AVideoWithoutPicturesOnTheClockEndsWithItsSound) {
   DeadWaveOut dead;
   TheWaveOutApi = &dead;
-  const std::string video = WriteVideo("video/intro.avi", AviSpec{});
+  const std::string video = WriteVideo("video/intro.avi", AviParams{});
   // As if the pictures had no decoder: nothing to draw, and no end of the
   // pictures to pass.
   ASSERT_TRUE(VideoOpen(video.c_str()));
@@ -224,7 +224,7 @@ TEST_F(VideoTest, FilesThatCannotBePlayedAreLoggedAndSkipped) {
 }
 
 TEST_F(VideoTest, ADamagedFileEndsTheVideoWhereItBreaks) {
-  const std::string video = WriteVideo("video/intro.avi", AviSpec{});
+  const std::string video = WriteVideo("video/intro.avi", AviParams{});
   const std::string path = folder + "/" + video;
   std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
   PlayVideo(video.c_str());
@@ -236,13 +236,13 @@ TEST_F(VideoTest, ADamagedFileEndsTheVideoWhereItBreaks) {
 
 TEST_F(VideoTest, AFailedDrawingContextSkipsTheFrameButNotTheTime) {
   render().failGetDC = true;
-  PlayVideo(WriteVideo("video/intro.avi", AviSpec{}).c_str());
+  PlayVideo(WriteVideo("video/intro.avi", AviParams{}).c_str());
   EXPECT_TRUE(Flips().empty());
   EXPECT_NEAR(render().getDCCalls, FlipsFor(2.0), 3);
 }
 
 TEST_F(VideoTest, FramesFillTheScreenRectangleTakenAtTheFirstFrame) {
-  const std::string video = WriteVideo("video/intro.avi", AviSpec{});
+  const std::string video = WriteVideo("video/intro.avi", AviParams{});
   render().afterFlip = [](size_t flips) {
     if (flips == 3) platform::PostMessage(MainWindow, platform::kMsgKeyDown, platform::kVkSpace, 1);
   };
@@ -264,9 +264,9 @@ TEST_F(VideoTest, LinesReportedOnAnotherThreadWaitForTheMainThread) {
   EXPECT_FALSE(Logged("elsewhere.avi"));
   FlushMediaLog();
   EXPECT_TRUE(Logged(folder + "/elsewhere.avi"));
-  gLog.clear();
+  test_support::LogCapture::Clear();
   FlushMediaLog();
-  EXPECT_TRUE(gLog.empty());
+  EXPECT_TRUE(test_support::LogCapture::Lines().empty());
 }
 
 }  // namespace

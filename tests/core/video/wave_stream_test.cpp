@@ -9,6 +9,7 @@
 #include "core/services/Log.h"
 #include "core/video/Video.h"
 #include "core/video/VideoSound.h"
+#include "tests/support/GameFolder.h"
 
 namespace {
 
@@ -87,26 +88,21 @@ class RecordingWaveOut : public WaveOutApi {
   WavePosition position;
 };
 
-std::vector<std::string> gLog;
-void RecordLog(const char* line) { gLog.push_back(line); }
-
 class WaveStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TheWaveOutApi = &device;
-    gLog.clear();
-    LogConsoleHook = RecordLog;
   }
   void TearDown() override {
     WaveStreamStop();
     WaveStreamClose();
     TheWaveOutApi = &StreamWaveOut();
-    LogConsoleHook = nullptr;
   }
   // The done message of the open device for one buffer.
   void Done() { WaveStreamMessage(nullptr, kMsgWaveDone, TheWaveStream().device, 0); }
 
   RecordingWaveOut device;
+  test_support::LogCapture log;
 };
 
 TEST_F(WaveStreamTest, FourByteSamplesFillEachBufferWith4096) {
@@ -230,8 +226,8 @@ TEST_F(WaveStreamTest, AStreamThatBreaksEndsWhereItBreaks) {
   ASSERT_TRUE(WaveStreamPlay(nullptr, &source, -1, -1, false));
   EXPECT_EQ(device.written, (std::vector<uint32_t>{16384, 16384, (20000 - 16384) * 2}));
   EXPECT_EQ(TheWaveStream().end, 20000);
-  ASSERT_EQ(gLog.size(), 1u);
-  EXPECT_NE(gLog[0].find("video/fake.avi ends at sample 20000"), std::string::npos) << gLog[0];
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("video/fake.avi ends at sample 20000"), std::string::npos) << log.All();
   for (int i = 0; i < 3; ++i) Done();
   EXPECT_EQ(TheWaveStream().device, 0u);
   EXPECT_EQ(source.reads.size(), 3u);

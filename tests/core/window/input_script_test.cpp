@@ -15,6 +15,7 @@
 #include "platform/events.h"
 #include "platform/messages.h"
 #include "platform/virtual_keys.h"
+#include "tests/support/Deadline.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST_F(InputScriptTest, ScriptedEventsArriveAtTheirFrames) {
             "5 key up Return\n"
             "8 move 30 20\n"
             "10 button down left\n"
-            "14 button up left\n"
-            "20 close\n");
+            "25 button up left\n"
+            "45 close\n");
   setenv("OSTREL_INPUT_SCRIPT", PathOf("input.txt").c_str(), 1);
   ScreenWidth = 640;
   ScreenHeight = 480;
@@ -66,10 +67,12 @@ TEST_F(InputScriptTest, ScriptedEventsArriveAtTheirFrames) {
   Exit = 0;
   const uint64_t start = InputFrame();
   ASSERT_LT(start, 3u) << "the script starts with the first frames of the run";
-  for (int frame = 0; frame < 30; ++frame) {
+  // Frames go at a pace that leaves the mouse worker (another thread, on a
+  // busy machine) time between the press, the release and the close.
+  EXPECT_TRUE(test_support::WaitUntil([] { return Exit == 1 && gArrived.size() >= 6; }, [] {
     PumpMessages();
     SleepMilliseconds(10);
-  }
+  }));
 
   ASSERT_GE(gArrived.size(), 6u);
   EXPECT_EQ(gArrived[0].message, kMsgSysKeyDown);

@@ -2,6 +2,7 @@
 // xdotool reach the main window procedure as the system's messages, the
 // clicks through the mouse device and its worker thread. Positions are not
 // checked: the game integrates its own cursor from the motion.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,10 +15,12 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/mouse.h"
+#include "tests/support/Deadline.h"
 
 namespace {
 
 using namespace platform;
+using test_support::WaitUntil;
 
 struct Arrived {
   uint32_t message;
@@ -51,8 +54,11 @@ class MainWindowInputTest : public ConsoleTest {
     ASSERT_TRUE(MakeMainWindow());
     ASSERT_TRUE(BringWindowToFront(MainWindow));
     SetWindowProcedure(MainWindow, Watch);
-    PumpFor(200);
-    ASSERT_EQ(GetActiveWindow(), MainWindow);
+    // The window is active and the window system has told it that the
+    // pointer is inside; clicks before that are lost on their way.
+    ASSERT_TRUE(WaitUntil(
+        [] { return GetActiveWindow() == MainWindow && SDL_GetMouseFocus() == NativeWindowOf(MainWindow); }, Pump))
+        << "the X server activates it and the pointer enters it";
     TheInput = new iohandler(MainWindow);
     ASSERT_NE(TheInput->Mouse(), nullptr) << "the mouse device works under the X server";
     ASSERT_TRUE(TheInput->Mouse()->Running());
@@ -65,23 +71,23 @@ class MainWindowInputTest : public ConsoleTest {
     DestroyMainWindow();
     ConsoleTest::TearDown();
   }
-  static void PumpFor(unsigned milliseconds) {
-    for (unsigned waited = 0; waited < milliseconds; waited += 5) {
-      PumpMessages();
-      SleepMilliseconds(5);
-    }
+  static void Pump() {
+    PumpMessages();
+    SleepMilliseconds(2);
   }
-  // Runs xdotool, then pumps until the main window has seen count more input messages.
+  // Runs xdotool, then pumps until the main window has seen count more input
+  // messages (or the deadline passed).
   std::vector<Arrived> Inject(const std::string& arguments, size_t count) {
     EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
     std::vector<Arrived> input;
-    for (int i = 0; i < 400 && input.size() < count; ++i) {
-      PumpMessages();
-      for (const Arrived& a : gArrived)
-        if (IsInput(a.message)) input.push_back(a);
-      gArrived.clear();
-      SleepMilliseconds(5);
-    }
+    WaitUntil(
+        [&] {
+          for (const Arrived& a : gArrived)
+            if (IsInput(a.message)) input.push_back(a);
+          gArrived.clear();
+          return input.size() >= count;
+        },
+        Pump);
     return input;
   }
 };

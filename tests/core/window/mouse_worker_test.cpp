@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/mouse.h"
+#include "tests/support/Deadline.h"
 
 namespace {
 
@@ -177,14 +178,19 @@ TEST_F(MouseWorkerTest, ALostDeviceIsAcquiredAgainOnTheNextWakeUp) {
 
 // ---- The worker thread ----
 
-// Pumps this thread's queue until the window has seen count mouse messages.
+// Pumps this thread's queue until the window has seen count mouse messages
+// (or the deadline passed).
 std::vector<Seen> PumpUntil(size_t count, std::vector<Seen> (*take)()) {
   std::vector<Seen> seen;
-  for (int i = 0; i < 1000 && seen.size() < count; ++i) {
-    probe::PumpAll();
-    for (const Seen& s : take()) seen.push_back(s);
-    platform::SleepMilliseconds(2);
-  }
+  test_support::WaitUntil(
+      [&] {
+        for (const Seen& s : take()) seen.push_back(s);
+        return seen.size() >= count;
+      },
+      [] {
+        probe::PumpAll();
+        platform::SleepMilliseconds(2);
+      });
   return seen;
 }
 
@@ -204,8 +210,9 @@ TEST_F(MouseWorkerTest, TheWorkerWakesOnDataAndTheMainThreadHandlesItsMessages) 
   EXPECT_EQ(seen[0].message, kMsgLButtonDown);
   EXPECT_EQ(seen[0].thread, std::this_thread::get_id()) << "handled on the window's own thread";
 
-  // Without data the worker sends nothing, however long it waits.
-  platform::SleepMilliseconds(1200);
+  // Without data the worker sends nothing, however long it waits: longer
+  // than one of its waits for the device, so it has timed out once.
+  platform::SleepMilliseconds(kMouseWaitMs + 200);
   probe::PumpAll();
   EXPECT_TRUE(TakeMouse().empty());
 
@@ -219,12 +226,12 @@ TEST_F(MouseWorkerTest, TheWorkerGivesUpAfterHalfASecondWhenTheMainThreadDoesNot
   mouse_.SetSpeedFactor(0);
   mouse_.Restart(false);
   device_->FeedMotion(7, 0);
+  ASSERT_TRUE(test_support::WaitUntil([] { return MouseX == 7; })) << "the worker read the motion";
   // Not pumping: the worker's send runs out after kMouseSendTimeoutMs and it
-  // goes on to the next wake-up.
+  // goes on to the next wake-up (whether it has yet or not, both messages
+  // must arrive in order).
   platform::SleepMilliseconds(kMouseSendTimeoutMs + 200);
   device_->FeedButton(kButtonRight, true);
-  platform::SleepMilliseconds(100);
-  EXPECT_EQ(MouseX, 7);
   auto seen = PumpUntil(2, TakeMouse);
   ASSERT_EQ(seen.size(), 2u) << "both arrive once the main thread looks, in order";
   EXPECT_EQ(seen[0].message, kMsgMouseMove);

@@ -1,5 +1,5 @@
 // Runs the real game program in a copy of the demo installation and reads
-// what it left behind: its exit status and console.log.
+// what it left behind: its exit status, console.log and what it wrote on stderr.
 #pragma once
 
 #include <signal.h>
@@ -48,16 +48,27 @@ class GameFolder {
 struct Run {
   int exitCode = -1000;  // -1000: did not end by itself in time
   std::string log;       // console.log
+  std::string errors;    // what the game wrote on stderr
 };
 
+// A game started by StartGame and not yet waited for.
+struct GameProcess {
+  pid_t pid = -1;
+};
+
+inline const char* kErrorsFile = "stderr.txt";
+
 // Starts ostrel in the folder with the given arguments and extra environment
-// (NAME=value), waits at most timeout, and collects the result.
-inline Run RunGame(const GameFolder& folder, const std::vector<std::string>& args = {},
-                   const std::vector<std::string>& env = {}, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+// (NAME=value; OSTREL_UNATTENDED=1 unless given otherwise); its stderr goes
+// to a file of the folder.
+inline GameProcess StartGame(const GameFolder& folder, const std::vector<std::string>& args = {},
+                             const std::vector<std::string>& env = {}) {
   const std::string program = (folder.path() / "ostrel").string();
+  const std::string errors = (folder.path() / kErrorsFile).string();
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(folder.path().c_str()) != 0) _exit(127);
+    if (!freopen(errors.c_str(), "w", stderr)) _exit(127);
     setenv("OSTREL_UNATTENDED", "1", 1);
     setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -67,21 +78,33 @@ inline Run RunGame(const GameFolder& folder, const std::vector<std::string>& arg
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  return {pid};
+}
+
+// Waits at most timeout for the game to end (then kills it) and collects the result.
+inline Run FinishGame(const GameFolder& folder, GameProcess game, std::chrono::seconds timeout = std::chrono::seconds(60)) {
   Run run;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  bool ended = true;
+  while (waitpid(game.pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      run.log = folder.Read("console.log");
-      return run;
+      kill(game.pid, SIGKILL);
+      waitpid(game.pid, &status, 0);
+      ended = false;
+      break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (ended) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.log = folder.Read("console.log");
+  run.errors = folder.Read(kErrorsFile);
   return run;
+}
+
+inline Run RunGame(const GameFolder& folder, const std::vector<std::string>& args = {},
+                   const std::vector<std::string>& env = {}, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+  return FinishGame(folder, StartGame(folder, args, env), timeout);
 }
 
 // True when the lines appear in the log in this order (other lines between them).

@@ -1,14 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "game_run.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/XWindows.h"
 
 namespace {
 
 using e2e::GameFolder;
 using e2e::InOrder;
 using e2e::RunGame;
+using test_support::FindXWindow;
+using test_support::WaitUntil;
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+void SetSystem(const GameFolder& game, const std::string& loadDll) {
+  std::string cfg = game.Read("system.cfg");
+  cfg.replace(cfg.find("load_dll=render.so"), std::string("load_dll=render.so").size(), "load_dll=" + loadDll);
+  game.Write("system.cfg", cfg);
+}
 
 // Start-up, in the order the shell takes its steps, then the shutdown.
 const std::vector<std::string> kStartupAndShutdown = {
@@ -50,6 +67,7 @@ TEST(Shell, TheDemoStartsUpAndShutsDownInOrder) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(InOrder(run.log, kStartupAndShutdown));
   EXPECT_EQ(run.log.find("System message"), std::string::npos) << run.log;
+  EXPECT_EQ(run.errors.find("ALSA"), std::string::npos) << run.errors;
 
   // At the count, only the console's six tables are still allocated: history,
   // scroll-back, aliases, variable names, function names and binds. They are
@@ -64,6 +82,64 @@ TEST(Shell, TheDemoStartsUpAndShutsDownInOrder) {
       "video [^\n]*/video/Hollowmere\\.avi frames ([1-9][0-9]*)\n"
       "video [^\n]*/video/Intro\\.avi frames ([1-9][0-9]*)\n");
   EXPECT_TRUE(std::regex_match(played, m, videos)) << played;
+}
+
+// SDL is made to use ALSA, and ALSA a card that is not there, which is what a
+// machine without a sound card does. Run as a player runs it on a display,
+// where the start-up log goes to its window, so the terminal stays empty.
+TEST(Shell, WithoutASoundCardTheGameSaysSoOnceInItsLogAndNothingOnTheTerminal) {
+  GameFolder game("nocard");
+  e2e::Run run =
+      RunGame(game, {}, {"OSTREL_UNATTENDED=0", "SDL_AUDIODRIVER=alsa", "ALSA_CARD=ostrel_missing_card"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors.find("ALSA"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors, "") << "nothing at all on the terminal";
+  EXPECT_EQ(Count(run.log, "no sound device, sound plays on the null device"), 1u) << run.log;
+  EXPECT_NE(run.log.find("Cycle End\n"), std::string::npos);
+}
+
+// The holding component keeps the core load in its connection until the test
+// lets it go, so the window can be looked at; unattended runs have none.
+TEST(Shell, TheStartupLogWindowShowsTheLoadingAndItsStopEndsTheGame) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Stop" : "released");
+    GameFolder game("logwindow");
+    e2e::fs::copy_file(HOLD_CONNECT, game.path() / "holdconnect.so");
+    SetSystem(game, "render.so;holdconnect.so");
+    e2e::GameProcess process = e2e::StartGame(game, {}, {"OSTREL_UNATTENDED=0"});
+    unsigned long window = 0;
+    test_support::XPicture picture;
+    const bool shown = WaitUntil([&] { return (window = FindXWindow("Loading...")) != 0; });
+    const bool drawn = shown && WaitUntil([&] {
+      picture = test_support::GrabXWindow(window);
+      return std::any_of(picture.pixels.begin(), picture.pixels.end(), [](uint32_t p) { return p == 0x00FF00u; });
+    });
+    bool clicked = false;
+    if (stop) {
+      // Stop while the main thread is held inside the core load.
+      WaitUntil([&] { return game.Read("console.log").find("connecting to holdconnect.so") != std::string::npos; });
+      // The Stop button of dialog 103, 79, 127, 42 by 16 dialog units, in the
+      // pixels of its font (as the dialog's own test measures them).
+      const int x = (79 + 21) * picture.width / 203, y = (127 + 8) * picture.height / 147;
+      clicked = shown && test_support::ClickXWindow(window, x, y);
+    } else {
+      game.Write("release", "");
+    }
+    const bool gone = stop || WaitUntil([] { return FindXWindow("Loading...") == 0; });
+    e2e::Run run = e2e::FinishGame(game, process);
+    EXPECT_TRUE(shown) << run.errors;
+    EXPECT_TRUE(drawn) << "the first log lines in green";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errors, "") << "the lines go to the window, not to the terminal";
+    if (stop) {
+      EXPECT_TRUE(clicked);
+      EXPECT_TRUE(InOrder(run.log, {"connecting to holdconnect.so...\n"}));
+      EXPECT_EQ(run.log.find(".Shell initialized"), std::string::npos) << run.log;
+    } else {
+      EXPECT_TRUE(gone) << "the window closes at the end of the core load";
+      EXPECT_TRUE(InOrder(run.log, {"connecting to holdconnect.so...\n", ".Shell initialized\n", "Cycle End\n"}));
+    }
+  }
 }
 
 TEST(Shell, EscapeDuringTheFirstVideoSkipsTheOthers) {
@@ -86,12 +162,6 @@ struct Failure {
   std::vector<std::string> lines;
   bool initialized;  // start-up reached its end
 };
-
-void SetSystem(const GameFolder& game, const std::string& loadDll) {
-  std::string cfg = game.Read("system.cfg");
-  cfg.replace(cfg.find("load_dll=render.so"), std::string("load_dll=render.so").size(), "load_dll=" + loadDll);
-  game.Write("system.cfg", cfg);
-}
 
 const Failure kFailures[] = {
     {"registry key missing", [](const GameFolder& g) { g.Remove("machine.reg"); }, 1,

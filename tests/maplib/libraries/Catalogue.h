@@ -1,7 +1,8 @@
 // The nineteen mission libraries as the game knows them: file name, the
 // programs of the whole table in order, the end row's category and the
 // build date. A library holds the rows of this table whose programs are
-// built so far (kBuiltPrograms), in this order.
+// built so far (kBuiltPrograms, and a mission's own kBuiltMissionPrograms),
+// in this order.
 #pragma once
 
 #include <cstdint>
@@ -139,5 +140,15 @@ inline constexpr const char* kBuiltPrograms[] = {
     "f7gusar", "carabiner", "dorvacyr", "sumgusar", "ahgusar", "astracyr", "royalcyr", "saxcyr", "dragun",
     "kazak2", "ulanf", "ulanp", "f6gusar", "freger", "gusara", "grod_gusar", "auscyr", "draguna", "kazak",
     "ulan2", "ulan3", "ulanr", "ulanaus", "ulanlit"};
+
+// Programs of a mission's own code (its triggers), built in that library only.
+struct MissionPrograms {
+  const char* mission;
+  const char* programs;  // separated by blanks
+};
+inline constexpr MissionPrograms kBuiltMissionPrograms[] = {
+    {"map12", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7 trigger8 trigger9"},
+    {"map18", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7"},
+};
 
 }  // namespace libraries_test

@@ -36,16 +36,22 @@ std::vector<std::string> Words(const char* text) {
   return out;
 }
 
-bool Built(const std::string& name) {
+bool Built(const Library& library, const std::string& name) {
   const auto& built = libraries_test::kBuiltPrograms;
-  return std::find(std::begin(built), std::end(built), name) != std::end(built);
+  if (std::find(std::begin(built), std::end(built), name) != std::end(built)) return true;
+  for (const auto& own : libraries_test::kBuiltMissionPrograms) {
+    if (std::strcmp(own.mission, library.mission) != 0) continue;
+    const std::vector<std::string> names = Words(own.programs);
+    if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  }
+  return false;
 }
 
 // The rows a library holds now: its whole table's rows whose code is built.
 std::vector<std::string> ExpectedRows(const Library& library) {
   std::vector<std::string> rows;
   for (const std::string& name : Words(library.programs)) {
-    if (Built(name)) rows.push_back(name);
+    if (Built(library, name)) rows.push_back(name);
   }
   return rows;
 }

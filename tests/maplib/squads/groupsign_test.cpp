@@ -1,7 +1,7 @@
 // The squad controller's life: init and Born with a mission's data, morale,
-// panic and recovery, the reports and messages by squad number under map18's
-// and map12's bounds, the Select handlers, the saved form, bad arguments, and
-// the mission hooks of the description.
+// panic and recovery, the reports and messages by squad number under the
+// bounds of map18, map12, map05, map11 and map19, the Select handlers, the
+// saved form, bad arguments, and the mission hooks of the description.
 #include <cmath>
 #include <cstring>
 
@@ -465,6 +465,8 @@ struct Bounds {
 
 const Role kCommanded10{10, true, 8, 128, true, true, 3, Numbered, 5, true, 1, 7, Numbered};
 const Role kOpponent24{24, false, 2, 127, false, false, 2, Opponent, 4, false, 0, 6, Opponent};
+// On the player's side, not commanded: fights on its own, announced by number, never reported.
+const Role kAlly12{12, false, 2, 127, false, false, -1, Numbered, -1, true, -1, -1, Numbered};
 
 Role As(Role r, int32_t squad) {
   r.squad = squad;
@@ -485,6 +487,13 @@ const Bounds kBounds[] = {
       kOpponent24,
       {25, false, 2, 0, false, false, -1, None, -1, false, -1, -1, None},
       {27, false, 2, 0, false, false, -1, None, -1, false, -1, -1, None}}},
+    // The missions whose player commands fewer squads than the side holds.
+    {"map05", &maplib::missions::map05::kSquads,
+     {As(kCommanded10, 11), kAlly12, As(kAlly12, 14), kOpponent24, As(kOpponent24, 29)}},
+    {"map11", &maplib::missions::map11::kSquads,
+     {As(kCommanded10, 7), As(kAlly12, 8), As(kAlly12, 9), As(kAlly12, 14), kOpponent24}},
+    {"map19", &maplib::missions::map19::kSquads,
+     {As(kCommanded10, 2), As(kAlly12, 3), As(kAlly12, 14), kOpponent24, As(kOpponent24, 15)}},
 };
 
 std::vector<std::string> Expected(Shown shown, const char* numbered, const char* opponent, int32_t squad) {
@@ -562,6 +571,7 @@ TEST_P(BoundsWorld, ReportsMessagesAndOrdersFollowTheSquadNumber) {
                                                : std::vector<std::string>{});
     EXPECT_EQ(sign->Select != nullptr, r.selectable) << "recovery gives no Select to an unselectable squad";
     EXPECT_EQ(OrderState::Get(*sign), r.selectable ? 0 : 1);
+    if (!r.selectable) EXPECT_EQ(+sign->ControlState, 2) << "back to fighting on its own";
     sign->Command(sign, 11, 0, 0);
     ClearRecords();
     Kill(r.squad, 0);

@@ -44,7 +44,7 @@ class MediaTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return folder + "/" + name; }
 
-  std::string WriteVideo(const std::string& name, const tools::media::AviSpec& spec) {
+  std::string WriteVideo(const std::string& name, const tools::media::AviParams& spec) {
     std::string error;
     EXPECT_TRUE(tools::media::WriteAvi(Path(name), spec, &error)) << error;
     return Path(name);

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "MediaFixture.h"
+#include "tools/sound/WavWriter.h"
 
 namespace {
 
 using namespace platform;
 using mediatest::MediaTest;
-using tools::media::AviSpec;
+using tools::media::AviParams;
 using tools::media::VideoCodec;
 
 int DrawnNumber(MediaVideo& video, int width, int height) {
@@ -18,9 +19,9 @@ int DrawnNumber(MediaVideo& video, int width, int height) {
 }
 
 TEST_F(MediaTest, WritersMakeTheSameBytesEveryTime) {
-  AviSpec mpeg4;
+  AviParams mpeg4;
   mpeg4.codec = VideoCodec::Mpeg4;
-  for (const AviSpec& spec : {AviSpec{}, mpeg4}) {
+  for (const AviParams& spec : {AviParams{}, mpeg4}) {
     const std::string first = mediatest::ReadBytes(WriteVideo("a.avi", spec));
     const std::string second = mediatest::ReadBytes(WriteVideo("b.avi", spec));
     EXPECT_GT(first.size(), 1000u);
@@ -35,10 +36,10 @@ TEST_F(MediaTest, WritersMakeTheSameBytesEveryTime) {
 }
 
 TEST_F(MediaTest, ProbeListsTheStreamsInOrder) {
-  AviSpec silent;
+  AviParams silent;
   silent.sound = false;
   std::vector<MediaKind> kinds;
-  ASSERT_TRUE(ProbeMedia(WriteVideo("sound.avi", AviSpec{}), kinds));
+  ASSERT_TRUE(ProbeMedia(WriteVideo("sound.avi", AviParams{}), kinds));
   EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video, MediaKind::Sound}));
   ASSERT_TRUE(ProbeMedia(WriteVideo("silent.avi", silent), kinds));
   EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video}));
@@ -47,10 +48,10 @@ TEST_F(MediaTest, ProbeListsTheStreamsInOrder) {
 }
 
 TEST_F(MediaTest, FramesComeOutInAnyOrderWithTheirNumbers) {
-  AviSpec mpeg4, detailed;
+  AviParams mpeg4, detailed;
   mpeg4.codec = VideoCodec::Mpeg4;
   detailed.detail = true;
-  for (const AviSpec& spec : {AviSpec{}, mpeg4, detailed}) {
+  for (const AviParams& spec : {AviParams{}, mpeg4, detailed}) {
     auto video = MediaVideo::Open(WriteVideo("v.avi", spec), 0);
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->Width(), 64);
@@ -69,7 +70,7 @@ TEST_F(MediaTest, FramesComeOutInAnyOrderWithTheirNumbers) {
 }
 
 TEST_F(MediaTest, ScaledFramesKeepTheirPictureAndAreOpaque) {
-  auto video = MediaVideo::Open(WriteVideo("v.avi", AviSpec{}), 0);
+  auto video = MediaVideo::Open(WriteVideo("v.avi", AviParams{}), 0);
   ASSERT_NE(video, nullptr);
   ASSERT_EQ(video->Decode(11), FrameStatus::Ready);
   for (auto [width, height] : {std::pair{640, 480}, std::pair{33, 20}, std::pair{64, 48}}) {
@@ -84,7 +85,7 @@ TEST_F(MediaTest, ScaledFramesKeepTheirPictureAndAreOpaque) {
 }
 
 TEST_F(MediaTest, FramesOutsideTheStreamAreNotThere) {
-  auto video = MediaVideo::Open(WriteVideo("v.avi", AviSpec{}), 0);
+  auto video = MediaVideo::Open(WriteVideo("v.avi", AviParams{}), 0);
   ASSERT_NE(video, nullptr);
   std::vector<uint32_t> pixels(64 * 48);
   EXPECT_FALSE(video->Scale(64, 48, pixels.data(), 256));  // nothing decoded yet
@@ -94,10 +95,10 @@ TEST_F(MediaTest, FramesOutsideTheStreamAreNotThere) {
 }
 
 TEST_F(MediaTest, SoundSamplesComeOutExactlyFromAnyPosition) {
-  AviSpec stereo;
+  AviParams stereo;
   stereo.sampleRate = 44100;
   stereo.channels = 2;
-  for (const AviSpec& spec : {AviSpec{}, stereo}) {
+  for (const AviParams& spec : {AviParams{}, stereo}) {
     auto sound = MediaSound::Open(WriteVideo("v.avi", spec), 1);
     ASSERT_NE(sound, nullptr);
     const int64_t length = tools::media::VideoLengthInSamples(spec);
@@ -145,7 +146,7 @@ TEST_F(MediaTest, TracksComeOutAtTheRateAndChannelsAskedFor) {
 
 TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
   mediatest::WriteBytes(Path("text.avi"), std::string(4000, 'x'));
-  AviSpec silent;
+  AviParams silent;
   silent.sound = false;
   const std::string silentVideo = WriteVideo("silent.avi", silent);
   std::vector<MediaKind> kinds;
@@ -172,8 +173,29 @@ TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
   }
 }
 
+TEST_F(MediaTest, SoundsOfImpossibleRatesOrChannelCountsAreRefusedAsDamaged) {
+  struct Case {
+    uint32_t rate;
+    uint16_t channels;
+    bool opens;
+  } cases[] = {
+      {620779042, 1, false}, {384001, 1, false}, {384000, 1, true}, {1, 1, true},
+      {22050, 9, false},     {22050, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+    const std::vector<int16_t> samples(64u * c.channels, 100);
+    const std::string path = Path("declared.wav");
+    mediatest::WriteBytes(path, tools::sound::MakeWav(samples, c.channels, c.rate));
+    mediatest::gReported.clear();
+    auto sound = MediaSound::Open(path, -1, 22050, 2);
+    EXPECT_EQ(sound != nullptr, c.opens);
+    EXPECT_EQ(Reported("is damaged"), !c.opens);
+  }
+}
+
 TEST_F(MediaTest, ATruncatedFileEndsWhereItBreaks) {
-  const std::string path = WriteVideo("v.avi", AviSpec{});
+  const std::string path = WriteVideo("v.avi", AviParams{});
   const std::string whole = mediatest::ReadBytes(path);
   mediatest::WriteBytes(path, whole.substr(0, whole.size() / 2));
 

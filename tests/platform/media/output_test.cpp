@@ -24,7 +24,8 @@ intptr_t RecordNotices(WindowHandle window, uint32_t message, uintptr_t first, i
 using MusicOutputTest = mediatest::MediaTest;
 
 TEST_F(MusicOutputTest, ATrackPlaysToItsEndOnARealOutput) {
-  if (SoundDevice::Open(nullptr)->IsNull()) GTEST_SKIP() << "no sound output, not even a dummy one";
+  // The test forces SDL's dummy driver, which opens on every machine.
+  ASSERT_FALSE(SoundDevice::Open(nullptr)->IsNull()) << "SDL's dummy sound driver did not open";
   const std::string previous = GameFolder();
   SetGameFolder(folder);
   std::filesystem::create_directories(Path("music"));

@@ -2,6 +2,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/library.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -25,6 +26,31 @@ TEST(Cp1251, KnownCharacters) {
 TEST(Cp1251, MalformedUtf8BecomesReplacement) {
   EXPECT_EQ(platform::Utf8ToCp1251("a\xC3"), "a?");
   EXPECT_EQ(platform::Utf8ToCp1251("\xFF" "b"), "?b");
+}
+
+TEST(Text, ListsSplitAtAnySeparatorWithoutEmptyParts) {
+  using List = std::vector<std::string>;
+  struct Case {
+    const char* text;
+    const char* separators;
+    List parts;
+  } cases[] = {
+      {"render.so;recording.so", ";", {"render.so", "recording.so"}},
+      {";;a;;b;", ";", {"a", "b"}},
+      {"", ";", {}},
+      {";;;", ";", {}},
+      {"\\data\\\\common.pak", "\\", {"data", "common.pak"}},
+      {"maps/1805_2\\x", "/\\", {"maps", "1805_2", "x"}},
+      {"  play cdaudio\tfrom 1\n", platform::kWhiteSpace.data(), {"play", "cdaudio", "from", "1"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::SplitList(c.text, c.separators), c.parts) << c.text;
+}
+
+TEST(Cp1251, NamesCompareWithoutRegardToAsciiAndCyrillicCase) {
+  EXPECT_TRUE(platform::Cp1251SameText("Load_DLL", "load_dll"));
+  EXPECT_TRUE(platform::Cp1251SameText("\xCF\xF0\xE8\xEA\xE0\xE7", "\xEF\xF0\xE8\xEA\xE0\xE7"));  // "Приказ"
+  EXPECT_FALSE(platform::Cp1251SameText("load", "load_dll"));
+  EXPECT_FALSE(platform::Cp1251SameText("a_b", "a-b"));
 }
 
 TEST(Library, SystemNamesBecomeOurFileNames) {

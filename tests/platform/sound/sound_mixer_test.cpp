@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "platform/clock.h"
@@ -169,6 +170,29 @@ TEST_F(MixerTest, LockGivesTheRangeInOneOrTwoPartsAndUnlockChecksWhatWasLocked) 
   EXPECT_EQ(bytes[200], 0);
   EXPECT_EQ(bytes[900], 0x11);
   EXPECT_TRUE(buffer->Unlock(parts, 0, 0));
+}
+
+// The mixer mixes on its own thread on a real device; here another thread
+// renders while the buffer is locked.
+TEST_F(MixerTest, ALockedBufferPlaysItsOldSamplesAndUnlockCommitsWhatWasWritten) {
+  auto buffer = BufferOf(std::vector<int16_t>(100, 1000));
+  ASSERT_TRUE(buffer->Play(true));
+  SoundLockParts parts;
+  ASSERT_TRUE(buffer->Lock(0, buffer->Size(), parts));
+  EXPECT_EQ(static_cast<const int16_t*>(parts.part1)[5], 1000) << "the copy holds the buffer's bytes";
+  std::memset(parts.part1, 0, parts.bytes1);
+  auto mixed = std::async(std::launch::async, [&] { return Render(10); });
+  const bool mixedWhileLocked = mixed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!mixedWhileLocked) buffer->Unlock(parts, 0, 0);  // lets the renderer finish
+  ASSERT_TRUE(mixedWhileLocked) << "mixing waited for the lock";
+  EXPECT_NEAR(mixed.get()[0], 1000, 1.0) << "old samples until Unlock";
+
+  ASSERT_TRUE(buffer->Unlock(parts, 20, 0));  // only the first 10 samples count
+  ASSERT_TRUE(buffer->SetCurrentPosition(0));
+  std::vector<int16_t> out = Render(20);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(out[2 * 8], 0);
+  EXPECT_NEAR(out[2 * 12], 1000, 1.0);
 }
 
 TEST_F(MixerTest, SettersKeepTheirRangesAndNeedTheirControlFlags) {

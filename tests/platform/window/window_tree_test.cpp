@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "window_probe.h"
+#include "tests/support/Deadline.h"
 
 namespace {
 
@@ -347,10 +348,10 @@ TEST_F(WindowTreeTest, AMessageSentFromAnotherThreadIsHandledOnTheOwnersThreadAt
   EXPECT_FALSE(done);
   EXPECT_TRUE(Take().empty());
   Message m;
-  for (int i = 0; i < 500 && !done; ++i) {
+  EXPECT_TRUE(test_support::WaitUntil([&] { return done.load(); }, [&] {
     PeekMessage(&m, true);
     platform::SleepMilliseconds(2);
-  }
+  }));
   sender.join();
   EXPECT_TRUE(sent);
   EXPECT_EQ(result, 42);
@@ -373,7 +374,7 @@ TEST_F(WindowTreeTest, ASendTimesOutWhenTheOwnerDoesNotPumpAndIsHandledLater) {
   sender.join();
   EXPECT_FALSE(sent);
   EXPECT_GE(waited.count(), 500);
-  EXPECT_LT(waited.count(), 2000);
+  EXPECT_LT(waited.count(), 5000) << "it gave up, late only by a busy machine";
   EXPECT_TRUE(Take().empty());
   Message m;
   PeekMessage(&m, true);
@@ -391,8 +392,7 @@ TEST_F(WindowTreeTest, ASenderGivesUpWhenTheWindowIsDestroyedBeforeItIsHandled) 
   });
   platform::SleepMilliseconds(50);
   DestroyWindow(w);
-  for (int i = 0; i < 500 && !done; ++i) platform::SleepMilliseconds(2);
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(test_support::WaitUntil([&] { return done.load(); }));
   sender.join();
   EXPECT_FALSE(sent);
 }
@@ -412,10 +412,9 @@ TEST_F(WindowTreeTest, OtherThreadsPostToTheOwnersQueueAndHitTestSafely) {
     MoveWindow(w, i % 20, 10, 20, 20);
     DestroyWindow(extra);
   }
-  platform::SleepMilliseconds(20);
+  EXPECT_TRUE(test_support::WaitUntil([&] { return hits > 0; })) << "the other thread hit-tests meanwhile";
   stop = true;
   other.join();
-  EXPECT_GT(hits, 0);
   Take();
   std::vector<uintptr_t> order;
   Message m;

@@ -5,27 +5,22 @@
 
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
+#include "tests/support/GameFolder.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "world/MoveTree.h"
 
 namespace {
-
-std::string gLog;
-void Collect(const char* line) { gLog += line; }
 
 // Loads a body as the mission reader does; frees the tree and the route
 // states afterwards and checks that every node was freed.
 class MoveTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gLog.clear();
-    LogConsoleHook = Collect;
     blocks_ = CurrentBlocks;
   }
   void TearDown() override {
     MoveTreeFree(root);
     FreeGroupRouteState();
-    LogConsoleHook = nullptr;
     EXPECT_EQ(CurrentBlocks, blocks_);
   }
   void Load(const std::vector<uint8_t>& body) {
@@ -36,6 +31,7 @@ class MoveTreeTest : public ::testing::Test {
   int32_t StateAt(float x, float y) const { return MoveTreeFindLeaf(root, Vec3(x, y, 0))->state; }
 
   MoveTreeNode* root = nullptr;
+  test_support::LogCapture log_;
 
  private:
   int32_t blocks_ = 0;
@@ -148,8 +144,8 @@ TEST_F(MoveTreeTest, ABodyCutInsideTheTreeLeavesTheRestBlocked) {
   EXPECT_EQ(StateAt(300, 10), MoveTreeState::Blocked);
   EXPECT_EQ(StateAt(300, 300), MoveTreeState::Blocked);
   EXPECT_EQ(WaypointCount, 0);
-  EXPECT_NE(gLog.find("cut short"), std::string::npos) << gLog;
-  EXPECT_NE(gLog.find("Loading MoveTree...\n"), std::string::npos);
+  EXPECT_NE(log_.All().find("cut short"), std::string::npos) << log_.All();
+  EXPECT_NE(log_.All().find("Loading MoveTree...\n"), std::string::npos);
 }
 
 TEST_F(MoveTreeTest, AMissingHasChildrenWordMakesALeaf) {
@@ -205,7 +201,7 @@ TEST_F(MoveTreeTest, TheDepthIsBoundedAndTheWaypointsStillFound) {
   Load(DeepChain(10, 2));
   EXPECT_EQ(Depth(root), 10);
   EXPECT_EQ(WaypointCount, 2);
-  EXPECT_TRUE(gLog.find("deeper") == std::string::npos);
+  EXPECT_TRUE(log_.All().find("deeper") == std::string::npos);
 
   Load(DeepChain(40, 3));
   EXPECT_EQ(Depth(root), kMoveTreeMaxDepth);
@@ -214,7 +210,7 @@ TEST_F(MoveTreeTest, TheDepthIsBoundedAndTheWaypointsStillFound) {
   EXPECT_EQ(deepest->state, MoveTreeState::Divided);
   EXPECT_EQ(WaypointCount, 3);  // the skipped subtrees were passed over
   EXPECT_EQ(Waypoints[2].y, 8.0f);
-  EXPECT_NE(gLog.find("deeper than 24 levels"), std::string::npos) << gLog;
+  EXPECT_NE(log_.All().find("deeper than 24 levels"), std::string::npos) << log_.All();
 }
 
 TEST_F(MoveTreeTest, TheWaypointCountIsClampedToTheBodyAndTheTable) {
@@ -230,11 +226,11 @@ TEST_F(MoveTreeTest, TheWaypointCountIsClampedToTheBodyAndTheTable) {
     const Waypoint record{{-1, -1, -1, -1}, {}, 0, 1.0f, 2.0f};
     for (int32_t i = 0; i < c.present; ++i) w.Bytes(&record, sizeof record);
     w.Bytes("xyz", 3);  // a partial record is never read
-    gLog.clear();
+    log_.Clear();
     Load(w.Body());
     EXPECT_EQ(WaypointCount, c.read) << c.announced << "/" << c.present;
     if (c.read != c.announced) {
-      EXPECT_NE(gLog.find("LoadWaypoints()"), std::string::npos) << c.announced;
+      EXPECT_NE(log_.All().find("LoadWaypoints()"), std::string::npos) << c.announced;
     }
   }
 }

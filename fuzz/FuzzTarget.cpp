@@ -1,0 +1,49 @@
+#include "fuzz/FuzzTarget.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/services/Log.h"
+#include "platform/files.h"
+
+namespace fuzz {
+namespace {
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+    platform::SetGameFolder(path_);
+    LogConsoleHook = [](const char*) {};
+    CoreLinked = 1;  // nothing goes to the start-up text or its window
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  std::string path_;
+};
+
+}  // namespace
+
+const std::string& Folder() {
+  static TemporaryFolder folder;
+  return folder.path_;
+}
+
+std::string WriteFile(const std::string& name, const uint8_t* data, size_t size) {
+  const std::filesystem::path path = std::filesystem::path(Folder()) / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                static_cast<std::streamsize>(size));
+  return path.string();
+}
+
+std::string WriteFile(const std::string& name, const std::string& bytes) {
+  return WriteFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+}  // namespace fuzz

@@ -1,0 +1,44 @@
+// What every fuzz target shares: the entry point libFuzzer calls, a game
+// folder of its own for readers that take a file, and a reader of the input's
+// leading bytes for targets that also need a few choices (sizes, keys,
+// operations). A target reads outside data the way the game does and must
+// neither crash nor leak, whatever the bytes; the game's log lines are
+// dropped (they would flood the terminal).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace fuzz {
+
+// A temporary folder made at the first call, the game folder from then on,
+// removed when the program ends.
+const std::string& Folder();
+
+// Writes the bytes to name below Folder() (making its folders); the full path.
+std::string WriteFile(const std::string& name, const uint8_t* data, size_t size);
+std::string WriteFile(const std::string& name, const std::string& bytes);
+
+// Takes choices from the front of the input; what is left is the data.
+class Choices {
+ public:
+  Choices(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Byte() { return size_ ? (--size_, *data_++) : 0; }
+  uint32_t Word() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(Byte()) << (8 * i);
+    return v;
+  }
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  std::string Rest() const { return std::string(reinterpret_cast<const char*>(data_), size_); }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+};
+
+}  // namespace fuzz

@@ -1,0 +1,21 @@
+// Profile files: any bytes as system.cfg, read as the game reads its
+// settings, then a value written back and read again.
+#include "fuzz/FuzzTarget.h"
+#include "platform/profile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace platform;
+  fuzz::WriteFile("system.cfg", data, size);
+  const char* file = ".\\system.cfg";
+  char value[200];
+  for (const char* section : {"System32", "SOUND", "GAME", ""}) {
+    for (const char* key : {"defpak", "load_dll", "setup flag", "sound_volume", "gamespeed", "driver"}) {
+      GetProfileString(section, key, "default", value, sizeof value, file);
+      GetProfileString(section, key, "", value, 2, file);
+      GetProfileInt(section, key, -7, file);
+    }
+  }
+  WriteProfileString("GAME", "gamespeed", "50", file);
+  if (GetProfileInt("GAME", "gamespeed", 0, file) != 50) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,97 @@
+// A world for the trigger tests: the frame, the program families, the real
+// squad controller and a mission's triggers linked into the test, whose own
+// kMission lists a probe member ("Member": a unit that stands where it is
+// put, stops on order 1 and saves its record), the master trigger, GroupSign
+// and the triggers. The 40 controllers are made first (ids 0 to 39); every
+// Command that a trigger or a controller sends is seen with what it carried.
+// Ticks are 1/128 s, so that delays of whole and half seconds land on ticks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "maplib/EntityKit.h"
+#include "maplib/squads/GroupSign.h"
+#include "maplib/squads/GroupSignFields.h"
+#include "maplib/squads/TriggerEngine.h"
+#include "tests/support/FakeHost.h"
+
+namespace triggers_test {
+
+inline constexpr float kTick = 1.0f / 128.0f;
+inline constexpr float kStartTime = 10.0f;
+inline constexpr int32_t kLineInfantry = 7;
+
+// One Command sent, with what its b pointed at.
+struct Sent {
+  uint32_t from = 0, to = 0;
+  int32_t code = 0;
+  bool delivered = false;
+  bool hasB = false;
+  int32_t squad = -1;  // *b as a squad number (code 127)
+  Vec3 point;          // *b as a point (code 126, and code 0 with b)
+  float time = 0.0f;
+};
+
+const MissionLibraryExports& LinkedLibrary();
+
+// An upright transform at a point.
+void PlaceAt(Entity& e, const Vec3& at);
+// A point moved in the ground plane.
+inline Vec3 Off(const Vec3& p, float dx, float dy) { return Vec3(p.x + dx, p.y + dy, p.z); }
+void ExpectPoint(const Vec3& got, const Vec3& want);
+
+// The description and handler table of a trigger program linked into this
+// test (the mission's own programs), by name; null when none.
+const maplib::trigger::TriggerProgram* DescriptionOf(const char* name);
+const HandlerTable* TableOf(const char* name);
+
+class TriggerWorld {
+ public:
+  TriggerWorld();
+  ~TriggerWorld();
+  TriggerWorld(const TriggerWorld&) = delete;
+  TriggerWorld& operator=(const TriggerWorld&) = delete;
+
+  Entity* Sign(int32_t squad) const { return host.ById(static_cast<uint32_t>(squad)); }
+  // A trigger placed at a point in a squad, as a mission file places it.
+  Entity* Trigger(const char* program, int32_t squad, Vec3 at);
+  Entity* Member(int32_t squad, Vec3 at, int32_t unitClass = kLineInfantry);
+  // count probe members 30 apart along x from `at`.
+  void Squad(int32_t squad, int32_t count, Vec3 at);
+  // Born of the 40 controllers, as the host calls it after loading.
+  void Rebirth();
+  void Kill(int32_t squad);
+  // Member i of a squad put at a point.
+  void MoveMember(int32_t squad, int32_t index, Vec3 at);
+  // The controller told it was attacked by another squad (code 10).
+  void Attacked(int32_t squad, int32_t by);
+
+  void Advance(float seconds);
+  // Ticks until the condition holds; false after `seconds`.
+  bool RunUntil(const std::function<bool()>& condition, float seconds);
+
+  // The Commands sent from one entity (or any: kAnyone), to one, of a code, in order.
+  static constexpr uint32_t kAnyone = 0xFFFFFFFFu;
+  std::vector<Sent> Orders(uint32_t from, uint32_t to, int32_t code) const;
+  // The position of a routine of an entity's Think slot in its program's row, -1 none.
+  int32_t ThinkIndex(const Entity& e) const;
+  int32_t RoutineOf(const char* program, const char* routine) const;
+  std::string LogText() const { return host.LogText(); }
+
+  // The world saved as a mission file's objects and read back.
+  void Reload();
+  // Reload, checking that every trigger keeps its id, its routine (or takes
+  // the one its Load installs), its next think time, points and fields;
+  // the routines the triggers were saved in.
+  std::vector<int32_t> ReloadKeepingEveryTrigger();
+
+  fakehost::FakeHost host;
+  std::vector<Sent> sent;
+};
+
+}  // namespace triggers_test

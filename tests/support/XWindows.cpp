@@ -1,0 +1,89 @@
+#include "tests/support/XWindows.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace test_support {
+namespace {
+
+// One connection for the whole test program, opened at the first look: a
+// test that looks every few milliseconds must not flood the server with
+// connections (the game it watches connects to the same server).
+class Connection {
+ public:
+  Connection() {
+    static Display* display = XOpenDisplay(nullptr);
+    display_ = display;
+    if (display_) XSync(display_, False);
+  }
+  Display* get() const { return display_; }
+
+ private:
+  Display* display_;
+};
+
+std::string TitleOf(Display* display, Window window) {
+  char* name = nullptr;
+  if (!XFetchName(display, window, &name) || !name) return {};
+  std::string title = name;
+  XFree(name);
+  return title;
+}
+
+Window Search(Display* display, Window from, const std::string& name) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, from, &attributes) && attributes.map_state == IsViewable &&
+      TitleOf(display, from) == name)
+    return from;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, from, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = Search(display, children[i], name);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+unsigned long FindXWindow(const std::string& name) {
+  Connection x;
+  return x.get() ? Search(x.get(), DefaultRootWindow(x.get()), name) : 0;
+}
+
+XPicture GrabXWindow(unsigned long window) {
+  Connection x;
+  XPicture picture;
+  XWindowAttributes attributes;
+  if (!x.get() || !XGetWindowAttributes(x.get(), window, &attributes)) return picture;
+  XImage* image = XGetImage(x.get(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return picture;
+  picture.width = attributes.width;
+  picture.height = attributes.height;
+  picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      auto channel = [&](unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) mask >>= 1, ++shift;
+        return static_cast<uint32_t>((p >> shift) & 0xFF);
+      };
+      picture.pixels[static_cast<size_t>(y) * picture.width + x] =
+          channel(image->red_mask) << 16 | channel(image->green_mask) << 8 | channel(image->blue_mask);
+    }
+  XDestroyImage(image);
+  return picture;
+}
+
+bool ClickXWindow(unsigned long window, int x, int y) {
+  const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) +
+                              " " + std::to_string(y) + " click 1";
+  return std::system(command.c_str()) == 0;
+}
+
+}  // namespace test_support
