@@ -31,11 +31,9 @@ using trooper::TurnProgress;
 using Point = trooper::Point;
 
 constexpr int32_t kEngaged = 2;
-constexpr int32_t kFree = 8;
 constexpr int32_t kDeadMark = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 constexpr int32_t kUnitClass = 5;
-constexpr int32_t kSideTaking = 4;
 constexpr int32_t kHitPointsLeft = 0;   // this or less: dead
 constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart, no death animation
 constexpr int32_t kAttackedReport = 10;    // to the squad controller: hit outside a fight
@@ -82,30 +80,17 @@ void PlaySound(Entity& e, int32_t index, int32_t pool) {
 // called there.
 void Play(const CivilianCode& code, Entity& e, int32_t model, int32_t eventFrame, float frameSeconds,
           EntityHandler atEvent) {
-  SetModel(code, e, model);
-  e.Frame = 0;
-  e.AnimDirection = AnimDirection::Forward;
-  e.EventFrame = eventFrame;
-  e.FrameSeconds = frameSeconds;
-  e.AnimationOver = atEvent;
+  PlayAnimation(&e, code.models[model], eventFrame, frameSeconds, atEvent);
 }
 
 // Standing model, frame 0, no event, animation stopped, AnimationOver empty.
 void Stand(const CivilianCode& code, Entity& e) {
-  SetModel(code, e, CivilianModel::Standing);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[CivilianModel::Standing], AnimDirection::Stopped);
 }
 
 // The walking model from frame 0 without an event, as a turn plays it.
 void WalkInPlace(const CivilianCode& code, Entity& e) {
-  SetModel(code, e, CivilianModel::Walking);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Forward;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[CivilianModel::Walking], AnimDirection::Forward);
 }
 
 void ThinkIn(Entity& e, EntityHandler think, float delay) {
@@ -201,19 +186,8 @@ void Born(const CivilianCode& code, Entity* self) {
   // its creator left in these fields.
   SquadSign::Set(e, kNoEntity);
   e.TargetId = kNoTarget;
-  e.Kind = EntityKind::Unit;
-  e.UnitClass = kUnitClass;
   SetModel(code, e, CivilianModel::Standing);
-  e.HitPoints = p.hitPoints;
-  e.EventFrame = kNoEventFrame;
-  e.Category = kSideTaking;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.ControlState = kFree;
-  e.NextThink = Now() + kBornThinkDelay;
-  e.Dead = 0;
-  e.ViewFront = 120.0f;
-  e.ViewSide = 8.0f;
-  e.ViewRear = 8.0f;
+  BornOnFoot(&e, kUnitClass, p.hitPoints, kBornThinkDelay);
   e.Think = code.handlers.idleThink;
 }
 
@@ -431,10 +405,7 @@ void Die(const CivilianCode& code, Entity* self) {
   e.WalkOver = nullptr;
 }
 
-void DeathOver(const CivilianCode& code, Entity* self) {
-  LieDead(self, code.handlers.removeThink, kRemovalDelay);
-  self->CollisionFlags = 0;
-}
+void DeathOver(const CivilianCode& code, Entity* self) { LieDeadStill(self, code.handlers.removeThink, kRemovalDelay); }
 
 void RemoveThink(const CivilianCode&, Entity* self) { RemoveBody(self); }
 

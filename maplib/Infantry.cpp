@@ -34,10 +34,8 @@ using trooper::Point;
 
 // Engagement mode (byte 82).
 constexpr int32_t kEngaged = 2;
-constexpr int32_t kFree = 8;
 constexpr int32_t kDeadMark = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;  // target id -1
-constexpr int32_t kSideTaking = 4;  // the side flag of a soldier
 constexpr int32_t kAttackedReport = 10;  // to the squad controller: hit outside a fight
 // Sound pools: loading, volley, bayonet hit, death cry; then the two
 // further arguments that every program passes.
@@ -74,7 +72,8 @@ constexpr int32_t kDyingEvent = 10;
 constexpr int32_t kBayonetEvent = 18;
 constexpr int32_t kVolleyEvent = 11;
 
-constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart, no death animation
+constexpr int32_t kBurstHitPoints = -600;
+constexpr float kBornThinkDelay = 0.01f;  // this or less: blown apart, no death animation
 
 float Now() { return *Host().GameTime; }
 
@@ -93,21 +92,12 @@ void PlaySound(Entity& e, int32_t index, int32_t pool) {
 // handler called at the event (null: none).
 void Play(const InfantryCode& code, Entity& e, int32_t model, int32_t eventFrame, float frameSeconds,
           EntityHandler atEvent) {
-  SetModel(code, e, model);
-  e.Frame = 0;
-  e.AnimDirection = AnimDirection::Forward;
-  e.EventFrame = eventFrame;
-  e.FrameSeconds = frameSeconds;
-  e.AnimationOver = atEvent;
+  PlayAnimation(&e, code.models[model], eventFrame, frameSeconds, atEvent);
 }
 
 // Standing model, frame 0, no event, animation stopped, AnimationOver empty.
 void Stand(const InfantryCode& code, Entity& e) {
-  SetModel(code, e, InfantryModel::Standing);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[InfantryModel::Standing], AnimDirection::Stopped);
 }
 
 Vec3 PointOf(const Entity& e, size_t which) { return e.Points[which]; }
@@ -119,11 +109,7 @@ EntityRef SquadSignFor(const Entity& e) { return RefTo(EntityById(e.Group)); }
 // Turning toward the wanted facing, in the walking model (its seconds per
 // frame stay).
 void StartTurn(const InfantryCode& code, Entity& e) {
-  SetModel(code, e, InfantryModel::Walking);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Forward;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[InfantryModel::Walking], AnimDirection::Forward);
   e.Think = code.handlers.turnThink;
 }
 
@@ -231,19 +217,8 @@ void Born(const InfantryCode& code, Entity* self) {
   // No target yet: a fresh record's target id is 0 (squad controller 0) or
   // whatever the block held.
   e.TargetId = kNoTarget;
-  e.Kind = EntityKind::Unit;
-  e.UnitClass = p.unitClass;
   SetModel(code, e, InfantryModel::Standing);
-  e.HitPoints = p.hitPoints;
-  e.EventFrame = kNoEventFrame;
-  e.Category = kSideTaking;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.ControlState = kFree;
-  e.NextThink = Now() + 0.01f;
-  e.Dead = 0;
-  e.ViewFront = 120.0f;
-  e.ViewSide = 8.0f;
-  e.ViewRear = 8.0f;
+  BornOnFoot(&e, p.unitClass, p.hitPoints, kBornThinkDelay);
   e.Think = code.handlers.idleThink;
 }
 
