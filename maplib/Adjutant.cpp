@@ -4,6 +4,7 @@
 // for the next arrival. Half of all hits do it no harm.
 #include "maplib/OfficerFigures.h"
 
+#include "maplib/FootGait.h"
 #include "maplib/Math3D.h"
 
 namespace maplib::adjutant {
@@ -20,11 +21,8 @@ constexpr int32_t kAttackedReport = 10;
 constexpr size_t kDestination = 0;
 constexpr size_t kRestFacing = 2;
 
-constexpr float kStepSpeed = 180.0f, kWalkSpeed = 380.0f;
-constexpr float kStepFrameTime = 0.005f, kWalkFrameTime = 0.009f;
 constexpr float kIdleFrameTime = 0.015f, kDyingFrameTime = 0.011f;
 constexpr int32_t kStepEvent = 7, kWalkEvent = 9, kIdleAEvent = 11, kIdleBEvent = 10, kDyingEvent = 10;
-constexpr float kArrival = 5.0f;
 
 constexpr float kBornThinkDelay = 0.01f;
 constexpr float kOrderDelay = 0.001f;
@@ -62,11 +60,7 @@ void ThinkIn(Entity& e, EntityHandler think, float delay) {
 }
 
 void StartWalk(Entity& e) {
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  PlayAnimation(&e, kModels[Model::Standing], kStepEvent, kStepFrameTime, StrideOver);
-  e.ArrivalDistance = kArrival;
-  e.Speed = kStepSpeed;
+  gait::FirstStep(&e, kModels[Model::Standing], kStepEvent, StrideOver);
   e.WalkOver = Arrive;
 }
 
@@ -113,7 +107,7 @@ void Command(Entity* self, int32_t code, intptr_t, intptr_t b) {
     case 2:  // walk (a run is a walk too)
       TakePoint(e, kDestination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kArrival;
+      e.ArrivalDistance = gait::kWalkArrival;
       ThinkIn(e, nullptr, kOrderDelay);
       e.WalkOver = Arrive;
       StartWalk(e);
@@ -139,9 +133,7 @@ void Command(Entity* self, int32_t code, intptr_t, intptr_t b) {
 void StrideOver(Entity* self) {
   Entity& e = *self;
   // The walk's event frame calls nothing: the walk plays on to its end.
-  PlayAnimation(&e, kModels[Model::Walking], kWalkEvent, kWalkFrameTime, nullptr);
-  e.Speed = kWalkSpeed;
-  e.MovementMode = MovementMode::Walk;
+  gait::Begin(&e, kModels[Model::Walking], gait::kWalk, kWalkEvent, nullptr);
 }
 
 void Arrive(Entity* self) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "maplib/FootGait.h"
 #include "maplib/Math3D.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSignFields.h"
@@ -47,13 +48,10 @@ constexpr int32_t kIdleSoundCount = 7;
 constexpr int32_t kCryCount = 6;
 constexpr int32_t kBlowHitCount = 6;
 
-// Gaits: speeds in units per game second, seconds per frame, event frames.
-constexpr float kStepSpeed = 180.0f, kWalkSpeed = 380.0f, kStrideSpeed = 480.0f, kRunSpeed = 780.0f;
-constexpr float kStepFrameTime = 0.005f, kWalkFrameTime = 0.009f, kStrideFrameTime = 0.0001f;
-constexpr float kRunFrameTime = 0.006f, kIdleFrameTime = 0.015f, kDyingFrameTime = 0.011f;
+// Seconds per frame and event frames of the animations (the gaits' paces: FootGait.h).
+constexpr float kIdleFrameTime = 0.015f, kDyingFrameTime = 0.011f;
 constexpr int32_t kStepEvent = 6, kWalkEvent = 9, kStrideEvent = 7;
 constexpr int32_t kIdle1Event = 12, kIdle2Event = 9;
-constexpr float kWalkArrival = 5.0f, kRunArrival = 7.0f;
 
 // Delays in game seconds.
 constexpr float kOrderDelay = 0.001f;
@@ -99,11 +97,7 @@ void ThinkIn(Entity& e, EntityHandler think, float delay) {
 }
 
 void StartWalk(const CivilianCode& code, Entity& e) {
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, CivilianModel::Standing, kStepEvent, kStepFrameTime, code.handlers.stepOver);
-  e.ArrivalDistance = kWalkArrival;
-  e.Speed = kStepSpeed;
+  gait::FirstStep(&e, code.models[CivilianModel::Standing], kStepEvent, code.handlers.stepOver);
   if (Engaged(e)) e.Think = code.handlers.combatThink;
   e.WalkOver = code.handlers.walkOver;
 }
@@ -207,7 +201,7 @@ void Command(const CivilianCode& code, Entity* self, int32_t order, intptr_t, in
     case 0:  // walk to
       TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kWalkArrival;
+      e.ArrivalDistance = gait::kWalkArrival;
       e.NextThink = Now() + kOrderDelay;
       e.Think = nullptr;
       RunFlag::Set(e, 0);
@@ -224,7 +218,7 @@ void Command(const CivilianCode& code, Entity* self, int32_t order, intptr_t, in
     case 2:  // run to
       TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kRunArrival;
+      e.ArrivalDistance = gait::kRunArrival;
       e.Think = nullptr;
       e.NextThink = Now() + kOrderDelay;
       RunFlag::Set(e, 1);
@@ -261,31 +255,18 @@ void StepOver(const CivilianCode& code, Entity* self) {
   // Without RunFlag the step handler stays, so the walk starts again from
   // frame 0 whenever it reaches its event.
   const bool runs = RunFlag::Get(e) != 0;
-  Play(code, e, CivilianModel::Walking, kWalkEvent, kWalkFrameTime,
-       runs ? code.handlers.strideOver : code.handlers.stepOver);
-  e.Speed = kWalkSpeed;
-  e.MovementMode = MovementMode::Walk;
+  gait::Begin(&e, code.models[CivilianModel::Walking], gait::kWalk, kWalkEvent,
+              runs ? code.handlers.strideOver : code.handlers.stepOver);
 }
 
 void StrideOver(const CivilianCode& code, Entity* self) {
   Entity& e = *self;
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, CivilianModel::Stride, kStrideEvent, kStrideFrameTime, code.handlers.startRun);
-  e.Speed = kStrideSpeed;
+  gait::Begin(&e, code.models[CivilianModel::Stride], gait::kStride, kStrideEvent, code.handlers.startRun);
   if (!Engaged(e)) e.Think = nullptr;
 }
 
-void StartRun(const CivilianCode& code, Entity* self) {
-  Entity& e = *self;
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  e.AnimDirection = AnimDirection::Forward;
-  SetModel(code, e, CivilianModel::Running);
-  e.Speed = kRunSpeed;
-  e.FrameSeconds = kRunFrameTime;
-  e.EventFrame = kNoEventFrame;
-  e.AnimationOver = nullptr;
-}
+// The Think is not touched: an engaged peasant's CombatThink runs on.
+void StartRun(const CivilianCode& code, Entity* self) { gait::Run(self, code.models[CivilianModel::Running]); }
 
 void WalkOver(const CivilianCode& code, Entity* self) {
   Entity& e = *self;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "maplib/FootGait.h"
 #include "maplib/Math3D.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSignFields.h"
@@ -43,19 +44,8 @@ constexpr int32_t kLoadingPool = 5, kVolleyPool = 1, kBayonetPool = 2, kCryPool 
 constexpr int32_t kSoundPriority = 2;
 constexpr uint8_t kSoundOnce = 0;
 
-// Speeds of the gaits, units per game second.
-constexpr float kStepSpeed = 180.0f;
-constexpr float kWalkSpeed = 380.0f;
-constexpr float kStrideSpeed = 480.0f;
-constexpr float kRunSpeed = 780.0f;
-constexpr float kWalkArrival = 5.0f;
-constexpr float kRunArrival = 7.0f;
 
 // Seconds per animation frame.
-constexpr float kStepFrameTime = 0.005f;
-constexpr float kWalkFrameTime = 0.009f;
-constexpr float kStrideFrameTime = 0.0001f;
-constexpr float kRunFrameTime = 0.006f;
 constexpr float kLoadingFrameTime = 0.015f;
 constexpr float kDyingFrameTime = 0.011f;
 constexpr float kBayonetFrameTime = 0.004f;
@@ -114,11 +104,7 @@ void StartTurn(const InfantryCode& code, Entity& e) {
 }
 
 void StartWalk(const InfantryCode& code, Entity& e) {
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, InfantryModel::Step, kStepEvent, kStepFrameTime, code.handlers.stepOver);
-  e.ArrivalDistance = kWalkArrival;
-  e.Speed = kStepSpeed;
+  gait::FirstStep(&e, code.models[InfantryModel::Step], kStepEvent, code.handlers.stepOver);
   if (Engaged(e)) e.Think = code.handlers.combatThink;
   e.WalkOver = code.handlers.walkOver;
 }
@@ -255,7 +241,7 @@ void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, in
     case 2:  // run to
       TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kRunArrival;
+      e.ArrivalDistance = gait::kRunArrival;
       e.Think = nullptr;
       RunFlag::Set(e, 1);
       e.WalkOver = code.handlers.walkOver;
@@ -292,30 +278,19 @@ void StepOver(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
   // Only a walk that is to become a run has an event: the stride.
   const bool runs = RunFlag::Get(e) != 0;
-  Play(code, e, InfantryModel::Walking, runs ? kWalkToStrideEvent : kNoEventFrame, kWalkFrameTime,
-       runs ? code.handlers.strideOver : nullptr);
-  e.Speed = kWalkSpeed;
-  e.MovementMode = MovementMode::Walk;
+  gait::Begin(&e, code.models[InfantryModel::Walking], gait::kWalk, runs ? kWalkToStrideEvent : kNoEventFrame,
+              runs ? code.handlers.strideOver : nullptr);
 }
 
 void StrideOver(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, InfantryModel::Stride, kStrideEvent, kStrideFrameTime, code.handlers.startRun);
-  e.Speed = kStrideSpeed;
+  gait::Begin(&e, code.models[InfantryModel::Stride], gait::kStride, kStrideEvent, code.handlers.startRun);
   if (!Engaged(e)) e.Think = nullptr;
 }
 
 void StartRun(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  e.AnimDirection = AnimDirection::Forward;
-  SetModel(code, e, InfantryModel::Running);
-  e.Speed = kRunSpeed;
-  e.FrameSeconds = kRunFrameTime;
-  e.EventFrame = kNoEventFrame;
-  e.AnimationOver = nullptr;
+  gait::Run(&e, code.models[InfantryModel::Running]);
   if (Engaged(e)) e.Think = code.handlers.combatThink;
 }
 
