@@ -5,6 +5,7 @@
 // the handler calls those handlers make.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,19 @@ inline void NoteAnimationOver(Entity* e) { Note("AnimationOver", e); }
 inline int32_t NoteTouch(Entity* e, Entity* other) {
   Note(other == nullptr ? "TouchGround" : "TouchObject", e);
   return 1;
+}
+
+// An upright transform at a point, facing the angle (radians from +x).
+inline Matrix4 Facing(float x, float y, float angle) {
+  Matrix4 m;
+  MatrixIdentity(m);
+  m.m[0] = std::cos(angle);
+  m.m[1] = std::sin(angle);
+  m.m[4] = -m.m[1];
+  m.m[5] = m.m[0];
+  m.m[12] = x;
+  m.m[13] = y;
+  return m;
 }
 
 class SimulationTest : public MissionTest {
