@@ -141,7 +141,9 @@ inline constexpr const char* kBuiltPrograms[] = {
     "kazak2", "ulanf", "ulanp", "f6gusar", "freger", "gusara", "grod_gusar", "auscyr", "draguna", "kazak",
     "ulan2", "ulan3", "ulanr", "ulanaus", "ulanlit",
     // civilians and the officer figures
-    "peasant", "peasant2", "peasant3", "adjutant", "ardelon"};
+    "peasant", "peasant2", "peasant3", "adjutant", "ardelon",
+    // shots, the gun-team horse and the supply wagon
+    "ball", "BuckShot", "Grenade", "mighty_horse", "mhorse_truck"};
 
 // Programs of a mission's own code (its triggers), built in that library only.
 struct MissionPrograms {
