@@ -93,6 +93,14 @@ void Stand(const InfantryCode& code, Entity& e) {
 Vec3 PointOf(const Entity& e, size_t which) { return e.Points[which]; }
 void SetPoint(Entity& e, size_t which, const Vec3& v) { e.Points[which] = v; }
 
+// The whole damage of a volley aimed from aim away: falling linearly to 0 at
+// the program's range. The line form cuts it off at its range; the light form
+// fires only within it.
+int32_t VolleyDamage(const InfantryProfile& p, float aim) {
+  if (!FightsLight(p.form) && aim >= p.volleyRange) return 0;
+  return static_cast<int32_t>(p.volleyDamage * (1.0f - aim / p.volleyRange));
+}
+
 // The own squad controller as a reference, or none when it does not exist.
 EntityRef SquadSignFor(const Entity& e) { return RefTo(EntityById(e.Group)); }
 
@@ -381,7 +389,10 @@ void CombatThink(const InfantryCode& code, Entity* self) {
   }
 
   bool holds = !light && HoldPlace::Get(e) != 0;
-  bool advance = d > range || (kBayonetDistance < d && d < p.nearBound);
+  // The last stretch of the range, where the whole damage of a volley is 0,
+  // is closed too: a soldier stopping at the first chance to fire would stand
+  // there harmless for good, and an attack order would never hurt anyone.
+  bool advance = d > range || (kBayonetDistance < d && d < p.nearBound) || VolleyDamage(p, d) <= 0;
   if (!holds && advance) {
     if (Standing(e)) {
       e.TargetKind = TargetKind::ToEntity;
@@ -397,14 +408,7 @@ void AttackOver(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
   const InfantryProfile& p = *code.profile;
   if (e.EventFrame == kVolleyEvent) {
-    float aim = AimDistance::Get(e);
-    int32_t damage = 0;
-    // The line form cuts the damage off at its range; the light form fires
-    // only within it.
-    if (FightsLight(p.form) || aim < p.volleyRange) {
-      damage = static_cast<int32_t>(p.volleyDamage * (1.0f - aim / p.volleyRange));
-    }
-    Host().HurtObject(e.TargetId, e.Id, damage);
+    Host().HurtObject(e.TargetId, e.Id, VolleyDamage(p, AimDistance::Get(e)));
     PlaySound(e, RandomRange(InfantrySound::FirstVolley, 7), kVolleyPool);
     SetModel(code, e, InfantryModel::Standing);
     e.Frame = 0;

@@ -131,7 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
         CombatCase{P::Trooperf, 100, 0, 0, false, kDue, Outcome::Advance},
         CombatCase{P::Trooperf, 45, 0, 0, false, kDue, Outcome::Bayonet},
         CombatCase{P::Trooperf, 400, 0, 0, false, kDue, Outcome::Advance},
-        CombatCase{P::Trooperf, 300, 0, 0, false, kDue, Outcome::Volley},
+        // From 287.5 on a trooperf volley would do no harm (the whole part
+        // of 24 x (1 - d / 300) is 0): the soldier closes in instead.
+        CombatCase{P::Trooperf, 287, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::Trooperf, 288, 0, 0, false, kDue, Outcome::Advance},
+        CombatCase{P::Trooperf, 300, 0, 0, false, kDue, Outcome::Advance},
+        CombatCase{P::Trooperlit, 288, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::Trooperlit, 289, 0, 0, false, kDue, Outcome::Advance},
         CombatCase{P::Trooperf, 120, 0, 0, false, kDue, Outcome::Volley},
         CombatCase{P::Grenader, 46, 0, 0, false, kDue, Outcome::Advance},
         // Holding its place it fires at every distance and never advances.
@@ -149,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The light form: range 500, near bound 90 (jagger 120).
         CombatCase{P::Egerus, 100, 0, 0, false, kDue, Outcome::Volley},
         CombatCase{P::Egerus, 350, 0, 0, false, kDue, Outcome::Volley},
-        CombatCase{P::Egerus, 500, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::Egerus, 492, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::Egerus, 493, 0, 0, false, kDue, Outcome::Advance},  // harmless from there
+        CombatCase{P::Egerus, 500, 0, 0, false, kDue, Outcome::Advance},
         CombatCase{P::Egerus, 90, 0, 0, false, kDue, Outcome::Volley},
         CombatCase{P::Egerus, 501, 0, 0, false, kDue, Outcome::Advance},
         CombatCase{P::Egerus, 89, 0, 0, false, kDue, Outcome::Advance},
@@ -158,12 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         CombatCase{P::Jagger, 100, 0, 0, false, kDue, Outcome::Advance},
         CombatCase{P::Jagger, 120, 0, 0, false, kDue, Outcome::Volley},
         CombatCase{P::Eger, 100, 0, 0, false, kDue, Outcome::Volley},
-        CombatCase{P::Egerpr, 499, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::Egerpr, 489, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::Egerpr, 499, 0, 0, false, kDue, Outcome::Advance},
         // The militia fights light within 120 to 300 and reads no order field.
         CombatCase{P::StpeterMob, 100, 0, 0, false, kDue, Outcome::Advance},
         CombatCase{P::StpeterMob, 150, 0, 0, false, kDue, Outcome::Volley},
         CombatCase{P::StpeterMob, 350, 0, 0, false, kDue, Outcome::Advance},
-        CombatCase{P::StpeterMob, 300, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::StpeterMob, 286, 0, 0, false, kDue, Outcome::Volley},
+        CombatCase{P::StpeterMob, 287, 0, 0, false, kDue, Outcome::Advance},
+        CombatCase{P::StpeterMob, 300, 0, 0, false, kDue, Outcome::Advance},
         CombatCase{P::StpeterMob, 120, 0, 0, false, kDue, Outcome::Volley},
         CombatCase{P::StpeterMob, 100, 1, 0, false, kDue, Outcome::Advance},
         CombatCase{P::StpeterMob, 250, 0, 1, false, kDue, Outcome::Volley},

@@ -321,13 +321,16 @@ TEST_F(OrdersWorld, AnEngagedAdvanceWalksStridesAndRuns) {
     if (g.next != nullptr) s->AnimationOver(s);
   }
   EXPECT_EQ(+s->TargetKind, TargetKind::ToEntity);
-  // On the host the advance runs until the target is in range, and a volley
+  // On the host the advance runs until the target is near enough for a
+  // volley to do harm (under 287.5 for 24 falling to 0 at 300), and a volley
   // follows.
   ASSERT_TRUE(host.RunUntil([&] { return +s->MovementMode == MovementMode::Still; }, 0.005f, 2000));
   const float d = EntityPosition(*t).x - EntityPosition(*s).x;
-  EXPECT_LE(d, 300.0f);
-  EXPECT_GT(d, 280.0f);
+  EXPECT_LE(d, 287.5f);
+  EXPECT_GT(d, 270.0f);
   EXPECT_EQ(s->AnimationOver, code.handlers.attackOver);
+  const int32_t whole = t->HitPoints;
+  EXPECT_TRUE(host.RunUntil([&] { return t->HitPoints < whole; }, 0.005f, 2000)) << "the volley did no harm";
 }
 
 TEST_F(OrdersWorld, AWalkEndsInATurnOrStandsInAFight) {

@@ -2,9 +2,11 @@
 // player, sent by a click on the opponent's flag, against ten light
 // infantrymen, with a master trigger that counts one squad a side, until one
 // side panics or is destroyed. The random sequence starts afresh, so the run
-// is the same every time; the checks hold for either outcome.
+// is the same every time; the checks hold for either outcome. And squads sent
+// against a holding squad by a trigger's attack order.
 #include <algorithm>
 
+#include "maplib/InfantryProfile.h"
 #include "platform/random.h"
 #include "tests/maplib/squads/SquadWorld.h"
 
@@ -106,6 +108,53 @@ TEST(SquadBattle, TenLineSoldiersAgainstTenLightInfantryEndTheMission) {
   EXPECT_GT(Count(w.host.losses, "trooperf") + Count(w.host.losses, "egerus"), 0);
   EXPECT_EQ(w.host.stats[12 + 2], Count(w.host.losses, "trooperf"));
   EXPECT_EQ(w.host.stats[0], Count(w.host.losses, "egerus"));
+}
+
+// A squad sent against another by the attack order of a trigger (code 127
+// with the squad's number) walks up to it and fires; the soldiers must come
+// near enough for their volleys to do harm, not stop at the first distance
+// from which they may fire, where a volley's whole damage is 0.
+TEST(SquadBattle, ASquadSentByATriggersAttackOrderHurtsItsTarget) {
+  constexpr int32_t kSize = 6;
+  for (const char* program : {"trooperf", "egerus"}) {
+    SCOPED_TRACE(program);
+    struct Field : SquadWorld {
+      void TestBody() override {}
+    } w;
+    w.Trigger();
+    for (int i = 0; i < kSize; ++i) {
+      w.host.Place(program, [&](Entity& r) {
+        r.Group = kPlayer;
+        PlaceAt(r, Vec3(0.0f, 40.0f * i, 0.0f), Vec3(1, 0, 0));
+        r.Points[0] = EntityPosition(r);
+      });
+      w.host.Place("trooperf", [&](Entity& r) {
+        r.Group = kOpponent;
+        PlaceAt(r, Vec3(900.0f, 40.0f * i, 0.0f), Vec3(-1, 0, 0));
+        r.Points[0] = EntityPosition(r);
+      });
+    }
+    w.Rebirth();
+    w.host.Tick(0.005f);
+    // The opponent holds where it stands, so only the attackers close in.
+    Entity* opponent = w.Sign(kOpponent);
+    opponent->Command(opponent, 1, 0, 0);
+    const int32_t whole = maplib::ProfileOf(maplib::InfantryProgram::Trooperf).hitPoints;
+    auto hurt = [&] {
+      if (w.host.GroupSize(kOpponent) < kSize) return true;
+      for (int i = 0; i < kSize; ++i) {
+        const Entity* e = w.host.ById(static_cast<uint32_t>(w.host.GroupMember(kOpponent, i)));
+        if (e != nullptr && e->HitPoints < whole) return true;
+      }
+      return false;
+    };
+
+    Entity* sign = w.Sign(kPlayer);
+    int32_t target = kOpponent;
+    sign->Command(sign, maplib::SquadCode::TriggerAttack, 0, reinterpret_cast<intptr_t>(&target));
+    ASSERT_EQ(sign->Think, &maplib::group_sign::EngageThink);
+    EXPECT_TRUE(w.host.RunUntil(hurt, 0.005f, 20000)) << "the attack never hurt the opponent";
+  }
 }
 
 }  // namespace
