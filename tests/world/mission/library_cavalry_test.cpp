@@ -102,8 +102,11 @@ TEST_F(LibraryCavalryTest, AnOrderedAttackChargesStrikesAndFightsUntilASquadBrea
       const Entity* horse = At(p.horse);
       const Entity* rider = At(p.rider);
       together = together && Alive(p.horse) == Alive(p.rider);
-      if (horse == nullptr || rider == nullptr || rider->Attached == 0) continue;
-      if (std::memcmp(&rider->Transform, &horse->Transform, sizeof(Matrix4)) != 0) {
+      if (horse == nullptr || rider == nullptr) continue;
+      // A living rider rides; a fallen one's body is left where it fell.
+      const bool offTheHorse = rider->Attached == 0 ? rider->Dead == 0
+                                                    : std::memcmp(&rider->Transform, &horse->Transform, sizeof(Matrix4)) != 0;
+      if (offTheHorse) {
         if (carried) carriedFault = "rider " + std::to_string(rider->Id) + " at " + std::to_string(driver_->passes());
         carried = false;
       }
