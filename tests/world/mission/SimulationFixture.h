@@ -54,6 +54,17 @@ inline int32_t NoteTouch(Entity* e, Entity* other) {
   return 1;
 }
 
+inline constexpr float kFlagHeight = 30.0f;  // a flag's point stands this high
+inline constexpr float kFastSoldier = 300.0f;
+
+// A squad of soldiers: its flag, and the soldiers in a row of files 20
+// apart beside it.
+struct Army {
+  uint32_t squad;
+  int32_t soldiers;
+  float x, y;
+};
+
 // An upright transform at a point, facing the angle (radians from +x).
 inline Matrix4 Facing(float x, float y, float angle) {
   Matrix4 m;
@@ -66,17 +77,6 @@ inline Matrix4 Facing(float x, float y, float angle) {
   m.m[13] = y;
   return m;
 }
-
-inline constexpr float kFlagHeight = 30.0f;  // a flag's point stands this high
-inline constexpr float kFastSoldier = 300.0f;
-
-// A squad of soldiers: its flag, and the soldiers in a row of files 20
-// apart beside it.
-struct Army {
-  uint32_t squad;
-  int32_t soldiers;
-  float x, y;
-};
 
 class SimulationTest : public MissionTest {
  protected:
