@@ -87,6 +87,9 @@ void DeathBurst(Entity* e);
 // unit hit, and the count starts again.
 inline constexpr int32_t kHitsPerPuff = 22;
 void CountHit(int32_t& countdown, const EntityState& hit);
+// The puff of one hit, 15 above the unit hit: what CountHit shows, and what
+// the civilians and the officer figures show at every hit.
+void HitPuff(const EntityState& hit);
 
 // What a hit of `damage` costs a unit through its armour: the damage times
 // (1 - armour / 100) in whole numbers (so an armour of 0 to 99 takes it
@@ -109,6 +112,23 @@ Vec3 GroundFacing(const EntityState& e);
 // From one position to another on the ground plane, z 0.
 Vec3 GroundOffset(const EntityState& from, const EntityState& to);
 float GroundDistance(const EntityState& a, const EntityState& b);
+
+// ---- Animation ----
+
+// A model's animation from its first frame, forward, with its event frame
+// and the handler the host calls there (null: none).
+void PlayAnimation(Entity* e, const char* model, int32_t eventFrame, float frameSeconds, EntityHandler atEvent);
+// A model from frame 0 without an event or an AnimationOver, running in a
+// direction (stopped: a pose).
+void ShowPose(Entity* e, const char* model, int32_t direction);
+
+// What the Born of every unit on foot writes besides its own fields: a group
+// member of its class and hit points, taking part in sides, its animation
+// stopped without an event, out of a fight (engagement mode 8), alive, with a
+// foot soldier's view ranges, its next think `delay` from now.
+void BornOnFoot(Entity* e, int32_t unitClass, int32_t hitPoints, float delay);
+// A body that lies dead with its collision flags cleared; see LieDead.
+void LieDeadStill(Entity* e, EntityHandler remove, float delay);
 
 // Clears what a fresh Born must not inherit: the handler slots, motion,
 // animation, draw and flag words, the link fields, view ranges and the path
@@ -175,6 +195,13 @@ Entity* Resolve(EntityRef ref);
 Entity* EntityById(uint32_t id);
 // The same, but null also when its dead flag is set.
 Entity* LivingById(uint32_t id);
+
+// A fighter's look around: the first living enemy group member within
+// `radius` of `e` in id order, when it is not the current target and lies
+// nearer than `distance`; a gun found first is weighed by the next living
+// enemy within `coverRadius` after it in id order instead. The one found, its
+// ground distance in `nearer`, or null (the target stays).
+Entity* NearerEnemy(Entity* e, float distance, float radius, float coverRadius, float& nearer);
 
 // What one record asks of another: a handler slot and its arguments. Command
 // takes code, a and b; Hurt takes the attacker id in a and the damage in b;

@@ -65,6 +65,19 @@ struct Army {
   float x, y;
 };
 
+// An upright transform at a point, facing the angle (radians from +x).
+inline Matrix4 Facing(float x, float y, float angle) {
+  Matrix4 m;
+  MatrixIdentity(m);
+  m.m[0] = std::cos(angle);
+  m.m[1] = std::sin(angle);
+  m.m[4] = -m.m[1];
+  m.m[5] = m.m[0];
+  m.m[12] = x;
+  m.m[13] = y;
+  return m;
+}
+
 class SimulationTest : public MissionTest {
  protected:
   void SetUp() override {

@@ -213,15 +213,7 @@ class InfantryScenarioTest : public ScenarioTest {
   // A soldier of the program made as a program makes one.
   Entity* Enlist(const char* program, uint32_t squad, float x, float y, float facing) {
     Entity* record = AllocateRecord();
-    Matrix4 m;
-    MatrixIdentity(m);
-    m.m[0] = std::cos(facing);
-    m.m[1] = std::sin(facing);
-    m.m[4] = -m.m[1];
-    m.m[5] = m.m[0];
-    m.m[12] = x;
-    m.m[13] = y;
-    record->Transform = m;
+    record->Transform = Facing(x, y, facing);
     Entity* made = CreateObject(program, record);
     if (made == nullptr) {
       MemFree(record);
