@@ -187,7 +187,7 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
     PlayFrames();
     ShowGameView(0);
     CurrentGame->Pause();
-    if (Exit == kExitLost || Exit == kExitWonMission) break;
+    if (Exit == kExitLost || Exit == kExitWon) break;
     CurrentGame->RenderFrame(0);
     CurrentGame->RenderFrame(0);
     CurrentGame->Pause();
@@ -209,7 +209,7 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
     PlaylistStop();
     InterfaceCommand(kDefeatScreen, kRunScreen, kDefeatBackground);
     RecordMission(false);
-  } else if (Exit == kExitWonMission) {
+  } else if (Exit == kExitWon) {
     EndWonMission(mission);
   }
   return 1;

@@ -16,12 +16,6 @@
 #include <cstdint>
 #include <string>
 
-inline constexpr int32_t kExitLeave = 1;
-inline constexpr int32_t kExitLost = 5;
-inline constexpr int32_t kExitWonMission = 6;
-inline constexpr int32_t kExitRestart = 7;
-inline constexpr int32_t kExitResume = 10;
-
 // The campaign that ends with its last mission's outro and credits.
 inline constexpr int32_t kLastCampaignYear = 1813;
 inline constexpr int32_t kLastMissionNumber = 7;
