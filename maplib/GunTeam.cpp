@@ -378,8 +378,11 @@ void WagonTowThink(Entity* self) {
   SetEntityPosition(e, p);
 }
 
+// A wreck takes the loss of its horse, but no more moves: a move would put
+// the tow in place of its removal, and it would never go nor report.
 void WagonCommand(Entity* self, int32_t code, intptr_t, intptr_t b) {
   Entity& e = *self;
+  if (e.Dead != 0 && code != WagonOrder::LoseHorse && code != WagonOrder::HorseDied) return;
   switch (code) {
     case WagonOrder::Move:
     case WagonOrder::Run: {
