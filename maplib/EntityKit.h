@@ -176,6 +176,16 @@ Entity* EntityById(uint32_t id);
 // The same, but null also when its dead flag is set.
 Entity* LivingById(uint32_t id);
 
+// A record a program makes at run time (a horse, a shot, a wreck): a fresh
+// zeroed block from the host's MemAlloc, or null (logged); the program fills
+// it and hands it to CreateRecord.
+Entity* NewRecord();
+// CreateObject with such a record: the record, which the host owns from now
+// on, or null when the library has no program of the name. The host then
+// leaves the block with the library, which gives it back (MemFree): the one
+// kind of block a library frees.
+Entity* CreateRecord(const char* program, Entity* record);
+
 // What one record asks of another: a handler slot and its arguments. Command
 // takes code, a and b; Hurt takes the attacker id in a and the damage in b;
 // the other slots of the form void(Entity*) take nothing. Touch, Save and
