@@ -160,6 +160,10 @@ void DeathBurst(Entity* e) {
 void CountHit(int32_t& countdown, const EntityState& hit) {
   if (--countdown != 0) return;
   countdown = kHitsPerPuff;
+  HitPuff(hit);
+}
+
+void HitPuff(const EntityState& hit) {
   const Vec3 colour(12.0f, 255.0f, 255.0f), change(0.0f, 0.0f, 0.0f);
   Vec3 at = EntityPosition(hit);
   at.z += 15.0f;

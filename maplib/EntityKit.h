@@ -87,6 +87,8 @@ void DeathBurst(Entity* e);
 // unit hit, and the count starts again.
 inline constexpr int32_t kHitsPerPuff = 22;
 void CountHit(int32_t& countdown, const EntityState& hit);
+// The puff itself: 20 particles 15 above the unit hit.
+void HitPuff(const EntityState& hit);
 
 // What a hit of `damage` costs a unit through its armour: the damage times
 // (1 - armour / 100) in whole numbers (so an armour of 0 to 99 takes it
