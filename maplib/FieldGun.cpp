@@ -201,8 +201,8 @@ void CrewToCloseCombat(Entity* e) {
 
 void TellController(Entity* e, int32_t code) { SendCommand(e, EntityById(e->Group), code); }
 
-// The end of a fire task without a shot: the player's gun waits for the
-// controller, the computer's looks for a target.
+// The end of a fire task (without a shot, or stood down): the player's gun
+// waits for the controller, the computer's looks for a target.
 void DropTask(Entity* e) {
   ThinkIn(e, kLater);
   if (PlayersGun(e)) {
@@ -211,6 +211,33 @@ void DropTask(Entity* e) {
   } else {
     e->Think = AutoTargetThink;
   }
+}
+
+// The one animation the gun plays at a time, with its end.
+void Play(Entity* e, int32_t role, int32_t eventFrame, float frameSeconds, EntityHandler over) {
+  e->AnimDirection = AnimDirection::Forward;
+  ShowModel(e, role);
+  e->EventFrame = eventFrame;
+  e->FrameSeconds = frameSeconds;
+  e->AnimationOver = over;
+}
+
+// A record for the host, zeroed and standing where the gun stands (moved
+// along x by `offset`); null when memory is short.
+Entity* NewRecordAt(const Entity* e, float offset) {
+  auto* record = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
+  if (record == nullptr) return nullptr;
+  std::memset(static_cast<void*>(record), 0, kEntityRecordBytes);
+  Matrix4 m = e->Transform;
+  m.m[12] += offset;
+  record->Transform = m;
+  return record;
+}
+// CreateObject; a refused record is still ours to give back.
+bool Enter(const char* program, Entity* record) {
+  if (Host().CreateObject(program, record) != nullptr) return true;
+  Host().MemFree(record);
+  return false;
 }
 
 void OrderFire(Entity* e) {
@@ -251,19 +278,9 @@ void TowOrder(Entity* e, int32_t code, intptr_t b) {
   TellTeam(e, horse, e->ControlState == kEngaged ? code + 100 : code, AsArg(destination));
 }
 
-void StandBy(Entity* e) {
-  ThinkIn(e, kLater);
-  if (PlayersGun(e)) {
-    TellController(e, kNoTargetReport);
-    e->Think = nullptr;
-  } else {
-    e->Think = AutoTargetThink;
-  }
-}
-
 void Stop(Entity* e) {
   if (e->ControlState == kEngaged) {
-    StandBy(e);
+    DropTask(e);
     return;
   }
   Stand(e);
@@ -380,9 +397,8 @@ int32_t ChooseShot(const Entity* e, float d) {
 float Scatter() { return static_cast<float>(Random01() * kScatter - kHalfScatter); }
 
 void LaunchShot(Entity* e, int32_t kind) {
-  auto* p = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
+  Entity* p = NewRecordAt(e, 0.0f);
   if (p == nullptr) return;
-  std::memset(static_cast<void*>(p), 0, kEntityRecordBytes);
   const Vec3 at = EntityPosition(*e);
   Vec3 from = at, to = e->Points[1];
   from.z += kLaunchHeight;
@@ -401,9 +417,7 @@ void LaunchShot(Entity* e, int32_t kind) {
   p->Frame = 0;
   p->UnitClass = kShotClass;
   if (SquadOf(e) <= kLastReportedSquad) Host().ShowMessage(kFireText, kShotWords[kind]);
-  if (Host().CreateObject(kShotPrograms[kind], p) == nullptr) {
-    Host().MemFree(p);  // refused: the block is still ours
-  } else {
+  if (Enter(kShotPrograms[kind], p)) {
     p->Group = e->Group;
     p->RelatedId = e->Id;
   }
@@ -426,11 +440,7 @@ void Fire(Entity* e) {
   }
   LaunchShot(e, kind);
   Loaded::Set(*e, 0);
-  e->AnimDirection = AnimDirection::Forward;
-  ShowModel(e, GunModel::Firing);
-  e->EventFrame = kFireEvent;
-  e->FrameSeconds = kFireFrameTime;
-  e->AnimationOver = FireOver;
+  Play(e, GunModel::Firing, kFireEvent, kFireFrameTime, FireOver);
   e->Think = nullptr;
 }
 
@@ -438,15 +448,8 @@ void Fire(Entity* e) {
 
 // The wreck left in the gun's place: the crash animation, then removal.
 void LeaveWreck(Entity* e) {
-  auto* w = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
-  if (w == nullptr) return;
-  std::memset(static_cast<void*>(w), 0, kEntityRecordBytes);
-  w->Transform = static_cast<Matrix4>(e->Transform);
-  w->UnitClass = 0;
-  if (Host().CreateObject("Stuff", w) == nullptr) {
-    Host().MemFree(w);
-    return;
-  }
+  Entity* w = NewRecordAt(e, 0.0f);
+  if (w == nullptr || !Enter("Stuff", w)) return;
   w->AnimDirection = AnimDirection::Forward;
   SetModelName(w, ModelOf(e, GunModel::Destroyed));
   w->Frame = 0;
@@ -486,11 +489,7 @@ void CrewLost(Entity* e) {
 }
 
 void TowStart(Entity* e) {
-  e->AnimDirection = AnimDirection::Forward;
-  ShowModel(e, GunModel::Towed);
-  e->EventFrame = kTowEvent;
-  e->FrameSeconds = kTowFrameTime;
-  e->AnimationOver = nullptr;
+  Play(e, GunModel::Towed, kTowEvent, kTowFrameTime, nullptr);
   e->MovementMode = MovementMode::Grounded;
   Install(e, TowThink, kSoon);
 }
@@ -516,7 +515,7 @@ void Command(Entity* e, int32_t code, intptr_t, intptr_t b) {
     case GunCode::Walk:
     case GunCode::Run: TowOrder(e, code, b); break;
     case GunCode::Stop: Stop(e); break;
-    case GunCode::StandBy: StandBy(e); break;
+    case GunCode::StandBy: DropTask(e); break;
     case GunCode::Reload:
       if (Loaded::Get(*e) == 0) {
         CrewCursor::Set(*e, 0);
@@ -562,26 +561,14 @@ void Die(Entity* e) {
   e->HitPoints = 0;
   ForEachCrew(e, [e](Entity* m, int32_t) { OrderCrew(e, m, CrewCode::DieWithGun); });
   e->Dead = kDeadMark;
-  e->AnimDirection = AnimDirection::Forward;
-  ShowModel(e, GunModel::Destroyed);
-  e->EventFrame = kCrashEvent;
-  e->FrameSeconds = kCrashFrameTime;
-  e->AnimationOver = WreckOver;
+  Play(e, GunModel::Destroyed, kCrashEvent, kCrashFrameTime, WreckOver);
   e->Think = nullptr;
 }
 
 void CreateTeam(Entity* e) {
-  auto* horse = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
   TeamId::Set(*e, -1);
-  if (horse == nullptr) return;
-  std::memset(static_cast<void*>(horse), 0, kEntityRecordBytes);
-  Matrix4 m = e->Transform;
-  m.m[12] += kHorseBorn;
-  horse->Transform = m;
-  if (Host().CreateObject("mighty_horse", horse) == nullptr) {
-    Host().MemFree(horse);  // refused: the gun has no horse
-    return;
-  }
+  Entity* horse = NewRecordAt(e, kHorseBorn);
+  if (horse == nullptr || !Enter("mighty_horse", horse)) return;  // refused: no horse
   horse->RelatedId = e->Id;
   horse->Group = e->Group;
   SetEntityField<int32_t>(*horse, kTeamHitchedOffset, 1);
