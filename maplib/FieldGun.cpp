@@ -9,6 +9,7 @@
 
 #include "maplib/Artillery.h"
 #include "maplib/GunFields.h"
+#include "maplib/GunTeam.h"
 #include "maplib/Math3D.h"
 #include "maplib/squads/GroupSignFields.h"
 
@@ -35,9 +36,6 @@ constexpr uint32_t kEnemies = 8;  // FindObject: the other side
 constexpr uint32_t kUnits = EntityKind::Unit;
 constexpr float kFacedCosine = 0.9848f;
 constexpr float kCloseGuardRadius = 120.0f;
-// The horse's program: its code to die, and its flag of belonging to an owner.
-constexpr int32_t kTeamDies = 15;
-constexpr size_t kTeamHitchedOffset = 437;
 // The squad controller's code: the gun has no target any more.
 constexpr int32_t kNoTargetReport = 5;
 // Messages go to the player's squads 0 to 12 only.
@@ -464,7 +462,7 @@ void Abandon(Entity* e) {
   e->Think = nullptr;
   Stand(e);
   LeaveWreck(e);
-  TellTeam(e, Team(e), kTeamDies);
+  TellTeam(e, Team(e), team::HorseOrder::Die);
   e->Dead = kDeadMark;
   Host().DestroyObject(e->Id);
 }
@@ -565,16 +563,6 @@ void Die(Entity* e) {
   e->Think = nullptr;
 }
 
-void CreateTeam(Entity* e) {
-  TeamId::Set(*e, -1);
-  Entity* horse = NewRecordAt(e, kHorseBorn);
-  if (horse == nullptr || !Enter("mighty_horse", horse)) return;  // refused: no horse
-  horse->RelatedId = e->Id;
-  horse->Group = e->Group;
-  SetEntityField<int32_t>(*horse, kTeamHitchedOffset, 1);
-  TeamId::Set(*e, static_cast<int32_t>(horse->Id));
-}
-
 void Born(Entity* e) {
   e->Kind = EntityKind::Unit;
   e->Category = kSide;
@@ -604,7 +592,7 @@ void Born(Entity* e) {
   e->Save = Save;
   e->Load = Load;
   e->UnitClass = kGunClass;
-  CreateTeam(e);
+  TeamId::Set(*e, team::SpawnTeamHorse(*e, kHorseBorn));
 }
 
 void Save(Entity* e, HostFile* file) { SaveRecord(e, kHandlers, file); }
