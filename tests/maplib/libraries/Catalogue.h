@@ -131,7 +131,7 @@ inline constexpr const char* kBuiltPrograms[] = {
     "Tree",       "Stuff",       "Building",   "Ambient",  "trooperf", "trooperus",  "troopervur",
     "grenader",   "troopera",    "trooperaus", "landwer",  "trooperizm", "trooperlit", "trooperp",
     "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob", "GroupSign",
-    "mtrigger",
+    "mtrigger",     "canon",       "canon_handler",
     // cavalry: horses, then riders
     "horse_6gusar", "horse_7gusar", "horse_carabiner", "horse_eger", "horse_ahgusar", "horse_sumgusar",
     "horse_grodgusar", "horse_gusara", "horse_kazak", "horse_kazak2", "horse_ulanf", "horse_ulanp", "horse_ulan2",
@@ -140,6 +140,8 @@ inline constexpr const char* kBuiltPrograms[] = {
     "f7gusar", "carabiner", "dorvacyr", "sumgusar", "ahgusar", "astracyr", "royalcyr", "saxcyr", "dragun",
     "kazak2", "ulanf", "ulanp", "f6gusar", "freger", "gusara", "grod_gusar", "auscyr", "draguna", "kazak",
     "ulan2", "ulan3", "ulanr", "ulanaus", "ulanlit",
+    // civilians and the officer figures
+    "peasant", "peasant2", "peasant3", "adjutant", "ardelon",
     // shots, the gun-team horse and the supply wagon
     "ball", "BuckShot", "Grenade", "mighty_horse", "mhorse_truck"};
 
