@@ -1,57 +1,10 @@
-#include <cstring>
-
-#include "core/services/Memory.h"
-
-#include "fuzz/MissionWorld.h"
+#include "fuzz/SavedEntities.h"
 #include "fuzz/Seeds.h"
 #include "tools/world/MissionFileWriter.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "tools/world/TerrainWriter.h"
-#include "world/HostFile.h"
 
 namespace {
-
-constexpr const char* kPrograms[] = {"trooperf", "troopera", "Tree", "Building", "mtrigger", "canon"};
-
-// An Objects body written by the library's own programs: each made at a
-// place and saved by its Save handler, behind its program name; with or
-// without the squad controllers.
-std::vector<uint8_t> ObjectsBody(bool withControllers) {
-  tools::ObjectsWriter objects(12.5f);
-  if (!fuzz::OpenWorld()) return {};
-  int32_t count = 0;
-  std::vector<uint8_t> entries;
-  // The squad controllers first, as the mission start makes them (ids 0 to 39).
-  for (int32_t squad = 0; squad < kSquadCount; ++squad) {
-    Entity* record = AllocateRecord();
-    record->UnitClass = squad;
-    if (CreateObject(kSquadControllerProgram, record) == nullptr) MemFree(record);
-  }
-  float x = 200.0f;
-  for (const char* program : kPrograms) {
-    Entity* record = AllocateRecord();
-    SetEntityPosition(*record, Vec3(x, 300.0f, 0.0f));
-    record->Group = 16;
-    x += 40.0f;
-    if (CreateObject(program, record) == nullptr) MemFree(record);
-  }
-  CommitNewObjects();
-  for (int32_t n = 0; n < EntityTable.count; ++n) {
-    Entity* e = EntityTable.pairs[n].entity;
-    if (e == nullptr || e->Save == nullptr) continue;
-    if (!withControllers && e->Id < static_cast<uint32_t>(kSquadCount)) continue;
-    char name[kEntityNameSize] = {};
-    std::memcpy(name, e->ProgramName, strnlen(e->ProgramName, kEntityNameSize - 1));
-    entries.insert(entries.end(), name, name + kEntityNameSize);
-    HostFile out(&entries);
-    e->Save(e, &out);
-    ++count;
-  }
-  fuzz::CloseWorld();
-  objects.Raw(entries);
-  objects.OverrideCount(count);
-  return objects.Body();
-}
 
 std::string Mission(bool withControllers, bool withTree) {
   tools::MissionFileWriter file;
@@ -60,7 +13,7 @@ std::string Mission(bool withControllers, bool withTree) {
   file.Chunk(ChunkId::Mesh, tools::MeshBody(earth));
   file.Chunk(ChunkId::Tiles, tools::TilesBody(earth));
   file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(200.0f, 200.0f, 300.0f)));
-  file.Chunk(ChunkId::Objects, ObjectsBody(withControllers));
+  file.Chunk(ChunkId::Objects, fuzz::ObjectsBody(withControllers));
   if (withTree) {
     file.Chunk(ChunkId::MoveTree,
                tools::BuildMoveTreeBody(400, 400, 4, tools::BlockedRects({{100, 100, 180, 150}})));
