@@ -1,57 +1,40 @@
-// The seeds of the mission targets: Objects chunk bodies written by the
-// linked mission library's own programs.
+// The seeds of the mission targets: Objects chunk bodies made and saved by
+// the linked mission library's own programs.
 #pragma once
 
-#include <cstring>
+#include <string>
 #include <vector>
 
-#include "core/services/Memory.h"
 #include "fuzz/MissionWorld.h"
-#include "tools/world/MissionFileWriter.h"
-#include "world/HostFile.h"
+#include "tools/world/ProgramObjects.h"
+#include "world/MapFile.h"
 
 namespace fuzz {
 
-inline constexpr const char* kSavedPrograms[] = {"trooperf", "troopera", "Tree", "Building", "mtrigger", "canon"};
+inline constexpr const char* kSavedPrograms[] = {"trooperf", "troopera", "Tree", "Building", "mtrigger", "mighty_horse"};
 
-// An Objects body written by the library's own programs: each made at a
-// place and saved by its Save handler, behind its program name; with or
-// without the squad controllers.
+// The programs in a row at y 300 in squad 16, after the 40 squad
+// controllers when asked for.
 inline std::vector<uint8_t> ObjectsBody(bool withControllers) {
-  tools::ObjectsWriter objects(12.5f);
-  if (!fuzz::OpenWorld()) return {};
-  int32_t count = 0;
-  std::vector<uint8_t> entries;
-  // The squad controllers first, as the mission start makes them (ids 0 to 39).
-  for (int32_t squad = 0; squad < kSquadCount; ++squad) {
-    Entity* record = AllocateRecord();
-    record->UnitClass = squad;
-    if (CreateObject(kSquadControllerProgram, record) == nullptr) MemFree(record);
-  }
+  std::vector<tools::ProgramEntity> list;
+  for (int32_t squad = 0; withControllers && squad < kSquadCount; ++squad)
+    list.push_back({kSquadControllerProgram, [squad](Entity& e) { e.UnitClass = squad; }, nullptr});
   float x = 200.0f;
   for (const char* program : kSavedPrograms) {
-    Entity* record = AllocateRecord();
-    SetEntityPosition(*record, Vec3(x, 300.0f, 0.0f));
-    record->Group = 16;
+    list.push_back({program, [x](Entity& e) {
+                      SetEntityPosition(e, Vec3(x, 300.0f, 0.0f));
+                      e.Group = 16;
+                    },
+                    nullptr});
     x += 40.0f;
-    if (CreateObject(program, record) == nullptr) MemFree(record);
   }
-  CommitNewObjects();
-  for (int32_t n = 0; n < EntityTable.count; ++n) {
-    Entity* e = EntityTable.pairs[n].entity;
-    if (e == nullptr || e->Save == nullptr) continue;
-    if (!withControllers && e->Id < static_cast<uint32_t>(kSquadCount)) continue;
-    char name[kEntityNameSize] = {};
-    std::memcpy(name, e->ProgramName, strnlen(e->ProgramName, kEntityNameSize - 1));
-    entries.insert(entries.end(), name, name + kEntityNameSize);
-    HostFile out(&entries);
-    e->Save(e, &out);
-    ++count;
-  }
-  fuzz::CloseWorld();
-  objects.Raw(entries);
-  objects.OverrideCount(count);
-  return objects.Body();
+  MakeGame();
+  delete TheEarth;
+  TheEarth = new Earth();
+  std::string error;
+  const auto made = tools::MakeProgramObjects(fakehost::LinkedLibrary(), 12.5f, list, error);
+  CloseWorld();
+  return made ? made->body : std::vector<uint8_t>{};
 }
 
 }  // namespace fuzz

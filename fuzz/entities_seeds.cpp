@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "fuzz/SavedEntities.h"
 #include "fuzz/Seeds.h"
 
@@ -6,6 +8,7 @@ void fuzz::WriteSeeds(const SeedSink& seed) {
   seed("with controllers", Bytes(all));
   seed("without controllers", Bytes(ObjectsBody(false)));
   // Every entry twice under a doubled count: each id taken a second time.
+  if (all.size() < 8) return;
   std::vector<uint8_t> twice(all);
   twice.insert(twice.end(), all.begin() + 8, all.end());
   int32_t count = 0;
