@@ -1,9 +1,10 @@
 // The program table of map04: its programs in table order with their loss
 // category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// the library yet is left out of the table; its triggers are in Triggers.cpp.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -47,6 +48,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map04::kSquads,
     .masterTrigger = &missions::map04::kMasterTrigger,
+    .ownPrograms = &missions::map04::kTriggers.programs,
     .artillery = &missions::map04::kArtillery,
 };
 
