@@ -13,9 +13,9 @@ namespace tools::interface {
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
-constexpr int kButtonWidth = 240, kButtonHeight = 44;
-constexpr int kButtonX = (kScreenWidth - kButtonWidth) / 2;
-constexpr int kFirstButtonY = 250, kButtonStep = 58;
+constexpr int kButtonWidth = kMenuButtonWidth, kButtonHeight = kMenuButtonHeight;
+constexpr int kButtonX = kMenuButtonX;
+constexpr int kFirstButtonY = kMenuButtonY, kButtonStep = kMenuButtonStep;
 constexpr int kScrollWidth = 300, kScrollHeight = 24, kThumbWidth = 16;
 constexpr int kNameWidth = 600, kNameHeight = 100;
 constexpr int kGlyphHeight = 36;
@@ -200,7 +200,7 @@ void AddGlyphs(ZipWriter& zip) {
 // arrow and a turning arrow, white with a dark edge on the key colour.
 Picture Cursor(int kind) {
   return Painted(32, 32, [kind](int x, int y) -> uint32_t {
-    const uint32_t white = Rgb(250, 248, 240), edge = Rgb(40, 30, 20), key = 0;
+    const uint32_t white = kCursorInk, edge = kCursorEdge, key = 0;
     switch (kind) {
       case 0: {  // the arrow, its tip at 0, 0
         if (x > y / 2 + 12 || y > 26) return key;
@@ -371,7 +371,7 @@ void AddInterfaceContent(ZipWriter& zip) {
   for (const Label& l : kLabels)
     for (int state = 0; state < 4; ++state) AddBmp(zip, ButtonFile(l.name, state), ButtonPicture(l.text, state));
 
-  const Text title{"Кампании 1805, 1812 и 1813 годов", 40, true, 0xF0DCA0, 400, 90};
+  const Text title{"Кампании 1805, 1812 и 1813 годов", 34, true, 0xF0DCA0, 400, 96};
   AddBmp(zip, "bitmaps/common/menu_back.bmp",
          Background(0, {title, {"Командуйте полками на полях сражений", 20, false, 0xE8E0C8, 400, 150}}));
   AddBmp(zip, "bitmaps/common/selection_back.bmp", Background(20, {{"Выбор кампании", 36, true, 0xF0DCA0, 400, 40}}));

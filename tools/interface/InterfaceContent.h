@@ -7,6 +7,7 @@
 // same build writes the same bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@
 #include "tools/picture/Picture.h"
 
 namespace tools::interface {
+
+// The arrow cursor's colours (its tip is the picture's top-left pixel, an
+// edge pixel with ink to its right) and the main menu's button column.
+inline constexpr uint32_t kCursorInk = 0xFAF8F0;
+inline constexpr uint32_t kCursorEdge = 0x281E14;
+inline constexpr int kMenuButtonX = 280, kMenuButtonY = 250, kMenuButtonStep = 58;
+inline constexpr int kMenuButtonWidth = 240, kMenuButtonHeight = 44;
 
 // One control row of a control script.
 struct ControlRow {
