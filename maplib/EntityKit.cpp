@@ -20,6 +20,9 @@ constexpr float kHalfTurn = 3.1415f;
 constexpr float kBodyRemovalThink = 1000.0f;
 // The launch of an unreachable shot, about 45 degrees.
 constexpr double kFallbackLaunch = 0.785375;
+// FindObject's relation for enemies only, and the unit class of a gun.
+constexpr int32_t kOtherSide = 8;
+constexpr int32_t kGunClass = 30;
 
 template <class Function>
 AnyHandler AsAny(Function f) {
@@ -160,6 +163,10 @@ void DeathBurst(Entity* e) {
 void CountHit(int32_t& countdown, const EntityState& hit) {
   if (--countdown != 0) return;
   countdown = kHitsPerPuff;
+  HitPuff(hit);
+}
+
+void HitPuff(const EntityState& hit) {
   const Vec3 colour(12.0f, 255.0f, 255.0f), change(0.0f, 0.0f, 0.0f);
   Vec3 at = EntityPosition(hit);
   at.z += 15.0f;
@@ -337,6 +344,18 @@ Entity* EntityById(uint32_t id) { return Host().ObjectById(id); }
 Entity* LivingById(uint32_t id) {
   Entity* e = EntityById(id);
   return e != nullptr && e->Dead == 0 ? e : nullptr;
+}
+
+Entity* NearerEnemy(Entity* e, float distance, float radius, float coverRadius, float& nearer) {
+  Entity* found = Host().FindObject(e, EntityKind::Unit, kOtherSide, radius, 0);
+  if (found == nullptr || found->Dead != 0 || found->Id == e->TargetId) return nullptr;
+  if (found->UnitClass == kGunClass) {
+    // Around a gun its crew is weighed instead.
+    found = Host().FindObject(e, EntityKind::Unit, kOtherSide, coverRadius, found->Id);
+    if (found == nullptr || found->Dead != 0) return nullptr;
+  }
+  nearer = GroundDistance(*e, *found);
+  return nearer < distance ? found : nullptr;
 }
 
 Entity* Resolve(EntityRef ref) { return EntityRefIsSet(ref) ? EntityById(EntityRefId(ref)) : nullptr; }

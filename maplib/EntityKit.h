@@ -87,6 +87,9 @@ void DeathBurst(Entity* e);
 // unit hit, and the count starts again.
 inline constexpr int32_t kHitsPerPuff = 22;
 void CountHit(int32_t& countdown, const EntityState& hit);
+// The puff of one hit, 15 above the unit hit: what CountHit shows, and what
+// the civilians and the officer figures show at every hit.
+void HitPuff(const EntityState& hit);
 
 // What a hit of `damage` costs a unit through its armour: the damage times
 // (1 - armour / 100) in whole numbers (so an armour of 0 to 99 takes it
@@ -175,6 +178,13 @@ Entity* Resolve(EntityRef ref);
 Entity* EntityById(uint32_t id);
 // The same, but null also when its dead flag is set.
 Entity* LivingById(uint32_t id);
+
+// A fighter's look around: the first living enemy group member within
+// `radius` of `e` in id order, when it is not the current target and lies
+// nearer than `distance`; a gun found first is weighed by the next living
+// enemy within `coverRadius` after it in id order instead. The one found, its
+// ground distance in `nearer`, or null (the target stays).
+Entity* NearerEnemy(Entity* e, float distance, float radius, float coverRadius, float& nearer);
 
 // What one record asks of another: a handler slot and its arguments. Command
 // takes code, a and b; Hurt takes the attacker id in a and the damage in b;

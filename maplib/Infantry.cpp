@@ -37,10 +37,8 @@ constexpr int32_t kEngaged = 2;
 constexpr int32_t kFree = 8;
 constexpr int32_t kDeadMark = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;  // target id -1
-constexpr int32_t kGunClass = 30;
 constexpr int32_t kSideTaking = 4;  // the side flag of a soldier
 constexpr int32_t kAttackedReport = 10;  // to the squad controller: hit outside a fight
-constexpr int32_t kOtherSide = 8;        // FindObject: enemies only
 // Sound pools: loading, volley, bayonet hit, death cry; then the two
 // further arguments that every program passes.
 constexpr int32_t kLoadingPool = 5, kVolleyPool = 1, kBayonetPool = 2, kCryPool = 3;
@@ -425,22 +423,11 @@ void CombatThink(const InfantryCode& code, Entity* self) {
     return;
   }
   float d = GroundDistance(e, *target);
-  Entity* near = Host().FindObject(&e, EntityKind::Unit, kOtherSide, kSearchRadius, 0);
-  if (near != nullptr && near->Dead == 0 && near->Id != e.TargetId) {
-    Entity* candidate = near;
-    if (near->UnitClass == kGunClass) {
-      // Around a gun its crew is weighed instead.
-      candidate = Host().FindObject(&e, EntityKind::Unit, kOtherSide, kGunCoverRadius, near->Id);
-      if (candidate != nullptr && candidate->Dead != 0) candidate = nullptr;
-    }
-    if (candidate != nullptr) {
-      float dc = GroundDistance(e, *candidate);
-      if (dc < d) {
-        target = candidate;
-        e.TargetId = candidate->Id;
-        d = dc;
-      }
-    }
+  float nearer = 0.0f;
+  if (Entity* candidate = NearerEnemy(&e, d, kSearchRadius, kGunCoverRadius, nearer)) {
+    target = candidate;
+    e.TargetId = candidate->Id;
+    d = nearer;
   }
 
   bool holds = !light && HoldPlace::Get(e) != 0;

@@ -9,6 +9,7 @@
 #include "core/services/Clock.h"
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
+#include "core/shell/GameCommands.h"
 #include "world/Camera.h"
 #include "world/CameraView.h"
 #include "world/Earth.h"
@@ -100,6 +101,7 @@ bool Game::StartMission() {
   TheEarth->Build();
   delete TheParticles;
   TheParticles = new ParticleSystem();
+  RegisterMissionCommands();
   CameraVelocity = Vec3();
   Camera::Update();
   LogPrintf("-=-=-=-=-= Game Init Complete =-=-=-=-=-\n");
@@ -108,6 +110,7 @@ bool Game::StartMission() {
 
 Game::~Game() {
   LogPrintf("Closing Game\n");
+  UnregisterMissionCommands();
   MoveTreeFree(moveTree);
   moveTree = nullptr;
   FreeGroupRouteState();

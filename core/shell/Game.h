@@ -54,6 +54,24 @@ class Game {
   // run; the game object is deleted as after any mission.
   bool StartMission();
 
+  // ---- Selection and orders (world/GroupControl.cpp) ----
+  // A right click with no order pending: the squad whose flag the mouse ray
+  // picks becomes the selected one (none when the click hits no flag of a
+  // squad with members and a Select handler); the order buttons are hidden.
+  void SelectByClick();
+  // Code with bit 7: selects squad (code & 127) by its flag (0 when it has
+  // none). Code 0 to 6: an order button, which issues its order at once,
+  // starts collecting its targets (0), or cancels its own pending order.
+  // Any other code issues nothing (0).
+  int32_t SelectGroupByKey(int32_t code);
+  // The console's selection of squad n: 0 when it has no flag, else 1.
+  int32_t SelectGroup(int32_t squad);
+  // A right click: the next target of the pending order, or else a
+  // selection by click. Nothing while paused.
+  void CollectOrderTarget(int32_t, int32_t);
+  // Sends the order to the selected squad's controller and makes every
+  // squad find its ways anew; nothing when no squad with members is selected.
+  void IssueOrder(int32_t code, intptr_t a, const void* b);
   // Takes the entity's id out of the first squad list that holds it; a list
   // left empty shows its squad's flag emptied and ends that squad's selection.
   void RemoveFromGroup(const Entity& entity);
@@ -61,8 +79,8 @@ class Game {
   // a code from 0 to 6 takes the 8-byte slot and shows its button in the
   // state value; a code with bit 7 sets mark (value & 127) of squad
   // (code & 127)'s flag on (value bit 7) or off; a negative code or value
-  // hides every order button. Codes 7 to 127 are refused (-1). The result of
-  // the interface command it sent.
+  // hides every order button. Other codes are refused (-1), and a null slot
+  // copies nothing. The result of the interface command it sent.
   int32_t SetOrderSlot(int32_t code, const OrderSlot* slot, int32_t value);
 
   // ---- The frame and the tick (the mission loop calls them) ----

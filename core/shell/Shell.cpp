@@ -21,6 +21,7 @@
 #include "core/sound/Sound.h"
 #include "core/components/Texture.h"
 #include "core/video/Video.h"
+#include "core/shell/Game.h"
 #include "core/shell/MenuLoop.h"
 #include "core/shell/Settings.h"
 #include "VyxCode/PictureSurface.h"
@@ -180,8 +181,11 @@ int ShellMain(int argc, char** argv) {
   ReadGameSettings();
   WriteGameSettings();
   while (TheShell->MainMenu()) {
-    // The mission loop plays the chosen mission here.
-    LogPrintf("Mission %s chosen\n", MissionName);
+    CurrentGame = new Game();
+    // A mission that cannot be played is logged; the menus come back.
+    if (CurrentGame->StartMission()) TheShell->RunMission();
+    delete CurrentGame;
+    CurrentGame = nullptr;
   }
   LogPrintf("Cycle End\n");
   delete TheShell;

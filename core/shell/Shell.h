@@ -24,6 +24,12 @@ class Shell {
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
+  // The mission loop of CurrentGame until the mission ends or is left
+  // (core/shell/MissionLoop.h); returns 1.
+  int32_t RunMission();
+  // The in-game menu; its result becomes Exit (0 resume, 1 leave, 5 give up, 7 restart).
+  int32_t InGameMenu();
+
   std::string graphicsPath;  // "Graphics source": the folder whose ZIP archives are indexed
   std::string videoPath;     // "Video Source": the folder of the start-up videos and the outro
   int32_t missionNumber = -1;

@@ -80,9 +80,14 @@ XPicture GrabXWindow(unsigned long window) {
   return picture;
 }
 
-bool ClickXWindow(unsigned long window, int x, int y) {
+bool ClickXWindow(unsigned long window, int x, int y, int button) {
   const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) +
-                              " " + std::to_string(y) + " click 1";
+                              " " + std::to_string(y) + " click " + std::to_string(button);
+  return std::system(command.c_str()) == 0;
+}
+
+bool PressXKey(unsigned long window, const std::string& key) {
+  const std::string command = "xdotool key --window " + std::to_string(window) + " " + key;
   return std::system(command.c_str()) == 0;
 }
 

@@ -19,7 +19,10 @@ struct XPicture {
 };
 XPicture GrabXWindow(unsigned long window);
 
-// Clicks the left button at x, y of the window (xdotool); false when it failed.
-bool ClickXWindow(unsigned long window, int x, int y);
+// Clicks a mouse button (1 left, 3 right) at x, y of the window (xdotool);
+// false when it failed.
+bool ClickXWindow(unsigned long window, int x, int y, int button = 1);
+// Presses and releases a key (an X key name such as F12) in the window.
+bool PressXKey(unsigned long window, const std::string& key);
 
 }  // namespace test_support

@@ -1,6 +1,7 @@
 // The program table of map15: its programs in table order with their loss
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
+#include "maplib/GunTeam.h"
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/SquadData.h"
 
@@ -11,7 +12,7 @@ constexpr MissionRow kRows[] = {
     {"Tree",          LossCategory::NotCounted,     0},
     {"Stuff",         LossCategory::NotCounted,     0},
     {"mighty_horse",  LossCategory::OtherToo,       0},
-    {"mhorse_truck",  LossCategory::OtherToo,       15},
+    {"mhorse_truck",  LossCategory::OtherToo,       15, 0, nullptr, nullptr, &team::kQuietWagon},
     {"canon",         LossCategory::Guns,           10},
     {"canon_handler", LossCategory::HeavyInfantry,  2},
     {"ball",          LossCategory::NotCounted,     0},

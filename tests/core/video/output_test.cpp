@@ -30,7 +30,11 @@ TEST_F(VideoOutputTest, AVideoPlaysByItsSoundOnARealOutput) {
     EXPECT_GE(flip.shown, last);
     last = flip.shown;
   }
-  EXPECT_EQ(last, spec.frameCount - 1);
+  // The picture follows the sound: on a starved machine the player skips the
+  // frames whose time has passed, so the last one shown need not be the last
+  // of the film; the frames still move on and never run past its end.
+  EXPECT_GT(last, 0);
+  EXPECT_LE(last, spec.frameCount - 1);
   EXPECT_EQ(TheWaveStream().next, tools::media::VideoLengthInSamples(spec));
 }
 

@@ -139,7 +139,11 @@ inline constexpr const char* kBuiltPrograms[] = {
     "horse_dorvacyr", "horse_astracyr", "horse_saxcyr", "horse_royalcyr", "horse_auscyr",
     "f7gusar", "carabiner", "dorvacyr", "sumgusar", "ahgusar", "astracyr", "royalcyr", "saxcyr", "dragun",
     "kazak2", "ulanf", "ulanp", "f6gusar", "freger", "gusara", "grod_gusar", "auscyr", "draguna", "kazak",
-    "ulan2", "ulan3", "ulanr", "ulanaus", "ulanlit"};
+    "ulan2", "ulan3", "ulanr", "ulanaus", "ulanlit",
+    // civilians and the officer figures
+    "peasant", "peasant2", "peasant3", "adjutant", "ardelon",
+    // shots, the gun-team horse and the supply wagon
+    "ball", "BuckShot", "Grenade", "mighty_horse", "mhorse_truck"};
 
 // Programs of a mission's own code (its triggers), built in that library only.
 struct MissionPrograms {

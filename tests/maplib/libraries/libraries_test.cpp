@@ -139,9 +139,11 @@ TEST_P(MissionLibrary, HoldsTheRowsBuiltSoFarInTableOrder) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->name, L().GetName(i)) << "the name is the row's own text";
     EXPECT_NE(row->init, nullptr);
-    EXPECT_EQ(row->reserved, 0);
-    // The scenery's rows; the program families test their own.
     const std::string& name = expected[i];
+    // One row alone has a reserved word.
+    const bool reserved = std::string(GetParam().mission) == "map11" && name == "peasant3";
+    EXPECT_EQ(row->reserved, reserved ? 1 : 0) << name;
+    // The scenery's rows; the program families test their own.
     if (name != "Tree" && name != "Stuff" && name != "Building" && name != "Ambient") continue;
     EXPECT_EQ(row->lossCategory, LossCategory::NotCounted);
     EXPECT_EQ(row->lossPoints, 0);

@@ -108,6 +108,7 @@ void SoldierCommand(Entity* e, int32_t code, intptr_t a, intptr_t) {
   }
 }
 void SoldierWalkOver(Entity* e) {
+  host->Log("Unit %u reached its point\n", static_cast<unsigned>(e->Id));
   SetEntityField<int32_t>(*e, kWalkOverCountOffset, EntityField<int32_t>(*e, kWalkOverCountOffset) + 1);
   SetEntityField<int32_t>(*e, kWalkOverModeOffset, +e->MovementMode);
   e->MovementMode = MovementMode::Still;
@@ -156,7 +157,18 @@ void ControllerBorn(Entity* e) {
 }
 void ControllerLoad(Entity* e, HostFile* file) { LoadWith(e, file, kControllerTable); }
 void ControllerSave(Entity* e, HostFile* file) { SaveWith(e, file, kControllerTable); }
-void ControllerSelect(Entity*) {}
+// Selecting a squad declares its order buttons: 0 issued at once, 1 after
+// two ground points, 2 after one entity. The library counts the selections
+// it saw; a library loaded afresh counts from 1 again.
+int32_t selections = 0;
+constexpr OrderSlot kButtonSlots[] = {{0, 1}, {2, 1}, {1, 0}};
+void ControllerSelect(Entity* e) {
+  ++selections;
+  host->Log("Squad %d selected (%d)\n", e->UnitClass, selections);
+  if (host->SetOrderSlot == nullptr) return;
+  for (int32_t button = 0; button < static_cast<int32_t>(sizeof kButtonSlots / sizeof kButtonSlots[0]); ++button)
+    host->SetOrderSlot(button, &kButtonSlots[button], 0);
+}
 
 // Every living member of the squad gets the order.
 void OrderMembers(const Entity* e, int32_t code, const Vec3* point) {
@@ -179,6 +191,8 @@ void ControllerCommand(Entity* e, int32_t code, intptr_t a, intptr_t b) {
     OrderMembers(e, kWalkTo, &point);
   } else if (code == kStop) {
     OrderMembers(e, kStop, nullptr);
+  } else if (code >= 0 && code < kOrderButtons) {
+    host->Log("Squad %d order %d with %d targets\n", e->UnitClass, code, static_cast<int32_t>(a));
   }
 }
 

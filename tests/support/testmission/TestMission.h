@@ -43,6 +43,11 @@ inline constexpr const char* kTreeModel = "tree.mdl";
 // Unit orders a controller sends its soldiers through Command.
 inline constexpr int32_t kWalkTo = 1;  // a: address of the Vec3 destination
 inline constexpr int32_t kStop = 150;
+// The controller's order buttons: Select declares 0 (no targets), 1 (two
+// ground points) and 2 (one entity); an order of a button is logged as
+// "Squad %d order %d with %d targets\n", a selection as
+// "Squad %d selected (%d)\n" with the library's count of selections.
+inline constexpr int32_t kOrderButtons = 7;
 
 // The trigger's fields: the code it writes into Exit, and its delay.
 inline constexpr size_t kTriggerExitCodeOffset = 433;  // int32, 6 when Born made it

@@ -5,6 +5,7 @@
 // the handler calls those handlers make.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,30 @@ inline int32_t NoteTouch(Entity* e, Entity* other) {
   return 1;
 }
 
+inline constexpr float kFlagHeight = 30.0f;  // a flag's point stands this high
+inline constexpr float kFastSoldier = 300.0f;
+
+// A squad of soldiers: its flag, and the soldiers in a row of files 20
+// apart beside it.
+struct Army {
+  uint32_t squad;
+  int32_t soldiers;
+  float x, y;
+};
+
+// An upright transform at a point, facing the angle (radians from +x).
+inline Matrix4 Facing(float x, float y, float angle) {
+  Matrix4 m;
+  MatrixIdentity(m);
+  m.m[0] = std::cos(angle);
+  m.m[1] = std::sin(angle);
+  m.m[4] = -m.m[1];
+  m.m[5] = m.m[0];
+  m.m[12] = x;
+  m.m[13] = y;
+  return m;
+}
+
 class SimulationTest : public MissionTest {
  protected:
   void SetUp() override {
@@ -95,6 +120,7 @@ class SimulationTest : public MissionTest {
     }
     pak.EndFolder();
     ASSERT_TRUE(pak.Write(folder_ / "data.pak")) << pak.Error();
+    delete TheDriveSpace;  // the one of an earlier mission of the test
     TheDriveSpace = new VirtualDriveSpace();
     ASSERT_TRUE(TheDriveSpace->Mount("data.pak"));
     for (const auto& [name, spec] : models) {
@@ -102,6 +128,41 @@ class SimulationTest : public MissionTest {
       ASSERT_NE(FindModel(name), nullptr) << name;
     }
   }
+  // The mission file: a 2,000-unit map blocked over the rectangles, the
+  // flags of every squad (those without an army in a row along the north
+  // edge), and the armies' soldiers (fast walkers), ids from 40 on.
+  void WriteArmies(const std::vector<Army>& armies, std::vector<tools::BlockedRect> blocked) {
+    tools::ObjectsWriter objects(0.0f);
+    for (uint32_t g = 0; g < kSquadCount; ++g) {
+      float x = 60.0f + 45.0f * static_cast<float>(g), y = 1950.0f;
+      for (const Army& a : armies)
+        if (a.squad == g) x = a.x, y = a.y;
+      EntityState flag = ControllerState(g, x, y);
+      flag.Transform.m[14] = kFlagHeight;
+      objects.Entity(tm::kController, flag, ControllerHandlers());
+    }
+    uint32_t id = kSquadCount;
+    for (const Army& a : armies) {
+      for (int32_t i = 0; i < a.soldiers; ++i) {
+        EntityState s = SoldierState(tm::kSoldier, id++, a.squad, a.x + 20.0f * static_cast<float>(i % 2),
+                                     a.y + 20.0f * static_cast<float>(i / 2));
+        s.Speed = kFastSoldier;
+        s.ArrivalDistance = 2.0f;  // as the soldier's Born sets it
+        objects.Entity(tm::kSoldier, s, SoldierHandlers());
+      }
+    }
+    extraObjects_(objects);
+    tools::MissionFileWriter file;
+    file.Chunk(ChunkId::Mesh, MeshBody(50, 40.0f));
+    file.Chunk(ChunkId::Tiles, TilesBody());
+    file.Chunk(ChunkId::Objects, objects.Body());
+    file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(1000.0f, 1000.0f, 450.0f)));
+    file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(2000.0f, 2000.0f, 6, tools::BlockedRects(std::move(blocked))));
+    WriteMap(file);
+  }
+  // More objects of the next WriteArmies after the soldiers (triggers, scenery).
+  std::function<void(tools::ObjectsWriter&)> extraObjects_ = [](tools::ObjectsWriter&) {};
+
   // The names of the sounds playing in a pool, in slot order.
   static std::vector<std::string> Playing(int32_t pool) {
     std::vector<std::string> names;

@@ -16,15 +16,7 @@ namespace {
 
 using mission_driver::MissionDriver;
 
-constexpr float kFlagHeight = 30.0f;  // a flag's point stands this high
-constexpr float kFastSoldier = 300.0f;
 const tools::BlockedRect kLake{900.0f, 700.0f, 1100.0f, 1300.0f};
-
-struct Army {
-  uint32_t squad;
-  int32_t soldiers;
-  float x, y;  // the flag; the soldiers in a row of files 20 apart beside it
-};
 
 class ScenarioTest : public SimulationTest {
  protected:
@@ -38,35 +30,8 @@ class ScenarioTest : public SimulationTest {
     SimulationTest::TearDown();
   }
 
-  // The mission file: a 2,000-unit map with a lake blocked in the middle,
-  // the flags of every squad, and the armies' soldiers (fast walkers).
   void WriteMission(const std::vector<Army>& armies, std::vector<tools::BlockedRect> blocked = {kLake}) {
-    tools::ObjectsWriter objects(0.0f);
-    for (uint32_t g = 0; g < kSquadCount; ++g) {
-      float x = 60.0f + 45.0f * static_cast<float>(g), y = 1950.0f;
-      for (const Army& a : armies)
-        if (a.squad == g) x = a.x, y = a.y;
-      EntityState flag = ControllerState(g, x, y);
-      flag.Transform.m[14] = kFlagHeight;
-      objects.Entity(tm::kController, flag, ControllerHandlers());
-    }
-    uint32_t id = kSquadCount;
-    for (const Army& a : armies) {
-      for (int32_t i = 0; i < a.soldiers; ++i) {
-        EntityState s = SoldierState(tm::kSoldier, id++, a.squad, a.x + 20.0f * static_cast<float>(i % 2),
-                                     a.y + 20.0f * static_cast<float>(i / 2));
-        s.Speed = kFastSoldier;
-        s.ArrivalDistance = 2.0f;  // as the soldier's Born sets it
-        objects.Entity(tm::kSoldier, s, SoldierHandlers());
-      }
-    }
-    tools::MissionFileWriter file;
-    file.Chunk(ChunkId::Mesh, MeshBody(50, 40.0f));
-    file.Chunk(ChunkId::Tiles, TilesBody());
-    file.Chunk(ChunkId::Objects, objects.Body());
-    file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(1000.0f, 1000.0f, 450.0f)));
-    file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(2000.0f, 2000.0f, 6, tools::BlockedRects(std::move(blocked))));
-    WriteMap(file);
+    WriteArmies(armies, std::move(blocked));
   }
   // The mission started on the driver's clock, with the models in the store;
   // one pass, after which every squad without a walker may walk.
@@ -248,15 +213,7 @@ class InfantryScenarioTest : public ScenarioTest {
   // A soldier of the program made as a program makes one.
   Entity* Enlist(const char* program, uint32_t squad, float x, float y, float facing) {
     Entity* record = AllocateRecord();
-    Matrix4 m;
-    MatrixIdentity(m);
-    m.m[0] = std::cos(facing);
-    m.m[1] = std::sin(facing);
-    m.m[4] = -m.m[1];
-    m.m[5] = m.m[0];
-    m.m[12] = x;
-    m.m[13] = y;
-    record->Transform = m;
+    record->Transform = Facing(x, y, facing);
     Entity* made = CreateObject(program, record);
     if (made == nullptr) {
       MemFree(record);

@@ -1,0 +1,179 @@
+// The mission loop on a generated mission of the test library, whose
+// triggers write Exit at given game times: how each value ends or resumes
+// the loop without an interface, the in-game menu's machine over a scripted
+// interface, and a restart from the menu.
+#include <cstring>
+#include <deque>
+
+#include "SimulationFixture.h"
+#include "core/shell/MissionLoop.h"
+#include "core/window/MainWindow.h"
+#include "platform/clock.h"
+
+namespace mission_test {
+namespace {
+
+// Every read of the clock is 25 ms later than the one before it, so the
+// loop's frames and ticks take real time without waiting for it.
+std::atomic<uint64_t> gNanos{0};
+uint64_t SteppingClock() { return gNanos += 25'000'000ull; }
+
+// The scripted interface: the in-game menu's screens (run over background 1)
+// answer the ids of the queue in turn, -1 when it is empty; every screen run
+// is noted.
+std::deque<int32_t> gAnswers;
+std::vector<std::array<int64_t, 3>> gScreens;  // target, background, answer
+int32_t ScriptedInterface(int32_t target, int32_t code, intptr_t a, intptr_t) {
+  if (code != 0) return 0;
+  int32_t answer = 0;
+  if (a == 1) {
+    answer = gAnswers.empty() ? -1 : gAnswers.front();
+    if (!gAnswers.empty()) gAnswers.pop_front();
+  }
+  gScreens.push_back({target, a, answer});
+  return answer;
+}
+
+struct ExitAt {
+  float seconds;  // of game time
+  int32_t exit;
+};
+
+class MissionLoopTest : public SimulationTest {
+ protected:
+  void SetUp() override {
+    SimulationTest::SetUp();
+    gNanos = 1'000'000'000ull;
+    platform::SetClockSource(&SteppingClock);
+    gAnswers.clear();
+    gScreens.clear();
+  }
+  void TearDown() override {
+    TheMainWindowHooks.interfaceCommand = nullptr;
+    EndGame();
+    platform::SetClockSource(nullptr);
+    Exit = 0;
+    SimulationTest::TearDown();
+  }
+  // One squad of the player, and a trigger for each exit.
+  void Start(const std::vector<ExitAt>& exits) {
+    extraObjects_ = [exits](tools::ObjectsWriter& objects) {
+      uint32_t id = 100;
+      for (const ExitAt& e : exits) {
+        EntityState trigger{};
+        std::strncpy(trigger.ProgramName, tm::kTrigger, kEntityNameSize - 1);
+        trigger.Id = id++;
+        trigger.Kind = EntityKind::Unit;
+        trigger.UnitClass = 34;
+        trigger.Group = 34;
+        trigger.DrawFlags = kDrawHidden;
+        trigger.NextThink = e.seconds;
+        SetEntityField<int32_t>(trigger, tm::kTriggerExitCodeOffset, e.exit);
+        using T = tm::TriggerHandler;
+        objects.Entity(tm::kTrigger, trigger,
+                       Indices({{HandlerSlot::Born, T::Born}, {HandlerSlot::Load, T::Load},
+                                {HandlerSlot::Save, T::Save}, {HandlerSlot::Think, T::Think}},
+                               T::End));
+      }
+    };
+    WriteArmies({{1, 2, 300.0f, 1000.0f}}, {});
+    LoadModels();
+    ASSERT_TRUE(StartGame()) << log_.All();
+  }
+  MissionChoice Choice() const { return {1900, 1, "video"}; }
+};
+
+struct LoopCase {
+  const char* name;
+  std::vector<ExitAt> exits;
+  int32_t exitAfter;   // Exit when the loop has ended
+  const char* record;  // the record's first line; null when none
+  float atLeast;       // the game time the mission lasted at least
+};
+
+const LoopCase kLoopCases[] = {
+    {"won", {{1.0f, 6}}, 6, "Mission 1900_1 won\n", 1.0f},
+    {"lost", {{1.0f, 5}}, 5, "Mission 1900_1 lost\n", 1.0f},
+    {"resumed, then won", {{0.5f, 10}, {1.0f, 6}}, 6, "Mission 1900_1 won\n", 1.0f},
+    {"window closed: the menu stand-in leaves", {{0.5f, 1}}, 1, nullptr, 0.5f},
+    {"restart without a menu: left", {{0.5f, 7}}, 1, nullptr, 0.5f},
+    {"any other value: left", {{0.5f, 3}}, 1, nullptr, 0.5f},
+};
+
+TEST_F(MissionLoopTest, ExitEndsOrResumesTheLoopWithoutAnInterface) {
+  for (const LoopCase& c : kLoopCases) {
+    SCOPED_TRACE(c.name);
+    Start(c.exits);
+    log_.Clear();
+    EXPECT_EQ(RunMissionLoop(Choice()), 1);
+    EXPECT_EQ(Exit, c.exitAfter);
+    EXPECT_GE(GameTime, c.atLeast);
+    EXPECT_LT(GameTime, c.atLeast + 0.1f);
+    EXPECT_EQ(MissionStats[kMissionTimeStat], static_cast<int32_t>(GameTime));
+    EXPECT_EQ(game().paused, 1) << "the loop leaves the game paused";
+    if (c.record == nullptr) {
+      EXPECT_FALSE(log_.Has("Mission 1900_1 ")) << log_.All();
+    } else {
+      EXPECT_TRUE(log_.Has(c.record)) << log_.All();
+      EXPECT_TRUE(log_.Has("Opponent losses (count/points): 0/0 0/0 0/0 0/0 0/0 0/0\n")) << log_.All();
+      EXPECT_TRUE(log_.Has("Mission time: " + std::to_string(static_cast<int32_t>(GameTime)) + " s\n"));
+    }
+    EndGame();
+  }
+}
+
+TEST_F(MissionLoopTest, TheMenuRestartsTheMissionAndGivingUpIsALoss) {
+  TheMainWindowHooks.interfaceCommand = ScriptedInterface;
+  Start({{0.5f, 1}});
+  gAnswers = {2, 1,   // mission screen, restart
+              2, 2};  // in the restarted mission: mission screen, give up
+  log_.Clear();
+  EXPECT_EQ(RunMissionLoop(Choice()), 1);
+  EXPECT_EQ(Exit, 5);
+  ASSERT_NE(CurrentGame, nullptr);
+  const std::string log = log_.All();
+  const size_t closed = log.find("Closing Game\n"), started = log.find("-=-=-=-=-= Game Init Complete");
+  EXPECT_LT(closed, started) << log;
+  EXPECT_LT(started, log.find("Mission 1900_1 lost\n")) << log;
+  EXPECT_NE(log.find("Mission 1900_1 lost\n"), std::string::npos) << log;
+  // The briefing before the restart, the defeat screen at the end.
+  std::vector<std::array<int64_t, 3>> screens;
+  for (const auto& s : gScreens)
+    if (s[1] != 1) screens.push_back(s);
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(screens[0], (std::array<int64_t, 3>{10, 4, 0}));
+  EXPECT_EQ(screens[1], (std::array<int64_t, 3>{12, 9, 0}));
+}
+
+struct MenuCase {
+  const char* name;
+  std::deque<int32_t> answers;
+  int32_t result;
+  std::vector<int32_t> screens;  // the screens run, in order
+};
+
+const MenuCase kMenuCases[] = {
+    {"Escape resumes", {-1}, 0, {7}},
+    {"leave: the game screen keeps its choice until the menu is left", {0, 1, 5, -1}, 1, {7, 1, 1, 7}},
+    {"the options' screens lead back", {1, 0, 9, 3, -1}, 0, {7, 2, 3, 2, 7}},
+    {"briefing from the mission screen, then give up", {2, 0, 2}, 5, {7, 8, 10, 8}},
+    {"restart", {2, 1}, 7, {7, 8}},
+    {"the mission screen backs out", {2, 9, -1}, 0, {7, 8, 7}},
+};
+
+TEST_F(MissionLoopTest, TheInGameMenuFollowsItsTable) {
+  EXPECT_EQ(RunInGameMenu(), 1) << "without an interface the mission is left";
+  TheMainWindowHooks.interfaceCommand = ScriptedInterface;
+  for (const MenuCase& c : kMenuCases) {
+    SCOPED_TRACE(c.name);
+    gAnswers = c.answers;
+    gScreens.clear();
+    EXPECT_EQ(RunInGameMenu(), c.result);
+    std::vector<int32_t> screens;
+    for (const auto& s : gScreens) screens.push_back(static_cast<int32_t>(s[0]));
+    EXPECT_EQ(screens, c.screens);
+  }
+}
+
+}  // namespace
+}  // namespace mission_test

@@ -1,0 +1,80 @@
+#include "tools/world/ProgramObjects.h"
+
+#include <cstring>
+
+#include "core/services/Memory.h"
+#include "core/shell/ShellValues.h"
+#include "world/HostFile.h"
+#include "tools/world/MissionFileWriter.h"
+#include "world/MapLibraryHost.h"
+
+namespace tools {
+
+namespace {
+
+// Creates the list's entities in order; false at the first that is refused.
+bool CreateAll(const std::vector<ProgramEntity>& entities, std::vector<uint32_t>& ids, std::string& error) {
+  for (const ProgramEntity& entity : entities) {
+    Entity* record = AllocateRecord();
+    if (record == nullptr) {
+      error = "no memory for " + entity.program;
+      return false;
+    }
+    if (entity.before) entity.before(*record);
+    if (CreateObject(entity.program.c_str(), record) == nullptr) {
+      MemFree(record);
+      error = "the library has no program " + entity.program;
+      return false;
+    }
+    ids.push_back(record->Id);
+    CommitNewObjects();
+  }
+  return true;
+}
+
+// Every entity behind its 31-byte program name, in id order.
+std::vector<uint8_t> SaveAll(float gameTime) {
+  std::vector<uint8_t> entries;
+  int32_t count = 0;
+  for (int32_t i = 0; i < EntityTable.count; ++i) {
+    Entity* e = EntityTable.pairs[i].entity;
+    if (e == nullptr) continue;
+    char name[kEntityNameSize] = {};
+    std::memcpy(name, e->ProgramName, sizeof name - 1);
+    entries.insert(entries.end(), name, name + sizeof name);
+    HostFile file(&entries);
+    if (e->Save != nullptr) e->Save(e, &file);
+    ++count;
+  }
+  ObjectsWriter body(gameTime);
+  body.Raw(entries);
+  body.OverrideCount(count);
+  return body.Body();
+}
+
+}  // namespace
+
+std::optional<ProgramObjects> MakeProgramObjects(const char* libraryPath, float gameTime,
+                                                 const std::vector<ProgramEntity>& entities, std::string& error) {
+  if (!MapLibraryHost::Load(libraryPath)) {
+    error = std::string("the library ") + libraryPath + " does not load";
+    return std::nullopt;
+  }
+  ResetWorld();
+  NextId = 0;
+  GameTime = gameTime;
+  std::optional<ProgramObjects> made;
+  std::vector<uint32_t> ids;
+  if (CreateAll(entities, ids, error)) {
+    for (size_t i = 0; i < entities.size(); ++i) {
+      Entity* e = ObjectById(ids[i]);
+      if (e != nullptr && entities[i].after) entities[i].after(*e, ids);
+    }
+    made = ProgramObjects{SaveAll(gameTime), std::move(ids)};
+  }
+  MapLibraryHost::Unload();
+  NextId = 0;
+  return made;
+}
+
+}  // namespace tools
