@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/DataMgr/MemFile.h"
+#include "Common/DataMgr/ResourcePaks.h"
 #include "core/services/Memory.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -256,4 +257,13 @@ bool BitmapFile::Read(MemFile& file) {
   std::memset(pixels_ + read, 0, imageSize_ - read);
   loaded_ = 1;
   return true;
+}
+
+bool BitmapFile::ReadResource(const char* name) {
+  Free();
+  if (!name) return false;
+  MemFile* file = OpenResource(name, kResourceLooseFirst);
+  const bool read = file && Read(*file);
+  CloseResource(name);
+  return read;
 }

@@ -119,4 +119,7 @@ class BitmapFile : public Image {
   // top-down picture, a colour table that does not fit in the block, and no
   // pixel bytes at all. Pixel data cut short is zero-filled.
   bool Read(MemFile& file);
+  // The interface picture of that name: a loose file first, then the
+  // graphics archives (the resource is closed again).
+  bool ReadResource(const char* name);
 };
