@@ -4,7 +4,8 @@
 // squads of three (line soldiers across, light infantry behind) that engage
 // on their own, with the mission's master trigger in squad 30 counting 14
 // and 8 squads. The run ends when the master trigger writes Exit (6 won, 5
-// lost); the messages and the loss statistics tell the same story.
+// lost); the messages and the loss statistics tell the same story. And a
+// line squad sent by a trigger's attack order at a holding squad hurts it.
 #include <map>
 
 #include "LibraryMission.h"
@@ -103,6 +104,37 @@ TEST_F(LibraryBattleTest, EightSquadsAgainstFourteenEndTheMission) {
   for (int i = 0; i < 200; ++i) Pass();
   EXPECT_EQ(Exit, exit);
   EXPECT_EQ(log_.All().find(">>>"), std::string::npos) << log_.All();
+}
+
+// A trigger's attack order (code 127 with the squad's number) sends a line
+// squad at a holding opponent far across the field: the soldiers close in
+// near enough for their volleys to do harm, and the opponent loses hit points.
+TEST_F(LibraryBattleTest, ATriggersAttackOrderBringsLineInfantryNearEnoughToHurt) {
+  std::vector<tools::ProgramEntity> list;
+  for (int32_t k = 0; k < kSoldiers; ++k) {
+    list.push_back(Placed("trooperf", 0, 300.0f, 900.0f + 30.0f * static_cast<float>(k), 0.0f));
+    list.push_back(Placed("trooperus", kFirstOpponent, 1300.0f, 900.0f + 30.0f * static_cast<float>(k), kPi));
+  }
+  list.push_back(Placed("mtrigger", kMasterTriggerSquad, 50.0f, 50.0f));
+  Start(list);
+  ASSERT_EQ(game().groupLists.Size(kFirstOpponent), kSoldiers);
+  Entity* opponent = Sign(kFirstOpponent);
+  ASSERT_NE(opponent, nullptr);
+  opponent->Command(opponent, 1, 0, 0);  // it holds: only the attackers move
+  std::vector<int32_t> whole;
+  for (uint32_t id : Members(kFirstOpponent)) whole.push_back(ObjectById(id)->HitPoints);
+
+  Attack(0, kFirstOpponent, 127);
+  auto hurt = [&] {
+    const std::vector<uint32_t> now = Members(kFirstOpponent);
+    if (now.size() < whole.size()) return true;
+    for (size_t i = 0; i < now.size(); ++i) {
+      const Entity* e = ObjectById(now[i]);
+      if (e != nullptr && e->HitPoints < whole[i]) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(RunUntil(hurt, 4000)) << "the attack never hurt the opponent\n" << messages_.All();
 }
 
 }  // namespace
