@@ -387,6 +387,23 @@ Entity* LivingById(uint32_t id) {
   return e != nullptr && e->Dead == 0 ? e : nullptr;
 }
 
+Entity* NewRecord() {
+  auto* record = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
+  if (record == nullptr) {
+    Host().Log("out of memory for a new record\n");
+    return nullptr;
+  }
+  std::memset(static_cast<void*>(record), 0, kEntityRecordBytes);
+  return record;
+}
+
+Entity* CreateRecord(const char* program, Entity* record) {
+  if (record == nullptr) return nullptr;
+  if (Host().CreateObject(program, record) != nullptr) return record;
+  Host().MemFree(record);
+  return nullptr;
+}
+
 Entity* NearerEnemy(Entity* e, float distance, float radius, float coverRadius, float& nearer) {
   Entity* found = Host().FindObject(e, EntityKind::Unit, kOtherSide, radius, 0);
   if (found == nullptr || found->Dead != 0 || found->Id == e->TargetId) return nullptr;

@@ -196,6 +196,16 @@ Entity* EntityById(uint32_t id);
 // The same, but null also when its dead flag is set.
 Entity* LivingById(uint32_t id);
 
+// A record a program makes at run time (a horse, a shot, a wreck): a fresh
+// zeroed block from the host's MemAlloc, or null (logged); the program fills
+// it and hands it to CreateRecord.
+Entity* NewRecord();
+// CreateObject with such a record: the record, which the host owns from now
+// on, or null when the library has no program of the name. The host then
+// leaves the block with the library, which gives it back (MemFree): the one
+// kind of block a library frees.
+Entity* CreateRecord(const char* program, Entity* record);
+
 // A fighter's look around: the first living enemy group member within
 // `radius` of `e` in id order, when it is not the current target and lies
 // nearer than `distance`; a gun found first is weighed by the next living

@@ -167,6 +167,7 @@ bool Evaluate(const Pass& r, const Condition& c) {
     }
     case Condition::Kind::RememberedIs: return RememberedWord::Get(*r.self) == c.value;
     case Condition::Kind::FlagIs: return FlagByte::Get(*r.self) == c.value;
+    case Condition::Kind::FoundIs: return r.found == c.value;
   }
   return false;
 }
@@ -541,6 +542,12 @@ struct Linter {
         return;
       case Condition::Kind::Count: CheckSet(c.set, "a count"); return;
       case Condition::Kind::PointExists: CheckPoint(c.point, "a condition"); return;
+      case Condition::Kind::FoundIs:
+        if (!inScanBody) Problem("a condition asks for the found squad outside a scan");
+        if (!IsSquadNumber(c.value)) {
+          Problem("a condition asks for squad " + std::to_string(c.value) + ", outside 0 to 39");
+        }
+        return;
       default: return;
     }
   }

@@ -203,6 +203,7 @@ struct Condition {
     TargetIs,     // the listed squad's controller exists and its TargetSquad is `value`
     RememberedIs, // the int32 at +433 is `value`
     FlagIs,       // the byte at +465 is `value`
+    FoundIs,      // the squad of the member the enclosing scan found is `value`
   };
   Kind kind = Kind::Any;
   SquadList squads = {};
@@ -229,6 +230,8 @@ constexpr Condition TargetIs(SquadRef squad, int32_t target) {
 }
 constexpr Condition RememberedIs(int32_t value) { return {.kind = Condition::Kind::RememberedIs, .value = value}; }
 constexpr Condition FlagIs(int32_t value) { return {.kind = Condition::Kind::FlagIs, .value = value}; }
+// In a scan's body: the arriving member is of squad g.
+constexpr Condition FoundIs(int32_t g) { return {.kind = Condition::Kind::FoundIs, .value = g}; }
 constexpr Condition Not(Condition c) {
   c.negated = !c.negated;
   return c;

@@ -1,8 +1,9 @@
 // The program table of map02: its programs in table order with their loss
 // category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// the library yet is left out of the table; its triggers are in Triggers.cpp.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -40,6 +41,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map02::kSquads,
     .masterTrigger = &missions::map02::kMasterTrigger,
+    .ownPrograms = &missions::map02::kTriggers.programs,
 };
 
 }  // namespace maplib

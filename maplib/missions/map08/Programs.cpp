@@ -1,8 +1,9 @@
 // The program table of map08: its programs in table order with their loss
 // category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// the library yet is left out of the table; its triggers are in Triggers.cpp.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -35,6 +36,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map08::kSquads,
     .masterTrigger = &missions::map08::kMasterTrigger,
+    .ownPrograms = &missions::map08::kTriggers.programs,
 };
 
 }  // namespace maplib

@@ -131,7 +131,7 @@ inline constexpr const char* kBuiltPrograms[] = {
     "Tree",       "Stuff",       "Building",   "Ambient",  "trooperf", "trooperus",  "troopervur",
     "grenader",   "troopera",    "trooperaus", "landwer",  "trooperizm", "trooperlit", "trooperp",
     "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob", "GroupSign",
-    "mtrigger",
+    "mtrigger",     "canon",       "canon_handler",
     // cavalry: horses, then riders
     "horse_6gusar", "horse_7gusar", "horse_carabiner", "horse_eger", "horse_ahgusar", "horse_sumgusar",
     "horse_grodgusar", "horse_gusara", "horse_kazak", "horse_kazak2", "horse_ulanf", "horse_ulanp", "horse_ulan2",
@@ -151,6 +151,16 @@ struct MissionPrograms {
   const char* programs;  // separated by blanks
 };
 inline constexpr MissionPrograms kBuiltMissionPrograms[] = {
+    {"map01", "trigger1 trigger2 trigger3 trigger4"},
+    {"map02", "trigger1 trigger2"},
+    {"map03", "trigger1 trigger2 trigger3 trigger4"},
+    {"map04", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7"},
+    {"map05", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6"},
+    {"map06", "trigger1 trigger2 trigger3 trigger4 trigger5"},
+    {"map07", "trigger1 trigger2"},
+    {"map08", "trigger1 trigger2 trigger3 trigger4"},
+    {"map09", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger8 trigger9"},
+    {"map10", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7 trigger8"},
     {"map12", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7 trigger8 trigger9"},
     {"map18", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7"},
 };

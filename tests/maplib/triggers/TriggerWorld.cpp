@@ -1,6 +1,8 @@
 #include "tests/maplib/triggers/TriggerWorld.h"
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "maplib/MapLibrary.h"
 #include "platform/random.h"
@@ -111,6 +113,7 @@ const maplib::trigger::TriggerProgram* DescriptionOf(const char* name) {
 
 TriggerWorld::TriggerWorld() : host(LinkedLibrary()) {
   platform::Rand15Restart();
+  for (uint32_t& id : laid) id = kAnyone;  // none laid: ById finds nothing
   host.Connect();
   host.gameTime = kStartTime;
   for (int32_t g = 0; g < kSquadCount; ++g) {
@@ -178,6 +181,17 @@ void TriggerWorld::Attacked(int32_t squad, int32_t by) {
   ASSERT_NE(sign, nullptr);
   const int32_t attacker = by;
   maplib::SendCommand(nullptr, sign, maplib::SquadCode::Attacked, 0, reinterpret_cast<intptr_t>(&attacker));
+}
+
+void TriggerWorld::Lay(std::initializer_list<Placement> triggers, std::initializer_list<int32_t> playerSquads) {
+  for (const Placement& p : triggers) {
+    const std::string name = "trigger" + std::to_string(p.n);
+    Entity* t = Trigger(name.c_str(), p.squad, p.at);
+    laid[p.n] = t != nullptr ? t->Id : kAnyone;
+  }
+  for (int32_t g = 15; g <= 29; ++g) Squad(g, 2, OpponentRow(g));
+  for (int32_t g : playerSquads) Squad(g, 2, Vec3(-6000, -6000.0f - 300.0f * static_cast<float>(g), 0));
+  Rebirth();
 }
 
 void TriggerWorld::Advance(float seconds) {
@@ -275,6 +289,49 @@ std::vector<int32_t> TriggerWorld::ReloadKeepingEveryTrigger() {
   }
   EXPECT_TRUE(host.hostLog.empty());
   return thinks;
+}
+
+SavedRoutines TriggerWorld::ReloadAtRandomMoments(uint32_t seed, int moments, const std::vector<int32_t>& squads,
+                                                 const std::vector<Vec3>& places, int32_t attacker) {
+  std::mt19937 random(seed);
+  SavedRoutines saved;
+  for (int moment = 0; moment < moments; ++moment) {
+    const int32_t g = squads[random() % squads.size()];
+    switch (random() % 4) {
+      case 0:
+        if (host.GroupSize(g) > 0) MoveMember(g, 0, places[random() % places.size()]);
+        break;
+      case 1: Attacked(g, attacker); break;
+      case 2:
+        if (moment > moments / 2) Kill(g);
+        break;
+      default: break;
+    }
+    Advance(std::uniform_real_distribution<float>(0.05f, 3.0f)(random));
+    SCOPED_TRACE("moment " + std::to_string(moment));
+    std::vector<std::string> names;
+    for (Entity* e : host.Entities()) {
+      if (DescriptionOf(e->ProgramName) != nullptr) names.emplace_back(e->ProgramName);
+    }
+    const std::vector<int32_t> thinks = ReloadKeepingEveryTrigger();
+    for (size_t i = 0; i < thinks.size() && i < names.size(); ++i) saved.insert({names[i], thinks[i]});
+  }
+  EXPECT_TRUE(host.hostLog.empty());
+  return saved;
+}
+
+Entity* TriggerWorld::PlaceOverFields(const char* program, int32_t remembered, int32_t flag) {
+  Entity* t = host.Place(program, [&](Entity& r) {
+    maplib::trigger::RememberedWord::Set(r, remembered);
+    maplib::trigger::FlagByte::Set(r, static_cast<uint8_t>(flag));
+  });
+  EXPECT_NE(t, nullptr) << program;
+  return t;
+}
+
+void ExpectSavedIn(const SavedRoutines& saved, const SavedRoutines& wanted) {
+  EXPECT_TRUE(std::includes(saved.begin(), saved.end(), wanted.begin(), wanted.end()))
+      << "saved in the routines that matter: " << ::testing::PrintToString(saved);
 }
 
 }  // namespace triggers_test

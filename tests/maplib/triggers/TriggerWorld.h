@@ -11,7 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maplib/EntityKit.h"
@@ -38,6 +41,11 @@ struct Sent {
 };
 
 const MissionLibraryExports& LinkedLibrary();
+
+// (trigger, position of its Think) pairs, as saved.
+using SavedRoutines = std::set<std::pair<std::string, int32_t>>;
+// Every wanted pair was seen.
+void ExpectSavedIn(const SavedRoutines& saved, const SavedRoutines& wanted);
 
 // An upright transform at a point.
 void PlaceAt(Entity& e, const Vec3& at);
@@ -71,6 +79,27 @@ class TriggerWorld {
   // The controller told it was attacked by another squad (code 10).
   void Attacked(int32_t squad, int32_t by);
 
+  // A mission's triggers "trigger<n>" at their points in their squads, the
+  // opponent's squads 15 to 29 in a row far from them (two members 30 apart,
+  // squads 300 apart), the listed player's squads far from both; then the
+  // controllers are born.
+  struct Placement {
+    int32_t n;
+    int32_t squad;
+    Vec3 at;
+  };
+  void Lay(std::initializer_list<Placement> triggers, std::initializer_list<int32_t> playerSquads);
+  static Vec3 OpponentRow(int32_t squad) { return Vec3(1000.0f + 300.0f * static_cast<float>(squad - 15), -3000, 0); }
+  // Where such a squad's flag stands while its leader has not moved: 60 above it.
+  static Vec3 OpponentFlag(int32_t squad) {
+    const Vec3 row = OpponentRow(squad);
+    return Vec3(row.x, row.y, row.z + 60.0f);
+  }
+  // Trigger n as laid, null once it is gone; its Think's position, -2 gone.
+  Entity* T(int32_t n) const { return host.ById(laid[n]); }
+  int32_t Index(int32_t n) const { return T(n) != nullptr ? ThinkIndex(*T(n)) : -2; }
+  uint32_t laid[10] = {};
+
   void Advance(float seconds);
   // Ticks until the condition holds; false after `seconds`.
   bool RunUntil(const std::function<bool()>& condition, float seconds);
@@ -89,6 +118,15 @@ class TriggerWorld {
   // the one its Load installs), its next think time, points and fields;
   // the routines the triggers were saved in.
   std::vector<int32_t> ReloadKeepingEveryTrigger();
+  // Random moments of a mission: each moment a member of one of `squads` is
+  // put at one of `places`, or the squad is told `attacker` attacked it, or
+  // (late on) it is emptied; time runs on and the world is reloaded with
+  // ReloadKeepingEveryTrigger. The (trigger, routine) pairs seen when saved.
+  SavedRoutines ReloadAtRandomMoments(uint32_t seed, int moments, const std::vector<int32_t>& squads,
+                                      const std::vector<Vec3>& places, int32_t attacker);
+  // A trigger placed over a record whose +433 and +465 already hold values,
+  // to see which of them its set-up keeps.
+  Entity* PlaceOverFields(const char* program, int32_t remembered, int32_t flag);
 
   fakehost::FakeHost host;
   std::vector<Sent> sent;

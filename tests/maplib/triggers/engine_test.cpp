@@ -122,6 +122,7 @@ constexpr TriggerProgram kMessages{.name = "messages", .setup = Setup::Armed, .c
                      EndScan()}},
     {"lowest skipping", {AttackLowest({20, 21}, 7, EmptySquads::Skip, Test::Idle)}},
     {"lowest stopping", {AttackLowest({20, 21}, 7, EmptySquads::StopAt, Test::Idle)}},
+    {"found is", {Scan(80.0f, {20, 21}), If(FoundIs(21)), SetFlag(1), Else(), SetFlag(2), EndIf(), EndScan()}},
 }};
 
 constexpr TriggerProgram kLoadKeeps{.name = "load keeps", .first = "a", .think = {
@@ -254,6 +255,23 @@ TEST(TriggerScan, GoesOnPastAPassedMemberAndActsOnEveryOrOnlyTheFirstFound) {
   Call(t, "every");
   EXPECT_EQ(w.Orders(t->Id, 20, 127).size(), 2u) << "one order per arriving member";
   EXPECT_EQ(w.Orders(t->Id, 21, 127).size(), 2u);
+}
+
+TEST(TriggerScan, TellsWhichSquadTheFirstArrivingMemberIsOf) {
+  struct Case {
+    std::vector<int32_t> arriving;  // in the order of their ids
+    int32_t flag;                   // 1: squad 21 first, 2: squad 20 first, 0: none arrived
+  };
+  const Case cases[] = {{{}, 0}, {{20}, 2}, {{21}, 1}, {{21, 20}, 1}, {{20, 21}, 2}, {{3, 21}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arriving));
+    TriggerWorld w;
+    Entity* t = w.Trigger("messages", 31, kOrigin);
+    for (int32_t g : c.arriving) w.Member(g, Vec3(10, 0, 0));
+    FlagByte::Set(*t, 0);
+    Call(t, "found is");
+    EXPECT_EQ(+FlagByte::Get(*t), c.flag);
+  }
 }
 
 // ---- Move orders and running offsets ----

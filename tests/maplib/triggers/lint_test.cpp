@@ -43,7 +43,8 @@ constexpr TriggerProgram kBlocks{.name = "blocks", .first = "a", .think = {
     {"c", {Scan(80.0f, {15}), EndIf()}},
     {"d", {ScanOn(), Remember(kFoundSquad)}},
     {"e", {Scan(80.0f, {15}), Otherwise(), ScanOn(), EndScan()}},
-    {"f", {If(FlagIs(1)), Otherwise(), EndIf()}}}};
+    {"f", {If(FlagIs(1)), Otherwise(), EndIf()}},
+    {"g", {If(FoundIs(20)), EndIf(), Scan(80.0f, {20}), If(FoundIs(40)), EndIf(), EndScan()}}}};
 
 bool Mentions(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& line : lines) {
@@ -67,7 +68,8 @@ TEST(TriggerLint, EveryTriggerDescriptionInTheTreeIsSound) {
     missions.emplace_back(set->mission);
     EXPECT_EQ(set->programs.programs.size(), set->descriptions.size()) << set->mission;
   }
-  for (const char* mission : {"map12", "map18"}) {
+  for (const char* mission : {"map01", "map02", "map03", "map04", "map05", "map06", "map07", "map08", "map09",
+                              "map10", "map12", "map18"}) {
     EXPECT_NE(std::find(missions.begin(), missions.end(), mission), missions.end()) << mission;
   }
 }
@@ -95,7 +97,8 @@ TEST(TriggerLint, TellsEachKindOfFault) {
         "routine \"b\" has an EndIf out of place", "routine \"c\" has an EndIf out of place",
         "routine \"c\" leaves a block open", "routine \"d\" goes on with a scan outside one",
         "names the found squad outside a scan", "routine \"e\" goes on with a scan outside one",
-        "routine \"f\" has an Otherwise out of place"}},
+        "routine \"f\" has an Otherwise out of place", "asks for the found squad outside a scan",
+        "a condition asks for squad 40"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program->name);
