@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Common/DataMgr/MemFile.h"
+#include "Common/DataMgr/ResourcePaks.h"
 #include "core/services/Memory.h"
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -25,6 +26,11 @@ uint8_t* Allocate(uint32_t size) { return static_cast<uint8_t*>(MemAlloc(size ? 
 
 // Bytes of the colour table that a header needs behind its biSize bytes.
 uint64_t ColorTableBytes(const BITMAPINFOHEADER& header) { return uint64_t{DibColorCount(header)} * 4; }
+
+// The whole colour table the header's bit count asks for lies in the block.
+bool ColorTableFits(const BITMAPINFOHEADER& header, uint64_t headerSize) {
+  return uint64_t{header.biSize} + ColorTableBytes(header) <= headerSize;
+}
 
 }  // namespace
 
@@ -131,7 +137,7 @@ bool Image::StretchDraw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t hei
                         int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t rop) const {
   if (!pixels_ || !header_) return false;
   // The drawing context reads the whole colour table the bit count asks for.
-  if (uint64_t{Header()->biSize} + ColorTableBytes(*Header()) > headerSize_) return false;
+  if (!ColorTableFits(*Header(), headerSize_)) return false;
   StretchDIBits(dc, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight, pixels_,
                 reinterpret_cast<const BITMAPINFO*>(header_), DIB_RGB_COLORS, rop);
   return true;
@@ -139,6 +145,9 @@ bool Image::StretchDraw(HDC dc, int32_t x, int32_t y, int32_t width, int32_t hei
 
 bool Image::SaveBmp(const char* fileName) const {
   if (!loaded_ || !header_ || !fileName) return false;
+  // A palette picture without its colour table (made by Create or read from
+  // a raw dump) would give a file that no reader takes.
+  if (!ColorTableFits(*Header(), headerSize_)) return false;
   const std::optional<std::string> path = ResolveGamePath(fileName);
   if (!path) return false;
   // The colour table goes with the header: without it a palette picture
@@ -234,7 +243,7 @@ bool BitmapFile::Read(MemFile& file) {
   std::memcpy(&h, header, sizeof h);
   const bool refused = h.biSize < kBmpInfoHeaderSize || h.biSize > headerSize || h.biCompression != BI_RGB ||
                        !IsImageShape(h.biWidth, h.biHeight, h.biBitCount) ||
-                       uint64_t{h.biSize} + ColorTableBytes(h) > headerSize;
+                       !ColorTableFits(h, headerSize);
   if (refused) {
     MemFree(header);
     return false;
@@ -248,4 +257,13 @@ bool BitmapFile::Read(MemFile& file) {
   std::memset(pixels_ + read, 0, imageSize_ - read);
   loaded_ = 1;
   return true;
+}
+
+bool BitmapFile::ReadResource(const char* name) {
+  Free();
+  if (!name) return false;
+  MemFile* file = OpenResource(name, kResourceLooseFirst);
+  const bool read = file && Read(*file);
+  CloseResource(name);
+  return read;
 }

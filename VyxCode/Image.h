@@ -43,7 +43,8 @@ class Image {
   // the pixel block. An image without pixels writes zeros and no block.
   virtual bool WriteRaw(FILE* file) const;
   // A BMP file of the image (a data name under the game folder), written
-  // whole or not at all; false, and no file, when the image is not loaded.
+  // whole or not at all; false, and no file, when the image is not loaded
+  // or lacks the colour table its bit count needs (a file no reader takes).
   virtual bool SaveBmp(const char* fileName) const;
   // Reads one raw dump record into a new image of its shape: a byte count
   // other than the image's size reads what fits and zero-fills the rest
@@ -118,4 +119,7 @@ class BitmapFile : public Image {
   // top-down picture, a colour table that does not fit in the block, and no
   // pixel bytes at all. Pixel data cut short is zero-filled.
   bool Read(MemFile& file);
+  // The interface picture of that name: a loose file first, then the
+  // graphics archives (the resource is closed again).
+  bool ReadResource(const char* name);
 };

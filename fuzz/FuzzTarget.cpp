@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/services/Log.h"
 #include "platform/files.h"
@@ -44,6 +45,11 @@ std::string WriteFile(const std::string& name, const uint8_t* data, size_t size)
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
   return WriteFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace fuzz

@@ -21,6 +21,8 @@ const std::string& Folder();
 // Writes the bytes to name below Folder() (making its folders); the full path.
 std::string WriteFile(const std::string& name, const uint8_t* data, size_t size);
 std::string WriteFile(const std::string& name, const std::string& bytes);
+// The whole file at the path; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 // Takes choices from the front of the input; what is left is the data.
 class Choices {

@@ -4,16 +4,16 @@
 // for the next arrival. Half of all hits do it no harm.
 #include "maplib/OfficerFigures.h"
 
+#include "maplib/FootGait.h"
 #include "maplib/Math3D.h"
 
 namespace maplib::adjutant {
 namespace {
 
 constexpr int32_t kEngaged = 2;
-constexpr int32_t kFree = 8;
+constexpr int32_t kFree = 8;  // out of a fight: the next hit reports
 constexpr int32_t kDeadMark = 2;
 constexpr int32_t kUnitClass = 5;
-constexpr int32_t kSideTaking = 4;
 constexpr int8_t kArmour = 10;
 constexpr int32_t kAttackedReport = 10;
 
@@ -21,11 +21,8 @@ constexpr int32_t kAttackedReport = 10;
 constexpr size_t kDestination = 0;
 constexpr size_t kRestFacing = 2;
 
-constexpr float kStepSpeed = 180.0f, kWalkSpeed = 380.0f;
-constexpr float kStepFrameTime = 0.005f, kWalkFrameTime = 0.009f;
 constexpr float kIdleFrameTime = 0.015f, kDyingFrameTime = 0.011f;
 constexpr int32_t kStepEvent = 7, kWalkEvent = 9, kIdleAEvent = 11, kIdleBEvent = 10, kDyingEvent = 10;
-constexpr float kArrival = 5.0f;
 
 constexpr float kBornThinkDelay = 0.01f;
 constexpr float kOrderDelay = 0.001f;
@@ -55,13 +52,7 @@ void PlaySound(Entity& e, int32_t entry, int32_t pool) {
 }
 
 // A model from frame 0 without an event, forward or stopped.
-void Pose(Entity& e, int32_t model, int32_t direction) {
-  SetModel(e, model);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = direction;
-  e.AnimationOver = nullptr;
-}
+void Pose(Entity& e, int32_t model, int32_t direction) { ShowPose(&e, kModels[model], direction); }
 
 void ThinkIn(Entity& e, EntityHandler think, float delay) {
   e.Think = think;
@@ -69,16 +60,7 @@ void ThinkIn(Entity& e, EntityHandler think, float delay) {
 }
 
 void StartWalk(Entity& e) {
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  SetModel(e, Model::Standing);
-  e.Frame = 0;
-  e.ArrivalDistance = kArrival;
-  e.Speed = kStepSpeed;
-  e.AnimDirection = AnimDirection::Forward;
-  e.EventFrame = kStepEvent;
-  e.FrameSeconds = kStepFrameTime;
-  e.AnimationOver = StrideOver;
+  gait::FirstStep(&e, kModels[Model::Standing], kStepEvent, StrideOver);
   e.WalkOver = Arrive;
 }
 
@@ -104,20 +86,9 @@ void Born(Entity* self) {
   e.Save = Save;
   TurnProgress::Set(e, 1.0f);
   Armour::Set(e, kArmour);
-  e.Kind = EntityKind::Unit;
-  e.UnitClass = kUnitClass;
   SetModel(e, Model::Standing);
   e.Frame = 0;
-  e.HitPoints = kOfficerHitPoints;
-  e.EventFrame = kNoEventFrame;
-  e.Category = kSideTaking;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.ControlState = kFree;
-  e.NextThink = Now() + kBornThinkDelay;
-  e.Dead = 0;
-  e.ViewFront = 120.0f;
-  e.ViewSide = 8.0f;
-  e.ViewRear = 8.0f;
+  BornOnFoot(&e, kUnitClass, kOfficerHitPoints, kBornThinkDelay);
   e.Think = IdleThink;
 }
 
@@ -136,7 +107,7 @@ void Command(Entity* self, int32_t code, intptr_t, intptr_t b) {
     case 2:  // walk (a run is a walk too)
       TakePoint(e, kDestination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kArrival;
+      e.ArrivalDistance = gait::kWalkArrival;
       ThinkIn(e, nullptr, kOrderDelay);
       e.WalkOver = Arrive;
       StartWalk(e);
@@ -161,14 +132,8 @@ void Command(Entity* self, int32_t code, intptr_t, intptr_t b) {
 
 void StrideOver(Entity* self) {
   Entity& e = *self;
-  SetModel(e, Model::Walking);
-  e.Frame = 0;
-  e.FrameSeconds = kWalkFrameTime;
-  e.Speed = kWalkSpeed;
-  e.EventFrame = kWalkEvent;
-  e.AnimDirection = AnimDirection::Forward;
-  e.MovementMode = MovementMode::Walk;
-  e.AnimationOver = nullptr;
+  // The walk's event frame calls nothing: the walk plays on to its end.
+  gait::Begin(&e, kModels[Model::Walking], gait::kWalk, kWalkEvent, nullptr);
 }
 
 void Arrive(Entity* self) {
@@ -200,12 +165,7 @@ void IdleThink(Entity* self) {
   if (RandomRange(0, kIdleOdds) != kIdleDraw) return;
   const int32_t model = RandomRange(Model::IdleA, 2);
   if (RandomRange(0, kIdleSoundOdds) == 0) PlaySound(e, 0, kIdlePool);
-  SetModel(e, model);
-  e.EventFrame = model == Model::IdleA ? kIdleAEvent : kIdleBEvent;
-  e.Frame = 0;
-  e.AnimDirection = AnimDirection::Forward;
-  e.FrameSeconds = kIdleFrameTime;
-  e.AnimationOver = IdleOver;
+  PlayAnimation(&e, kModels[model], model == Model::IdleA ? kIdleAEvent : kIdleBEvent, kIdleFrameTime, IdleOver);
   e.MovementMode = MovementMode::Still;
   e.Think = nullptr;
 }
@@ -240,20 +200,12 @@ void Die(Entity* self) {
     DeathBurst(&e);  // the record is gone
     return;
   }
-  SetModel(e, Model::Dying);
-  e.AnimDirection = AnimDirection::Forward;
-  e.Frame = 0;
-  e.EventFrame = kDyingEvent;
-  e.FrameSeconds = kDyingFrameTime;
-  e.AnimationOver = DeathOver;
+  PlayAnimation(&e, kModels[Model::Dying], kDyingEvent, kDyingFrameTime, DeathOver);
   ThinkIn(e, nullptr, kDyingThinkDelay);
   e.WalkOver = nullptr;
 }
 
-void DeathOver(Entity* self) {
-  LieDead(self, RemoveThink, kRemovalDelay);
-  self->CollisionFlags = 0;
-}
+void DeathOver(Entity* self) { LieDeadStill(self, RemoveThink, kRemovalDelay); }
 
 void RemoveThink(Entity* self) { RemoveBody(self); }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "maplib/FootGait.h"
 #include "maplib/Math3D.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSignFields.h"
@@ -31,11 +32,9 @@ using trooper::TurnProgress;
 using Point = trooper::Point;
 
 constexpr int32_t kEngaged = 2;
-constexpr int32_t kFree = 8;
 constexpr int32_t kDeadMark = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;
 constexpr int32_t kUnitClass = 5;
-constexpr int32_t kSideTaking = 4;
 constexpr int32_t kHitPointsLeft = 0;   // this or less: dead
 constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart, no death animation
 constexpr int32_t kAttackedReport = 10;    // to the squad controller: hit outside a fight
@@ -49,13 +48,10 @@ constexpr int32_t kIdleSoundCount = 7;
 constexpr int32_t kCryCount = 6;
 constexpr int32_t kBlowHitCount = 6;
 
-// Gaits: speeds in units per game second, seconds per frame, event frames.
-constexpr float kStepSpeed = 180.0f, kWalkSpeed = 380.0f, kStrideSpeed = 480.0f, kRunSpeed = 780.0f;
-constexpr float kStepFrameTime = 0.005f, kWalkFrameTime = 0.009f, kStrideFrameTime = 0.0001f;
-constexpr float kRunFrameTime = 0.006f, kIdleFrameTime = 0.015f, kDyingFrameTime = 0.011f;
+// Seconds per frame and event frames of the animations (the gaits' paces: FootGait.h).
+constexpr float kIdleFrameTime = 0.015f, kDyingFrameTime = 0.011f;
 constexpr int32_t kStepEvent = 6, kWalkEvent = 9, kStrideEvent = 7;
 constexpr int32_t kIdle1Event = 12, kIdle2Event = 9;
-constexpr float kWalkArrival = 5.0f, kRunArrival = 7.0f;
 
 // Delays in game seconds.
 constexpr float kOrderDelay = 0.001f;
@@ -82,30 +78,17 @@ void PlaySound(Entity& e, int32_t index, int32_t pool) {
 // called there.
 void Play(const CivilianCode& code, Entity& e, int32_t model, int32_t eventFrame, float frameSeconds,
           EntityHandler atEvent) {
-  SetModel(code, e, model);
-  e.Frame = 0;
-  e.AnimDirection = AnimDirection::Forward;
-  e.EventFrame = eventFrame;
-  e.FrameSeconds = frameSeconds;
-  e.AnimationOver = atEvent;
+  PlayAnimation(&e, code.models[model], eventFrame, frameSeconds, atEvent);
 }
 
 // Standing model, frame 0, no event, animation stopped, AnimationOver empty.
 void Stand(const CivilianCode& code, Entity& e) {
-  SetModel(code, e, CivilianModel::Standing);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[CivilianModel::Standing], AnimDirection::Stopped);
 }
 
 // The walking model from frame 0 without an event, as a turn plays it.
 void WalkInPlace(const CivilianCode& code, Entity& e) {
-  SetModel(code, e, CivilianModel::Walking);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Forward;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[CivilianModel::Walking], AnimDirection::Forward);
 }
 
 void ThinkIn(Entity& e, EntityHandler think, float delay) {
@@ -114,11 +97,7 @@ void ThinkIn(Entity& e, EntityHandler think, float delay) {
 }
 
 void StartWalk(const CivilianCode& code, Entity& e) {
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, CivilianModel::Standing, kStepEvent, kStepFrameTime, code.handlers.stepOver);
-  e.ArrivalDistance = kWalkArrival;
-  e.Speed = kStepSpeed;
+  gait::FirstStep(&e, code.models[CivilianModel::Standing], kStepEvent, code.handlers.stepOver);
   if (Engaged(e)) e.Think = code.handlers.combatThink;
   e.WalkOver = code.handlers.walkOver;
 }
@@ -201,19 +180,8 @@ void Born(const CivilianCode& code, Entity* self) {
   // its creator left in these fields.
   SquadSign::Set(e, kNoEntity);
   e.TargetId = kNoTarget;
-  e.Kind = EntityKind::Unit;
-  e.UnitClass = kUnitClass;
   SetModel(code, e, CivilianModel::Standing);
-  e.HitPoints = p.hitPoints;
-  e.EventFrame = kNoEventFrame;
-  e.Category = kSideTaking;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.ControlState = kFree;
-  e.NextThink = Now() + kBornThinkDelay;
-  e.Dead = 0;
-  e.ViewFront = 120.0f;
-  e.ViewSide = 8.0f;
-  e.ViewRear = 8.0f;
+  BornOnFoot(&e, kUnitClass, p.hitPoints, kBornThinkDelay);
   e.Think = code.handlers.idleThink;
 }
 
@@ -233,7 +201,7 @@ void Command(const CivilianCode& code, Entity* self, int32_t order, intptr_t, in
     case 0:  // walk to
       TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kWalkArrival;
+      e.ArrivalDistance = gait::kWalkArrival;
       e.NextThink = Now() + kOrderDelay;
       e.Think = nullptr;
       RunFlag::Set(e, 0);
@@ -250,7 +218,7 @@ void Command(const CivilianCode& code, Entity* self, int32_t order, intptr_t, in
     case 2:  // run to
       TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kRunArrival;
+      e.ArrivalDistance = gait::kRunArrival;
       e.Think = nullptr;
       e.NextThink = Now() + kOrderDelay;
       RunFlag::Set(e, 1);
@@ -287,31 +255,18 @@ void StepOver(const CivilianCode& code, Entity* self) {
   // Without RunFlag the step handler stays, so the walk starts again from
   // frame 0 whenever it reaches its event.
   const bool runs = RunFlag::Get(e) != 0;
-  Play(code, e, CivilianModel::Walking, kWalkEvent, kWalkFrameTime,
-       runs ? code.handlers.strideOver : code.handlers.stepOver);
-  e.Speed = kWalkSpeed;
-  e.MovementMode = MovementMode::Walk;
+  gait::Begin(&e, code.models[CivilianModel::Walking], gait::kWalk, kWalkEvent,
+              runs ? code.handlers.strideOver : code.handlers.stepOver);
 }
 
 void StrideOver(const CivilianCode& code, Entity* self) {
   Entity& e = *self;
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, CivilianModel::Stride, kStrideEvent, kStrideFrameTime, code.handlers.startRun);
-  e.Speed = kStrideSpeed;
+  gait::Begin(&e, code.models[CivilianModel::Stride], gait::kStride, kStrideEvent, code.handlers.startRun);
   if (!Engaged(e)) e.Think = nullptr;
 }
 
-void StartRun(const CivilianCode& code, Entity* self) {
-  Entity& e = *self;
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  e.AnimDirection = AnimDirection::Forward;
-  SetModel(code, e, CivilianModel::Running);
-  e.Speed = kRunSpeed;
-  e.FrameSeconds = kRunFrameTime;
-  e.EventFrame = kNoEventFrame;
-  e.AnimationOver = nullptr;
-}
+// The Think is not touched: an engaged peasant's CombatThink runs on.
+void StartRun(const CivilianCode& code, Entity* self) { gait::Run(self, code.models[CivilianModel::Running]); }
 
 void WalkOver(const CivilianCode& code, Entity* self) {
   Entity& e = *self;
@@ -431,10 +386,7 @@ void Die(const CivilianCode& code, Entity* self) {
   e.WalkOver = nullptr;
 }
 
-void DeathOver(const CivilianCode& code, Entity* self) {
-  LieDead(self, code.handlers.removeThink, kRemovalDelay);
-  self->CollisionFlags = 0;
-}
+void DeathOver(const CivilianCode& code, Entity* self) { LieDeadStill(self, code.handlers.removeThink, kRemovalDelay); }
 
 void RemoveThink(const CivilianCode&, Entity* self) { RemoveBody(self); }
 

@@ -15,30 +15,14 @@
 
 #include "maplib/CivilianProfile.h"
 #include "maplib/EntityKit.h"
+#include "maplib/Infantry.h"
 #include "maplib/MapLibrary.h"
 #include "world/Entity.h"
 
 namespace maplib {
 
-// One program's own handlers, as the machine stores them in slots.
-struct CivilianHandlers {
-  EntityHandler die;
-  HurtHandler hurt;
-  EntityHandler show;
-  EntityHandler idleThink;
-  EntityHandler combatThink;
-  EntityHandler turnThink;
-  EntityHandler removeThink;
-  CommandHandler command;
-  EntityHandler idleOver;
-  EntityHandler deathOver;
-  EntityHandler attackOver;
-  EntityHandler stepOver;
-  EntityHandler strideOver;
-  EntityHandler startRun;
-  EntityHandler walkOver;
-  FileHandler save;
-};
+// A peasant's handlers are a foot soldier's, in the same roles.
+using CivilianHandlers = InfantryHandlers;
 
 struct CivilianCode {
   const CivilianProfile* profile;

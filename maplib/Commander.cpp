@@ -7,10 +7,8 @@
 namespace maplib::commander {
 namespace {
 
-constexpr int32_t kFree = 8;
 constexpr int32_t kDeadMark = 2;
 constexpr int32_t kUnitClass = 5;
-constexpr int32_t kSideTaking = 4;
 constexpr int32_t kIdleEvent = 11;
 constexpr float kIdleFrameTime = 0.015f;
 constexpr float kBornThinkDelay = 0.01f;
@@ -41,43 +39,23 @@ void Born(Entity* self) {
   e.Die = Die;
   e.Show = Show;
   e.Save = Save;
-  e.Kind = EntityKind::Unit;
-  e.UnitClass = kUnitClass;
   SetModel(e, Model::Seated);
   e.Frame = 0;
-  e.HitPoints = kOfficerHitPoints;
-  e.EventFrame = kNoEventFrame;
-  e.Category = kSideTaking;
-  e.AnimDirection = AnimDirection::Stopped;
   e.MovementMode = MovementMode::Still;
-  e.ControlState = kFree;
-  e.NextThink = Now() + kBornThinkDelay;
-  e.Dead = 0;
-  e.ViewFront = 120.0f;
-  e.ViewSide = 8.0f;
-  e.ViewRear = 8.0f;
+  BornOnFoot(&e, kUnitClass, kOfficerHitPoints, kBornThinkDelay);
   e.Think = IdleThink;
 }
 
 void IdleThink(Entity* self) {
   Entity& e = *self;
-  SetModel(e, Model::Idle);
-  e.EventFrame = kIdleEvent;
-  e.Frame = 0;
-  e.AnimDirection = AnimDirection::Forward;
-  e.FrameSeconds = kIdleFrameTime;
-  e.AnimationOver = IdleOver;
+  PlayAnimation(&e, kModels[Model::Idle], kIdleEvent, kIdleFrameTime, IdleOver);
   e.MovementMode = MovementMode::Still;
   e.Think = nullptr;
 }
 
 void IdleOver(Entity* self) {
   Entity& e = *self;
-  SetModel(e, Model::Seated);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, kModels[Model::Seated], AnimDirection::Stopped);
   e.Think = IdleThink;
   e.NextThink = static_cast<float>(Now() + kSeatedBase + Random01());
 }

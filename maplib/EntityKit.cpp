@@ -23,6 +23,10 @@ constexpr double kFallbackLaunch = 0.785375;
 // FindObject's relation for enemies only, and the unit class of a gun.
 constexpr int32_t kOtherSide = 8;
 constexpr int32_t kGunClass = 30;
+// A unit on foot: its side word, engagement mode out of a fight, view ranges.
+constexpr int32_t kFootSide = 4;
+constexpr int32_t kOutOfFight = 8;
+constexpr float kFootViewFront = 120.0f, kFootViewAside = 8.0f;
 
 template <class Function>
 AnyHandler AsAny(Function f) {
@@ -203,6 +207,43 @@ void RemoveBody(Entity* e) {
   Host().DestroyObject(e->Id);
 }
 
+void LieDeadStill(Entity* e, EntityHandler remove, float delay) {
+  LieDead(e, remove, delay);
+  e->CollisionFlags = 0;
+}
+
+void PlayAnimation(Entity* e, const char* model, int32_t eventFrame, float frameSeconds, EntityHandler atEvent) {
+  SetModelName(e, model);
+  e->Frame = 0;
+  e->AnimDirection = AnimDirection::Forward;
+  e->EventFrame = eventFrame;
+  e->FrameSeconds = frameSeconds;
+  e->AnimationOver = atEvent;
+}
+
+void ShowPose(Entity* e, const char* model, int32_t direction) {
+  SetModelName(e, model);
+  e->Frame = 0;
+  e->EventFrame = kNoEventFrame;
+  e->AnimDirection = direction;
+  e->AnimationOver = nullptr;
+}
+
+void BornOnFoot(Entity* e, int32_t unitClass, int32_t hitPoints, float delay) {
+  e->Kind = EntityKind::Unit;
+  e->UnitClass = unitClass;
+  e->HitPoints = hitPoints;
+  e->EventFrame = kNoEventFrame;
+  e->Category = kFootSide;
+  e->AnimDirection = AnimDirection::Stopped;
+  e->ControlState = kOutOfFight;
+  e->NextThink = *Host().GameTime + delay;
+  e->Dead = 0;
+  e->ViewFront = kFootViewFront;
+  e->ViewSide = kFootViewAside;
+  e->ViewRear = kFootViewAside;
+}
+
 Vec3 GroundFacing(const EntityState& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], 0.0f); }
 
 Vec3 GroundOffset(const EntityState& from, const EntityState& to) {
@@ -344,6 +385,23 @@ Entity* EntityById(uint32_t id) { return Host().ObjectById(id); }
 Entity* LivingById(uint32_t id) {
   Entity* e = EntityById(id);
   return e != nullptr && e->Dead == 0 ? e : nullptr;
+}
+
+Entity* NewRecord() {
+  auto* record = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
+  if (record == nullptr) {
+    Host().Log("out of memory for a new record\n");
+    return nullptr;
+  }
+  std::memset(static_cast<void*>(record), 0, kEntityRecordBytes);
+  return record;
+}
+
+Entity* CreateRecord(const char* program, Entity* record) {
+  if (record == nullptr) return nullptr;
+  if (Host().CreateObject(program, record) != nullptr) return record;
+  Host().MemFree(record);
+  return nullptr;
 }
 
 Entity* NearerEnemy(Entity* e, float distance, float radius, float coverRadius, float& nearer) {

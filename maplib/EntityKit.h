@@ -113,6 +113,23 @@ Vec3 GroundFacing(const EntityState& e);
 Vec3 GroundOffset(const EntityState& from, const EntityState& to);
 float GroundDistance(const EntityState& a, const EntityState& b);
 
+// ---- Animation ----
+
+// A model's animation from its first frame, forward, with its event frame
+// and the handler the host calls there (null: none).
+void PlayAnimation(Entity* e, const char* model, int32_t eventFrame, float frameSeconds, EntityHandler atEvent);
+// A model from frame 0 without an event or an AnimationOver, running in a
+// direction (stopped: a pose).
+void ShowPose(Entity* e, const char* model, int32_t direction);
+
+// What the Born of every unit on foot writes besides its own fields: a group
+// member of its class and hit points, taking part in sides, its animation
+// stopped without an event, out of a fight (engagement mode 8), alive, with a
+// foot soldier's view ranges, its next think `delay` from now.
+void BornOnFoot(Entity* e, int32_t unitClass, int32_t hitPoints, float delay);
+// A body that lies dead with its collision flags cleared; see LieDead.
+void LieDeadStill(Entity* e, EntityHandler remove, float delay);
+
 // Clears what a fresh Born must not inherit: the handler slots, motion,
 // animation, draw and flag words, the link fields, view ranges and the path
 // state; seconds per frame become 1.0. Everything else stays.
@@ -178,6 +195,16 @@ Entity* Resolve(EntityRef ref);
 Entity* EntityById(uint32_t id);
 // The same, but null also when its dead flag is set.
 Entity* LivingById(uint32_t id);
+
+// A record a program makes at run time (a horse, a shot, a wreck): a fresh
+// zeroed block from the host's MemAlloc, or null (logged); the program fills
+// it and hands it to CreateRecord.
+Entity* NewRecord();
+// CreateObject with such a record: the record, which the host owns from now
+// on, or null when the library has no program of the name. The host then
+// leaves the block with the library, which gives it back (MemFree): the one
+// kind of block a library frees.
+Entity* CreateRecord(const char* program, Entity* record);
 
 // A fighter's look around: the first living enemy group member within
 // `radius` of `e` in id order, when it is not the current target and lies

@@ -1,7 +1,5 @@
 #include "maplib/GunTeam.h"
 
-#include <cstring>
-
 #include "maplib/Math3D.h"
 #include "maplib/squads/GroupSign.h"
 
@@ -378,8 +376,11 @@ void WagonTowThink(Entity* self) {
   SetEntityPosition(e, p);
 }
 
+// A wreck takes the loss of its horse, but no more moves: a move would put
+// the tow in place of its removal, and it would never go nor report.
 void WagonCommand(Entity* self, int32_t code, intptr_t, intptr_t b) {
   Entity& e = *self;
+  if (e.Dead != 0 && code != WagonOrder::LoseHorse && code != WagonOrder::HorseDied) return;
   switch (code) {
     case WagonOrder::Move:
     case WagonOrder::Run: {
@@ -488,17 +489,6 @@ struct Wagon {
   }
 };
 
-// A fresh zeroed record from the host, or null (logged).
-Entity* NewRecord() {
-  auto* record = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
-  if (record == nullptr) {
-    Host().Log("out of memory for a new record\n");
-    return nullptr;
-  }
-  std::memset(static_cast<void*>(record), 0, kEntityRecordBytes);
-  return record;
-}
-
 }  // namespace
 
 int32_t SpawnTeamHorse(const Entity& owner, float ahead) {
@@ -508,11 +498,8 @@ int32_t SpawnTeamHorse(const Entity& owner, float ahead) {
   Vec3 at = EntityPosition(owner);
   at.x += ahead;
   SetEntityPosition(*horse, at);
-  // A library without the horse program refuses the record and leaves the
-  // block with us: the one kind of block a library gives back.
-  if (Host().CreateObject("mighty_horse", horse) == nullptr) {
+  if (CreateRecord("mighty_horse", horse) == nullptr) {
     Host().Log("no mighty_horse for %s %u\n", owner.ProgramName, owner.Id);
-    Host().MemFree(horse);
     return -1;
   }
   horse->RelatedId = owner.Id;

@@ -283,14 +283,10 @@ void Born(const HorseCode& code, Entity* self) {
   // A rider record asked of the host. No program table holds the name, so
   // the host refuses it and leaves the block with us: the one block a library
   // gives back, since the host never owned it. The horse then has no rider.
-  auto* record = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
+  Entity* record = NewRecord();
   if (record == nullptr) return;
-  std::memset(static_cast<void*>(record), 0, kEntityRecordBytes);
   record->Transform = static_cast<Matrix4>(e.Transform);
-  if (Host().CreateObject(kBornRiderName, record) == nullptr) {
-    Host().MemFree(record);
-    return;
-  }
+  if (CreateRecord(kBornRiderName, record) == nullptr) return;
   record->Attached = 1;
   record->RelatedId = e.Id;
   record->Group = e.Group;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "maplib/FootGait.h"
 #include "maplib/Math3D.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSignFields.h"
@@ -34,10 +35,8 @@ using trooper::Point;
 
 // Engagement mode (byte 82).
 constexpr int32_t kEngaged = 2;
-constexpr int32_t kFree = 8;
 constexpr int32_t kDeadMark = 2;
 constexpr uint32_t kNoTarget = 0xFFFFFFFFu;  // target id -1
-constexpr int32_t kSideTaking = 4;  // the side flag of a soldier
 constexpr int32_t kAttackedReport = 10;  // to the squad controller: hit outside a fight
 // Sound pools: loading, volley, bayonet hit, death cry; then the two
 // further arguments that every program passes.
@@ -45,19 +44,8 @@ constexpr int32_t kLoadingPool = 5, kVolleyPool = 1, kBayonetPool = 2, kCryPool 
 constexpr int32_t kSoundPriority = 2;
 constexpr uint8_t kSoundOnce = 0;
 
-// Speeds of the gaits, units per game second.
-constexpr float kStepSpeed = 180.0f;
-constexpr float kWalkSpeed = 380.0f;
-constexpr float kStrideSpeed = 480.0f;
-constexpr float kRunSpeed = 780.0f;
-constexpr float kWalkArrival = 5.0f;
-constexpr float kRunArrival = 7.0f;
 
 // Seconds per animation frame.
-constexpr float kStepFrameTime = 0.005f;
-constexpr float kWalkFrameTime = 0.009f;
-constexpr float kStrideFrameTime = 0.0001f;
-constexpr float kRunFrameTime = 0.006f;
 constexpr float kLoadingFrameTime = 0.015f;
 constexpr float kDyingFrameTime = 0.011f;
 constexpr float kBayonetFrameTime = 0.004f;
@@ -74,7 +62,8 @@ constexpr int32_t kDyingEvent = 10;
 constexpr int32_t kBayonetEvent = 18;
 constexpr int32_t kVolleyEvent = 11;
 
-constexpr int32_t kBurstHitPoints = -600;  // this or less: blown apart, no death animation
+constexpr int32_t kBurstHitPoints = -600;
+constexpr float kBornThinkDelay = 0.01f;  // this or less: blown apart, no death animation
 
 float Now() { return *Host().GameTime; }
 
@@ -93,21 +82,12 @@ void PlaySound(Entity& e, int32_t index, int32_t pool) {
 // handler called at the event (null: none).
 void Play(const InfantryCode& code, Entity& e, int32_t model, int32_t eventFrame, float frameSeconds,
           EntityHandler atEvent) {
-  SetModel(code, e, model);
-  e.Frame = 0;
-  e.AnimDirection = AnimDirection::Forward;
-  e.EventFrame = eventFrame;
-  e.FrameSeconds = frameSeconds;
-  e.AnimationOver = atEvent;
+  PlayAnimation(&e, code.models[model], eventFrame, frameSeconds, atEvent);
 }
 
 // Standing model, frame 0, no event, animation stopped, AnimationOver empty.
 void Stand(const InfantryCode& code, Entity& e) {
-  SetModel(code, e, InfantryModel::Standing);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[InfantryModel::Standing], AnimDirection::Stopped);
 }
 
 Vec3 PointOf(const Entity& e, size_t which) { return e.Points[which]; }
@@ -119,20 +99,12 @@ EntityRef SquadSignFor(const Entity& e) { return RefTo(EntityById(e.Group)); }
 // Turning toward the wanted facing, in the walking model (its seconds per
 // frame stay).
 void StartTurn(const InfantryCode& code, Entity& e) {
-  SetModel(code, e, InfantryModel::Walking);
-  e.Frame = 0;
-  e.EventFrame = kNoEventFrame;
-  e.AnimDirection = AnimDirection::Forward;
-  e.AnimationOver = nullptr;
+  ShowPose(&e, code.models[InfantryModel::Walking], AnimDirection::Forward);
   e.Think = code.handlers.turnThink;
 }
 
 void StartWalk(const InfantryCode& code, Entity& e) {
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, InfantryModel::Step, kStepEvent, kStepFrameTime, code.handlers.stepOver);
-  e.ArrivalDistance = kWalkArrival;
-  e.Speed = kStepSpeed;
+  gait::FirstStep(&e, code.models[InfantryModel::Step], kStepEvent, code.handlers.stepOver);
   if (Engaged(e)) e.Think = code.handlers.combatThink;
   e.WalkOver = code.handlers.walkOver;
 }
@@ -231,19 +203,8 @@ void Born(const InfantryCode& code, Entity* self) {
   // No target yet: a fresh record's target id is 0 (squad controller 0) or
   // whatever the block held.
   e.TargetId = kNoTarget;
-  e.Kind = EntityKind::Unit;
-  e.UnitClass = p.unitClass;
   SetModel(code, e, InfantryModel::Standing);
-  e.HitPoints = p.hitPoints;
-  e.EventFrame = kNoEventFrame;
-  e.Category = kSideTaking;
-  e.AnimDirection = AnimDirection::Stopped;
-  e.ControlState = kFree;
-  e.NextThink = Now() + 0.01f;
-  e.Dead = 0;
-  e.ViewFront = 120.0f;
-  e.ViewSide = 8.0f;
-  e.ViewRear = 8.0f;
+  BornOnFoot(&e, p.unitClass, p.hitPoints, kBornThinkDelay);
   e.Think = code.handlers.idleThink;
 }
 
@@ -280,7 +241,7 @@ void Command(const InfantryCode& code, Entity* self, int32_t order, intptr_t, in
     case 2:  // run to
       TakePoint(e, Point::Destination, b);
       e.TargetKind = TargetKind::ToPoint;
-      e.ArrivalDistance = kRunArrival;
+      e.ArrivalDistance = gait::kRunArrival;
       e.Think = nullptr;
       RunFlag::Set(e, 1);
       e.WalkOver = code.handlers.walkOver;
@@ -317,30 +278,19 @@ void StepOver(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
   // Only a walk that is to become a run has an event: the stride.
   const bool runs = RunFlag::Get(e) != 0;
-  Play(code, e, InfantryModel::Walking, runs ? kWalkToStrideEvent : kNoEventFrame, kWalkFrameTime,
-       runs ? code.handlers.strideOver : nullptr);
-  e.Speed = kWalkSpeed;
-  e.MovementMode = MovementMode::Walk;
+  gait::Begin(&e, code.models[InfantryModel::Walking], gait::kWalk, runs ? kWalkToStrideEvent : kNoEventFrame,
+              runs ? code.handlers.strideOver : nullptr);
 }
 
 void StrideOver(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
-  e.MovementMode = MovementMode::Walk;
-  Play(code, e, InfantryModel::Stride, kStrideEvent, kStrideFrameTime, code.handlers.startRun);
-  e.Speed = kStrideSpeed;
+  gait::Begin(&e, code.models[InfantryModel::Stride], gait::kStride, kStrideEvent, code.handlers.startRun);
   if (!Engaged(e)) e.Think = nullptr;
 }
 
 void StartRun(const InfantryCode& code, Entity* self) {
   Entity& e = *self;
-  TurnProgress::Set(e, 0.0f);
-  e.MovementMode = MovementMode::Walk;
-  e.AnimDirection = AnimDirection::Forward;
-  SetModel(code, e, InfantryModel::Running);
-  e.Speed = kRunSpeed;
-  e.FrameSeconds = kRunFrameTime;
-  e.EventFrame = kNoEventFrame;
-  e.AnimationOver = nullptr;
+  gait::Run(&e, code.models[InfantryModel::Running]);
   if (Engaged(e)) e.Think = code.handlers.combatThink;
 }
 

@@ -23,6 +23,7 @@ namespace maplib {
 
 struct SquadMission;        // maplib/squads/SquadMission.h
 struct MasterTriggerRules;  // maplib/squads/SquadMission.h
+struct ArtilleryMission;    // maplib/Artillery.h
 
 // The most rows a library's table holds before its end row.
 inline constexpr size_t kMaxProgramRows = 64;
@@ -75,6 +76,8 @@ struct MissionDescription {
   const MasterTriggerRules* masterTrigger = nullptr;
   // The mission's own programs (null: none).
   const ProgramList* ownPrograms = nullptr;
+  // What the mission makes of its guns and their crews (null: the common form).
+  const ArtilleryMission* artillery = nullptr;
 };
 
 // Defined by each mission's data file (and by tests that link the frame).

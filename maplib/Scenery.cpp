@@ -1,5 +1,7 @@
 #include "maplib/Scenery.h"
 
+#include "maplib/FieldGun.h"
+
 namespace maplib::scenery {
 namespace {
 
@@ -186,10 +188,15 @@ const char* const kBuildingModels[] = {
     "builds\\build_20.mdl",  "builds\\build_21.mdl",  "builds\\build_22.mdl",  "builds\\build_23.mdl",
     "builds\\build_24.mdl",  "builds\\build_25.mdl",  "builds\\build_26.mdl",  ""};
 
+// A gun's wreck is a prop that plays the gun's crash and then removes
+// itself: its two handlers stand in the rows a prop leaves empty, so that a
+// wreck saves and loads like any prop.
 const HandlerTable kStuffHandlers = {
     .Die = {{Remove}},
     .Show = {{DoNothing}},
+    .Think = {{field_gun::GunRemoveThink}},
     .Command = {{IgnoreCommand}},
+    .AnimationOver = {{field_gun::WreckOver}},
     .Born = {{StuffBorn}},
     .Save = {{SaveWithHandlers<kStuffHandlers>}},
     .Load = {{LoadWithHandlers<kStuffHandlers>}},

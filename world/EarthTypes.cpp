@@ -66,12 +66,16 @@ int32_t Earth::NeighbourMask(int32_t x, int32_t y, int32_t a, int32_t b) const {
 
 uint32_t Earth::PlainTile(int32_t type) const {
   const TypeTileRange& range = TypeTiles[type];
-  return static_cast<uint32_t>(range.first + platform::Rand15() % range.count) & kTileNumberMask;
+  // Tables come from the mission file: the sum is taken without a sign, so
+  // a first tile near the end of the range wraps instead of overflowing.
+  return (static_cast<uint32_t>(range.first) + static_cast<uint32_t>(platform::Rand15() % range.count)) &
+         kTileNumberMask;
 }
 
 uint32_t Earth::JunctionTile(int32_t from, int32_t to, int32_t mask) const {
   const uint8_t entry = JunctionShapes[mask & 255];
-  const uint32_t number = static_cast<uint32_t>(JunctionTiles[from][to] + (entry & kShapeMask) - 1) & kTileNumberMask;
+  const uint32_t number =
+      (static_cast<uint32_t>(JunctionTiles[from][to]) + (entry & kShapeMask) - 1u) & kTileNumberMask;
   return number | (static_cast<uint32_t>(entry & kTurnMask) << 8);
 }
 

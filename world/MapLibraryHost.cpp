@@ -184,6 +184,19 @@ void ForEachModel(const ProgInfo& row, Fn fn) {
 
 // ---- Loading and connection ----
 
+namespace {
+
+// Hands the bound library its host-services table.
+void ConnectLibrary(HostCallbacks* table) {
+  FillHostCallbacks(*table);
+  TheLibrary.callbacks = table;
+  TheLibrary.aiDllConnect(table);
+  LogPrintf("-=-=-=-=-=-=-=  AI Init Complete =-=-=-=-=-=-=-=-\n");
+  NextId = 0;
+}
+
+}  // namespace
+
 bool MapLibraryHost::Load(const char* path) {
   LogPrintf("-=-=-=-=-=-=-=  AI Init  =-=-=-=-=-=-=-=-\n");
   if (Loaded()) Unload();
@@ -204,12 +217,26 @@ bool MapLibraryHost::Load(const char* path) {
     TheLibrary = MissionLibrary{};
     return false;
   }
-  FillHostCallbacks(*table);
   TheLibrary.handle = handle;
-  TheLibrary.callbacks = table;
-  TheLibrary.aiDllConnect(table);
-  LogPrintf("-=-=-=-=-=-=-=  AI Init Complete =-=-=-=-=-=-=-=-\n");
-  NextId = 0;
+  ConnectLibrary(table);
+  return true;
+}
+
+bool MapLibraryHost::Connect(const MissionLibraryExports& exports) {
+  LogPrintf("-=-=-=-=-=-=-=  AI Init  =-=-=-=-=-=-=-=-\n");
+  if (Loaded()) Unload();
+  TheLibrary = MissionLibrary{};
+  std::memset(MissionStats, 0, sizeof MissionStats);
+  const bool complete = exports.NumProgs && exports.GetName && exports.aiGetInfo && exports.aiInitObject &&
+                        exports.aiDllConnect && exports.aiDllDisConnect;
+  auto* table = complete ? static_cast<HostCallbacks*>(MemAlloc(sizeof(HostCallbacks))) : nullptr;
+  if (table == nullptr) {
+    LogPrintf("Impossible to init AI.\n");
+    return false;
+  }
+  static_cast<MissionLibraryExports&>(TheLibrary) = exports;
+  TheLibrary.linked = true;
+  ConnectLibrary(table);
   return true;
 }
 
@@ -217,7 +244,7 @@ bool MapLibraryHost::Unload() {
   const bool loaded = Loaded();
   if (loaded) {
     TheLibrary.aiDllDisConnect();
-    platform::CloseLibrary(TheLibrary.handle);
+    if (TheLibrary.handle != nullptr) platform::CloseLibrary(TheLibrary.handle);
   }
   FreeAllEntities();
   delete TheObjectGrid;

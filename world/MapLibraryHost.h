@@ -61,6 +61,7 @@ extern int32_t MissionStats[kMissionStatsValues];
 // The loaded mission library: its handle, its exports and the table handed to it.
 struct MissionLibrary : MissionLibraryExports {
   platform::LibraryHandle handle = nullptr;
+  bool linked = false;                 // the library is part of the program (Connect)
   HostCallbacks* callbacks = nullptr;  // a MemAlloc block
 };
 extern MissionLibrary TheLibrary;
@@ -72,11 +73,16 @@ class MapLibraryHost {
   // Clears MissionStats in every case. False (logged, nothing kept) when the
   // library does not load or lacks an export the host calls.
   static bool Load(const char* path);
+  // Connects a library linked into the program itself (its seven exports,
+  // every one but aiGetProgInfo given) as Load connects a loaded one; the
+  // fuzz targets run the mission readers on it, where a library cannot be
+  // loaded. False (logged, nothing kept) when an export is missing.
+  static bool Connect(const MissionLibraryExports& exports);
   // Disconnects and releases the library, then frees every record, every
   // model and the table. False when no library was loaded (the world's
   // records and models are freed all the same).
   static bool Unload();
-  static bool Loaded() { return TheLibrary.handle != nullptr; }
+  static bool Loaded() { return TheLibrary.handle != nullptr || TheLibrary.linked; }
 };
 
 // Creates the object grid (17 x 17 cells, any previous one deleted with its

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "Common/DataMgr/VirtualDrive.h"
 #include "core/components/EntryPoints.h"
@@ -89,13 +90,13 @@ class ModelReader {
     if (!Spend(8 + static_cast<size_t>(materials) * kModelMaterialBytes + static_cast<size_t>(frames) * 4))
       return false;
     level.frames.resize(frames);
+    // The record read first at each offset; a file of many frames must not
+    // cost the square of its frame count.
+    std::unordered_map<uint32_t, int32_t> readAt;
     for (uint32_t k = 0; k < frames; ++k) {
-      const auto earlier = std::find(offsets.begin(), offsets.begin() + k, offsets[k]);
-      if (earlier != offsets.begin() + k) {
-        level.frames[k] = level.frames[earlier - offsets.begin()];
-        continue;
-      }
-      level.frames[k] = static_cast<int32_t>(level.records.size());
+      const auto [earlier, fresh] = readAt.try_emplace(offsets[k], static_cast<int32_t>(level.records.size()));
+      level.frames[k] = earlier->second;
+      if (!fresh) continue;
       level.records.emplace_back();
       if (!Seek(offsets[k]) || !ReadFrame(level.records.back(), materials)) return false;
     }

@@ -4,7 +4,10 @@
 // same pixels straight into a surface (BM_ReadLoadOverConvert: the ratio
 // "read_load_per_convert"); and one pass of a full-screen dialog with its
 // background, caption, hint and cursor at 800x600 and 1920x1080, against one
-// plain full-screen copy (BM_FrameOverCopy: "frame_per_copy"). Run by hand:
+// plain full-screen copy (BM_FrameOverCopy: "frame_per_copy"); and the
+// loading screen's resampling of an 800x600 picture to 1024x768, against
+// the drawing context stretching the same pixels to that size
+// (BM_ResampleOverStretch: "resample_per_stretch"). Run by hand:
 //   build/bench/VyxCode/bench_vyxcode
 #include <benchmark/benchmark.h>
 
@@ -20,6 +23,7 @@
 #include "VyxCode/Image.h"
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxDialog.h"
+#include "VyxCode/VyxInterface/LoadingScreen.h"
 #include "VyxCode/VyxInterface/PictureList.h"
 #include "core/input/Mouse.h"
 #include "core/shell/ShellValues.h"
@@ -194,5 +198,41 @@ void BM_FrameOverCopy(benchmark::State& state) {
   state.SetLabel(std::to_string(width) + "x" + std::to_string(height));
 }
 BENCHMARK(BM_FrameOverCopy)->Arg(0)->Arg(1);
+
+double ResampleOnce() {
+  BitmapFile image;
+  image.ReadMemory(Bmp800().data(), uint32_t(Bmp800().size()));
+  const auto start = std::chrono::steady_clock::now();
+  ResampleImage(image, 1024, 768);
+  benchmark::DoNotOptimize(image.Pixels());
+  return Seconds(std::chrono::steady_clock::now() - start).count();
+}
+
+double StretchOnce(Surface& surface, DeviceContext& dc) {
+  const std::vector<uint8_t>& bytes = Bmp800();
+  const auto start = std::chrono::steady_clock::now();
+  StretchDIBits(&dc, 0, 0, 1024, 768, 0, 0, 800, 600, bytes.data() + 54,
+                reinterpret_cast<const BITMAPINFO*>(bytes.data() + 14), DIB_RGB_COLORS, SRCCOPY);
+  benchmark::DoNotOptimize(surface.Pixels());
+  return Seconds(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_Resample(benchmark::State& state) {
+  for (auto _ : state) ResampleOnce();
+  state.SetItemsProcessed(state.iterations() * int64_t{1024} * 768);
+}
+BENCHMARK(BM_Resample);
+
+void BM_ResampleOverStretch(benchmark::State& state) {
+  auto surface = Surface::Create(1024, 768);
+  DeviceContext dc(*surface);
+  double resample = 0, stretch = 0;
+  for (auto _ : state) {
+    resample += ResampleOnce();
+    stretch += StretchOnce(*surface, dc);
+  }
+  state.counters["resample_per_stretch"] = stretch > 0 ? resample / stretch : 0;
+}
+BENCHMARK(BM_ResampleOverStretch);
 
 }  // namespace

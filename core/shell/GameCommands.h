@@ -16,7 +16,6 @@ inline constexpr int32_t kOrderShift = 129;
 inline constexpr int32_t kOrderSpace = 130;
 inline constexpr int32_t kOrderCtrl = 131;
 inline constexpr int32_t kOrderAlt = 132;
-inline constexpr int32_t kExitWon = 6;
 inline constexpr const char* kScreenShotFormat = "shot%04d.bmp";
 
 // The number of the next screenshot; it only grows during a run.

@@ -6,7 +6,9 @@
 #include "Common/CDAudio/Playlist.h"
 #include "core/components/EntryPoints.h"
 #include "core/services/Log.h"
+#include "VyxCode/PlayerProfile.h"
 #include "core/shell/Game.h"
+#include "core/shell/Settings.h"
 #include "core/shell/Shell.h"
 #include "core/shell/ShellValues.h"
 #include "core/video/Video.h"
@@ -97,9 +99,8 @@ void AppendPairs(std::string& line, int32_t first) {
   }
 }
 
-// The career record waits for the player profile; until then the result and
-// the statistics go into the log.
-void RecordMission(bool won) {
+// The result and the statistics into the log and the player's career.
+void RecordMission(const MissionChoice& mission, bool won) {
   LogPrintf("Mission %s %s\n", MissionName, won ? "won" : "lost");
   std::string opponent = "Opponent losses (count/points):", player = "Player losses (count/points):";
   AppendPairs(opponent, 0);
@@ -107,6 +108,7 @@ void RecordMission(bool won) {
   LogPrintf("%s\n", opponent.c_str());
   LogPrintf("%s\n", player.c_str());
   LogPrintf("Mission time: %d s\n", MissionStats[kMissionTimeStat]);
+  if (TheProfile) TheProfile->RecordMission(MissionStats, mission.campaignYear, mission.missionNumber, won ? 1 : 0);
 }
 
 void EndWonMission(const MissionChoice& mission) {
@@ -120,7 +122,7 @@ void EndWonMission(const MissionChoice& mission) {
     InterfaceCommand(kCreditsScreen, kRunScreen, kCreditsBackground);
     InterfaceCommand(kCareerScreen, kRunScreen, kCareerBackground);
   }
-  RecordMission(true);
+  RecordMission(mission, true);
 }
 
 // One step of the in-game menu's machine: the next screen, or -1 when the
@@ -181,13 +183,15 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
   PlayList(MissionName);
   do {
     if (CurrentGame == nullptr) break;
+    // The in-game options may have changed.
+    WriteGameSettings();
     CurrentGame->Resume();
     ShowGameView(1);
     InterfaceCommand(kRootTarget, kKeepScreenCommand);
     PlayFrames();
     ShowGameView(0);
     CurrentGame->Pause();
-    if (Exit == kExitLost || Exit == kExitWonMission) break;
+    if (Exit == kExitLost || Exit == kExitWon) break;
     CurrentGame->RenderFrame(0);
     CurrentGame->RenderFrame(0);
     CurrentGame->Pause();
@@ -208,8 +212,8 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
   if (Exit == kExitLost) {
     PlaylistStop();
     InterfaceCommand(kDefeatScreen, kRunScreen, kDefeatBackground);
-    RecordMission(false);
-  } else if (Exit == kExitWonMission) {
+    RecordMission(mission, false);
+  } else if (Exit == kExitWon) {
     EndWonMission(mission);
   }
   return 1;

@@ -7,20 +7,14 @@
 // object, and any other value opens the in-game menu, whose result becomes
 // Exit. Everything of the interface goes through InterfaceCommand; while no
 // interface fills its hook, those calls are skipped, the in-game menu
-// answers 1 (the mission is left without a record) and the record of a
-// mission that ended is its statistics in the log. When the loop ends,
+// answers 1 (the mission is left without a record). A mission that ended is
+// recorded in the player's career (TheProfile) and its statistics logged. When the loop ends,
 // MissionStats element kMissionTimeStat holds the mission's game time in
 // whole seconds. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-inline constexpr int32_t kExitLeave = 1;
-inline constexpr int32_t kExitLost = 5;
-inline constexpr int32_t kExitWonMission = 6;
-inline constexpr int32_t kExitRestart = 7;
-inline constexpr int32_t kExitResume = 10;
 
 // The campaign that ends with its last mission's outro and credits.
 inline constexpr int32_t kLastCampaignYear = 1813;

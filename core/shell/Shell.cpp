@@ -21,6 +21,14 @@
 #include "core/sound/Sound.h"
 #include "core/components/Texture.h"
 #include "core/video/Video.h"
+#include "core/shell/Game.h"
+#include "core/shell/MenuLoop.h"
+#include "core/shell/Settings.h"
+#include "VyxCode/PictureSurface.h"
+#include "VyxCode/VyxInterface/LoadingScreen.h"
+#include "VyxCode/PlayerProfile.h"
+#include "VyxCode/VyxInterface/InterfaceCommands.h"
+#include "VyxCode/VyxInterface/VyxInterface.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -72,8 +80,11 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
+  TheProfile = new PlayerProfile();
   PlaylistInit(MainWindow);
+  if (TheInterface) TheInterface->Command(kTargetMainMenu, kDrawProgressFrame, 0, 0);
   SoundInit(MainWindow, kSoundFolderPrefix);
   TheDriveSpace->SetSection("");
   gfxSetSingleFPUPrecision();
@@ -134,6 +145,14 @@ Shell::~Shell() {
   TheInput = nullptr;
   delete TheDriveSpace;
   TheDriveSpace = nullptr;
+  BitmapCache::Clear();
+  delete TheInterface;
+  TheInterface = nullptr;
+  // The picture store of the folder loaded last is written back now rather
+  // than at the program's exit, so that the memory count below is complete.
+  GraphicsCache.Close();
+  delete TheProfile;
+  TheProfile = nullptr;
   VideoExit();
   ReleaseCdVolume();
   PlaylistShutdown();
@@ -150,6 +169,8 @@ Shell::~Shell() {
   TheConsole = nullptr;
 }
 
+bool Shell::MainMenu() { return RunMainMenu(campaignYear, missionNumber); }
+
 int ShellMain(int argc, char** argv) {
   CommandLine.clear();
   for (int i = 1; i < argc; ++i) {
@@ -157,8 +178,15 @@ int ShellMain(int argc, char** argv) {
     CommandLine += argv[i];
   }
   TheShell = new Shell();
-  // The menus come with the interface; without it no mission can be chosen.
-  LogPrintf("No interface: the menus are not built, no mission can be chosen\n");
+  ReadGameSettings();
+  WriteGameSettings();
+  while (TheShell->MainMenu()) {
+    CurrentGame = new Game();
+    // A mission that cannot be played is logged; the menus come back.
+    if (CurrentGame->StartMission()) TheShell->RunMission();
+    delete CurrentGame;
+    CurrentGame = nullptr;
+  }
   LogPrintf("Cycle End\n");
   delete TheShell;
   TheShell = nullptr;

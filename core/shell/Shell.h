@@ -35,6 +35,10 @@ class Shell {
   int32_t missionNumber = -1;
   int32_t campaignYear = -1;
 
+  // The menus before a mission: false when the player quits, true with
+  // campaignYear, missionNumber and MissionName set.
+  bool MainMenu();
+
  private:
   void ReadInstallationPaths();
   void StartRender();

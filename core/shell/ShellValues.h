@@ -28,6 +28,12 @@
 #include <cstdint>
 
 extern int32_t Exit;
+// Values of Exit that the mission loop acts on.
+inline constexpr int32_t kExitLeave = 1;        // the window closed; the in-game menu's "leave"
+inline constexpr int32_t kExitLost = 5;
+inline constexpr int32_t kExitWon = 6;
+inline constexpr int32_t kExitRestart = 7;
+inline constexpr int32_t kExitResume = 10;
 extern float ScreenWidth;
 extern float ScreenHeight;
 

@@ -328,4 +328,21 @@ TEST_F(SaveTest, SavedPicturesReadBack) {
   EXPECT_FALSE(image.SaveBmp("../outside.bmp")) << "names stay in the game folder";
 }
 
+// A raw dump and Create give palette images no colour table: saved, they
+// would make files that the reader refuses, so nothing is written.
+TEST_F(SaveTest, PaletteImagesWithoutAColourTableAreNotSaved) {
+  for (int bits : {1, 4, 8, 16, 24, 32}) {
+    Image image;
+    ASSERT_TRUE(image.Create(7, 5, bits));
+    const std::string name = "made" + std::to_string(bits) + ".bmp";
+    const bool palette = bits <= 8;
+    EXPECT_EQ(image.SaveBmp(name.c_str()), !palette) << bits << " bits";
+    EXPECT_EQ(std::filesystem::exists(folder + "/" + name), !palette) << bits << " bits";
+    if (palette) continue;
+    MemFile file(name.c_str());
+    BitmapFile back;
+    EXPECT_TRUE(back.Read(file)) << bits << " bits";
+  }
+}
+
 }  // namespace

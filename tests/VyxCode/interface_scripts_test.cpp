@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveFixture.h"
 #include "ControlFixture.h"
 #include "VyxCode/VyxInterface/InterfaceScripts.h"
 #include "VyxCode/VyxInterface/PictureList.h"
@@ -24,16 +25,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class ScriptTest : public ControlTest {
  protected:
-  // scripts/Interface/<name>.txt as the tables are shipped: tab-separated
-  // cells, CR LF after every row.
-  void WriteScript(const std::string& name, const Rows& rows) {
-    std::filesystem::create_directories(folder + "/scripts/Interface");
-    std::ofstream out(folder + "/scripts/Interface/" + name + ".txt", std::ios::binary);
-    for (const auto& row : rows) {
-      for (size_t i = 0; i < row.size(); ++i) out << (i ? "\t" : "") << row[i];
-      out << "\r\n";
-    }
-  }
+  void WriteScript(const std::string& name, const Rows& rows) { WriteInterfaceScript(folder, name, rows); }
   // A dialog filled from the script.
   VyxDialog& Read(const std::string& name, const Rows& rows) {
     WriteScript(name, rows);

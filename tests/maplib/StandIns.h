@@ -12,6 +12,7 @@
 
 #include "maplib/EntityKit.h"
 #include "maplib/MapLibrary.h"
+#include "maplib/TrooperFields.h"
 
 namespace maplib_test {
 
@@ -67,6 +68,22 @@ inline void PlaceAt(Entity& e, const Vec3& at, const Vec3& facing) {
   m.m[4] = -facing.y, m.m[5] = facing.x, m.m[6] = 0.0f;
   m.m[12] = at.x, m.m[13] = at.y, m.m[14] = at.z;
   e.Transform = m;
+}
+
+// The part of a record that a round trip keeps exactly: all but the
+// next-think time (kept relative to the game time), and for a unit on foot
+// the destination and the squad reference, which its Load sets anew.
+inline bool SameKeptState(const Entity& a, const Entity& b, bool onFoot) {
+  const auto* pa = reinterpret_cast<const uint8_t*>(&a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(&b);
+  constexpr size_t kSquadSign = maplib::trooper::SquadSign::kOffset;
+  for (size_t i = 0; i < kEntityStateBytes; ++i) {
+    if (i >= 170 && i < 174) continue;
+    if (onFoot && ((i >= 341 && i < 353) || (i >= kSquadSign && i < kSquadSign + 4))) continue;
+    if (pa[i] != pb[i]) return false;
+  }
+  return std::memcmp(static_cast<const EntityHandlers*>(&a), static_cast<const EntityHandlers*>(&b),
+                     sizeof(EntityHandlers)) == 0;
 }
 
 }  // namespace maplib_test

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "tools/archive/ZipWriter.h"
+#include "tools/interface/InterfaceContent.h"
 #include "tools/media/MediaWriter.h"
 #include "tools/sound/WavWriter.h"
 
@@ -132,6 +133,7 @@ bool WriteSounds(const std::string& folder, std::string& error) {
       {"sound/shot.wav", 0.6, 110.0, 0.8, 6.0},     {"sound/canon.wav", 1.5, 55.0, 0.7, 2.5},
       {"sound/enemys.wav", 1.0, 440.0, 0.1, 1.5},   {"sound/click.wav", 0.08, 1200.0, 0.2, 40.0},
       {"sound/march.wav", 2.0, 80.0, 0.5, 0.5},     {"sound/wind.wav", 3.0, 200.0, 0.95, 0.2},
+      {"sound/but01.wav", 0.12, 660.0, 0.3, 30.0},  {"sound/but02.wav", 0.05, 1500.0, 0.1, 60.0},
   };
   for (const Sound& s : sounds) {
     const fs::path path = fs::path(folder) / s.name;
@@ -147,7 +149,7 @@ bool WriteSounds(const std::string& folder, std::string& error) {
 
 bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   ZipWriter zip;
-  zip.AddFolder("scripts/");
+  tools::interface::AddInterfaceContent(zip);
   zip.AddFile("scripts/readme.txt", "name\tvalue\r\ncontent\tdemo\r\n");
   const fs::path path = fs::path(folder) / "graphics" / "interface.pak";
   std::error_code ec;

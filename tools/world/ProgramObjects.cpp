@@ -26,7 +26,7 @@ bool CreateAll(const std::vector<ProgramEntity>& entities, std::vector<uint32_t>
       error = "the library has no program " + entity.program;
       return false;
     }
-    ids.push_back(record->Id);
+    ids.push_back(+record->Id);  // a packed field: by value, never by reference
     CommitNewObjects();
   }
   return true;
@@ -52,14 +52,10 @@ std::vector<uint8_t> SaveAll(float gameTime) {
   return body.Body();
 }
 
-}  // namespace
-
-std::optional<ProgramObjects> MakeProgramObjects(const char* libraryPath, float gameTime,
-                                                 const std::vector<ProgramEntity>& entities, std::string& error) {
-  if (!MapLibraryHost::Load(libraryPath)) {
-    error = std::string("the library ") + libraryPath + " does not load";
-    return std::nullopt;
-  }
+// The list made and saved by the library the host has just taken in; the
+// library is unloaded again.
+std::optional<ProgramObjects> MakeWithLibrary(float gameTime, const std::vector<ProgramEntity>& entities,
+                                              std::string& error) {
   ResetWorld();
   NextId = 0;
   GameTime = gameTime;
@@ -75,6 +71,26 @@ std::optional<ProgramObjects> MakeProgramObjects(const char* libraryPath, float 
   MapLibraryHost::Unload();
   NextId = 0;
   return made;
+}
+
+}  // namespace
+
+std::optional<ProgramObjects> MakeProgramObjects(const char* libraryPath, float gameTime,
+                                                 const std::vector<ProgramEntity>& entities, std::string& error) {
+  if (!MapLibraryHost::Load(libraryPath)) {
+    error = std::string("the library ") + libraryPath + " does not load";
+    return std::nullopt;
+  }
+  return MakeWithLibrary(gameTime, entities, error);
+}
+
+std::optional<ProgramObjects> MakeProgramObjects(const MissionLibraryExports& linked, float gameTime,
+                                                 const std::vector<ProgramEntity>& entities, std::string& error) {
+  if (!MapLibraryHost::Connect(linked)) {
+    error = "the linked library cannot be connected";
+    return std::nullopt;
+  }
+  return MakeWithLibrary(gameTime, entities, error);
 }
 
 }  // namespace tools

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "maplib/ProgInfo.h"
 #include "world/Entity.h"
 
 namespace tools {
@@ -39,6 +40,10 @@ struct ProgramObjects {
 // library (a game-folder name, "maps/<mission>.dll") does not load or has no
 // program of a listed name.
 std::optional<ProgramObjects> MakeProgramObjects(const char* libraryPath, float gameTime,
+                                                 const std::vector<ProgramEntity>& entities, std::string& error);
+// The same with a library linked into the program (MapLibraryHost::Connect),
+// where none can be loaded (the fuzz targets' seeds).
+std::optional<ProgramObjects> MakeProgramObjects(const MissionLibraryExports& linked, float gameTime,
                                                  const std::vector<ProgramEntity>& entities, std::string& error);
 
 }  // namespace tools

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table; its triggers are in Triggers.cpp.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 #include "maplib/missions/TriggerData.h"
 
@@ -12,8 +13,8 @@ constexpr MissionRow kRows[] = {
     {"Tree",          LossCategory::NotCounted,     0},
     {"Stuff",         LossCategory::NotCounted,     0},
     {"mighty_horse",  LossCategory::OtherToo,       0},
-    {"canon",         LossCategory::Guns,           10},
-    {"canon_handler", LossCategory::HeavyInfantry,  2},
+    {"canon",         LossCategory::Guns,           10, 0, missions::map03::kGunModels},
+    {"canon_handler", LossCategory::HeavyInfantry,  2, 0, missions::map03::kCrewModels},
     {"ball",          LossCategory::NotCounted,     0},
     {"BuckShot",      LossCategory::NotCounted,     0},
     {"Grenade",       LossCategory::NotCounted,     0},
@@ -47,6 +48,7 @@ extern const MissionDescription kMission = {
     .squads = &missions::map03::kSquads,
     .masterTrigger = &missions::map03::kMasterTrigger,
     .ownPrograms = &missions::map03::kTriggers.programs,
+    .artillery = &missions::map03::kArtillery,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table; its triggers are in Triggers.cpp.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 #include "maplib/missions/TriggerData.h"
 
@@ -12,8 +13,8 @@ constexpr MissionRow kRows[] = {
     {"Tree",          LossCategory::NotCounted,     0},
     {"Stuff",         LossCategory::NotCounted,     0},
     {"mighty_horse",  LossCategory::OtherToo,       0},
-    {"canon",         LossCategory::Guns,           10},
-    {"canon_handler", LossCategory::HeavyInfantry,  2},
+    {"canon",         LossCategory::Guns,           10, 0, missions::map04::kGunModels},
+    {"canon_handler", LossCategory::HeavyInfantry,  2, 0, missions::map04::kCrewModels},
     {"horse_auscyr",  LossCategory::HeavyCavalry,   3},
     {"auscyr",        LossCategory::NotCounted,     0},
     {"horse_draguna", LossCategory::HeavyCavalry,   3},
@@ -48,6 +49,7 @@ extern const MissionDescription kMission = {
     .squads = &missions::map04::kSquads,
     .masterTrigger = &missions::map04::kMasterTrigger,
     .ownPrograms = &missions::map04::kTriggers.programs,
+    .artillery = &missions::map04::kArtillery,
 };
 
 }  // namespace maplib

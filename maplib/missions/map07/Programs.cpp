@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table; its triggers are in Triggers.cpp.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 #include "maplib/missions/TriggerData.h"
 
@@ -14,8 +15,8 @@ constexpr MissionRow kRows[] = {
     {"mighty_horse",    LossCategory::OtherToo,       0},
     {"egerus",          LossCategory::LightInfantry,  1},
     {"stpeter_mob",     LossCategory::LightInfantry,  1},
-    {"canon",           LossCategory::Guns,           10},
-    {"canon_handler",   LossCategory::HeavyInfantry,  2},
+    {"canon",           LossCategory::Guns,           10, 0, missions::map07::kGunModels},
+    {"canon_handler",   LossCategory::HeavyInfantry,  2, 0, missions::map07::kCrewModels},
     {"ball",            LossCategory::NotCounted,     0},
     {"BuckShot",        LossCategory::NotCounted,     0},
     {"Grenade",         LossCategory::NotCounted,     0},
@@ -49,6 +50,7 @@ extern const MissionDescription kMission = {
     .squads = &missions::map07::kSquads,
     .masterTrigger = &missions::map07::kMasterTrigger,
     .ownPrograms = &missions::map07::kTriggers.programs,
+    .artillery = &missions::map07::kArtillery,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table; its triggers are in Triggers.cpp.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 #include "maplib/missions/TriggerData.h"
 
@@ -15,8 +16,8 @@ constexpr MissionRow kRows[] = {
     {"eger",           LossCategory::LightInfantry,  1},
     {"trooperi",       LossCategory::HeavyInfantry,  2},
     {"char_dragun",    LossCategory::HeavyInfantry,  2},
-    {"canon",          LossCategory::Guns,           10},
-    {"canon_handler",  LossCategory::HeavyInfantry,  2},
+    {"canon",          LossCategory::Guns,           10, 0, missions::map09::kGunModels},
+    {"canon_handler",  LossCategory::HeavyInfantry,  2, 0, missions::map09::kCrewModels},
     {"ball",           LossCategory::NotCounted,     0},
     {"BuckShot",       LossCategory::NotCounted,     0},
     {"Grenade",        LossCategory::NotCounted,     0},
@@ -49,6 +50,7 @@ extern const MissionDescription kMission = {
     .squads = &missions::map09::kSquads,
     .masterTrigger = &missions::map09::kMasterTrigger,
     .ownPrograms = &missions::map09::kTriggers.programs,
+    .artillery = &missions::map09::kArtillery,
 };
 
 }  // namespace maplib

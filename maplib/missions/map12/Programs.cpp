@@ -3,6 +3,7 @@
 // triggers (Triggers.cpp). A row whose program is not built into the
 // library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 #include "maplib/missions/TriggerData.h"
 
@@ -13,8 +14,8 @@ constexpr MissionRow kRows[] = {
     {"Tree",            LossCategory::NotCounted,     0},
     {"Stuff",           LossCategory::NotCounted,     0},
     {"mighty_horse",    LossCategory::OtherToo,       0},
-    {"canon",           LossCategory::Guns,           10},
-    {"canon_handler",   LossCategory::HeavyInfantry,  2},
+    {"canon",           LossCategory::Guns,           10, 0, missions::map12::kGunModels},
+    {"canon_handler",   LossCategory::HeavyInfantry,  2, 0, missions::map12::kCrewModels},
     {"ball",            LossCategory::NotCounted,     0},
     {"BuckShot",        LossCategory::NotCounted,     0},
     {"Grenade",         LossCategory::NotCounted,     0},
@@ -64,6 +65,7 @@ extern const MissionDescription kMission = {
     .squads = &missions::map12::kSquads,
     .masterTrigger = &missions::map12::kMasterTrigger,
     .ownPrograms = &missions::map12::kTriggers.programs,
+    .artillery = &missions::map12::kArtillery,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 
 namespace maplib {
@@ -12,8 +13,8 @@ constexpr MissionRow kRows[] = {
     {"Stuff",         LossCategory::NotCounted,     0},
     {"mighty_horse",  LossCategory::OtherToo,       1},
     {"eger",          LossCategory::LightInfantry,  1},
-    {"canon",         LossCategory::Guns,           10},
-    {"canon_handler", LossCategory::HeavyInfantry,  2},
+    {"canon",         LossCategory::Guns,           10, 0, missions::map13::kGunModels},
+    {"canon_handler", LossCategory::HeavyInfantry,  2, 0, missions::map13::kCrewModels},
     {"ball",          LossCategory::NotCounted,     0},
     {"BuckShot",      LossCategory::NotCounted,     0},
     {"Grenade",       LossCategory::NotCounted,     0},
@@ -50,6 +51,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map13::kSquads,
     .masterTrigger = &missions::map13::kMasterTrigger,
+    .artillery = &missions::map13::kArtillery,
 };
 
 }  // namespace maplib

@@ -2,6 +2,7 @@
 // category, points and reserved word. A row whose program is not built into
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 
 namespace maplib {
@@ -11,8 +12,8 @@ constexpr MissionRow kRows[] = {
     {"Tree",           LossCategory::NotCounted,     0},
     {"Stuff",          LossCategory::NotCounted,     0},
     {"mighty_horse",   LossCategory::OtherToo,       0},
-    {"canon",          LossCategory::Guns,           10},
-    {"canon_handler",  LossCategory::HeavyInfantry,  2},
+    {"canon",          LossCategory::Guns,           10, 0, missions::map14::kGunModels},
+    {"canon_handler",  LossCategory::HeavyInfantry,  2, 0, missions::map14::kCrewModels},
     {"ball",           LossCategory::NotCounted,     0},
     {"BuckShot",       LossCategory::NotCounted,     0},
     {"Grenade",        LossCategory::NotCounted,     0},
@@ -45,6 +46,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map14::kSquads,
     .masterTrigger = &missions::map14::kMasterTrigger,
+    .artillery = &missions::map14::kArtillery,
 };
 
 }  // namespace maplib

@@ -3,6 +3,7 @@
 // the library yet is left out of the table.
 #include "maplib/GunTeam.h"
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 
 namespace maplib {
@@ -13,8 +14,8 @@ constexpr MissionRow kRows[] = {
     {"Stuff",         LossCategory::NotCounted,     0},
     {"mighty_horse",  LossCategory::OtherToo,       0},
     {"mhorse_truck",  LossCategory::OtherToo,       15, 0, nullptr, nullptr, &team::kQuietWagon},
-    {"canon",         LossCategory::Guns,           10},
-    {"canon_handler", LossCategory::HeavyInfantry,  2},
+    {"canon",         LossCategory::Guns,           10, 0, missions::map15::kGunModels},
+    {"canon_handler", LossCategory::HeavyInfantry,  2, 0, missions::map15::kCrewModels},
     {"ball",          LossCategory::NotCounted,     0},
     {"BuckShot",      LossCategory::NotCounted,     0},
     {"Grenade",       LossCategory::NotCounted,     0},
@@ -44,6 +45,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map15::kSquads,
     .masterTrigger = &missions::map15::kMasterTrigger,
+    .artillery = &missions::map15::kArtillery,
 };
 
 }  // namespace maplib

@@ -3,6 +3,7 @@
 // triggers (Triggers.cpp). A row whose program is not built into the
 // library yet is left out of the table.
 #include "maplib/MapLibrary.h"
+#include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
 #include "maplib/missions/TriggerData.h"
 
@@ -13,8 +14,8 @@ constexpr MissionRow kRows[] = {
     {"Tree",            LossCategory::NotCounted,     0},
     {"Stuff",           LossCategory::NotCounted,     0},
     {"mighty_horse",    LossCategory::OtherToo,       0},
-    {"canon",           LossCategory::Guns,           10},
-    {"canon_handler",   LossCategory::HeavyInfantry,  2},
+    {"canon",           LossCategory::Guns,           10, 0, missions::map18::kGunModels},
+    {"canon_handler",   LossCategory::HeavyInfantry,  2, 0, missions::map18::kCrewModels},
     {"ball",            LossCategory::NotCounted,     0},
     {"BuckShot",        LossCategory::NotCounted,     0},
     {"Grenade",         LossCategory::NotCounted,     0},
@@ -57,6 +58,7 @@ extern const MissionDescription kMission = {
     .squads = &missions::map18::kSquads,
     .masterTrigger = &missions::map18::kMasterTrigger,
     .ownPrograms = &missions::map18::kTriggers.programs,
+    .artillery = &missions::map18::kArtillery,
 };
 
 }  // namespace maplib

@@ -81,13 +81,27 @@ inline GameProcess StartGame(const GameFolder& folder, const std::vector<std::st
   return {pid};
 }
 
-// Waits at most timeout for the game to end (then kills it) and collects the result.
+// The line after which the game waits in its main menu.
+inline const char* kMenusOpenLine = ".Shell initialized\n";
+inline constexpr auto kEscapeInterval = std::chrono::milliseconds(500);
+
+// Waits at most timeout for the game to end (then kills it) and collects the
+// result. Once the game has started up it waits in its main menu, which
+// Escape leaves: Escape is pressed (through the X server) every half second
+// from then on, so a game that is not driven otherwise ends by itself.
 inline Run FinishGame(const GameFolder& folder, GameProcess game, std::chrono::seconds timeout = std::chrono::seconds(60)) {
   Run run;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto nextEscape = std::chrono::steady_clock::now();
   int status = 0;
   bool ended = true;
   while (waitpid(game.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
+        folder.Read("console.log").find(kMenusOpenLine) != std::string::npos) {
+      if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
+      }
+      nextEscape = std::chrono::steady_clock::now() + kEscapeInterval;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(game.pid, SIGKILL);
       waitpid(game.pid, &status, 0);

@@ -13,6 +13,7 @@
 
 #include "maplib/EntityKit.h"
 #include "platform/random.h"
+#include "tests/maplib/StandIns.h"
 #include "tests/maplib/civilians/CivilianWorld.h"
 
 namespace civilians_test {
@@ -83,21 +84,7 @@ TEST_F(SquadWorld, APeasantSquadAttackedOutsideAFightTurnsOnTheAttackers) {
   EXPECT_LT(closest, 280.0f) << "the blows close in";
 }
 
-// The part of a record that a round trip keeps exactly: all but the
-// next-think time (kept relative to the game time), and for the peasants the
-// destination and the squad reference, which their Load sets anew.
-bool SameKeptState(const Entity& a, const Entity& b, bool peasant) {
-  const auto* pa = reinterpret_cast<const uint8_t*>(&a);
-  const auto* pb = reinterpret_cast<const uint8_t*>(&b);
-  constexpr size_t kSquadSign = maplib::trooper::SquadSign::kOffset;
-  for (size_t i = 0; i < kEntityStateBytes; ++i) {
-    if (i >= 170 && i < 174) continue;
-    if (peasant && ((i >= 341 && i < 353) || (i >= kSquadSign && i < kSquadSign + 4))) continue;
-    if (pa[i] != pb[i]) return false;
-  }
-  return std::memcmp(static_cast<const EntityHandlers*>(&a), static_cast<const EntityHandlers*>(&b),
-                     sizeof(EntityHandlers)) == 0;
-}
+using maplib_test::SameKeptState;
 
 bool IsPeasant(const Entity& e) { return std::strncmp(e.ProgramName, "peasant", 7) == 0; }
 bool Ours(const Entity& e) {

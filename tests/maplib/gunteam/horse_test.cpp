@@ -80,6 +80,8 @@ const OrderCase kOrders[] = {
     {"gallop", HorseOrder::Gallop, {}, 3, HorseModel::ToGallop, 1, 0, 500.0f, true},
     {"stop", HorseOrder::Stop, {1}, 0, HorseModel::Idle0, 0, 8, 150.0f, false},
     {"rest turn", HorseOrder::RestTurn, {}, 0, HorseModel::Walk, 0, 8, 150.0f, false},
+    {"return", HorseOrder::Return, {}, 3, HorseModel::Stand, 0, 8, 150.0f, false},
+    {"die", HorseOrder::Die, {26}, 0, HorseModel::DieStanding, 0, 0, 150.0f, false},
     {"not an order", 7, {}, 0, HorseModel::Stand, 0, 8, 150.0f, false},
 };
 

@@ -179,5 +179,20 @@ TEST_F(WagonTest, WithoutItsHorseItStaysWhereItIs) {
   EXPECT_FLOAT_EQ(EntityPosition(*wagon).x, 0.0f);
 }
 
+TEST_F(WagonTest, AWreckTakesNoMovesAndIsStillRemovedWithItsReport) {
+  Owner(30, {5000, 5000, 0});
+  Entity* wagon = Wagon(2);
+  const uint32_t id = wagon->Id;
+  host.Hurt(id, 0, 150);
+  RunUntil([&] { return wagon->AnimationOver == nullptr; });
+  const Vec3 to(300, 0, 0);
+  for (int32_t code : {WagonOrder::Move, WagonOrder::Stop, WagonOrder::Run, WagonOrder::StopRolling}) {
+    Order(wagon, code, &to);
+  }
+  EXPECT_EQ(ModelIndex(*wagon, kWagonModels), WagonModel::Destroyed);
+  RunUntil([&] { return host.ById(id) == nullptr; }, 0.01f, 100);
+  EXPECT_EQ(LostReports(), 1);
+}
+
 }  // namespace
 }  // namespace gunteam_test

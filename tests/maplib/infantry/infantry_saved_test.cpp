@@ -115,20 +115,7 @@ TEST_F(SavedWorld, ALoadedSoldierTakesItsClassStandsWhereItIsAndFindsItsSquad) {
   }
 }
 
-// The part of a record that a round trip keeps exactly: all but the
-// next-think time (kept relative to the game time), the destination and the
-// squad reference (which Load sets anew).
-bool SameKeptState(const Entity& a, const Entity& b, bool soldier) {
-  const auto* pa = reinterpret_cast<const uint8_t*>(&a);
-  const auto* pb = reinterpret_cast<const uint8_t*>(&b);
-  for (size_t i = 0; i < kEntityStateBytes; ++i) {
-    if (i >= 170 && i < 174) continue;
-    if (soldier && ((i >= 341 && i < 353) || (i >= SquadSign::kOffset && i < SquadSign::kOffset + 4))) continue;
-    if (pa[i] != pb[i]) return false;
-  }
-  return std::memcmp(static_cast<const EntityHandlers*>(&a), static_cast<const EntityHandlers*>(&b),
-                     sizeof(EntityHandlers)) == 0;
-}
+using maplib_test::SameKeptState;
 
 TEST_F(SavedWorld, ADuelSavedAtRandomMomentsGoesOnAndEndsInACountedLoss) {
   platform::Rand15Restart();

@@ -131,7 +131,7 @@ inline constexpr const char* kBuiltPrograms[] = {
     "Tree",       "Stuff",       "Building",   "Ambient",  "trooperf", "trooperus",  "troopervur",
     "grenader",   "troopera",    "trooperaus", "landwer",  "trooperizm", "trooperlit", "trooperp",
     "trooperi",   "char_dragun", "egerus",     "eger",     "egerpr",   "jagger",     "stpeter_mob", "GroupSign",
-    "mtrigger",
+    "mtrigger",     "canon",       "canon_handler",
     // cavalry: horses, then riders
     "horse_6gusar", "horse_7gusar", "horse_carabiner", "horse_eger", "horse_ahgusar", "horse_sumgusar",
     "horse_grodgusar", "horse_gusara", "horse_kazak", "horse_kazak2", "horse_ulanf", "horse_ulanp", "horse_ulan2",

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "SimulationFixture.h"
+#include "platform/random.h"
 #include "tests/support/MissionDriver.h"
 #include "tools/world/ProgramObjects.h"
 
@@ -84,6 +85,7 @@ class LibraryMissionTest : public SimulationTest {
  protected:
   void SetUp() override {
     SimulationTest::SetUp();
+    platform::Rand15Restart();  // the same run whatever ran before
     Exit = 0;
     recording_render::SetResult("gfxSeenByCamera", 1);  // the camera sees the whole map
   }

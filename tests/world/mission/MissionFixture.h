@@ -121,6 +121,27 @@ inline tools::HandlerIndices ControllerHandlers() {
                  H::End);
 }
 
+// The test library's trigger, which writes the exit code into Exit at the
+// saved time (NextThink) after the mission file's time.
+inline EntityState TriggerState(uint32_t id, int32_t exitCode, float at) {
+  EntityState trigger{};
+  std::strncpy(trigger.ProgramName, tm::kTrigger, kEntityNameSize - 1);
+  trigger.Id = id;
+  trigger.Kind = EntityKind::Unit;
+  trigger.UnitClass = 34;
+  trigger.Group = 30;
+  trigger.DrawFlags = kDrawHidden;
+  trigger.NextThink = at;
+  SetEntityField<int32_t>(trigger, tm::kTriggerExitCodeOffset, exitCode);
+  return trigger;
+}
+inline tools::HandlerIndices TriggerHandlers() {
+  using T = tm::TriggerHandler;
+  return Indices({{HandlerSlot::Born, T::Born}, {HandlerSlot::Load, T::Load}, {HandlerSlot::Save, T::Save},
+                  {HandlerSlot::Think, T::Think}},
+                 T::End);
+}
+
 inline int32_t BornCount(const Entity* e) { return EntityField<int32_t>(*e, tm::kBornCountOffset); }
 
 // A game folder with the test library, the mission name set, the recording

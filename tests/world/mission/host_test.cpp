@@ -150,6 +150,46 @@ TEST_F(HostTest, ALibraryThatCannotServeIsRefused) {
   }
 }
 
+// A library linked into the program (the fuzz targets' way in) is connected
+// and disconnected as a loaded one, and refused without an export it needs.
+namespace linked {
+HostCallbacks* connected = nullptr;
+int disconnects = 0;
+int32_t NumProgs() { return 0; }
+const char* GetName(uint32_t) { return ""; }
+const char* GetInfo() { return "linked"; }
+int32_t InitObject(const char*, Entity*) { return 0; }
+void Connect(HostCallbacks* host) { connected = host; }
+void DisConnect() { ++disconnects; }
+}  // namespace linked
+
+TEST_F(HostTest, ALinkedLibraryIsConnectedAndDisconnectedAsALoadedOne) {
+  MissionLibraryExports exports;
+  exports.NumProgs = linked::NumProgs;
+  exports.GetName = linked::GetName;
+  exports.aiGetInfo = linked::GetInfo;
+  exports.aiInitObject = linked::InitObject;
+  exports.aiDllConnect = linked::Connect;
+  exports.aiDllDisConnect = linked::DisConnect;
+  MissionLibraryExports partial = exports;
+  partial.aiDllDisConnect = nullptr;
+  EXPECT_FALSE(MapLibraryHost::Connect(partial));
+  EXPECT_FALSE(MapLibraryHost::Loaded());
+  EXPECT_EQ(linked::connected, nullptr);
+
+  MissionStats[3] = 7;
+  ASSERT_TRUE(MapLibraryHost::Connect(exports));
+  EXPECT_TRUE(MapLibraryHost::Loaded());
+  EXPECT_EQ(MissionStats[3], 0);
+  ASSERT_NE(TheLibrary.callbacks, nullptr);
+  EXPECT_EQ(linked::connected, TheLibrary.callbacks);
+  EXPECT_EQ(TheLibrary.callbacks->GameTime, &GameTime);
+  EXPECT_TRUE(MapLibraryHost::Unload());
+  EXPECT_EQ(linked::disconnects, 1);
+  EXPECT_FALSE(MapLibraryHost::Loaded());
+  EXPECT_EQ(TheLibrary.callbacks, nullptr);
+}
+
 TEST_F(HostTest, CreationIsSeenOnlyAfterTheCommit) {
   OpenHost();
   Entity* a = Spawn(tm::kSoldier);

@@ -5,6 +5,8 @@
 // the two squads breaks (panics or is destroyed). Every tick the host carries
 // each rider on its horse: the rider's transform is the horse's; and a pair
 // lives or dies together.
+#include <algorithm>
+
 #include "LibraryMission.h"
 #include "maplib/CavalryFields.h"
 #include "maplib/squads/GroupSignFields.h"
@@ -23,32 +25,39 @@ struct Pair {
 
 class LibraryCavalryTest : public Map18MissionTest {
  protected:
+  // A horse and its rider in the list, the rider saved after its horse or
+  // before it, as a mission file may hold them.
+  void Mount(std::vector<tools::ProgramEntity>& list, const char* horseProgram, const char* riderProgram,
+             int32_t squad, float x, float y, bool charges, bool riderFirst = false) {
+    const size_t horse = list.size() + (riderFirst ? 1 : 0), rider = riderFirst ? list.size() : list.size() + 1;
+    tools::ProgramEntity h = Placed(horseProgram, static_cast<uint32_t>(squad), x, y);
+    auto placeHorse = h.after;
+    h.after = [=](Entity& r, const std::vector<uint32_t>& ids) {
+      placeHorse(r, ids);
+      maplib::horse::RiderId::Set(r, static_cast<int32_t>(ids[kSquadCount + rider]));
+    };
+    tools::ProgramEntity on;
+    on.program = riderProgram;
+    on.before = [=](Entity& r) { r.Group = static_cast<uint32_t>(squad); };
+    on.after = [=](Entity& r, const std::vector<uint32_t>& ids) {
+      r.Group = static_cast<uint32_t>(squad);
+      r.Attached = 1;
+      r.RelatedId = ids[kSquadCount + horse];
+      r.Transform = Facing(x, y, 0.0f);
+    };
+    if (riderFirst) list.push_back(std::move(on));
+    list.push_back(std::move(h));
+    if (!riderFirst) list.push_back(std::move(on));
+    pairs_.push_back({horse, rider, charges});
+  }
   // The horses, each followed by its rider, in a file at x 500; the line
   // infantry 700 east, facing them.
   std::vector<tools::ProgramEntity> Field() {
     std::vector<tools::ProgramEntity> list;
     for (int32_t i = 0; i < kPairs; ++i) {
       const bool charges = i % 2 == 0;
-      const size_t horse = list.size();
-      tools::ProgramEntity h = Placed(charges ? "horse_7gusar" : "horse_sumgusar", kCavalry, 500.0f, 700.0f + 40.0f * i);
-      auto placeHorse = h.after;
-      h.after = [=](Entity& r, const std::vector<uint32_t>& ids) {
-        placeHorse(r, ids);
-        maplib::horse::RiderId::Set(r, static_cast<int32_t>(ids[kSquadCount + horse + 1]));
-      };
-      tools::ProgramEntity rider;
-      rider.program = charges ? "f7gusar" : "sumgusar";
-      rider.before = [](Entity& r) { r.Group = kCavalry; };
-      rider.after = [=](Entity& r, const std::vector<uint32_t>& ids) {
-        const Entity* mount = ObjectById(ids[kSquadCount + horse]);
-        r.Group = kCavalry;
-        r.Attached = 1;
-        r.RelatedId = mount->Id;
-        r.Transform = static_cast<Matrix4>(mount->Transform);
-      };
-      list.push_back(std::move(h));
-      list.push_back(std::move(rider));
-      pairs_.push_back({horse, horse + 1, charges});
+      Mount(list, charges ? "horse_7gusar" : "horse_sumgusar", charges ? "f7gusar" : "sumgusar", kCavalry, 500.0f,
+            700.0f + 40.0f * i, charges);
     }
     for (int32_t i = 0; i < kSoldiers; ++i) {
       soldiers_.push_back(list.size());
@@ -93,8 +102,11 @@ TEST_F(LibraryCavalryTest, AnOrderedAttackChargesStrikesAndFightsUntilASquadBrea
       const Entity* horse = At(p.horse);
       const Entity* rider = At(p.rider);
       together = together && Alive(p.horse) == Alive(p.rider);
-      if (horse == nullptr || rider == nullptr || rider->Attached == 0) continue;
-      if (std::memcmp(&rider->Transform, &horse->Transform, sizeof(Matrix4)) != 0) {
+      if (horse == nullptr || rider == nullptr) continue;
+      // A living rider rides; a fallen one's body is left where it fell.
+      const bool offTheHorse = rider->Attached == 0 ? rider->Dead == 0
+                                                    : std::memcmp(&rider->Transform, &horse->Transform, sizeof(Matrix4)) != 0;
+      if (offTheHorse) {
         if (carried) carriedFault = "rider " + std::to_string(rider->Id) + " at " + std::to_string(driver_->passes());
         carried = false;
       }
@@ -140,6 +152,40 @@ TEST_F(LibraryCavalryTest, AnOrderedAttackChargesStrikesAndFightsUntilASquadBrea
     }
   }
   EXPECT_LE(kPairs - horsesGone - deadPairs, game().groupLists.Size(kCavalry));
+  EXPECT_EQ(log_.All().find(">>>"), std::string::npos) << log_.All();
+}
+
+// The host carries a rider in id order: one saved after its horse is moved
+// with the horse in the same tick; one saved before it takes the horse's
+// place of the tick before (the horse has not moved yet when the rider's turn
+// comes), and never loses it.
+TEST_F(LibraryCavalryTest, ARiderIsCarriedWhicheverWayTheFileOrdersThePair) {
+  std::vector<tools::ProgramEntity> list;
+  Mount(list, "horse_7gusar", "f7gusar", kCavalry, 500.0f, 700.0f, false, /*riderFirst=*/false);
+  Mount(list, "horse_7gusar", "f7gusar", kCavalry, 500.0f, 760.0f, false, /*riderFirst=*/true);
+  Start(list);
+  ASSERT_EQ(game().groupLists.Size(kCavalry), 2);
+  const Pair after = pairs_[0], before = pairs_[1];
+  ASSERT_GT(ids_[after.rider], ids_[after.horse]);
+  ASSERT_LT(ids_[before.rider], ids_[before.horse]);
+  for (const Pair& p : pairs_) EXPECT_EQ(+At(p.rider)->RelatedId, +At(p.horse)->Id);
+
+  const Vec3 to(1500.0f, 730.0f, 0.0f);
+  Entity* sign = Sign(kCavalry);
+  sign->Command(sign, 126, 0, reinterpret_cast<intptr_t>(&to));
+  Matrix4 lastPlace = static_cast<Matrix4>(At(before.horse)->Transform);
+  float travelled = 0.0f;
+  for (int pass = 0; pass < 300; ++pass) {
+    Pass();
+    const Entity* horse = At(after.horse);
+    ASSERT_NE(At(after.rider)->Attached, 0);
+    ASSERT_NE(At(before.rider)->Attached, 0);
+    ASSERT_EQ(std::memcmp(&At(after.rider)->Transform, &horse->Transform, sizeof(Matrix4)), 0) << pass;
+    ASSERT_EQ(std::memcmp(&At(before.rider)->Transform, &lastPlace, sizeof(Matrix4)), 0) << pass;
+    lastPlace = static_cast<Matrix4>(At(before.horse)->Transform);
+    travelled = EntityPosition(*horse).x - 500.0f;
+  }
+  EXPECT_GT(travelled, 100.0f) << "the horses rode off";
   EXPECT_EQ(log_.All().find(">>>"), std::string::npos) << log_.All();
 }
 

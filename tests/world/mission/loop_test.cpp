@@ -60,20 +60,7 @@ class MissionLoopTest : public SimulationTest {
     extraObjects_ = [exits](tools::ObjectsWriter& objects) {
       uint32_t id = 100;
       for (const ExitAt& e : exits) {
-        EntityState trigger{};
-        std::strncpy(trigger.ProgramName, tm::kTrigger, kEntityNameSize - 1);
-        trigger.Id = id++;
-        trigger.Kind = EntityKind::Unit;
-        trigger.UnitClass = 34;
-        trigger.Group = 34;
-        trigger.DrawFlags = kDrawHidden;
-        trigger.NextThink = e.seconds;
-        SetEntityField<int32_t>(trigger, tm::kTriggerExitCodeOffset, e.exit);
-        using T = tm::TriggerHandler;
-        objects.Entity(tm::kTrigger, trigger,
-                       Indices({{HandlerSlot::Born, T::Born}, {HandlerSlot::Load, T::Load},
-                                {HandlerSlot::Save, T::Save}, {HandlerSlot::Think, T::Think}},
-                               T::End));
+        objects.Entity(tm::kTrigger, TriggerState(id++, e.exit, e.seconds), TriggerHandlers());
       }
     };
     WriteArmies({{1, 2, 300.0f, 1000.0f}}, {});

@@ -149,6 +149,20 @@ TEST_F(ModelTest, FramesWrapAroundTheLevelsFrameCount) {
   EXPECT_EQ(model.CurrentFrame(), 0) << "the frame is reduced again";
 }
 
+// Many frames over few records: each frame finds the record first read at
+// its offset (the look-up must not grow with the square of the frames).
+TEST_F(ModelTest, ManyFramesShareTheirRecords) {
+  tools::ModelSpec spec = ThreeLevels();
+  constexpr int32_t kFrames = 200000;
+  spec.levels[2].frames.resize(kFrames);
+  for (int32_t k = 0; k < kFrames; ++k) spec.levels[2].frames[k] = k % 3 == 0 ? 0 : k % 5 == 0 ? 2 : 1;
+  ASSERT_TRUE(Read(tools::WriteModel(spec)));
+  model.SelectLod(0);
+  ASSERT_EQ(model.FrameCount(), kFrames);
+  EXPECT_EQ(model.Level(2)->records.size(), 3u);
+  for (int32_t k : {0, 1, 5, 9, 10, kFrames - 1}) EXPECT_EQ(model.Level(2)->frames[k], spec.levels[2].frames[k]) << k;
+}
+
 TEST_F(ModelTest, FramesMayShareARecord) {
   tools::ModelSpec spec = ThreeLevels();
   spec.levels[2].frames = {0, 1, 0, 2, 0};

@@ -82,6 +82,20 @@ TEST_F(TypesTest, AChangeLaysJunctionTilesAroundTheNewType) {
   EXPECT_EQ(earth->LayerVertexCount[1], 8);
 }
 
+// Tile tables read from a damaged Tiles chunk may hold any first tile: the
+// tile numbers wrap into the 64 of the layers instead of overflowing.
+TEST_F(TypesTest, TileNumbersAtTheEndOfTheRangeWrap) {
+  Types(All(1));
+  for (TypeTileRange& range : earth->TypeTiles) range = TypeTileRange{INT32_MAX, 2};
+  for (auto& row : earth->JunctionTiles)
+    for (int32_t& first : row) first = INT32_MAX;
+  ASSERT_EQ(earth->ChangeTerrain({2, 2}, 0), 1);
+  // INT32_MAX is 63 in the low six bits: the plain tiles are 63 and 0, the
+  // junction tiles 63 + shape - 1 wrapped.
+  EXPECT_LE(TileOf(2, 2), 63u);
+  EXPECT_EQ(TileOf(1, 2) & kTileNumberMask, (63u + (JunctionShapes[earth->NeighbourMask(1, 2, 1, 0)] & 63) - 1) & 63);
+}
+
 TEST_F(TypesTest, ACellAmongItsNewTypeTakesItsOldTypeAsTheOther) {
   // Grass all round a field cell turned grass: grass has junctions toward
   // field, so grass is From and the whole block gets plain grass tiles.

@@ -1,0 +1,15 @@
+// The field guns and gun crews of map04: the gun colours (the player's, then
+// the opponent's), the crew model sets and the rules.
+#include "maplib/missions/ArtilleryData.h"
+
+namespace maplib::missions::map04 {
+
+const char* const kGunModels[] = {MAPLIB_GUN_MODEL_SET("canonblue"), MAPLIB_GUN_MODEL_SET("canongreen"), ""};
+
+const char* const kCrewModels[] = {MAPLIB_CREW_MODEL_SET("far"), MAPLIB_CREW_MODEL_SET("aa"), MAPLIB_CREW_MODEL_SET("ar"), ""};
+
+const ArtilleryMission kArtillery = {
+    .crewSets = CrewSets::Two,
+};
+
+}  // namespace maplib::missions::map04

@@ -1,0 +1,17 @@
+// The field guns and gun crews of map07: the gun colours (the player's, then
+// the opponent's), the crew model sets and the rules.
+#include "maplib/missions/ArtilleryData.h"
+
+namespace maplib::missions::map07 {
+
+const char* const kGunModels[] = {MAPLIB_GUN_MODEL_SET("canongreen"), MAPLIB_GUN_MODEL_SET("canonblue"), ""};
+
+const char* const kCrewModels[] = {MAPLIB_CREW_MODEL_SET("ra"), MAPLIB_CREW_MODEL_SET("far"), ""};
+
+// Its crews' Load chooses their model set again.
+const ArtilleryMission kArtillery = {
+    .crewSets = CrewSets::Two,
+    .crewLoadSetsBase = true,
+};
+
+}  // namespace maplib::missions::map07
