@@ -10,6 +10,7 @@
 #include "core/components/Components.h"
 #include "core/services/Log.h"
 #include "core/shell/Game.h"
+#include "core/shell/Settings.h"
 #include "core/shell/Shell.h"
 #include "core/shell/ShellValues.h"
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
   }
   CommandLine.clear();
   TheShell = new Shell();
+  // The option menus take the stored settings, as in the game: the mission
+  // loop reads them back before every run of frames.
+  ReadGameSettings();
   TheShell->campaignYear = year;
   TheShell->missionNumber = number;
   std::snprintf(MissionName, kMissionNameSize, "%d_%d", year, number);
