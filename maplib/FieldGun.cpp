@@ -220,24 +220,6 @@ void Play(Entity* e, int32_t role, int32_t eventFrame, float frameSeconds, Entit
   e->AnimationOver = over;
 }
 
-// A record for the host, zeroed and standing where the gun stands (moved
-// along x by `offset`); null when memory is short.
-Entity* NewRecordAt(const Entity* e, float offset) {
-  auto* record = static_cast<Entity*>(Host().MemAlloc(kEntityRecordBytes));
-  if (record == nullptr) return nullptr;
-  std::memset(static_cast<void*>(record), 0, kEntityRecordBytes);
-  Matrix4 m = e->Transform;
-  m.m[12] += offset;
-  record->Transform = m;
-  return record;
-}
-// CreateObject; a refused record is still ours to give back.
-bool Enter(const char* program, Entity* record) {
-  if (Host().CreateObject(program, record) != nullptr) return true;
-  Host().MemFree(record);
-  return false;
-}
-
 void OrderFire(Entity* e) {
   const int32_t fire = 1;
   SendCommand(e, e, GunCode::DeployOrFire, 0, AsArg(fire));
@@ -395,7 +377,7 @@ int32_t ChooseShot(const Entity* e, float d) {
 float Scatter() { return static_cast<float>(Random01() * kScatter - kHalfScatter); }
 
 void LaunchShot(Entity* e, int32_t kind) {
-  Entity* p = NewRecordAt(e, 0.0f);
+  Entity* p = NewRecord();
   if (p == nullptr) return;
   const Vec3 at = EntityPosition(*e);
   Vec3 from = at, to = e->Points[1];
@@ -415,7 +397,7 @@ void LaunchShot(Entity* e, int32_t kind) {
   p->Frame = 0;
   p->UnitClass = kShotClass;
   if (SquadOf(e) <= kLastReportedSquad) Host().ShowMessage(kFireText, kShotWords[kind]);
-  if (Enter(kShotPrograms[kind], p)) {
+  if (CreateRecord(kShotPrograms[kind], p) != nullptr) {
     p->Group = e->Group;
     p->RelatedId = e->Id;
   }
@@ -446,8 +428,10 @@ void Fire(Entity* e) {
 
 // The wreck left in the gun's place: the crash animation, then removal.
 void LeaveWreck(Entity* e) {
-  Entity* w = NewRecordAt(e, 0.0f);
-  if (w == nullptr || !Enter("Stuff", w)) return;
+  Entity* w = NewRecord();
+  if (w == nullptr) return;
+  w->Transform = e->Transform;
+  if (CreateRecord("Stuff", w) == nullptr) return;
   w->AnimDirection = AnimDirection::Forward;
   SetModelName(w, ModelOf(e, GunModel::Destroyed));
   w->Frame = 0;

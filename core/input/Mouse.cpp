@@ -49,9 +49,10 @@ void InputThread::Run() {
   while (stop_ == 0) {
     if (event_ && event_->Wait(kMouseWaitMs)) {
       if (stop_ == 0) Process();
-    } else if (!event_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(kMouseWaitMs));
+      continue;
     }
+    if (!event_) std::this_thread::sleep_for(std::chrono::milliseconds(kMouseWaitMs));
+    ++idleWakeUps_;
   }
 }
 

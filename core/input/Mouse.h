@@ -66,6 +66,8 @@ class InputThread {
   platform::MouseDevice* Device() const { return device_.get(); }
   // The window whose tree the worker's messages go to (the one the device was made for).
   platform::WindowHandle Window() const { return window_; }
+  // How many of the worker's waits for the device ended without data.
+  uint32_t IdleWakeUps() const { return idleWakeUps_.load(); }
 
  protected:
   friend class DirectInputHolder;
@@ -76,6 +78,7 @@ class InputThread {
   std::unique_ptr<platform::DeviceEvent> event_;
   std::thread thread_;
   std::atomic<int32_t> stop_{0};
+  std::atomic<uint32_t> idleWakeUps_{0};
   platform::WindowHandle window_ = nullptr;
 };
 

@@ -84,8 +84,7 @@ TEST_F(LogWindowTest, StopEndsTheProcessWithExitCodeZero) {
   if (child == 0) {
     OpenStartupLogWindow();
     LogPrintf("waiting for Stop\n");
-    std::this_thread::sleep_for(std::chrono::seconds(60));
-    _exit(3);  // never stopped
+    for (;;) pause();  // until Stop ends the process, or the test kills it
   }
   unsigned long window = 0;
   const bool found = WaitUntil([&] { return (window = FindXWindow(kLogDialogCaption)) != 0; });

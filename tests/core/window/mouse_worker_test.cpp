@@ -210,9 +210,11 @@ TEST_F(MouseWorkerTest, TheWorkerWakesOnDataAndTheMainThreadHandlesItsMessages) 
   EXPECT_EQ(seen[0].message, kMsgLButtonDown);
   EXPECT_EQ(seen[0].thread, std::this_thread::get_id()) << "handled on the window's own thread";
 
-  // Without data the worker sends nothing, however long it waits: longer
-  // than one of its waits for the device, so it has timed out once.
-  platform::SleepMilliseconds(kMouseWaitMs + 200);
+  // Without data the worker sends nothing, however long it waits: a wait for
+  // the device that ends empty posts no message.
+  const uint32_t idle = mouse_.IdleWakeUps();
+  EXPECT_TRUE(test_support::WaitUntil([&] { return mouse_.IdleWakeUps() > idle; },
+                                      [] { probe::PumpAll(); platform::SleepMilliseconds(2); }));
   probe::PumpAll();
   EXPECT_TRUE(TakeMouse().empty());
 
