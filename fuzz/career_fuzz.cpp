@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t stats[kRecordStats];
   for (int32_t& s : stats) s = static_cast<int32_t>(choices.Word());
   profile.RecordMission(stats, year, mission, won);
+  // A mission without a career slot is not recorded, and nothing is written.
+  const int32_t slot = MissionSlot(year, mission);
+  if (slot < 0 || slot >= kMissionSlots) return 0;
 
   std::string written;
   const auto path = platform::ResolveGamePath(CareerFileName("Fuzz"));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "maplib/FieldGun.h"
 #include "maplib/MapLibrary.h"
 #include "tests/support/LinkedLibrary.h"
 
@@ -14,9 +15,12 @@ namespace {
 void Trace(const Entity* from, const Entity* to, const maplib::Message& m, bool delivered) {
   if (m.slot != HandlerSlot::Command) return;
   Sent s{from ? from->Id : kNone, to ? to->Id : kNone, m.code, m.b != 0, -1, Vec3(0, 0, 0), delivered};
-  if (m.b != 0) {
-    std::memcpy(&s.bInt, reinterpret_cast<const void*>(m.b), sizeof s.bInt);
+  // b points at an int or at a point, as the receiver's code has it: only a
+  // walk order to a crew member carries a point.
+  if (m.b != 0 && to != nullptr && to->UnitClass == maplib::kCrewClass && m.code == 0) {
     std::memcpy(&s.bPoint, reinterpret_cast<const void*>(m.b), sizeof s.bPoint);
+  } else if (m.b != 0) {
+    std::memcpy(&s.bInt, reinterpret_cast<const void*>(m.b), sizeof s.bInt);
   }
   SentMessages().push_back(s);
 }

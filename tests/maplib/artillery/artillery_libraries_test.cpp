@@ -139,7 +139,7 @@ TEST_P(GunLibraries, AGunsLoadSetsItsCrewStrength) {
     const int32_t squad = static_cast<int32_t>(gun->Group);
     EXPECT_EQ(maplib::gun::CrewLeft::Get(*gun), mission == "map12" && squad == 25 ? 3.0f : 4.0f) << squad;
     EXPECT_EQ(maplib::gun::ColourBase::Get(*gun), mission == "map13" ? 4 : 0);
-    EXPECT_EQ(gun->HitPoints, 20);
+    EXPECT_EQ(+gun->HitPoints, 20);
   }
 }
 

@@ -105,18 +105,18 @@ TEST_F(GunSquad, APlayersGunSquadOrderedToFireAtAnEnemySquadFiresTwice) {
   ASSERT_NE(sign->Select, nullptr);
   sign->Select(sign);
   sign->Command(sign, maplib::SquadCode::Free, 0, 0);
-  EXPECT_EQ(gun->ControlState, 2);
+  EXPECT_EQ(+gun->ControlState, 2);
   EXPECT_EQ(maplib::gun::Limbered::Get(*gun), 0);  // the horse was sent away
   ASSERT_TRUE(host.RunUntil([&] { return host.ById(host.Members(0)[4])->MovementMode == 0; }, kStep, 5000));
   const int32_t enemy = 20;
   sign->Command(sign, maplib::SquadCode::ClickAttack, 0, reinterpret_cast<intptr_t>(&enemy));
-  EXPECT_EQ(host.ById(gun->TargetId)->Group, 20u);
+  EXPECT_EQ(+host.ById(gun->TargetId)->Group, 20u);
   ASSERT_TRUE(Run(2)) << "shots " << Shots().size();
   for (const auto& s : Shots()) {
     EXPECT_EQ(s.program, "ball");
     EXPECT_GT(s.velocity.x, 0.0f);  // toward the enemy
     const Entity* shot = host.ById(s.id);
-    if (shot != nullptr) EXPECT_EQ(shot->RelatedId, gun->Id);
+    if (shot != nullptr) EXPECT_EQ(+shot->RelatedId, +gun->Id);
   }
   int32_t fireMessages = 0;
   for (const std::string& m : host.messages) fireMessages += m == "Ядром огонь!..\n" ? 1 : 0;
@@ -130,7 +130,7 @@ TEST_F(GunSquad, AComputersGunPicksItsOwnTargetAndFires) {
   Soldiers(4, {500, 300, 0}, 3);
   Start();
   ASSERT_TRUE(Run(1));
-  EXPECT_EQ(host.ById(gun->TargetId)->Group, 4u);  // the nearer squad
+  EXPECT_EQ(+host.ById(gun->TargetId)->Group, 4u);  // the nearer squad
   EXPECT_EQ(maplib::gun::ShotKind::Get(*gun), 3);  // 583 away: shell
   EXPECT_EQ(Shots()[0].program, "BuckShot");
   EXPECT_TRUE(host.messages.empty());  // the opponent's shots are not announced

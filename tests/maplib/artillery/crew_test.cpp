@@ -43,10 +43,10 @@ TEST_P(CloseCombatReach, ApproachesFrom41AndStrikesAt40) {
     EXPECT_TRUE(model == "canon_handler\\ra_a1.mdl" || model == "canon_handler\\ra_a2.mdl") << model;
     EXPECT_EQ(m->Think, nullptr);
   } else {
-    EXPECT_EQ(m->MovementMode, MovementMode::Walk);
-    EXPECT_EQ(m->TargetKind, TargetKind::ToEntity);
+    EXPECT_EQ(+m->MovementMode, MovementMode::Walk);
+    EXPECT_EQ(+m->TargetKind, TargetKind::ToEntity);
   }
-  EXPECT_EQ(m->MoveFlags, kMoveStopAtEnemy);
+  EXPECT_EQ(+m->MoveFlags, kMoveStopAtEnemy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Crew, CloseCombatReach, testing::Values(ReachCase{41.0f, false}, ReachCase{40.0f, true}));
@@ -62,8 +62,8 @@ TEST_F(CrewTest, AStrokeHurtsTheTargetAndTheFightGoesOn) {
   Entity* m = Fighter();
   Entity* enemy = Thing(20, {30, 0, 0});
   ASSERT_TRUE(Run([&] { return !host.hurts.empty(); }, 2000));
-  EXPECT_EQ(host.hurts[0].target, enemy->Id);
-  EXPECT_EQ(host.hurts[0].attacker, m->Id);
+  EXPECT_EQ(host.hurts[0].target, +enemy->Id);
+  EXPECT_EQ(host.hurts[0].attacker, +m->Id);
   EXPECT_GE(host.hurts[0].damage, 0);
   EXPECT_LE(host.hurts[0].damage, 7);
   ASSERT_FALSE(host.sounds.empty());
@@ -76,7 +76,7 @@ TEST_F(CrewTest, AnEnemyGunIsNeverAFightTarget) {
   Thing(20, {20, 0, 0}, EntityKind::Unit, 30);  // a gun, nearest
   Entity* soldier = Thing(20, {70, 0, 0});
   ASSERT_TRUE(Run([&] { return m->TargetId != kNone; }, 100));
-  EXPECT_EQ(m->TargetId, soldier->Id);
+  EXPECT_EQ(+m->TargetId, +soldier->Id);
 }
 
 TEST_F(CrewTest, WithATargetOnlyTheEnemyWithin30AfterAGunIsWeighed) {
@@ -86,10 +86,10 @@ TEST_F(CrewTest, WithATargetOnlyTheEnemyWithin30AfterAGunIsWeighed) {
   ASSERT_TRUE(Run([&] { return m->TargetId == held->Id; }, 100));
   Thing(20, {-32, 0, 0});  // nearer than the target, but beyond 30
   for (int i = 0; i < 3; ++i) host.Tick(0.05f);
-  EXPECT_EQ(m->TargetId, held->Id);
+  EXPECT_EQ(+m->TargetId, +held->Id);
   Entity* within30 = Thing(20, {-25, 0, 0});
   for (int i = 0; i < 3; ++i) host.Tick(0.05f);
-  EXPECT_EQ(m->TargetId, within30->Id);
+  EXPECT_EQ(+m->TargetId, +within30->Id);
 }
 
 TEST_F(CrewTest, NoEnemyLeftSendsTheFighterBackToItsStandPoint) {
@@ -99,7 +99,7 @@ TEST_F(CrewTest, NoEnemyLeftSendsTheFighterBackToItsStandPoint) {
   host.Destroy(enemy->Id);
   m->MovementMode = MovementMode::Still;
   ASSERT_TRUE(Run([&] { return m->TargetId == kNone; }, 200));
-  EXPECT_EQ(m->MovementMode, MovementMode::Walk);
+  EXPECT_EQ(+m->MovementMode, MovementMode::Walk);
   EXPECT_EQ(static_cast<Vec3>(m->Points[0]).x, 0.0f);
 }
 
@@ -119,7 +119,7 @@ TEST_P(CrewHits, LoseHitPointsThroughTheirArmour) {
   Armour::Set(*m, GetParam().armour);
   host.particles.clear();
   host.Hurt(m->Id, kNone, GetParam().damage);
-  EXPECT_EQ(m->HitPoints, GetParam().hitPoints);
+  EXPECT_EQ(+m->HitPoints, GetParam().hitPoints);
   EXPECT_EQ(host.particles.size(), GetParam().puff ? 1u : 0u);
 }
 
@@ -134,7 +134,7 @@ TEST_F(CrewTest, InCloseCombatAShotTurnsTheMemberOnItsOwner) {
   shot->RelatedId = gun->Id;
   host.Tick(kStep);
   host.Hurt(m->Id, shot->Id, 2);
-  EXPECT_EQ(m->TargetId, gun->Id);
+  EXPECT_EQ(+m->TargetId, +gun->Id);
   EXPECT_EQ(ThinkOf(m, kHandlers), kFightThink);
 }
 
@@ -144,7 +144,7 @@ TEST_F(CrewTest, DeathReportsToTheGunAndRemovesTheBody) {
   const uint32_t id = m->Id;
   ClearRecords();
   host.Hurt(id, kNone, 50);
-  EXPECT_EQ(m->Dead, 2);
+  EXPECT_EQ(+m->Dead, 2);
   ASSERT_FALSE(host.sounds.empty());
   EXPECT_EQ(host.sounds[0].file.find("sound\\am"), std::string::npos);  // a cry, 9 to 15
   EXPECT_EQ(host.sounds[0].pool, 3);
@@ -168,7 +168,7 @@ TEST_F(CrewTest, ATrailHolderWhoseGunIsGoneStandsAndIdles) {
   for (int i = 0; i < 20; ++i) host.Tick(kStep);
   EXPECT_EQ(EntityPosition(*m).x, at.x);
   EXPECT_EQ(EntityPosition(*m).y, at.y);
-  EXPECT_EQ(m->MovementMode, MovementMode::Still);
+  EXPECT_EQ(+m->MovementMode, MovementMode::Still);
   EXPECT_NE(ThinkOf(m, kHandlers), 6);
 }
 

@@ -72,9 +72,9 @@ TEST_P(ShotTable, ChoosesTheShotAndTellsTheRange) {
   host.Tick(kStep);
   const Entity* shot = host.ById(Shots()[0].id);
   ASSERT_NE(shot, nullptr);
-  EXPECT_EQ(shot->Group, gun->Group);
-  EXPECT_EQ(shot->RelatedId, gun->Id);
-  EXPECT_EQ(shot->UnitClass, 50);
+  EXPECT_EQ(+shot->Group, +gun->Group);
+  EXPECT_EQ(+shot->RelatedId, +gun->Id);
+  EXPECT_EQ(+shot->UnitClass, 50);
   ASSERT_EQ(host.sounds.size(), 1u);
   EXPECT_EQ(host.sounds[0].pool, 1);
 }
@@ -118,7 +118,7 @@ TEST_P(FireOrderReach, RefusesTargetsOutOfReachForEverySquad) {
   if (c.fires) {
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(Codes(gun->Id, first->Id), std::vector<int32_t>{maplib::CrewCode::TakeTrail});
-    EXPECT_EQ(CrewCursor::Get(*gun), first->Id);
+    EXPECT_EQ(CrewCursor::Get(*gun), +first->Id);
   } else {
     EXPECT_EQ(host.messages, std::vector<std::string>{kCannotReach});
     EXPECT_EQ(SignCodes(c.squad), std::vector<int32_t>{5});
@@ -285,8 +285,8 @@ TEST_F(GunTest, FourCrewDeathsLeaveAWreckAndKillTheHorse) {
   EXPECT_EQ(ModelOf(wreck), "canongreen\\can_cr.mdl");
   EXPECT_EQ(EntityPosition(*wreck).x, at.x);
   EXPECT_EQ(EntityPosition(*wreck).y, at.y);
-  EXPECT_EQ(wreck->EventFrame, 10);
-  EXPECT_EQ(wreck->FrameSeconds, 0.007f);
+  EXPECT_EQ(+wreck->EventFrame, 10);
+  EXPECT_EQ(+wreck->FrameSeconds, 0.007f);
   EXPECT_EQ(AnimationOverOf(wreck, maplib::scenery::kStuffHandlers), 0);
   ASSERT_FALSE(TeamCalls().empty());
   EXPECT_EQ(TeamCalls().back().code, 15);
@@ -333,12 +333,12 @@ TEST_F(GunTest, AGunDestroyedByShotsStillCountsItsCrewDown) {
   host.Tick(kStep);
   host.Hurt(id, spent->Id, 100);
   host.Hurt(id, soldier->Id, 100);
-  EXPECT_EQ(gun->HitPoints, 20);  // only a shot hurts a gun
+  EXPECT_EQ(+gun->HitPoints, 20);  // only a shot hurts a gun
   host.Hurt(id, shot->Id, 5);
-  EXPECT_EQ(gun->HitPoints, 15);
+  EXPECT_EQ(+gun->HitPoints, 15);
   ClearRecords();
   host.Hurt(id, shot->Id, 100);
-  EXPECT_EQ(gun->Dead, 2);
+  EXPECT_EQ(+gun->Dead, 2);
   EXPECT_EQ(ModelOf(gun), "canongreen\\can_cr.mdl");
   EXPECT_EQ(CountOf(Codes(id, kNone), maplib::CrewCode::DieWithGun), 4);
   // The crew die, and their reports reach the crashed gun out of the squad list.
@@ -378,16 +378,16 @@ TEST_F(GunTest, BornMakesAHitchedHorse50Along) {
     if (std::string(e->ProgramName) == "canon") gun = e;
   }
   ASSERT_NE(gun, nullptr);
-  EXPECT_EQ(gun->HitPoints, 33);  // kept as the record held it
+  EXPECT_EQ(+gun->HitPoints, 33);  // kept as the record held it
   EXPECT_EQ(CrewLeft::Get(*gun), 4.0f);
-  EXPECT_EQ(gun->UnitClass, 30);
+  EXPECT_EQ(+gun->UnitClass, 30);
   EXPECT_EQ(Limbered::Get(*gun), 1);
   EXPECT_EQ(ShotKind::Get(*gun), 2);
   const Entity* horse = Horse(gun);
   ASSERT_NE(horse, nullptr);
   EXPECT_EQ(EntityPosition(*horse).x, 150.0f);
-  EXPECT_EQ(horse->RelatedId, gun->Id);
-  EXPECT_EQ(horse->Group, 3u);
+  EXPECT_EQ(+horse->RelatedId, +gun->Id);
+  EXPECT_EQ(+horse->Group, 3u);
   EXPECT_EQ(EntityField<int32_t>(*horse, 437), 1);
 }
 
@@ -449,7 +449,7 @@ TEST_F(GunTest, TheComputersGunWeighsTheFirstOfEachSquadAndFires) {
   ClearRecords();
   host.Tick(kStep);
   host.Tick(kStep);
-  EXPECT_EQ(gun->TargetId, best->Id);
+  EXPECT_EQ(+gun->TargetId, +best->Id);
   EXPECT_EQ(ShotKind::Get(*gun), 3);
   EXPECT_EQ(static_cast<Vec3>(gun->Points[1]).x, 500.0f);
   EXPECT_EQ(CountOf(Codes(gun->Id, Crew(gun, 1)->Id), maplib::CrewCode::TakeTrail), 1);
@@ -479,7 +479,7 @@ TEST_F(GunTest, ThePlayersGunTakesTheNextMemberOfTheSquadItsControllerAttacks) {
   maplib::SendCommand(nullptr, gun, GunCode::LoadedFull);  // loaded: RefireThink
   host.Tick(kStep);
   host.Tick(kStep);
-  EXPECT_EQ(gun->TargetId, second->Id);
+  EXPECT_EQ(+gun->TargetId, +second->Id);
   ClearRecords();
   host.Tick(0.02f);
   host.Tick(kStep);

@@ -29,8 +29,8 @@ class SquadWorld : public CivilianWorld {
   // controllers born over them.
   void Skirmish() {
     const char* programs[] = {"peasant", "peasant2", "peasant3", "peasant"};
-    for (int i = 0; i < 4; ++i) peasants.push_back(Unit(programs[i], kPeasants, {0, 40.0f * i, 0})->Id);
-    for (int i = 0; i < 3; ++i) attackers.push_back(Unit("trooperf", kAttackers, {300, 40.0f * i, 0}, {-1, 0, 0})->Id);
+    for (int i = 0; i < 4; ++i) peasants.push_back(+Unit(programs[i], kPeasants, {0, 40.0f * i, 0})->Id);
+    for (int i = 0; i < 3; ++i) attackers.push_back(+Unit("trooperf", kAttackers, {300, 40.0f * i, 0}, {-1, 0, 0})->Id);
     Rebirth();
   }
   std::vector<uint32_t> peasants, attackers;

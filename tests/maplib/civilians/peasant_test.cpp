@@ -413,7 +413,7 @@ TEST_F(PeasantWorld, AWalkWithoutRunFlagStartsAgainAtFrameNine) {
       EXPECT_EQ(s->AnimationOver, code.handlers.stepOver);
       EXPECT_EQ(+s->EventFrame, 9);
       EXPECT_FLOAT_EQ(+s->Speed, 380.0f);
-      most = std::max<int>(most, s->Frame);
+      most = std::max<int>(most, +s->Frame);
       if (s->Frame < last) ++restarts;
       last = s->Frame;
     }

@@ -106,7 +106,7 @@ TEST_P(WagonLosses, ReachTheMasterTriggerOfTheMission) {
       e.Transform.m[12] = 200.0f * static_cast<float>(i);
     });
     ASSERT_NE(wagon, nullptr);
-    wagons.push_back(wagon->Id);
+    wagons.push_back(+wagon->Id);
   }
   host.Tick(0.01f);
   std::vector<int32_t> exits;

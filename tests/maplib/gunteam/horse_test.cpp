@@ -49,14 +49,14 @@ TEST_F(Horse, BornStandsOutsideTheSquadsAndBelongsToItsOwner) {
   EXPECT_EQ(+horse->ControlState, 8);
   EXPECT_EQ(Model(), HorseModel::Stand);
   EXPECT_FLOAT_EQ(EntityPosition(*horse).x, 50.0f) << "placed ahead of its owner";
-  EXPECT_EQ(+horse->RelatedId, owner->Id);
+  EXPECT_EQ(+horse->RelatedId, +owner->Id);
   EXPECT_EQ(+horse->Group, 3u);
   EXPECT_EQ(Hitched::Get(*horse), 1);
   EXPECT_EQ(OwnerLink::Get(*horse), kNoEntity) << "a horse made at run time is not linked";
   EXPECT_FLOAT_EQ(TurnProgress::Get(*horse), 1.0f);
   EXPECT_FLOAT_EQ(static_cast<Vec3>(horse->Points[kRestFacing]).z, 50.0f);
   const std::vector<uint32_t>& squad = host.Members(3);
-  EXPECT_EQ(std::find(squad.begin(), squad.end(), horse->Id), squad.end());
+  EXPECT_EQ(std::find(squad.begin(), squad.end(), +horse->Id), squad.end());
   RunUntil([&] { return horse->AnimationOver != nullptr; });
   EXPECT_LE(Model(), HorseModel::Idle2) << "it idles";
   ASSERT_FALSE(host.sounds.empty());

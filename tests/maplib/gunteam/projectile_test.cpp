@@ -81,7 +81,7 @@ TEST_F(Projectiles, ABallSlowsAtEachGroundContactAndGoesTwoSecondsAfterTheFirst)
   EXPECT_NE(ball->Touch(ball, nullptr), 0);
   EXPECT_FLOAT_EQ(static_cast<Vec3>(ball->Velocity).x, 9.0f);
   EXPECT_FLOAT_EQ(static_cast<Vec3>(ball->Velocity).z, 0.9f);
-  EXPECT_EQ(ball->NextThink, removal) << "the second contact keeps the first's removal";
+  EXPECT_EQ(+ball->NextThink, removal) << "the second contact keeps the first's removal";
   EXPECT_EQ(+ball->Kind, EntityKind::Shot) << "a ball rolling on still hits";
 
   ball->Velocity = Vec3(0.0f, 0.0f, 0.0f);
@@ -109,8 +109,8 @@ TEST_F(Projectiles, AShotHurtsTheLivingItMeetsAndPassesTheDead) {
     EXPECT_NE(shot->Touch(shot, living), 0) << "the shot flies on";
     EXPECT_NE(shot->Touch(shot, dead), 0);
     ASSERT_EQ(host.hurts.size(), 1u);
-    EXPECT_EQ(host.hurts[0].target, living->Id);
-    EXPECT_EQ(host.hurts[0].attacker, shot->Id);
+    EXPECT_EQ(host.hurts[0].target, +living->Id);
+    EXPECT_EQ(host.hurts[0].attacker, +shot->Id);
     EXPECT_EQ(host.hurts[0].damage, c.damage);
     EXPECT_EQ(+shot->Kind, EntityKind::Shot);
   }
@@ -124,12 +124,12 @@ TEST_F(Projectiles, ACanisterOnTheGroundIsSpentYetBurstsOnTime) {
   EXPECT_NE(canister->Touch(canister, nullptr), 0);
   EXPECT_EQ(+canister->Kind, EntityKind::SpentShot);
   EXPECT_FLOAT_EQ(static_cast<Vec3>(canister->Velocity).x, 3.0f);
-  EXPECT_EQ(canister->NextThink, fuse);
+  EXPECT_EQ(+canister->NextThink, fuse);
   canister->MovementMode = MovementMode::Still;
   RunUntil([&] { return host.ById(id) == nullptr; }, 0.005f);
   EXPECT_GE(Now(), fuse);
   ASSERT_EQ(host.hurts.size(), 1u);
-  EXPECT_EQ(host.hurts[0].target, near->Id);
+  EXPECT_EQ(host.hurts[0].target, +near->Id);
 }
 
 // What each burst emits, in order: count, sprite cell, emitter, end rule
@@ -234,12 +234,13 @@ TEST_F(Projectiles, ABurstThatBlowsARecordApartGoesOnPastIt) {
   Entity* shot = Shot("Grenade", {0, 0, 30});
   Entity* horse = host.Place("mighty_horse", [](Entity& r) { maplib_test::PlaceAt(r, {20, 0, 0}, {1, 0, 0}); });
   horse->HitPoints = -700;
+  const uint32_t horseId = horse->Id;  // the record is freed by the burst
   Entity* behind = Thing(EntityKind::Unit, 20, {30, 0, 0});
   host.Tick(0.0f);
   shot->Think(shot);
-  EXPECT_EQ(host.ById(horse->Id), nullptr);
+  EXPECT_EQ(host.ById(horseId), nullptr);
   ASSERT_EQ(host.hurts.size(), 2u);
-  EXPECT_EQ(host.hurts[1].target, behind->Id);
+  EXPECT_EQ(host.hurts[1].target, +behind->Id);
 }
 
 TEST_F(Projectiles, ASavedShotKeepsItsFuseAndItsBurst) {
@@ -268,7 +269,7 @@ TEST_F(Projectiles, AFiredBallPassesItsGunHitsWhatItMeetsAndRollsOut) {
   RunUntil([&] { return host.ById(id) == nullptr; }, 0.01f, 2000);
   ASSERT_FALSE(host.hurts.empty());
   for (const fakehost::HurtCall& h : host.hurts) {
-    EXPECT_EQ(h.target, target->Id) << "never its own gun";
+    EXPECT_EQ(h.target, +target->Id) << "never its own gun";
     EXPECT_EQ(h.damage, 50);
   }
 }

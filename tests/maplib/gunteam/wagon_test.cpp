@@ -44,7 +44,7 @@ TEST_F(WagonTest, BornWithItsHorseFortyAhead) {
   EXPECT_STREQ(horse->ProgramName, "mighty_horse");
   EXPECT_FLOAT_EQ(EntityPosition(*horse).x, 140.0f);
   EXPECT_FLOAT_EQ(EntityPosition(*horse).y, 100.0f);
-  EXPECT_EQ(+horse->RelatedId, wagon->Id);
+  EXPECT_EQ(+horse->RelatedId, +wagon->Id);
   EXPECT_EQ(+horse->Group, 20u);
   EXPECT_EQ(Hitched::Get(*horse), 1);
   EXPECT_EQ(host.Members(20), std::vector<uint32_t>{wagon->Id}) << "the wagon is a member, its horse not";
@@ -120,9 +120,9 @@ TEST_F(WagonTest, ItsHorsesDeathDestroysIt) {
   Owner(30, {5000, 5000, 0});
   Entity* wagon = Wagon(2);
   const uint32_t id = wagon->Id;
-  Entity* horse = HorseOfWagon(*wagon);
-  host.Hurt(horse->Id, 0, 700);  // blown apart
-  EXPECT_EQ(host.ById(horse->Id), nullptr);
+  const uint32_t horseId = HorseOfWagon(*wagon)->Id;
+  host.Hurt(horseId, 0, 700);  // blown apart: the record is freed
+  EXPECT_EQ(host.ById(horseId), nullptr);
   EXPECT_EQ(+wagon->Dead, 2);
   EXPECT_EQ(TeamId::Get(*wagon), 0);
   RunUntil([&] { return host.ById(id) == nullptr; });

@@ -187,7 +187,7 @@ void TriggerWorld::Lay(std::initializer_list<Placement> triggers, std::initializ
   for (const Placement& p : triggers) {
     const std::string name = "trigger" + std::to_string(p.n);
     Entity* t = Trigger(name.c_str(), p.squad, p.at);
-    laid[p.n] = t != nullptr ? t->Id : kAnyone;
+    laid[p.n] = t != nullptr ? +t->Id : kAnyone;
   }
   for (int32_t g = 15; g <= 29; ++g) Squad(g, 2, OpponentRow(g));
   for (int32_t g : playerSquads) Squad(g, 2, Vec3(-6000, -6000.0f - 300.0f * static_cast<float>(g), 0));

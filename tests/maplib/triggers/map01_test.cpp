@@ -103,7 +103,7 @@ TEST_F(Map01, TheEdgeCasesOfTheMissionOnOneTimeline) {
     sent.clear();
     for (int tick = 0; tick < 8; ++tick) {
       host.Tick(kTick);
-      EXPECT_LE(T(4)->NextThink, host.gameTime) << "the think time is left in the past";
+      EXPECT_LE(+T(4)->NextThink, host.gameTime) << "the think time is left in the past";
     }
     EXPECT_TRUE(Orders(laid[4], TriggerWorld::kAnyone, 127).empty());
     EXPECT_TRUE(Orders(laid[4], TriggerWorld::kAnyone, 126).empty());

@@ -330,8 +330,8 @@ TEST_F(SelectionTest, AnOrderMakesEverySquadFindItsWaysAnew) {
   ASSERT_EQ(gOrders.size(), 1u);
   EXPECT_EQ(gOrders[0].code, kStopArmyCode);
   EXPECT_EQ(GroupRouteOf(kPlayer), kGroupRouteReady);
-  for (size_t i = 0; i + 1 < soldiers.size(); ++i) EXPECT_EQ(soldiers[i]->PathState, PathState::New) << i;
-  EXPECT_EQ(soldiers.back()->PathState, PathState::FollowGrid) << "the dead keep theirs";
+  for (size_t i = 0; i + 1 < soldiers.size(); ++i) EXPECT_EQ(+soldiers[i]->PathState, PathState::New) << i;
+  EXPECT_EQ(+soldiers.back()->PathState, PathState::FollowGrid) << "the dead keep theirs";
 }
 
 TEST_F(SelectionTest, TheLastMemberLeavingEndsTheSelection) {
