@@ -9,13 +9,24 @@
 namespace test_support {
 namespace {
 
+// The game opens and closes its windows while a test walks the tree, so a
+// window listed by one request can be gone by the next; that is a miss to
+// look again for, not a reason for Xlib's default handler to end the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+Display* OpenDisplay() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display) XSetErrorHandler(IgnoreXError);
+  return display;
+}
+
 // One connection for the whole test program, opened at the first look: a
 // test that looks every few milliseconds must not flood the server with
 // connections (the game it watches connects to the same server).
 class Connection {
  public:
   Connection() {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = OpenDisplay();
     display_ = display;
     if (display_) XSync(display_, False);
   }
