@@ -29,6 +29,8 @@
 #include "VyxCode/PlayerProfile.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
+#include "VyxCode/VyxInterface/SelectionMenu.h"
+#include "VyxCode/VyxInterface/Briefing.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -80,6 +82,8 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  TheScreenMakers.selectionMenu = MakeSelectionMenu;
+  TheScreenMakers.briefing = MakeBriefing;
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
   TheProfile = new PlayerProfile();
