@@ -1,4 +1,5 @@
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/Missions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -217,7 +218,8 @@ bool BuildDemo(const std::string& folder, std::string& error) {
   fs::create_directories(folder, ec);
   return WriteSystemConfig(folder, error) && WriteInstallationKey(folder, error) &&
          WriteConsoleScripts(folder, error) && WriteSounds(folder, error) && WriteGraphicsArchive(folder, error) &&
-         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error);
+         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error) &&
+         WriteMissionMaps(folder, error);
 }
 
 }  // namespace tools::content
