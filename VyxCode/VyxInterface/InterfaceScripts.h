@@ -11,6 +11,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include "Common/DataMgr/TxtFile.h"
 
 class PictureList;
 class VyxDialog;
@@ -27,3 +30,13 @@ void ReadControlScript(VyxDialog* dialog, const char* name);
 // one record (a missing flag cell is 0). The interface manager keeps the
 // result as its backgrounds. Never null; empty for a missing table or name.
 std::unique_ptr<PictureList> ReadBackgroundScript(const char* name);
+
+// The shared pieces of every interface table reader: the table of
+// scripts/<name>.txt through the resource layer (closed again at once; no
+// rows when the file is missing or empty), a column found by name in row 0
+// (kNoInterfaceColumn when missing), and a cell that is empty when the
+// column is missing or the row ends before it.
+inline constexpr int kNoInterfaceColumn = -1;
+TxtFile ReadInterfaceTable(const std::string& name);
+int InterfaceColumn(const TxtFile& table, const char* name);
+std::string InterfaceCell(const TxtFile& table, unsigned row, int column);

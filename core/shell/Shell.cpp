@@ -27,6 +27,7 @@
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxInterface/LoadingScreen.h"
 #include "VyxCode/PlayerProfile.h"
+#include "VyxCode/VyxInterface/FlagFace.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
 #include "platform/msgbox.h"
@@ -80,6 +81,7 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  TheScreenMakers.flagFace = MakeFlagFace;
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
   TheProfile = new PlayerProfile();
