@@ -1,5 +1,7 @@
 #include "tools/interface/InterfaceContent.h"
 
+#include "tools/interface/OptionsContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,8 @@ constexpr const char* kPushSound = "sound\\but01.wav";
 constexpr const char* kFocusSound = "sound\\but02.wav";
 constexpr const char* kFace = "Times New Roman";  // the serif face of the drawing context
 
+}  // namespace
+
 uint32_t Rgb(int r, int g, int b) {
   auto c = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
   return c(r) << 16 | c(g) << 8 | c(b);
@@ -36,6 +40,8 @@ Picture Painted(int width, int height, const std::function<uint32_t(int, int)>& 
   return p;
 }
 
+namespace {
+
 // A surface holding the picture, for text drawn over it.
 std::unique_ptr<platform::Surface> SurfaceOf(const Picture& picture) {
   auto s = platform::Surface::Create(picture.width, picture.height);
@@ -44,15 +50,8 @@ std::unique_ptr<platform::Surface> SurfaceOf(const Picture& picture) {
   return s;
 }
 
-struct Text {
-  std::string text;
-  int size;       // pixels
-  bool bold;
-  uint32_t rgb;   // 0x00RRGGBB
-  int centreX, y; // centre of the line, top
-};
+}  // namespace
 
-// Lines of text drawn over the picture, each with a dark shadow.
 Picture WithText(const Picture& picture, const std::vector<Text>& lines) {
   auto surface = SurfaceOf(picture);
   {
@@ -77,6 +76,8 @@ Picture WithText(const Picture& picture, const std::vector<Text>& lines) {
   return PictureFromSurface(*surface);
 }
 
+namespace {
+
 // Dusk over rolling fields with a line of distant woods: the menus' ground.
 uint32_t Landscape(int x, int y, int tint) {
   const double horizon = 360 + 18 * std::sin(x / 97.0) + 9 * std::sin(x / 31.0 + 1.3);
@@ -89,6 +90,8 @@ uint32_t Landscape(int x, int y, int tint) {
   const int furrow = ((x + y * 3) / 9) % 2 ? 6 : 0;
   return Rgb(int(92 - 40 * field) + furrow + tint / 2, int(86 - 30 * field) + furrow, int(42 - 12 * field));
 }
+
+}  // namespace
 
 Picture Background(int tint, const std::vector<Text>& lines) {
   return WithText(Painted(kScreenWidth, kScreenHeight, [tint](int x, int y) { return Landscape(x, y, tint); }),
@@ -106,6 +109,8 @@ Picture Panel(int width, int height, const std::vector<Text>& lines) {
                           }),
                   lines);
 }
+
+namespace {
 
 uint32_t ButtonColour(int state, int x, int y) {
   const int edge = std::min(std::min(x, y), std::min(kButtonWidth - 1 - x, kButtonHeight - 1 - y));
@@ -377,9 +382,7 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/selection_back.bmp", Background(20, {{"Выбор кампании", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/credits_back.bmp", Background(-10, {{"Авторы", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/briefing_back.bmp", Background(10, {{"Брифинг", 36, true, 0xF0DCA0, 400, 40}}));
-  AddBmp(zip, "bitmaps/common/career_back.bmp", Background(-20, {{"Послужной список", 36, true, 0xF0DCA0, 400, 40}}));
-  AddBmp(zip, "bitmaps/common/victory_back.bmp", Background(30, {{"Победа!", 48, true, 0xF8E080, 400, 60}}));
-  AddBmp(zip, "bitmaps/common/lose_back.bmp", Background(-30, {{"Поражение", 48, true, 0xD8C0B0, 400, 60}}));
+  AddStatsAndCreditsContent(zip);
   AddBmp(zip, "bitmaps/common/ingame_panel.bmp", Panel(300, 300, {{"Меню", 28, true, 0x5A2A10, 150, 20}}));
   AddBmp(zip, "bitmaps/common/video_panel.bmp",
          OptionPanel("Изображение", {{"Детализация", 390}}));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,24 @@ struct MenuScript {
   std::vector<ControlRow> rows;
 };
 std::vector<MenuScript> MenuScripts();
+
+// The drawing of the interface's pictures, for the writers of its screens.
+uint32_t Rgb(int r, int g, int b);  // each part clamped to 0 .. 255
+// A picture painted pixel by pixel.
+Picture Painted(int width, int height, const std::function<uint32_t(int, int)>& colour);
+struct Text {
+  std::string text;  // code page 1251
+  int size;          // pixels
+  bool bold;
+  uint32_t rgb;      // 0x00RRGGBB
+  int centreX, y;    // centre of the line, top
+};
+// Lines of text drawn over the picture in the serif face, each with a dark shadow.
+Picture WithText(const Picture& picture, const std::vector<Text>& lines);
+// The menus' landscape at dusk (800 x 600), tinted, with lines over it.
+Picture Background(int tint, const std::vector<Text>& lines);
+// A panel of parchment with a dark frame, with lines over it.
+Picture Panel(int width, int height, const std::vector<Text>& lines);
 
 // Adds the folders, pictures and scripts to the archive.
 void AddInterfaceContent(ZipWriter& zip);
