@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/interface/InterfaceContent.h"
 #include "tools/picture/BmpWriter.h"
 
 namespace tools::interface {
@@ -15,11 +16,6 @@ constexpr int kSidebarWidth = 91, kSidebarHeight = 548;
 constexpr int kOverlaySize = 12;
 constexpr uint32_t kKey = 0x000000;  // drawn transparent
 constexpr double kPi = 3.14159265358979323846;
-
-uint32_t Rgb(int r, int g, int b) {
-  auto c = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
-  return c(r) << 16 | c(g) << 8 | c(b);
-}
 
 // A small deterministic hash for the grain of paper and wood.
 uint32_t Hash(int x, int y, int seed) {
@@ -246,11 +242,6 @@ void Field(Picture& p, int seed) {
       Stroke(p, hx + 22 * std::cos(a), hy + 14 * std::sin(a), hx + 30 * std::cos(a), hy + 20 * std::sin(a), 1, ink);
     }
   }
-}
-
-void AddBmp(ZipWriter& zip, const std::string& name, const Picture& picture) {
-  const std::vector<uint8_t> bytes = WriteBmp(picture, 24);
-  zip.AddFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The squads of a mission of that many squads: the last one guns when the

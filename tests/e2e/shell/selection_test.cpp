@@ -72,8 +72,8 @@ void PrepareFirstMission(const GameFolder& game) {
   std::string cfg = game.Read("system.cfg");
   const std::string defpak = "defpak=data\\common.pak";
   cfg.replace(cfg.find(defpak), defpak.size(), defpak + ";data\\field.pak");
-  cfg.replace(cfg.find("msensitivity=1"), std::string("msensitivity=1").size(), "msensitivity=0");
   game.Write("system.cfg", cfg);
+  UseOneToOneMouse(game);
 }
 
 // The part of the picture from column left on.
