@@ -133,8 +133,14 @@ TEST(SelectionMenu, ANewPlayerPicksTheFirstMissionReadsItsBriefingWinsItAndSeesT
       << "the mission's objective";
   ASSERT_TRUE(menus.Click("В бой", start));
 
-  // The mission starts and is won; the selection menu comes back with the
-  // next mission's map.
+  // The mission starts and is won: the victory screen shows the mission's
+  // figures until its button is clicked, then the selection menu comes back
+  // with the next mission's map.
+  const Point ok{ui::kMenuButtonX, 530};
+  EXPECT_TRUE(WaitUntil([&] { return menus.ShowsButton("Далее", ok); },
+                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(90)))
+      << game.Read("console.log");
+  EXPECT_TRUE(menus.Click("Далее", ok));
   const bool won = WaitUntil([&] {
     return InOrder(game.Read("console.log"), {kGameInitLine, "Game Init Complete", "Mission 1805_2 won\n"});
   }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(90));
