@@ -33,6 +33,22 @@ constexpr Routine kRest{"RestThink", {Next(Seconds), Install("AdvanceThink")}};
 constexpr Condition kSquad27Empty = Any({27}, Is::Empty);
 constexpr Condition kTargetHasMembers = Not(Any({kRemembered}, Is::Empty));  // a -1 has none
 
+// Every `Every` seconds the attackers that pass the test go against the
+// remembered squad while it has members; once it has none, the lowest
+// player's squad with members is the next target, and with none the trigger
+// stops (trigger2's own engagement removes it as well).
+template <float Every, Test Tested, int32_t... Attackers>
+constexpr Routine kEngage{"EngageThink", {
+    Next(Every),
+    If(kTargetHasMembers),
+      Attack(Attackers, kRemembered, Tested)...,
+    Else(),
+      Remember(kNextTarget),
+      Next(0.1f),
+      If(Not(Exists(kRemembered))), Stop(), EndIf(),
+    EndIf(),
+}};
+
 // trigger1: once squad 27 is gone, squads 20 and 21 come; the first of them
 // to arrive arms the first member of squad 32 and the trigger removes itself.
 // Read from a mission file it always starts again at its wait.
@@ -159,17 +175,7 @@ constexpr TriggerProgram kTrigger4{
             EndScan(),
         }},
         kRest<0.5f>,
-        {"EngageThink", {
-            Next(0.9f),
-            If(kTargetHasMembers),
-              Attack(22, kRemembered, Test::Idle),
-              Attack(23, kRemembered, Test::Idle),
-            Else(),
-              Remember(kNextTarget),
-              Next(0.1f),
-              If(Not(Exists(kRemembered))), Stop(), EndIf(),
-            EndIf(),
-        }},
+        kEngage<0.9f, Test::Idle, 22, 23>,
     },
 };
 
@@ -210,16 +216,7 @@ constexpr TriggerProgram kTrigger5{
             EndIf(),
         }},
         kWatch<1.0f, kSquad27Empty>,
-        {"EngageThink", {
-            Next(0.5f),
-            If(kTargetHasMembers),
-              Attack(26, kRemembered),
-            Else(),
-              Remember(kNextTarget),
-              Next(0.1f),
-              If(Not(Exists(kRemembered))), Stop(), EndIf(),
-            EndIf(),
-        }},
+        kEngage<0.5f, Test::None, 26>,
     },
 };
 
@@ -243,18 +240,7 @@ constexpr TriggerProgram kTrigger7{
               Stop(),
             EndIf(),
         }},
-        {"EngageThink", {
-            Next(1.0f),
-            If(kTargetHasMembers),
-              Attack(24, kRemembered, Test::Idle),
-              Attack(25, kRemembered, Test::Idle),
-              Attack(17, kRemembered, Test::Idle),
-            Else(),
-              Remember(kNextTarget),
-              Next(0.1f),
-              If(Not(Exists(kRemembered))), Stop(), EndIf(),
-            EndIf(),
-        }},
+        kEngage<1.0f, Test::Idle, 24, 25, 17>,
         {"WatchThink", {
             Next(0.08f),
             If(kSquad22Or23Empty), Next(0.01f), Install("chooser routine"), EndIf(),
