@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -51,8 +52,19 @@ struct Run {
   std::string errors;    // what the game wrote on stderr
 };
 
-// A game started by StartGame and not yet waited for.
+// A game started by StartGame and not yet waited for. One that a failed
+// assertion leaves behind is killed when its test ends, so it never competes
+// with the next test for the display and the processors.
 struct GameProcess {
+  GameProcess(pid_t p = -1) : pid(p) {}
+  GameProcess(GameProcess&& other) noexcept : pid(std::exchange(other.pid, -1)) {}
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+  ~GameProcess() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
   pid_t pid = -1;
 };
 
@@ -89,7 +101,7 @@ inline constexpr auto kEscapeInterval = std::chrono::milliseconds(500);
 // result. Once the game has started up it waits in its main menu, which
 // Escape leaves: Escape is pressed (through the X server) every half second
 // from then on, so a game that is not driven otherwise ends by itself.
-inline Run FinishGame(const GameFolder& folder, GameProcess game, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::seconds timeout = std::chrono::seconds(60)) {
   Run run;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto nextEscape = std::chrono::steady_clock::now();
@@ -110,10 +122,16 @@ inline Run FinishGame(const GameFolder& folder, GameProcess game, std::chrono::s
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  game.pid = -1;
   if (ended) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.log = folder.Read("console.log");
   run.errors = folder.Read(kErrorsFile);
   return run;
+}
+
+inline Run FinishGame(const GameFolder& folder, GameProcess&& game,
+                      std::chrono::seconds timeout = std::chrono::seconds(60)) {
+  return FinishGame(folder, game, timeout);
 }
 
 inline Run RunGame(const GameFolder& folder, const std::vector<std::string>& args = {},
