@@ -1,5 +1,7 @@
 #include "tools/interface/InterfaceContent.h"
 
+#include "tools/interface/OptionsContent.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -111,10 +113,14 @@ uint32_t Landscape(int x, int y, int tint) {
   return Rgb(int(92 - 40 * field) + furrow + tint / 2, int(86 - 30 * field) + furrow, int(42 - 12 * field));
 }
 
+}  // namespace
+
 Picture Background(int tint, const std::vector<Text>& lines) {
   return WithText(Painted(kScreenWidth, kScreenHeight, [tint](int x, int y) { return Landscape(x, y, tint); }),
                   lines);
 }
+
+namespace {
 
 uint32_t ButtonColour(int state, int x, int y) {
   const int edge = std::min(std::min(x, y), std::min(kButtonWidth - 1 - x, kButtonHeight - 1 - y));
@@ -375,9 +381,7 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/selection_back.bmp", Background(20, {{"Выбор кампании", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/credits_back.bmp", Background(-10, {{"Авторы", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/briefing_back.bmp", Background(10, {{"Брифинг", 36, true, 0xF0DCA0, 400, 40}}));
-  AddBmp(zip, "bitmaps/common/career_back.bmp", Background(-20, {{"Послужной список", 36, true, 0xF0DCA0, 400, 40}}));
-  AddBmp(zip, "bitmaps/common/victory_back.bmp", Background(30, {{"Победа!", 48, true, 0xF8E080, 400, 60}}));
-  AddBmp(zip, "bitmaps/common/lose_back.bmp", Background(-30, {{"Поражение", 48, true, 0xD8C0B0, 400, 60}}));
+  AddStatsAndCreditsContent(zip);
   AddBmp(zip, "bitmaps/common/ingame_panel.bmp", Panel(300, 300, {{"Меню", 28, true, 0x5A2A10, 150, 20}}));
   AddBmp(zip, "bitmaps/common/video_panel.bmp",
          OptionPanel("Изображение", {{"Детализация", 390}}));
@@ -387,7 +391,6 @@ void AddInterfaceContent(ZipWriter& zip) {
          OptionPanel("Игра", {{"Скорость игры", 230}, {"Чувствительность мыши", 310}, {"Прокрутка", 390}}));
   AddBmp(zip, "bitmaps/common/name.bmp", Panel(kNameWidth, kNameHeight, {{"Введите имя", 16, false, 0x3A2410, 300, 74}}));
   AddBmp(zip, "bitmaps/common/sidebar_1.bmp", Panel(800, 52, {}));
-  AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Panel(91, 548, {}));
   AddBmp(zip, "bitmaps/common/thumb.bmp", Painted(kThumbWidth, kScrollHeight, [](int x, int y) {
            const bool edge = x == 0 || y == 0 || x == kThumbWidth - 1 || y == kScrollHeight - 1;
            return edge ? Rgb(60, 36, 12) : Rgb(214, 168, 72 + y * 2);

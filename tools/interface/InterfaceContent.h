@@ -61,6 +61,8 @@ struct Text {
 };
 // Lines of text drawn over the picture, each with a dark shadow.
 Picture WithText(const Picture& picture, const std::vector<Text>& lines);
+// The menus' landscape at dusk (800 x 600), tinted, with lines over it.
+Picture Background(int tint, const std::vector<Text>& lines);
 // A panel of parchment with a dark frame.
 Picture Panel(int width, int height, const std::vector<Text>& lines);
 // The picture as a 24-bit BMP file of the archive.

@@ -97,4 +97,14 @@ class MenuDriver {
   unsigned long window_;
 };
 
+// The mouse 1:1 (msensitivity 0 in the folder's system.cfg), so that relative
+// pointer motions move the game's cursor by as many pixels.
+template <typename Folder>
+void UseOneToOneMouse(const Folder& game) {
+  std::string cfg = game.Read("system.cfg");
+  const std::string key = "msensitivity=1";
+  if (const size_t at = cfg.find(key); at != std::string::npos) cfg.replace(at, key.size(), "msensitivity=0");
+  game.Write("system.cfg", cfg);
+}
+
 }  // namespace e2e

@@ -18,12 +18,14 @@
 namespace {
 
 using namespace e2e;
+using test_support::GrabXWindow;
+using test_support::WaitUntil;
+using test_support::XPicture;
+namespace ui = tools::interface;
 
 TEST(MainMenu, TheDemoShowsItsMenusAndAClickedButtonLeadsToItsScreen) {
   e2e::GameFolder game("menus");
-  std::string cfg = game.Read("system.cfg");
-  cfg.replace(cfg.find("msensitivity=1"), std::string("msensitivity=1").size(), "msensitivity=0");
-  game.Write("system.cfg", cfg);
+  UseOneToOneMouse(game);
   e2e::GameProcess process = e2e::StartGame(game);
   unsigned long window = 0;
   const bool opened = WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; });

@@ -1,0 +1,131 @@
+// The options in the real game under Xvfb: the audio menu is opened from the
+// main menu by clicks, the thumb of the effects bar is dragged with the
+// mouse, the options and the game are left, and the next start finds the
+// volume stored in system.cfg and shows the bar where it was left.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "game_run.h"
+#include "menu_driver.h"
+
+namespace {
+
+using namespace e2e;
+using test_support::FindXWindow;
+
+// The demo's audio bars (tools/interface): 300 pixels from x 250, a thumb
+// of 16, the effects bar at y 230; ReadGameSettings gives the percentage
+// bars 0 to 100, so a position is 284 / 100 pixels.
+constexpr int kTrackLeft = 250, kThumbWidth = 16, kEffectsBarY = 230, kBarHeight = 24;
+constexpr double kPixelsPerPosition = (300.0 - kThumbWidth) / 100.0;
+
+// The thumb's left edge on the effects bar: the leftmost pixel of its
+// parchment-gold body on the bar's middle row (the cursor may cover its
+// right part).
+std::optional<int> ThumbLeft(const XPicture& screen) {
+  const int y = kEffectsBarY + kBarHeight / 2;
+  for (int x = kTrackLeft; x < kTrackLeft + 300 && x < screen.width; ++x) {
+    const uint32_t p = screen.At(x, y);
+    if ((p >> 16) == 214 && ((p >> 8) & 0xFF) == 168) return x - 1;  // after the thumb's dark edge
+  }
+  return std::nullopt;
+}
+
+int PositionAt(int thumbLeft) { return static_cast<int>((thumbLeft - kTrackLeft) / kPixelsPerPosition + 0.5); }
+
+// From the main menu to the audio menu, whose effects thumb then shows.
+std::optional<int> OpenAudioMenu(const MenuDriver& menus) {
+  if (!menus.WaitForButton("Настройки", ButtonAt(1)) || !menus.Click("Настройки", ButtonAt(1)) ||
+      !menus.WaitForButton("Звук", ButtonAt(1)) || !menus.Click("Звук", ButtonAt(1)))
+    return std::nullopt;
+  std::optional<int> left;
+  WaitUntil([&] { return (left = ThumbLeft(menus.Screen())).has_value(); });
+  return left;
+}
+
+// From the audio menu back to the options and the main menu (which writes
+// the settings), then out of the game. Clicks, not Escape: the first bar of
+// the audio menu has the focus, and a scroll bar passes on no Escape.
+bool LeaveByClicks(const MenuDriver& menus) {
+  const Point back{ui::kMenuButtonX, 460};
+  return menus.Click("Назад", back) && menus.WaitForButton("Изображение", ButtonAt(0)) &&
+         menus.Click("Назад", ButtonAt(3)) && menus.WaitForButton("Играть", ButtonAt(0)) &&
+         menus.Click("Выход", ButtonAt(3));
+}
+
+int StoredEffectsVolume(const e2e::GameFolder& game) {
+  const std::string cfg = game.Read("system.cfg");
+  const size_t at = cfg.find("effectsvolume=");
+  return at == std::string::npos ? -1 : std::atoi(cfg.c_str() + at + std::string("effectsvolume=").size());
+}
+
+// The game's window once its main menu shows; 0 when it does not in time.
+unsigned long MainMenuWindow() {
+  unsigned long window = 0;
+  if (!WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; })) return 0;
+  const MenuDriver menus(window);
+  const bool shown = WaitUntil([&] { return menus.ShowsButton("Выход", ButtonAt(3)); },
+                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); },
+                               std::chrono::seconds(60));
+  return shown ? window : 0;
+}
+
+TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
+  e2e::GameFolder game("options");
+  UseOneToOneMouse(game);
+
+  // First run: the effects bar starts full and is dragged to about half.
+  e2e::GameProcess first = e2e::StartGame(game);
+  const unsigned long window = MainMenuWindow();
+  ASSERT_NE(window, 0u) << "the main menu";
+  MenuDriver menus(window);
+  const std::optional<int> start = OpenAudioMenu(menus);
+  ASSERT_TRUE(start.has_value()) << "the audio menu with its effects bar";
+  EXPECT_EQ(PositionAt(*start), 100) << "the stored full volume";
+
+  const Point grip{*start + kThumbWidth / 2, kEffectsBarY + kBarHeight / 2};
+  ASSERT_TRUE(menus.MoveCursorTo({grip.x - 6, grip.y}));
+  ASSERT_TRUE(menus.MoveCursorTo(grip));
+  ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+  const int drag = -static_cast<int>(49 * kPixelsPerPosition);
+  std::optional<int> moved;
+  const bool followed = WaitUntil([&] {
+    moved = ThumbLeft(menus.Screen());
+    if (moved && *moved < *start - 100) return true;
+    if (std::system(("xdotool mousemove_relative -- " + std::to_string(drag / 4) + " 0").c_str()) != 0)
+      ADD_FAILURE() << "xdotool";
+    return false;
+  }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+  ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+  ASSERT_TRUE(followed) << "the thumb follows the drag";
+  moved = ThumbLeft(menus.Screen());
+  ASSERT_TRUE(moved.has_value());
+  const int position = PositionAt(*moved);
+  EXPECT_LT(position, 80);
+  EXPECT_GT(position, 2);
+
+  EXPECT_TRUE(LeaveByClicks(menus));
+  const e2e::Run run = e2e::FinishGame(game, first);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(e2e::InOrder(run.log, {".Shell initialized\n", "Cycle End\n"}));
+  const int stored = StoredEffectsVolume(game);
+  EXPECT_NEAR(stored, position, 1) << game.Read("system.cfg");
+
+  // Second run: the bar shows the stored volume.
+  e2e::GameProcess second = e2e::StartGame(game);
+  const unsigned long window2 = MainMenuWindow();
+  ASSERT_NE(window2, 0u) << "the main menu again";
+  MenuDriver again(window2);
+  const std::optional<int> shown = OpenAudioMenu(again);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_NEAR(PositionAt(*shown), stored, 1);
+  EXPECT_TRUE(LeaveByClicks(again));
+  const e2e::Run secondRun = e2e::FinishGame(game, second);
+  EXPECT_EQ(secondRun.exitCode, 0);
+  EXPECT_EQ(StoredEffectsVolume(game), stored) << "leaving the options again stores the same volume";
+}
+
+}  // namespace
