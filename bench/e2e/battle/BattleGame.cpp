@@ -5,10 +5,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstring>
-#include <map>
-#include <set>
 #include <vector>
 
 #include "game_run.h"
@@ -22,20 +19,13 @@
 #include "core/shell/Shell.h"
 #include "core/shell/ShellValues.h"
 #include "core/window/MainWindow.h"
-#include "maplib/ProgInfo.h"
 #include "platform/clock.h"
 #include "platform/library.h"
 #include "platform/random.h"
-#include "tools/archive/PakWriter.h"
-#include "tools/texture/TextureWriter.h"
+#include "tools/world/BattleWriter.h"
 #include "tools/world/MissionFileWriter.h"
-#include "tools/world/ModelWriter.h"
-#include "tools/world/MoveTreeWriter.h"
-#include "tools/world/ProgramObjects.h"
-#include "tools/world/TerrainWriter.h"
 #include "world/Camera.h"
 #include "world/Earth.h"
-#include "world/MapFile.h"
 #include "world/MapLibraryHost.h"
 
 namespace battle {
@@ -46,35 +36,35 @@ constexpr uint64_t kLongestTickNanos = static_cast<uint64_t>(kMaxFrameSeconds * 
 constexpr int32_t kYear = 1813, kNumber = 5;  // map18's library
 constexpr const char* kMission = "1813_5";
 constexpr const char* kLibrary = "maps/1813_5.dll";
-constexpr const char* kDataPak = "battle.pak";
-constexpr float kSavedGameTime = 10.0f;  // past every program's first pause
 constexpr float kPi = 3.14159265f;
 
-// The demo landscape: 100 cells of 40, a 4,000-unit square with hills and a river.
+// The demo landscape: 100 cells of 40, a 4,000-unit square with hills and a
+// river winding along y east of x 1,060; the battle is fought on the dry
+// land west of it, north against south.
 constexpr int32_t kCells = 100;
 constexpr float kCellSize = 40.0f;
-constexpr float kMapSize = kCells * kCellSize;
-constexpr int32_t kMoveTreeDepth = 8;
 
-// The squads stand in rows of five across y, 750 apart; the player's three
-// deep at x 1,000 to 1,800, the opponent's five deep at x 2,400 to 4,000
-// (less the edge), the two fronts within a volley's range (300) of a few
-// steps forward. A squad is a square of 7 x 7 soldiers 40 apart around its
-// place.
-constexpr int32_t kRowsAcross = 5;
-constexpr float kFirstY = 500.0f, kRowStep = 750.0f;
-constexpr float kPlayerX = 1000.0f, kOpponentX = 2400.0f, kColumnStep = 400.0f;
-constexpr int32_t kSquareSide = 7;
-constexpr float kSoldierStep = 40.0f;
+// Each side's 15 squads of 65 stand in blocks (9 across, 20 apart) in three
+// ranks of five, 250 apart; the fronts face each other 350 apart, a few
+// steps outside a volley's range (300).
+constexpr int32_t kSquadsPerRank = 5;
+constexpr float kFirstX = 180.0f, kFileStep = 190.0f, kRankStep = 250.0f;
+constexpr float kPlayerFrontY = 1850.0f, kOpponentFrontY = 2200.0f;
+// Scenery beside the field (trees by the river bank) and the master trigger.
+constexpr int32_t kTrees = 9;
+constexpr int32_t kMasterTriggerSquad = 30;
+constexpr float kTreeX = 1020.0f, kFirstTreeY = 1000.0f, kTreeStep = 250.0f;
 // The order that sends a squad at another (the target's number behind b).
 constexpr int32_t kAttackOrder = 128;
-// The camera over the middle of the two fronts.
-constexpr float kCameraX = 2100.0f, kCameraY = 1800.0f, kCameraHeight = 450.0f;
-
 // Interface targets and commands the mission loop sends before its frames.
 constexpr int32_t kRootTarget = 0;
 constexpr int32_t kShowCommand = 37;
 constexpr int32_t kKeepScreenCommand = 19;
+
+// The camera over the middle of the two fronts.
+constexpr float kCameraX = 560.0f, kCameraY = 2300.0f, kCameraHeight = 450.0f;
+
+static_assert(kSquads + 2 * kPlayerSquads * kSoldiersPerSquad + kTrees + 1 == kEntities);
 
 // The game's clock during the battle: a fixed step a pass, and a nanosecond
 // a reading so that no two readings are the same.
@@ -85,155 +75,35 @@ void MarkPhase(FramePhase phase) {
   if (FramePhaseHook != nullptr) FramePhaseHook(phase);
 }
 
-Matrix4 Placed(float x, float y, float angle) {
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[0] = std::cos(angle), m.m[1] = std::sin(angle);
-  m.m[4] = -std::sin(angle), m.m[5] = std::cos(angle);
-  m.m[12] = x, m.m[13] = y;
-  return m;
+tools::BattleSquad Squad(int32_t squad, const char* program, float x, float frontY, float facing) {
+  tools::BattleSquad s;
+  s.squad = squad;
+  s.program = program;
+  s.count = kSoldiersPerSquad;
+  s.x = x;
+  s.y = frontY;
+  s.facing = facing;
+  s.formation = tools::Formation::Block;
+  return s;
 }
 
-tools::ProgramEntity Soldier(const char* program, int32_t squad, float x, float y, float angle) {
-  tools::ProgramEntity e;
-  e.program = program;
-  auto place = [=](Entity& r) {
-    r.Group = static_cast<uint32_t>(squad);
-    r.Transform = Placed(x, y, angle);
-  };
-  e.before = place;
-  e.after = [=](Entity& r, const std::vector<uint32_t>&) {
-    place(r);
-    r.Points[0] = EntityPosition(r);
-  };
-  return e;
-}
-
-// The 40 controllers first (ids 0 to 39), then each squad's square.
-std::vector<tools::ProgramEntity> Armies() {
-  std::vector<tools::ProgramEntity> list;
-  for (int32_t g = 0; g < kSquads; ++g) {
-    tools::ProgramEntity e;
-    e.program = kSquadControllerProgram;
-    e.before = [g](Entity& r) { r.UnitClass = g; };
-    list.push_back(std::move(e));
+tools::BattleSpec Battle() {
+  tools::BattleSpec spec;
+  spec.library = kLibrary;
+  spec.terrain = tools::DemoLandscape(kCells, kCellSize);
+  spec.camera = tools::CameraAt(kCameraX, kCameraY, kCameraHeight);
+  for (int32_t k = 0; k < kPlayerSquads; ++k) {
+    const float x = kFirstX + kFileStep * static_cast<float>(k % kSquadsPerRank);
+    const float back = kRankStep * static_cast<float>(k / kSquadsPerRank);
+    spec.squads.push_back(Squad(k, "trooperf", x, kPlayerFrontY - back, 0.5f * kPi));
+    const int32_t opponent = kPlayerSquads + k;
+    spec.squads.push_back(
+        Squad(opponent, opponent % 2 == 0 ? "trooperus" : "egerus", x, kOpponentFrontY + back, -0.5f * kPi));
   }
-  for (int32_t g = 0; g < kSquads; ++g) {
-    const bool player = g < kPlayerSquads;
-    const int32_t k = player ? g : g - kPlayerSquads;
-    const float x = (player ? kPlayerX : kOpponentX) + kColumnStep * static_cast<float>(k / kRowsAcross);
-    const float y = kFirstY + kRowStep * static_cast<float>(k % kRowsAcross);
-    const char* program = player ? "trooperf" : (g % 2 == 0 ? "trooperus" : "egerus");
-    for (int32_t n = 0; n < kSoldiersPerSquad; ++n) {
-      const float dx = kSoldierStep * static_cast<float>(n % kSquareSide - kSquareSide / 2);
-      const float dy = kSoldierStep * static_cast<float>(n / kSquareSide - kSquareSide / 2);
-      list.push_back(Soldier(program, g, x + dx, y + dy, player ? 0.0f : kPi));
-    }
-  }
-  return list;
-}
-
-void MakeLandscape(Earth& earth) {
-  tools::MakeTerrain(earth, tools::DemoLandscape(kCells, kCellSize));
-  tools::SetDemoLayers(earth);
-}
-
-// Every model name the library's programs list, read from its program table.
-bool LibraryModels(std::set<std::string>& names, std::string& error) {
-  platform::LibraryHandle library = platform::OpenLibrary(kLibrary, &error);
-  if (library == nullptr) return false;
-  auto count = reinterpret_cast<NumProgsFunction>(platform::LibrarySymbol(library, "NumProgs"));
-  auto name = reinterpret_cast<GetNameFunction>(platform::LibrarySymbol(library, "GetName"));
-  auto row = reinterpret_cast<AiGetProgInfoFunction>(platform::LibrarySymbol(library, "aiGetProgInfo"));
-  if (count == nullptr || name == nullptr || row == nullptr) {
-    error = std::string(kLibrary) + " lacks its program table";
-    platform::CloseLibrary(library);
-    return false;
-  }
-  for (int32_t i = 0; i < count(); ++i) {
-    char program[kEntityNameSize] = {};
-    if (const char* n = name(static_cast<uint32_t>(i))) std::strncpy(program, n, sizeof program - 1);
-    const ProgInfo* info = row(program);
-    if (info == nullptr || info->models == nullptr) continue;
-    for (const char* const* m = info->models; *m != nullptr && **m != 0; ++m) names.insert(*m);
-  }
-  platform::CloseLibrary(library);
-  return true;
-}
-
-// The figure a model name is drawn with: riders for the horses, guns for the
-// guns, soldiers for everything else.
-tools::ModelSpec FigureFor(const std::string& name) {
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.find("horse") != std::string::npos) return tools::RiderModel();
-  if (lower.find("gun") != std::string::npos || lower.find("pushka") != std::string::npos) return tools::GunModel();
-  return tools::SoldierModel();
-}
-
-// A folder of the archive: its items and sub-folders by the parts of the
-// names ("a\b.mdl" is item b.mdl of folder a).
-struct PakFolder {
-  std::map<std::string, std::vector<uint8_t>> items;
-  std::map<std::string, PakFolder> folders;
-  void Add(const std::string& path, std::vector<uint8_t> bytes) {
-    const size_t cut = path.find('\\');
-    if (cut == std::string::npos) items[path] = std::move(bytes);
-    else folders[path.substr(0, cut)].Add(path.substr(cut + 1), std::move(bytes));
-  }
-  void Write(PakWriter& pak) const {
-    for (const auto& [name, bytes] : items) pak.AddItem(name, bytes.data(), bytes.size());
-    for (const auto& [name, folder] : folders) {
-      pak.BeginFolder(name);
-      folder.Write(pak);
-      pak.EndFolder();
-    }
-  }
-};
-
-// The mission's section: the terrain's layers and the figures' texture, and a
-// model for every name.
-bool WriteMissionData(const std::string& path, const std::set<std::string>& models, std::string& error) {
-  Earth earth;
-  MakeLandscape(earth);
-  PakFolder textures, figures;
-  for (int32_t k = 0; k < kTerrainLayers; ++k)
-    textures.Add(earth.LayerTextureNames[k], tools::WriteTexture(kTexture565, tools::TerrainAtlas(earth, k)));
-  textures.Add(tools::kFiguresTexture, tools::WriteTexture(kTexture565, tools::FiguresAtlas()));
-  for (const std::string& name : models) figures.Add(name, tools::WriteModel(FigureFor(name)));
-  PakWriter pak;
-  pak.BeginSection(kMission);
-  pak.BeginFolder("textures");
-  textures.Write(pak);
-  pak.EndFolder();
-  pak.BeginFolder("models");
-  figures.Write(pak);
-  pak.EndFolder();
-  if (!pak.Ok() || !pak.Write(path)) {
-    error = "cannot write " + path + ": " + pak.Error();
-    return false;
-  }
-  return true;
-}
-
-// The mission file, with the entities made and saved by the library's own
-// programs (the host's world is used and left empty).
-bool WriteMissionFile(const std::string& path, std::string& error) {
-  const auto objects = tools::MakeProgramObjects(kLibrary, kSavedGameTime, Armies(), error);
-  if (!objects) return false;
-  Earth earth;
-  MakeLandscape(earth);
-  tools::MissionFileWriter file;
-  file.Chunk(ChunkId::Mesh, tools::MeshBody(earth));
-  file.Chunk(ChunkId::Tiles, tools::TilesBody(earth));
-  file.Chunk(ChunkId::Objects, objects->body);
-  file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(kCameraX, kCameraY, kCameraHeight)));
-  file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(kMapSize, kMapSize, kMoveTreeDepth, tools::BlockedRects({})));
-  if (!file.Save(path)) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  for (int32_t k = 0; k < kTrees; ++k)
+    spec.props.push_back({"Tree", k % 2, kTreeX, kFirstTreeY + kTreeStep * static_cast<float>(k), 0.0f});
+  spec.triggers.push_back({"mtrigger", kMasterTriggerSquad, 60.0f, 60.0f});
+  return spec;
 }
 
 // The interface shows the game view and keeps the screen, as before the
@@ -277,22 +147,6 @@ bool BattleGame::Start(std::string& error) {
     folder_.reset();
     return false;
   }
-  std::set<std::string> models;
-  if (!LibraryModels(models, error) || !WriteMissionData((path / "data" / kDataPak).string(), models, error)) {
-    Stop();
-    return false;
-  }
-  std::string cfg = folder_->game.Read("system.cfg");
-  const std::string defpak = "defpak=data\\common.pak";
-  const size_t at = cfg.find(defpak);
-  if (at == std::string::npos) {
-    error = "system.cfg names no common.pak";
-    Stop();
-    return false;
-  }
-  cfg.replace(at, defpak.size(), defpak + ";data\\" + kDataPak);
-  folder_->game.Write("system.cfg", cfg);
-
   CommandLine.clear();
   TheShell = new Shell();
   ReadGameSettings();
@@ -309,7 +163,7 @@ bool BattleGame::Start(std::string& error) {
     Stop();
     return false;
   }
-  if (!WriteMissionFile((path / "maps" / (std::string(kMission) + ".map")).string(), error)) {
+  if (!tools::SaveBattle(Battle(), (path / "maps" / (std::string(kMission) + ".map")).string(), error)) {
     Stop();
     return false;
   }

@@ -1,15 +1,15 @@
 // A full battle played by the game itself for the frames-per-second
-// benchmark: a private copy of the demo installation, map18's library
-// (maps/1813_5.so) with a generated mission of its own programs, 40 squad
-// controllers and 1,960 line soldiers (40 squads of 49: 2,000 entities) on
-// the demo landscape, the data they draw (terrain layers, figures, a model for
-// every name the library's programs list), the game started as the game
-// program starts (the whole shell), the mission started by Game::StartMission
-// and the player's 15 squads sent against the opponent's. A pass is one pass
-// of the mission loop (clear, Game::RenderFrame, flip, Game::Tick, the
-// keyboard's camera, the messages) on the real render component; the game's
-// clock advances a fixed step a pass, so every run plays the same battle.
-// Main thread only; one battle a process.
+// benchmark: a private copy of the demo installation (its models and
+// textures), map18's library (maps/1813_5.so) with a battle of its own
+// written by the battle writer: the 40 squad controllers, 30 squads of 65
+// line soldiers (the player's 15 against the opponent's 15), nine trees and
+// the master trigger, 2,000 entities on the demo landscape; the game started
+// as the game program starts (the whole shell), the mission by
+// Game::StartMission, and the player's squads sent against the opponent's.
+// A pass is one pass of the mission loop (clear, Game::RenderFrame, flip,
+// Game::Tick, the keyboard's camera, the messages) on the real render
+// component; the game's clock advances a fixed step a pass, so every run
+// plays the same battle. Main thread only; one game a process.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,10 @@
 
 namespace battle {
 
-inline constexpr int32_t kSquads = 40;
-inline constexpr int32_t kSoldiersPerSquad = 49;
-inline constexpr int32_t kEntities = kSquads + kSquads * kSoldiersPerSquad;  // 2,000
-inline constexpr int32_t kPlayerSquads = 15;
+inline constexpr int32_t kSquads = 40;        // controllers, ids 0 to 39
+inline constexpr int32_t kPlayerSquads = 15;  // and as many of the opponent's
+inline constexpr int32_t kSoldiersPerSquad = 65;
+inline constexpr int32_t kEntities = 2000;
 // Real time of a pass as the game's clock counts it: 30 frames a second.
 inline constexpr uint64_t kPassNanos = 33'333'333;
 

@@ -4,7 +4,7 @@
 // a screen large enough for both (LP_NUM_THREADS sets llvmpipe's threads):
 //   cmake/with-xvfb 1920x1080x24 build/bench/e2e/battle/bench_battle
 // Each resolution plays the same battle from its start: the mission is
-// started anew, kWarmTicks ticks without frames bring the first volleys,
+// started anew, kWarmTicks ticks without frames bring the fronts closer,
 // kWarmPasses passes let the textures and shaders settle, then each
 // iteration is one timed pass of the mission loop (300, or --battle_passes).
 // The counters:
@@ -44,7 +44,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWarmTicks = 100;  // 0.4 s of game time: the first volleys
+constexpr int kWarmTicks = 100;  // 0.4 s of game time: the fronts close in
 constexpr int kWarmPasses = 20;
 constexpr int kDefaultPasses = 300;
 constexpr const char* kPassesFlag = "--battle_passes=";
