@@ -10,7 +10,9 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "tools/archive/ZipWriter.h"
+#include "tools/interface/FrameContent.h"
 #include "tools/interface/InterfaceContent.h"
+#include "tools/interface/SelectionContent.h"
 #include "tools/media/MediaWriter.h"
 #include "tools/sound/WavWriter.h"
 
@@ -151,6 +153,8 @@ bool WriteSounds(const std::string& folder, std::string& error) {
 bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
+  tools::interface::AddSelectionContent(zip);
+  tools::interface::AddFrameContent(zip);
   zip.AddFile("scripts/readme.txt", "name\tvalue\r\ncontent\tdemo\r\n");
   const fs::path path = fs::path(folder) / "graphics" / "interface.pak";
   std::error_code ec;
