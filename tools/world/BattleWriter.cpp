@@ -116,12 +116,37 @@ void AddSquad(ListMaker& maker, const BattleSquad& s) {
   }
 }
 
+// The records a squad makes: its members, each rider, each gun's crew and
+// team horse, each wagon's horse.
+int32_t RecordsOf(const BattleSquad& s) {
+  switch (s.kind) {
+    case SquadKind::Cavalry: return 2 * s.count;
+    case SquadKind::Artillery: return s.count * (2 + std::max(s.crewPerGun, 0));
+    case SquadKind::Wagons: return 2 * s.count;
+    default: return s.count;
+  }
+}
+
 bool CheckSquads(const BattleSpec& spec, std::string& error) {
+  int64_t records = kSquadCount + static_cast<int64_t>(spec.props.size() + spec.triggers.size());
   for (const BattleSquad& s : spec.squads) {
+    const std::string name = "squad " + std::to_string(s.squad) + " of " + s.program;
     if (s.squad < 0 || s.squad >= kFirstTriggerSquad || s.count < 1) {
-      error = "squad " + std::to_string(s.squad) + " of " + s.program + " must be 0 to 29 with members";
+      error = name + " must be 0 to 29 with members";
       return false;
     }
+    if ((s.kind == SquadKind::Cavalry && s.mount.empty()) ||
+        (s.kind == SquadKind::Artillery && s.crewPerGun > 0 && s.crew.empty())) {
+      error = name + " lacks the program of its " + (s.kind == SquadKind::Cavalry ? "horses" : "crew");
+      return false;
+    }
+    records += RecordsOf(s);
+  }
+  // Every record must fit the host's entity table, or the last would be refused.
+  if (records > kEntityTableSize) {
+    error = "the battle makes " + std::to_string(records) + " records, more than the host's " +
+            std::to_string(kEntityTableSize);
+    return false;
   }
   for (const BattleTrigger& t : spec.triggers) {
     if (!IsSquadNumber(t.squad)) {

@@ -102,7 +102,8 @@ std::vector<FormationPlace> FormationPlaces(Formation formation, int32_t count, 
 
 // The mission file of the battle; nullopt with the reason in error when the
 // terrain is refused, the library does not load or lacks a listed program,
-// or a squad is out of range. Uses the host's world like MakeProgramObjects.
+// a squad is out of range or lacks its horses' or crew's program, or the
+// battle has more records than the host's entity table holds. Uses the host's world like MakeProgramObjects.
 std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error);
 // The same written to path; false (no file made) on any failure.
 bool SaveBattle(const BattleSpec& spec, const std::string& path, std::string& error);

@@ -131,6 +131,13 @@ TEST_F(BattleWriterTest, ARefusedBattleSaysWhyAndWritesNothing) {
        "squad 2 of canon must be 0 to 29 with members"},
       {"a trigger outside the squads", [](tools::BattleSpec& s) { s.triggers[0].squad = 40; },
        "trigger mtrigger has no squad number"},
+      {"a rider without a horse", [](tools::BattleSpec& s) { s.squads[1].mount.clear(); },
+       "squad 1 of f7gusar lacks the program of its horses"},
+      {"a gun without a crew", [](tools::BattleSpec& s) { s.squads[2].crew.clear(); },
+       "squad 2 of canon lacks the program of its crew"},
+      // 40 + 5 + 6 + 5 + 6 + 2 + 2 = 66 records, and 1935 more foot soldiers.
+      {"more records than the host takes", [](tools::BattleSpec& s) { s.squads[0].count = 1940; },
+       "the battle makes 2001 records, more than the host's 2000"},
       {"no terrain", [](tools::BattleSpec& s) { s.terrain.cellsX = 0; }, "the terrain of 0 x 48 cells is refused"},
   };
   for (const Case& c : cases) {

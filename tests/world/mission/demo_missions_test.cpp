@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "LibraryMission.h"
+#include "maplib/squads/MasterTrigger.h"
 #include "tools/content/Missions.h"
 
 namespace tools::content {
@@ -60,6 +61,18 @@ TEST_P(DemoMissionsTest, TheBattleStartsAndTheSidesFight) {
   for (const tools::BattleSquad& s : spec->squads)
     EXPECT_GT(game().groupLists.Size(s.squad), 0) << "squad " << s.squad << " of " << s.program;
   ASSERT_EQ(game().groupLists.Size(kMissionSquads), 1) << "the master trigger";
+  // The master trigger counts what the battle holds of the opponent's: its
+  // squads, or in a mission about wagons the wagons to take (a count of 0:
+  // a mission that counts none).
+  int32_t squads = 0, wagons = 0;
+  for (const tools::BattleSquad& s : spec->squads) {
+    if (s.squad < kFirstOpponent) continue;
+    ++squads;
+    if (s.kind == tools::SquadKind::Wagons) wagons += s.count;
+  }
+  const Entity* master = ObjectById(Members(kMissionSquads).front());
+  const int32_t counted = maplib::master_trigger::OpponentSquadsLeft::Get(*master);
+  if (counted != 0) EXPECT_EQ(counted, wagons > 0 ? wagons : squads) << "the battle cannot be won as the library counts";
 
   // The player sends each squad he commands at the opponent's squad across from it.
   for (const tools::BattleSquad& s : spec->squads) {
