@@ -27,8 +27,11 @@
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxInterface/LoadingScreen.h"
 #include "VyxCode/PlayerProfile.h"
+#include "VyxCode/VyxInterface/FlagFace.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
+#include "VyxCode/VyxInterface/SelectionMenu.h"
+#include "VyxCode/VyxInterface/Briefing.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -80,6 +83,9 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  TheScreenMakers.selectionMenu = MakeSelectionMenu;
+  TheScreenMakers.briefing = MakeBriefing;
+  TheScreenMakers.flagFace = MakeFlagFace;
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
   TheProfile = new PlayerProfile();
