@@ -259,7 +259,7 @@ TEST(Map17SetUp, TheFormsAndTheFieldsTheyKeep) {
     EXPECT_EQ(+SpareByteA::Get(*t), c.clearsSpare ? 0 : 5);
     EXPECT_EQ(+SpareByteB::Get(*t), c.clearsSpare ? 0 : 6);
     EXPECT_EQ(t->Think != nullptr, c.thinks);
-    EXPECT_NEAR(t->NextThink, c.thinks ? w.host.gameTime + 0.1f : 1.0f, 1e-4f);
+    EXPECT_NEAR(+t->NextThink, c.thinks ? w.host.gameTime + 0.1f : 1.0f, 1e-4f);
     EXPECT_NE(t->Command, nullptr);
     EXPECT_EQ(TableOf(c.program)->Born.functions[0] != nullptr, std::string(c.program) == "trigger1")
         << "only trigger1's table has a Born row";

@@ -107,7 +107,7 @@ TEST(Map19Advance, RunsEveryTickWithoutAnOrderWhileSquad29IsNear) {
   w.sent.clear();
   for (int tick = 0; tick < 64; ++tick) {
     w.host.Tick(kTick);
-    EXPECT_LE(w.T(3)->NextThink, w.host.gameTime) << "no new think time: it runs again on the next tick";
+    EXPECT_LE(+w.T(3)->NextThink, w.host.gameTime) << "no new think time: it runs again on the next tick";
   }
   EXPECT_TRUE(w.Orders(w.laid[3], 29, 126).empty());
   w.MoveMember(29, 1, Off(kAt[3], 0, 81));
