@@ -67,6 +67,11 @@ bool OrderSquad(const Pass& r, const SquadRef& s, int32_t& g) {
   return false;
 }
 
+// An order sent: a tallied step counts it in the remembered word.
+void Count(const Pass& r, const Step& s) {
+  if (s.tallied) RememberedWord::Set(*r.self, RememberedWord::Get(*r.self) + 1);
+}
+
 bool Idle(const Entity& c) { return TargetSquad::Get(c) == -1 && AttackerSquad::Get(c) == -1; }
 
 bool Passes(Test test, const Entity* c) {
@@ -200,6 +205,7 @@ void Gather(Pass& r, const Step& s) {
     if (!passes) continue;
     const Vec3 point = running;  // the receiver copies it during the call
     SendCommand(r.self, c, kMoveCode, 0, reinterpret_cast<intptr_t>(&point));
+    Count(r, s);
   }
 }
 
@@ -210,6 +216,7 @@ void Attack(Pass& r, const Step& s) {
   if (!Passes(s.test, c)) return;
   const int32_t target = k;
   SendCommand(r.self, c, kAttackCode, 0, reinterpret_cast<intptr_t>(&target));
+  Count(r, s);
 }
 
 void AttackLowest(Pass& r, const Step& s) {
@@ -564,6 +571,7 @@ struct Linter {
   }
 
   void CheckStep(const trigger::Step& s, bool inScanBody) {
+    if (s.tallied && s.op != Op::Gather && s.op != Op::Attack) Problem("counts the orders of a step that is no move or attack order");
     switch (s.op) {
       case Op::If: CheckCondition(s.condition, inScanBody); return;
       case Op::Scan:

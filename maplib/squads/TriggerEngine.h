@@ -304,6 +304,7 @@ struct Step {
   EmptySquads empties = EmptySquads::Skip;
   PointSlot slot = PointSlot::Target;  // StorePoint
   MissionResult result = MissionResult::Lost;
+  bool tallied = false;           // Gather, Attack: each order given adds 1 to +433
 };
 
 // Blocks.
@@ -352,6 +353,13 @@ constexpr Step Free(SquadRef squad) { return Step{.op = Op::Free, .squad = squad
 constexpr Step Signal(SquadRef squad) { return Step{.op = Op::Signal, .squad = squad}; }
 // The trigger's own Command with a code and two nulls.
 constexpr Step SelfCommand(int32_t code) { return Step{.op = Op::SelfCommand, .value = code}; }
+// An order step that counts in the remembered word (+433) every order it
+// gives; a squad it passes over (no controller, no Command, test failed)
+// does not count.
+constexpr Step Tallied(Step orders) {
+  orders.tallied = true;
+  return orders;
+}
 
 // The trigger's own fields.
 constexpr Step Remember(SquadRef squad) { return Step{.op = Op::Remember, .squad = squad}; }

@@ -1,10 +1,12 @@
 // The program table of map15: its programs in table order with their loss
-// category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/GunTeam.h"
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -45,6 +47,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map15::kSquads,
     .masterTrigger = &missions::map15::kMasterTrigger,
+    .ownPrograms = &missions::map15::kTriggers.programs,
     .artillery = &missions::map15::kArtillery,
 };
 

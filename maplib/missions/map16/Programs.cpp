@@ -1,9 +1,11 @@
 // The program table of map16: its programs in table order with their loss
-// category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -47,6 +49,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map16::kSquads,
     .masterTrigger = &missions::map16::kMasterTrigger,
+    .ownPrograms = &missions::map16::kTriggers.programs,
     .artillery = &missions::map16::kArtillery,
 };
 

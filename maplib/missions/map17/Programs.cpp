@@ -1,8 +1,10 @@
 // The program table of map17: its programs in table order with their loss
-// category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -42,6 +44,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map17::kSquads,
     .masterTrigger = &missions::map17::kMasterTrigger,
+    .ownPrograms = &missions::map17::kTriggers.programs,
 };
 
 }  // namespace maplib

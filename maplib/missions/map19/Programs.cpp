@@ -1,9 +1,11 @@
 // The program table of map19: its programs in table order with their loss
-// category, points and reserved word. A row whose program is not built into
-// the library yet is left out of the table.
+// category, points and reserved word, its squad data (Squads.cpp) and its
+// triggers (Triggers.cpp). A row whose program is not built into the
+// library yet is left out of the table.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -49,6 +51,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map19::kSquads,
     .masterTrigger = &missions::map19::kMasterTrigger,
+    .ownPrograms = &missions::map19::kTriggers.programs,
     .artillery = &missions::map19::kArtillery,
 };
 

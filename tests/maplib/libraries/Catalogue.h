@@ -165,7 +165,11 @@ inline constexpr MissionPrograms kBuiltMissionPrograms[] = {
     {"map12", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7 trigger8 trigger9"},
     {"map13", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger7 trigger8 trigger9"},
     {"map14", "trigger1 trigger2 trigger3"},
+    {"map15", "trigger1 trigger2 trigger3"},
+    {"map16", "trigger1 trigger2 trigger3 trigger4"},
+    {"map17", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7"},
     {"map18", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7"},
+    {"map19", "trigger1 trigger2 trigger3"},
 };
 
 }  // namespace libraries_test

@@ -211,6 +211,18 @@ std::vector<Sent> TriggerWorld::Orders(uint32_t from, uint32_t to, int32_t code)
   return out;
 }
 
+void TriggerWorld::ExpectCalls(uint32_t from, uint32_t squad, size_t count, float every, const Vec3& at) const {
+  SCOPED_TRACE("move orders to squad " + std::to_string(squad));
+  const std::vector<Sent> moves = Orders(from, squad, maplib::trigger::kMoveCode);
+  ASSERT_EQ(moves.size(), count);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    ExpectPoint(moves[i].point, at);
+    if (i > 0) {
+      EXPECT_NEAR(moves[i].time - moves[i - 1].time, every, kTick);
+    }
+  }
+}
+
 int32_t TriggerWorld::ThinkIndex(const Entity& e) const {
   const HandlerTable* table = TableOf(e.ProgramName);
   if (table == nullptr || e.Think == nullptr) return -1;

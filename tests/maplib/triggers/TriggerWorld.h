@@ -107,6 +107,9 @@ class TriggerWorld {
   // The Commands sent from one entity (or any: kAnyone), to one, of a code, in order.
   static constexpr uint32_t kAnyone = 0xFFFFFFFFu;
   std::vector<Sent> Orders(uint32_t from, uint32_t to, int32_t code) const;
+  // Exactly `count` move orders from one entity to a squad's controller,
+  // `every` seconds apart (within a tick), each to the point `at`.
+  void ExpectCalls(uint32_t from, uint32_t squad, size_t count, float every, const Vec3& at) const;
   // The position of a routine of an entity's Think slot in its program's row, -1 none.
   int32_t ThinkIndex(const Entity& e) const;
   int32_t RoutineOf(const char* program, const char* routine) const;

@@ -127,6 +127,12 @@ constexpr TriggerProgram kMessages{.name = "messages", .setup = Setup::Armed, .c
     {"found is", {Scan(80.0f, {20, 21}), If(FoundIs(21)), SetFlag(1), Else(), SetFlag(2), EndIf(), EndScan()}},
 }};
 
+constexpr TriggerProgram kTallied{.name = "tallied", .setup = Setup::Armed, .think = {
+    {"moves", {Tallied(Gather(Test::Idle, Style::Always, kOwnPosition, {{20}, {21}, {22}}))}},
+    {"attack", {Tallied(Attack(20, 3, Test::Idle))}},
+    {"untallied", {Gather(Test::None, Style::Always, kOwnPosition, {{20}}), Attack(21, 3)}},
+}};
+
 constexpr TriggerProgram kLoadKeeps{.name = "load keeps", .first = "a", .think = {
     {"a", {Next(1.0f)}}, {"b", {Next(1.0f)}}}};
 constexpr TriggerProgram kLoadRestarts{.name = "load restarts", .first = "a", .loadInstalls = "a",
@@ -136,7 +142,7 @@ constexpr TriggerProgram kLoadRestarts{.name = "load restarts", .first = "a", .l
 const TriggerSet kEngineTriggers =
     MakeTriggerSet<kScanEvery, kScanOpposite, kScanSame, kMoveIdle, kMoveUntargeted, kMoveAnyway, kGatherAlways,
                    kGatherWhenOrdered, kFirstLive, kArmPoint, kArmTwoPoints, kArmPlain, kTimed, kBornForm, kKeeps,
-                   kNoCommand, kInert, kLeave, kLeaveAtEvery, kRefuse, kConditions, kPoints, kMessages, kLoadKeeps,
+                   kNoCommand, kInert, kLeave, kLeaveAtEvery, kRefuse, kConditions, kPoints, kMessages, kTallied, kLoadKeeps,
                    kLoadRestarts>("engine test");
 
 }  // namespace engine_test
@@ -149,7 +155,7 @@ constexpr MissionRow kRows[] = {
     {"scan every"}, {"scan opposite"}, {"scan same"}, {"move idle"}, {"move untargeted"}, {"move anyway"},
     {"gather always"}, {"gather when ordered"}, {"first live"}, {"arm point"}, {"arm two points"}, {"arm plain"},
     {"timed"}, {"born form"}, {"keeps"}, {"no command"}, {"inert"}, {"leave"}, {"leave at every"}, {"refuse"}, {"conditions"},
-    {"points"}, {"messages"}, {"load keeps"}, {"load restarts"},
+    {"points"}, {"messages"}, {"tallied"}, {"load keeps"}, {"load restarts"},
     {"GroupSign", LossCategory::NotCounted, 0, 0, missions::map18::kFlags},
 };
 
@@ -381,6 +387,44 @@ TEST(TriggerAttackOrder, OnTheLowestSquadSkipsOrStopsAtAnEmptyOne) {
       ASSERT_EQ(to20.size(), 2u);
       EXPECT_EQ(to20[0].squad, 2);
       EXPECT_EQ(to20[1].squad, 5);
+    }
+  }
+}
+
+TEST(TriggerOrders, ATalliedStepCountsTheOrdersItGivesInTheRememberedWord) {
+  struct Case {
+    const char* routine;
+    Controller state;   // of squad 21 (moves) or squad 20 (attack)
+    bool missing;       // that controller removed
+    int32_t counted;    // added to the remembered word
+  };
+  const Case cases[] = {
+      {"moves", Controller::Idle, false, 3},           {"moves", Controller::Chasing, false, 2},
+      {"moves", Controller::WithoutCommand, false, 2}, {"moves", Controller::Idle, true, 2},
+      {"attack", Controller::Idle, false, 1},          {"attack", Controller::Answering, false, 0},
+      {"attack", Controller::Idle, true, 0},           {"untallied", Controller::Idle, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.routine) + ", controller " + std::to_string(static_cast<int>(c.state)) +
+                 (c.missing ? ", missing" : ""));
+    TriggerWorld w;
+    Entity* t = w.Trigger("tallied", 31, kOrigin);
+    w.Member(3, Vec3(-5000, 0, 0));
+    const int32_t g = std::string(c.routine) == "attack" ? 20 : 21;
+    Entity* sign = w.Sign(g);
+    switch (c.state) {
+      case Controller::Idle: break;
+      case Controller::Chasing: gs::TargetSquad::Set(*sign, 3); break;
+      case Controller::Answering: gs::AttackerSquad::Set(*sign, 3); break;
+      case Controller::WithoutCommand: sign->Command = nullptr; break;
+    }
+    if (c.missing) w.host.Destroy(static_cast<uint32_t>(g));
+    RememberedWord::Set(*t, 40);
+    Call(t, c.routine);
+    EXPECT_EQ(RememberedWord::Get(*t), 40 + c.counted);
+    const size_t given = w.Orders(t->Id, TriggerWorld::kAnyone, 126).size() + w.Orders(t->Id, TriggerWorld::kAnyone, 127).size();
+    if (std::string(c.routine) != "untallied") {
+      EXPECT_EQ(given, static_cast<size_t>(c.counted));
     }
   }
 }

@@ -47,6 +47,9 @@ constexpr TriggerProgram kBlocks{.name = "blocks", .first = "a", .think = {
     {"f", {If(FlagIs(1)), Otherwise(), EndIf()}},
     {"g", {If(FoundIs(20)), EndIf(), Scan(80.0f, {20}), If(FoundIs(40)), EndIf(), EndScan()}}}};
 
+constexpr TriggerProgram kTallyNothing{.name = "tally nothing", .first = "a", .think = {
+    {"a", {Tallied(Free(20)), Tallied(Move(20, kOwnPosition, Test::Idle)), Tallied(Attack(20, 3))}}}};
+
 bool Mentions(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& line : lines) {
     if (line.find(text) != std::string::npos) return true;
@@ -70,7 +73,8 @@ TEST(TriggerLint, EveryTriggerDescriptionInTheTreeIsSound) {
     EXPECT_EQ(set->programs.programs.size(), set->descriptions.size()) << set->mission;
   }
   for (const char* mission : {"map01", "map02", "map03", "map04", "map05", "map06", "map07", "map08", "map09",
-                              "map10", "map11", "map12", "map13", "map14", "map18"}) {
+                              "map10", "map11", "map12", "map13", "map14", "map15", "map16", "map17", "map18",
+                              "map19"}) {
     EXPECT_NE(std::find(missions.begin(), missions.end(), mission), missions.end()) << mission;
   }
 }
@@ -93,6 +97,7 @@ TEST(TriggerLint, TellsEachKindOfFault) {
        {"placed in squad 41", "a move order names squad 40", "a scan lists squad -1", "searches below 41",
         "takes a point of squad 45", "a free order names squad 77", "spans squads 30 to 45", "spans squads 0 to 40",
         "lowest squad searches below 50", "takes a point of squad 42", "a point within no radius"}},
+      {&kTallyNothing, {"counts the orders of a step that is no move or attack order"}},
       {&kBlocks,
        {"routine \"a\" leaves a block open", "routine \"b\" has an Else out of place",
         "routine \"b\" has an EndIf out of place", "routine \"c\" has an EndIf out of place",
@@ -111,6 +116,7 @@ TEST(TriggerLint, TellsEachKindOfFault) {
     for (const std::string& line : problems) EXPECT_EQ(line.rfind(std::string("test ") + c.program->name + ": ", 0), 0u);
   }
   EXPECT_FALSE(Mentions(Lint("test", kSquads), "squad 39")) << "39 is a squad";
+  EXPECT_EQ(Lint("test", kTallyNothing).size(), 1u) << "move and attack orders may count: " << Joined(Lint("test", kTallyNothing));
 }
 
 TEST(TriggerLint, TriggerNamesAreUniqueInALibrary) {
