@@ -29,6 +29,12 @@
 #include "VyxCode/PlayerProfile.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
+#include "VyxCode/VyxInterface/SelectionMenu.h"
+#include "VyxCode/VyxInterface/Briefing.h"
+#include "VyxCode/VyxInterface/CareerStats.h"
+#include "VyxCode/VyxInterface/Credits.h"
+#include "VyxCode/VyxInterface/MissionStatsScreen.h"
+#include "VyxCode/VyxInterface/OptionMenus.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -80,6 +86,13 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  TheScreenMakers.selectionMenu = MakeSelectionMenu;
+  TheScreenMakers.briefing = MakeBriefing;
+  TheScreenMakers.audioMenu = MakeAudioMenu;
+  TheScreenMakers.gameplayMenu = MakeGameplayMenu;
+  TheScreenMakers.credits = MakeCredits;
+  TheScreenMakers.careerStats = MakeCareerStats;
+  TheScreenMakers.missionStats = MakeMissionStats;
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
   TheProfile = new PlayerProfile();

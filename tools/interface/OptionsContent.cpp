@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "tools/interface/InterfaceContent.h"
-#include "tools/picture/BmpWriter.h"
 
 namespace tools::interface {
 namespace {
@@ -54,11 +53,6 @@ Picture CareerBackground() {
   });
 }
 
-void AddBmpFile(ZipWriter& zip, const std::string& name, const Picture& picture) {
-  const std::vector<uint8_t> bytes = WriteBmp(picture, 24);
-  zip.AddFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 }  // namespace
 
 const std::vector<CreditsLine>& CreditsLines() {
@@ -99,10 +93,10 @@ Picture CreditsPicture() {
 }
 
 void AddStatsAndCreditsContent(ZipWriter& zip) {
-  AddBmpFile(zip, kCreditsPicturePath, CreditsPicture());
-  AddBmpFile(zip, "bitmaps/common/victory_back.bmp", StatsBackground(30, "Победа!", 0xF8E080, Rgb(150, 124, 60)));
-  AddBmpFile(zip, "bitmaps/common/lose_back.bmp", StatsBackground(-30, "Поражение", 0xD8C0B0, Rgb(120, 60, 50)));
-  AddBmpFile(zip, "bitmaps/common/career_back.bmp", CareerBackground());
+  AddBmp(zip, kCreditsPicturePath, CreditsPicture());
+  AddBmp(zip, "bitmaps/common/victory_back.bmp", StatsBackground(30, "Победа!", 0xF8E080, Rgb(150, 124, 60)));
+  AddBmp(zip, "bitmaps/common/lose_back.bmp", StatsBackground(-30, "Поражение", 0xD8C0B0, Rgb(120, 60, 50)));
+  AddBmp(zip, "bitmaps/common/career_back.bmp", CareerBackground());
 }
 
 }  // namespace tools::interface

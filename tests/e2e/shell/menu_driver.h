@@ -1,8 +1,8 @@
 // Drives the demo's menus in the real game as a player does: the game's own
 // cursor is found on the screen and moved with relative motions of the
-// pointer (1:1 with msensitivity 0), a button is pressed until it shows its
-// pressed picture and then released. Buttons are compared with the pictures
-// the demo's writer makes for them.
+// pointer (1:1, msensitivity 0), a button is pressed until it shows its
+// pressed picture and then released. Pictures on the screen are compared
+// with the ones the demo's writers make.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,8 +17,9 @@
 #include "tests/support/XWindows.h"
 #include "tools/interface/InterfaceContent.h"
 
-namespace e2e_menus {
+namespace e2e {
 
+using test_support::FindXWindow;
 using test_support::GrabXWindow;
 using test_support::WaitUntil;
 using test_support::XPicture;
@@ -64,8 +65,9 @@ class MenuDriver {
       if ((state < 0 || s == state) && Shows(screen, ui::ButtonPicture(label, s), place.x, place.y)) return true;
     return false;
   }
-  bool WaitForButton(const std::string& label, Point place, int state = -1) const {
-    return WaitUntil([&] { return ShowsButton(label, place, state); });
+  bool WaitForButton(const std::string& label, Point place, int state = -1,
+                     std::chrono::milliseconds limit = test_support::kDeadline) const {
+    return WaitUntil([&] { return ShowsButton(label, place, state); }, limit);
   }
 
   // Moves the game's cursor onto the point, looking at it after each motion.
@@ -84,11 +86,11 @@ class MenuDriver {
   // Moves onto the labelled button at place (a button takes the mouse once
   // the mouse moved over it), presses it until it shows pressed, then
   // releases it.
-  bool Click(const std::string& label, Point place) const {
+  bool Click(const std::string& label, Point place, std::chrono::milliseconds limit = test_support::kDeadline) const {
     const Point inside{place.x + ui::kMenuButtonWidth - 30, place.y + ui::kMenuButtonHeight / 2};
     const Point near{inside.x - 12, inside.y};
     if (!MoveCursorTo(near) || !MoveCursorTo(inside) || std::system("xdotool mousedown 1") != 0) return false;
-    const bool pressed = WaitForButton(label, place, 2);
+    const bool pressed = WaitForButton(label, place, 2, limit);
     return std::system("xdotool mouseup 1") == 0 && pressed;
   }
 
@@ -106,4 +108,4 @@ void UseOneToOneMouse(const Folder& game) {
   game.Write("system.cfg", cfg);
 }
 
-}  // namespace e2e_menus
+}  // namespace e2e
