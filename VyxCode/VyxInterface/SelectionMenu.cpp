@@ -110,6 +110,8 @@ void ReadButtons(SelectionMenu& menu, const TxtFile& table, unsigned r, int32_t 
     button->SetFocusSound(kSelectionFocusSound);
     button->SetPushSound(kSelectionPushSound);
     button->message = BitmapCache::Find(carry.message);
+    if (!button->message && !carry.message.empty())
+      LogPrintf("Selection menu: button %s: picture %s is not loaded\n", name, carry.message.c_str());
     button->messageX = carry.messageX;
     button->messageY = carry.messageY;
     menu.AddChild(button);
@@ -149,6 +151,8 @@ void SelectionMenu::Load(const char* name) {
       LogPrintf("Selection menu: scripts/%s.txt row %u asks for %d buttons, %d made\n", name, r, count, kMaxHotAreas);
       count = kMaxHotAreas;
     }
+    if (!BitmapCache::Find(area.picture))
+      LogPrintf("Selection menu: row %u: picture %s is not loaded\n", r, area.picture.c_str());
     ReadButtons(*this, table, r, static_cast<int32_t>(areas_.size()), count, carry);
     areas_.push_back(std::move(area));
     if (areas_.size() == kAreasShownAtOnce) currentArea_ = 0;

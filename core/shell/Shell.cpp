@@ -27,6 +27,7 @@
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxInterface/LoadingScreen.h"
 #include "VyxCode/PlayerProfile.h"
+#include "VyxCode/VyxInterface/FlagFace.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
 #include "VyxCode/VyxInterface/SelectionMenu.h"
@@ -88,6 +89,7 @@ Shell::Shell() {
   FindCdVolume();
   TheScreenMakers.selectionMenu = MakeSelectionMenu;
   TheScreenMakers.briefing = MakeBriefing;
+  TheScreenMakers.flagFace = MakeFlagFace;
   TheScreenMakers.audioMenu = MakeAudioMenu;
   TheScreenMakers.gameplayMenu = MakeGameplayMenu;
   TheScreenMakers.credits = MakeCredits;

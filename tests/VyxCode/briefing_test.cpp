@@ -12,6 +12,7 @@
 #include "core/services/Clock.h"
 #include "platform/clock.h"
 #include "tests/support/LogCapture.h"
+#include "tools/interface/SelectionContent.h"
 
 namespace {
 
@@ -206,6 +207,35 @@ TEST_F(BriefingTest, AMissionsFolderIsPreloadedOnceAndAMissingOneLeavesNoText) {
   b->DrawScrolledText();
   ASSERT_EQ(Blits().size(), 1u);
   EXPECT_EQ(Blits()[0].source, b->ObjectivePicture()->Surface());
+}
+
+TEST_F(BriefingTest, EveryDemoMissionHasItsBriefingInCodePage1251) {
+  ZipWriter zip;
+  tools::interface::AddBriefings(zip);
+  std::filesystem::create_directories(folder + "/graphics");
+  std::string error;
+  ASSERT_TRUE(zip.Write(folder + "/graphics/selection.pak", &error)) << error;
+  CloseAllResources();
+  InitResourcePaks((folder + "/graphics").c_str());
+  const std::unique_ptr<Briefing> b = Make();
+  for (const tools::interface::DemoMission& m : tools::interface::DemoMissions()) {
+    const std::string mission = std::to_string(m.year) + "_" + std::to_string(m.number);
+    for (const char* file : {kBriefingTextFile, kBriefingObjectiveFile}) {
+      const std::string path = BriefingPath(m.year, m.number, file);
+      MemFile* bytes = OpenResource(path.c_str(), kResourceLooseFirst);
+      BitmapFile image;
+      EXPECT_TRUE(image.ReadMemory(bytes->data, bytes->size)) << path;
+      CloseResource(path.c_str());
+      if (file == kBriefingTextFile) {
+        EXPECT_EQ(image.Width(), b->textWidth) << path;
+        EXPECT_GT(image.Height(), 150) << path << ": a heading and a few lines";
+      }
+    }
+    // Russian capitals are 0xC0 to 0xDF in code page 1251 (and lead bytes in UTF-8).
+    const auto initial = static_cast<unsigned char>(m.town[0]);
+    EXPECT_TRUE(initial >= 0xC0 && initial <= 0xDF) << mission << ": " << int(initial);
+    EXPECT_NE(static_cast<unsigned char>(m.town[1]), 0xD0) << mission << ": not UTF-8";
+  }
 }
 
 }  // namespace

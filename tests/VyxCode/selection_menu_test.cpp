@@ -180,6 +180,7 @@ TEST_F(SelectionMenuTest, GroupsCountTheirButtonsAndAnswerZeroPastTheEnd) {
 
 TEST_F(SelectionMenuTest, MissingCellsCarryTheButtonBeforeAndMessagePlacesResetPerRow) {
   CachePictures("m", 2, 50, 20);  // bitmaps/test/m0.bmp, m1.bmp
+  GameLogCapture log;
   const std::vector<std::string> header = {"bitmap", "bitmap_x", "bitmap_y", "hot_area_num", "area1_mission",
                                            "area1_message", "area1_message_x", "area1_message_y", "area2_left"};
   SelectionMenu& m = Build({header,
@@ -198,6 +199,9 @@ TEST_F(SelectionMenuTest, MissingCellsCarryTheButtonBeforeAndMessagePlacesResetP
       {"sm_c03_a01", 0, 0, 0, 0, "bitmaps/test/m1.bmp"},        // no underscore
       {"sm_c04_a01", 1805, 6, 0, 0, nullptr},                   // a picture that is not cached
   };
+  EXPECT_TRUE(GameLogCapture::Has("sm_c04_a01: picture bitmaps/test/nothing.bmp is not loaded"))
+      << GameLogCapture::All();
+  EXPECT_TRUE(GameLogCapture::Has("row 1: picture a.bmp is not loaded"));
   for (const auto& c : cases) {
     SMControl* b = Named(c.name);
     ASSERT_NE(b, nullptr) << c.name;

@@ -1,4 +1,5 @@
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/Missions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "tools/archive/ZipWriter.h"
+#include "tools/interface/FrameContent.h"
 #include "tools/interface/InterfaceContent.h"
 #include "tools/interface/OptionsContent.h"
 #include "tools/interface/SelectionContent.h"
@@ -153,6 +155,7 @@ bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
   tools::interface::AddSelectionContent(zip);
+  tools::interface::AddFrameContent(zip);
   tools::interface::AddStatsAndCreditsContent(zip);
   zip.AddFile("scripts/readme.txt", "name\tvalue\r\ncontent\tdemo\r\n");
   const fs::path path = fs::path(folder) / "graphics" / "interface.pak";
@@ -219,7 +222,8 @@ bool BuildDemo(const std::string& folder, std::string& error) {
   fs::create_directories(folder, ec);
   return WriteSystemConfig(folder, error) && WriteInstallationKey(folder, error) &&
          WriteConsoleScripts(folder, error) && WriteSounds(folder, error) && WriteGraphicsArchive(folder, error) &&
-         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error);
+         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error) &&
+         WriteMissionMaps(folder, error);
 }
 
 }  // namespace tools::content

@@ -385,20 +385,25 @@ Picture BriefingObjective(const DemoMission& m) {
   });
 }
 
-void AddSelectionContent(ZipWriter& zip) {
-  zip.AddFolder("bitmaps/selection/");
+void AddBriefings(ZipWriter& zip) {
   zip.AddFolder("briefing/");
-  zip.AddFile("scripts/interface/selectionmenu.txt", SelectionScript());
-  const std::vector<DemoMission>& missions = DemoMissions();
-  for (size_t area = 0; area < missions.size(); ++area) {
-    const DemoMission& m = missions[area];
-    AddBmp(zip, AreaPicture(area), AreaMap(area));
-    AddBmp(zip, MessagePicture(m), MissionMessage(m));
+  for (const DemoMission& m : DemoMissions()) {
     const std::string folder = "briefing/" + MissionCell(m) + "/";
     zip.AddFolder(folder);
     AddBmp(zip, folder + "text.bmp", BriefingText(m));
     AddBmp(zip, folder + "objective.bmp", BriefingObjective(m));
   }
+}
+
+void AddSelectionContent(ZipWriter& zip) {
+  zip.AddFolder("bitmaps/selection/");
+  zip.AddFile("scripts/interface/selectionmenu.txt", SelectionScript());
+  const std::vector<DemoMission>& missions = DemoMissions();
+  for (size_t area = 0; area < missions.size(); ++area) {
+    AddBmp(zip, AreaPicture(area), AreaMap(area));
+    AddBmp(zip, MessagePicture(missions[area]), MissionMessage(missions[area]));
+  }
+  AddBriefings(zip);
 }
 
 }  // namespace tools::interface

@@ -64,5 +64,7 @@ Picture BriefingObjective(const DemoMission& mission);
 // Adds the selection script, the areas' maps, the messages and every
 // mission's briefing folder to the archive.
 void AddSelectionContent(ZipWriter& zip);
+// Only the briefing folders, briefing/<year>_<number>/.
+void AddBriefings(ZipWriter& zip);
 
 }  // namespace tools::interface

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -41,6 +42,7 @@ namespace battle {
 
 namespace {
 
+constexpr uint64_t kLongestTickNanos = static_cast<uint64_t>(kMaxFrameSeconds * 1e9);
 constexpr int32_t kYear = 1813, kNumber = 5;  // map18's library
 constexpr const char* kMission = "1813_5";
 constexpr const char* kLibrary = "maps/1813_5.dll";
@@ -55,17 +57,19 @@ constexpr float kMapSize = kCells * kCellSize;
 constexpr int32_t kMoveTreeDepth = 8;
 
 // The squads stand in rows of five across y, 750 apart; the player's three
-// rows deep at x 700 to 1,500, the opponent's five deep at x 2,300 to 3,700.
-// A squad is a square of 7 x 7 soldiers 40 apart around its place.
+// deep at x 1,000 to 1,800, the opponent's five deep at x 2,400 to 4,000
+// (less the edge), the two fronts within a volley's range (300) of a few
+// steps forward. A squad is a square of 7 x 7 soldiers 40 apart around its
+// place.
 constexpr int32_t kRowsAcross = 5;
 constexpr float kFirstY = 500.0f, kRowStep = 750.0f;
-constexpr float kPlayerX = 700.0f, kOpponentX = 2300.0f, kColumnStep = 400.0f;
+constexpr float kPlayerX = 1000.0f, kOpponentX = 2400.0f, kColumnStep = 400.0f;
 constexpr int32_t kSquareSide = 7;
 constexpr float kSoldierStep = 40.0f;
 // The order that sends a squad at another (the target's number behind b).
 constexpr int32_t kAttackOrder = 128;
-// The camera over the player's front rows, looking at the opponent across.
-constexpr float kCameraX = 1700.0f, kCameraY = 1800.0f, kCameraHeight = 450.0f;
+// The camera over the middle of the two fronts.
+constexpr float kCameraX = 2100.0f, kCameraY = 1800.0f, kCameraHeight = 450.0f;
 
 // Interface targets and commands the mission loop sends before its frames.
 constexpr int32_t kRootTarget = 0;
@@ -371,11 +375,20 @@ void BattleGame::Pass() {
   gfxClearBuffer(0);
   CurrentGame->RenderFrame(1);
   MarkPhase(FramePhase::Render);
+  const auto flip = std::chrono::steady_clock::now();
   gfxFlip();
+  presentSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - flip).count();
   if (CurrentGame->paused == 0) CurrentGame->Tick();
   MarkPhase(FramePhase::Done);
   Camera::KeyboardControl(FrameTime);
   PumpMessages();
+}
+
+void BattleGame::Advance(int32_t ticks) {
+  for (int32_t k = 0; k < ticks && Exit == 0; ++k) {
+    gNow += kLongestTickNanos;
+    CurrentGame->Tick();
+  }
 }
 
 void BattleGame::TerrainPass() {

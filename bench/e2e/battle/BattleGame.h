@@ -50,10 +50,15 @@ class BattleGame {
 
   // One pass of the mission loop.
   void Pass();
+  // The battle played on for that many ticks of the longest real time a
+  // tick counts, without frames: the way to the fighting.
+  void Advance(int32_t ticks);
   // The peer: the same view with the terrain alone, drawn through the same
   // deferred lists and flipped; nothing moves.
   void TerrainPass();
 
+  // The time the passes spent in the flip so far.
+  double PresentSeconds() const { return presentSeconds_; }
   // What the render component has drawn so far.
   RenderStatistics Statistics() const;
   // Entities in the world now.
@@ -65,6 +70,7 @@ class BattleGame {
   void* render_ = nullptr;  // the game's render.so, looked at again for its statistics
   RenderStatisticsFunction statistics_ = nullptr;
   bool started_ = false;
+  double presentSeconds_ = 0;
 };
 
 }  // namespace battle

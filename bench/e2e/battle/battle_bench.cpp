@@ -3,28 +3,31 @@
 // (OpenGL through Mesa's llvmpipe), at 1024 x 768 and 1920 x 1080. Run it on
 // a screen large enough for both (LP_NUM_THREADS sets llvmpipe's threads):
 //   cmake/with-xvfb 1920x1080x24 build/bench/e2e/battle/bench_battle
-// Each iteration is one pass of the mission loop, its time the pass's own.
+// Each resolution plays the same battle from its start: the mission is
+// started anew, kWarmTicks ticks without frames bring the first volleys,
+// kWarmPasses passes let the textures and shaders settle, then each
+// iteration is one timed pass of the mission loop (300, or --battle_passes).
 // The counters:
 //   fps               passes a second
 //   triangles         triangles a frame, from the render component's own count
 //   draw_calls        draw calls a frame
 //   host_share        the share of the pass in the entities' think and update
 //   lists_share       in filling the deferred lists (terrain, entities, particles)
-//   render_share      in the render (the clear, the lists and the console drawn, the flip)
+//   render_share      in the render: the clear, the lists and the console
+//                     drawn, and the flip, where llvmpipe finishes the frame
+//   present_share     the flip alone (a part of render_share)
 //   interface_share   in the messages and the interface over the view
 //   world_share       in the rest of the tick (sounds, terrain, detection, water)
 //   other_share       in the keyboard's camera and the window's messages
 //   per_peer          the pass's time over that of its peer run beside it: a
 //                     frame of the same view with the terrain alone through
-//                     the same lists and flip. It says how many terrain-only
-//                     frames the battle's units and simulation cost on top:
-//                     1 would mean they cost nothing.
-//   entities          in the world at the end
-// Each resolution plays the same battle from its start: the mission is
-// started anew, then kWarmPasses passes let the textures, the shaders and
-// the first orders settle before the timed passes (300, or --battle_passes). The program ends with 1 when
-// the battle cannot start or a resolution is refused, so that its short run
-// in the test suite can fail.
+//                     the same lists and flip (peer_triangles a frame). It
+//                     says what the battle's units and simulation cost on top
+//                     of the ground they stand on: 1 would mean nothing.
+//   entities_before   in the world when the timing starts
+//   entities_after    and when it ends (the dead are gone)
+// The program ends with 1 when the battle cannot start, a resolution is
+// refused or nothing is drawn, so that its brief run in the test suite can fail.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -41,6 +44,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kWarmTicks = 100;  // 0.4 s of game time: the first volleys
 constexpr int kWarmPasses = 20;
 constexpr int kDefaultPasses = 300;
 constexpr const char* kPassesFlag = "--battle_passes=";
@@ -63,15 +67,30 @@ void OnPhase(FramePhase phase) {
   Phases.since = now;
 }
 
-double Seconds(void (battle::BattleGame::*pass)()) {
+// What the render drew in some passes.
+struct Drawn {
+  uint64_t frames = 0, triangles = 0, drawCalls = 0;
+  void Add(const RenderStatistics& before, const RenderStatistics& after) {
+    frames += after.frames - before.frames;
+    triangles += after.triangles - before.triangles;
+    drawCalls += after.drawCalls - before.drawCalls;
+  }
+  double PerFrame(uint64_t count) const { return frames ? static_cast<double>(count) / static_cast<double>(frames) : 0; }
+};
+
+// The seconds of one call of a pass, and what it drew.
+double Timed(void (battle::BattleGame::*pass)(), Drawn& drawn) {
+  const RenderStatistics before = TheBattle->Statistics();
   const Clock::time_point start = Clock::now();
   (TheBattle->*pass)();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  drawn.Add(before, TheBattle->Statistics());
+  return seconds;
 }
 
-void Fail(benchmark::State& state, const char* why) {
+void Fail(benchmark::State& state, const std::string& why) {
   Failed = true;
-  state.SkipWithError(why);
+  state.SkipWithError(why.c_str());
 }
 
 void BM_BattleFrame(benchmark::State& state) {
@@ -79,45 +98,36 @@ void BM_BattleFrame(benchmark::State& state) {
   if (TheBattle == nullptr) return Fail(state, "the battle did not start");
   if (!TheBattle->SetResolution(width, height)) return Fail(state, "the render refused the resolution");
   std::string error;
-  if (!TheBattle->BeginBattle(error)) {
-    static std::string why;
-    why = error;
-    return Fail(state, why.c_str());
-  }
+  if (!TheBattle->BeginBattle(error)) return Fail(state, error);
   if (TheBattle->Entities() != battle::kEntities) return Fail(state, "the battle has not 2,000 entities");
+  TheBattle->Advance(kWarmTicks);
   for (int k = 0; k < kWarmPasses; ++k) TheBattle->Pass();
+  const int32_t entitiesBefore = TheBattle->Entities();
 
   Phases = PhaseTimes{};
-  const RenderStatistics before = TheBattle->Statistics();
+  const double presentBefore = TheBattle->PresentSeconds();
+  Drawn battle, terrain;
   double passes = 0, peers = 0;
-  uint64_t peerFrames = 0, peerTriangles = 0, peerCalls = 0;
   for (auto _ : state) {
     FramePhaseHook = OnPhase;
     Phases.since = Clock::now();
-    const double pass = Seconds(&battle::BattleGame::Pass);
+    const double pass = Timed(&battle::BattleGame::Pass, battle);
     OnPhase(FramePhase::Done);
     FramePhaseHook = nullptr;
     state.SetIterationTime(pass);
     passes += pass;
-    const RenderStatistics beforePeer = TheBattle->Statistics();
-    peers += Seconds(&battle::BattleGame::TerrainPass);
-    const RenderStatistics afterPeer = TheBattle->Statistics();
-    peerFrames += afterPeer.frames - beforePeer.frames;
-    peerTriangles += afterPeer.triangles - beforePeer.triangles;
-    peerCalls += afterPeer.drawCalls - beforePeer.drawCalls;
+    peers += Timed(&battle::BattleGame::TerrainPass, terrain);
   }
-  const RenderStatistics after = TheBattle->Statistics();
-  const int32_t entities = TheBattle->Entities();
+  const double present = TheBattle->PresentSeconds() - presentBefore;
+  const int32_t entitiesAfter = TheBattle->Entities();
   TheBattle->EndBattle();
-  const double frames = static_cast<double>(after.frames - before.frames - peerFrames);
-  if (frames <= 0 || passes <= 0) return Fail(state, "no frame was presented");
-  const double triangles = static_cast<double>(after.triangles - before.triangles - peerTriangles) / frames;
-  if (triangles <= 0) return Fail(state, "the frames drew no triangles");
+  if (battle.frames == 0 || passes <= 0) return Fail(state, "no frame was presented");
+  if (battle.triangles == 0) return Fail(state, "the frames drew no triangles");
 
   state.counters["fps"] = static_cast<double>(state.iterations()) / passes;
-  state.counters["triangles"] = triangles;
-  state.counters["draw_calls"] = static_cast<double>(after.drawCalls - before.drawCalls - peerCalls) / frames;
-  state.counters["peer_triangles"] = peerFrames ? static_cast<double>(peerTriangles) / static_cast<double>(peerFrames) : 0;
+  state.counters["triangles"] = battle.PerFrame(battle.triangles);
+  state.counters["draw_calls"] = battle.PerFrame(battle.drawCalls);
+  state.counters["peer_triangles"] = terrain.PerFrame(terrain.triangles);
   const struct {
     const char* name;
     FramePhase phase;
@@ -125,8 +135,10 @@ void BM_BattleFrame(benchmark::State& state) {
                 {"render_share", FramePhase::Render}, {"interface_share", FramePhase::Interface},
                 {"world_share", FramePhase::World}, {"other_share", FramePhase::Done}};
   for (const auto& s : shares) state.counters[s.name] = Phases.seconds[static_cast<int>(s.phase)] / passes;
+  state.counters["present_share"] = present / passes;
   state.counters["per_peer"] = peers > 0 ? passes / peers : 0;
-  state.counters["entities"] = entities;
+  state.counters["entities_before"] = entitiesBefore;
+  state.counters["entities_after"] = entitiesAfter;
 }
 
 }  // namespace

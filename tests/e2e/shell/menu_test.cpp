@@ -18,6 +18,10 @@
 namespace {
 
 using namespace e2e;
+using test_support::GrabXWindow;
+using test_support::WaitUntil;
+using test_support::XPicture;
+namespace ui = tools::interface;
 
 TEST(MainMenu, TheDemoShowsItsMenusAndAClickedButtonLeadsToItsScreen) {
   e2e::GameFolder game("menus");

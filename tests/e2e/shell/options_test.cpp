@@ -14,6 +14,7 @@
 namespace {
 
 using namespace e2e;
+using test_support::FindXWindow;
 
 // The demo's audio bars (tools/interface): 300 pixels from x 250, a thumb
 // of 16, the effects bar at y 230; ReadGameSettings gives the percentage

@@ -1,21 +1,80 @@
-// A new player's road from the demo's main menu to a mission, by mouse
-// clicks under Xvfb: play, the name, a new campaign, the selection menu with
-// the first campaign map, the mission's button (its message shows while the
-// cursor is over it), the mission's briefing with its objective, and the
-// start of that mission, told by the game's log.
+// A new player's road from the demo's main menu to a mission and back, by
+// mouse clicks under Xvfb: play, the name, a new campaign, the selection
+// menu with the first campaign map, the mission's button (its message shows
+// while the cursor is over it), the mission's briefing with its objective,
+// the start of that mission, told by the game's log, and after it is won
+// the selection menu again with the next mission's map. The first mission
+// is a generated one of the test library (its trigger wins at once), so the
+// road does not depend on the demo's battles.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game_run.h"
 #include "menu_driver.h"
+#include "tests/world/mission/MissionFixture.h"
+#include "tools/archive/PakWriter.h"
 #include "tools/interface/SelectionContent.h"
+#include "tools/texture/TextureWriter.h"
+#include "tools/world/MoveTreeWriter.h"
+#include "tools/world/TerrainWriter.h"
 
 namespace {
 
 using namespace e2e;
+namespace tm = testmission;
 
 constexpr const char* kGameInitLine = "-=-=-=-=-=-=-=-=  Game Init  =-=-=-=-=-=-=-=-=-=-\n";
+constexpr const char* kFirstMission = "1805_2";
+constexpr float kWinAt = 1.0f;  // game seconds
+
+void MakeField(Earth& earth) {
+  tools::MakeTerrain(earth, tools::FlatTerrain(50, 40.0f, 0.0f));
+  tools::SetDemoLayers(earth);
+}
+
+// A flat field with only the trigger that wins the mission.
+std::string WonMissionMap() {
+  tools::ObjectsWriter objects(0.0f);
+  objects.Entity(tm::kTrigger, mission_test::TriggerState(40, 6, kWinAt), mission_test::TriggerHandlers());
+  Earth earth;
+  MakeField(earth);
+  tools::MissionFileWriter file;
+  file.Chunk(ChunkId::Mesh, tools::MeshBody(earth));
+  file.Chunk(ChunkId::Tiles, tools::TilesBody(earth));
+  file.Chunk(ChunkId::Objects, objects.Body());
+  file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(1000.0f, 1000.0f, 450.0f)));
+  file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(2000.0f, 2000.0f, 6, tools::BlockedRects({})));
+  const std::vector<uint8_t> data = file.Data();
+  return std::string(data.begin(), data.end());
+}
+
+// The field's terrain textures in an archive of the mission's own.
+bool WriteFieldTextures(const std::string& path) {
+  PakWriter pak;
+  pak.BeginSection(kFirstMission);
+  pak.BeginFolder("textures");
+  Earth earth;
+  MakeField(earth);
+  for (int32_t k = 0; k < kTerrainLayers; ++k) {
+    const std::vector<uint8_t> texture = tools::WriteTexture(kTexture565, tools::TerrainAtlas(earth, k));
+    pak.AddItem(earth.LayerTextureNames[k], texture.data(), texture.size());
+  }
+  pak.EndFolder();
+  return pak.Write(path);
+}
+
+void PrepareFirstMission(const GameFolder& game) {
+  fs::copy_file(TEST_MISSION_LIBRARY, game.path() / "maps" / (std::string(kFirstMission) + ".so"),
+                fs::copy_options::overwrite_existing);
+  game.Write(std::string("maps/") + kFirstMission + ".map", WonMissionMap());
+  ASSERT_TRUE(WriteFieldTextures((game.path() / "data" / "field.pak").string()));
+  std::string cfg = game.Read("system.cfg");
+  const std::string defpak = "defpak=data\\common.pak";
+  cfg.replace(cfg.find(defpak), defpak.size(), defpak + ";data\\field.pak");
+  game.Write("system.cfg", cfg);
+  UseOneToOneMouse(game);
+}
 
 // The part of the picture from column left on.
 tools::Picture From(const tools::Picture& picture, int left) {
@@ -27,12 +86,9 @@ tools::Picture From(const tools::Picture& picture, int left) {
 
 Point Centre(const ui::LayoutRect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-TEST(SelectionMenu, ANewPlayerPicksTheFirstMissionReadsItsBriefingAndStartsIt) {
+TEST(SelectionMenu, ANewPlayerPicksTheFirstMissionReadsItsBriefingWinsItAndSeesTheNext) {
   GameFolder game("selection");
-  std::string cfg = game.Read("system.cfg");
-  cfg.replace(cfg.find("msensitivity=1"), std::string("msensitivity=1").size(), "msensitivity=0");
-  game.Write("system.cfg", cfg);
-  const bool missionFile = std::filesystem::exists(game.path() / "maps" / "1805_2.map");
+  PrepareFirstMission(game);
   GameProcess process = StartGame(game);
   unsigned long window = 0;
   ASSERT_TRUE(WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; }));
@@ -77,23 +133,20 @@ TEST(SelectionMenu, ANewPlayerPicksTheFirstMissionReadsItsBriefingAndStartsIt) {
       << "the mission's objective";
   ASSERT_TRUE(menus.Click("В бой", start));
 
-  // The mission 1805_2 starts.
-  const bool started = WaitUntil([&] {
-    const std::string log = game.Read("console.log");
-    const size_t init = log.find(kGameInitLine);
-    return init != std::string::npos &&
-           (log.find("Game Init Complete", init) != std::string::npos ||
-            log.find("mission 1805_2 cannot be played", init) != std::string::npos);
-  }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(60));
-  EXPECT_TRUE(started) << game.Read("console.log");
-  if (missionFile) {
-    EXPECT_NE(game.Read("console.log").find("Game Init Complete"), std::string::npos);
-  }
-  const e2e::Run run = FinishGame(game, process, std::chrono::seconds(missionFile ? 20 : 60));
-  if (!missionFile) {
-    EXPECT_EQ(run.exitCode, 0) << "back in the menus, Escape leaves the game";
-  }
-  EXPECT_TRUE(InOrder(run.log, {".Shell initialized\n", kGameInitLine})) << run.log;
+  // The mission starts and is won; the selection menu comes back with the
+  // next mission's map.
+  const bool won = WaitUntil([&] {
+    return InOrder(game.Read("console.log"), {kGameInitLine, "Game Init Complete", "Mission 1805_2 won\n"});
+  }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(90));
+  EXPECT_TRUE(won) << game.Read("console.log");
+  const tools::Picture next = ui::AreaMap(1);
+  EXPECT_TRUE(won && WaitUntil([&] { return Shows(menus.Screen(), next, ui::kSelectionMapX, ui::kSelectionMapY); }))
+      << "the map of 1805_3";
+
+  const e2e::Run run = FinishGame(game, process);
+  EXPECT_EQ(run.exitCode, 0) << "Escape leaves the selection menu, then the game";
+  EXPECT_TRUE(InOrder(run.log, {".Shell initialized\n", kGameInitLine, "Mission 1805_2 won\n", "Cycle End\n"}))
+      << run.log;
 }
 
 }  // namespace
