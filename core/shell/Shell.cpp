@@ -32,6 +32,10 @@
 #include "VyxCode/VyxInterface/VyxInterface.h"
 #include "VyxCode/VyxInterface/SelectionMenu.h"
 #include "VyxCode/VyxInterface/Briefing.h"
+#include "VyxCode/VyxInterface/CareerStats.h"
+#include "VyxCode/VyxInterface/Credits.h"
+#include "VyxCode/VyxInterface/MissionStatsScreen.h"
+#include "VyxCode/VyxInterface/OptionMenus.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -86,6 +90,11 @@ Shell::Shell() {
   TheScreenMakers.selectionMenu = MakeSelectionMenu;
   TheScreenMakers.briefing = MakeBriefing;
   TheScreenMakers.flagFace = MakeFlagFace;
+  TheScreenMakers.audioMenu = MakeAudioMenu;
+  TheScreenMakers.gameplayMenu = MakeGameplayMenu;
+  TheScreenMakers.credits = MakeCredits;
+  TheScreenMakers.careerStats = MakeCareerStats;
+  TheScreenMakers.missionStats = MakeMissionStats;
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
   TheProfile = new PlayerProfile();

@@ -244,19 +244,3 @@ TEST_F(OptionMenusTest, BindingTakesTheExactNameAndTheLaterOfTwo) {
 }
 
 }  // namespace
-
-namespace {
-
-// The makers are filled before main, in every program that links the
-// interface, so the interface manager builds these screens.
-TEST(ScreenMakers, TheOptionCreditsAndStatisticsScreensHaveTheirMakers) {
-  EXPECT_EQ(TheScreenMakers.audioMenu, &MakeAudioMenu);
-  EXPECT_EQ(TheScreenMakers.gameplayMenu, &MakeGameplayMenu);
-  EXPECT_NE(TheScreenMakers.credits, nullptr);
-  EXPECT_NE(TheScreenMakers.careerStats, nullptr);
-  EXPECT_NE(TheScreenMakers.missionStats, nullptr);
-  std::unique_ptr<AudioMenuDialog> audio(TheScreenMakers.audioMenu(nullptr, nullptr));
-  EXPECT_NE(dynamic_cast<AudioMenuScreen*>(audio.get()), nullptr);
-}
-
-}  // namespace

@@ -12,6 +12,7 @@
 #include "tools/archive/ZipWriter.h"
 #include "tools/interface/FrameContent.h"
 #include "tools/interface/InterfaceContent.h"
+#include "tools/interface/OptionsContent.h"
 #include "tools/interface/SelectionContent.h"
 #include "tools/media/MediaWriter.h"
 #include "tools/sound/WavWriter.h"
@@ -155,6 +156,7 @@ bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   tools::interface::AddInterfaceContent(zip);
   tools::interface::AddSelectionContent(zip);
   tools::interface::AddFrameContent(zip);
+  tools::interface::AddStatsAndCreditsContent(zip);
   zip.AddFile("scripts/readme.txt", "name\tvalue\r\ncontent\tdemo\r\n");
   const fs::path path = fs::path(folder) / "graphics" / "interface.pak";
   std::error_code ec;

@@ -1,7 +1,5 @@
 #include "tools/interface/InterfaceContent.h"
 
-#include "tools/interface/OptionsContent.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -381,7 +379,6 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/selection_back.bmp", Background(20, {{"Выбор кампании", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/credits_back.bmp", Background(-10, {{"Авторы", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/briefing_back.bmp", Background(10, {{"Брифинг", 36, true, 0xF0DCA0, 400, 40}}));
-  AddStatsAndCreditsContent(zip);
   AddBmp(zip, "bitmaps/common/ingame_panel.bmp", Panel(300, 300, {{"Меню", 28, true, 0x5A2A10, 150, 20}}));
   AddBmp(zip, "bitmaps/common/video_panel.bmp",
          OptionPanel("Изображение", {{"Детализация", 390}}));

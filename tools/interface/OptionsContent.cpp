@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "tools/interface/InterfaceContent.h"
-#include "tools/picture/BmpWriter.h"
 
 namespace tools::interface {
 namespace {

@@ -65,8 +65,9 @@ class MenuDriver {
       if ((state < 0 || s == state) && Shows(screen, ui::ButtonPicture(label, s), place.x, place.y)) return true;
     return false;
   }
-  bool WaitForButton(const std::string& label, Point place, int state = -1) const {
-    return WaitUntil([&] { return ShowsButton(label, place, state); });
+  bool WaitForButton(const std::string& label, Point place, int state = -1,
+                     std::chrono::milliseconds limit = test_support::kDeadline) const {
+    return WaitUntil([&] { return ShowsButton(label, place, state); }, limit);
   }
 
   // Moves the game's cursor onto the point, looking at it after each motion.
@@ -85,11 +86,11 @@ class MenuDriver {
   // Moves onto the labelled button at place (a button takes the mouse once
   // the mouse moved over it), presses it until it shows pressed, then
   // releases it.
-  bool Click(const std::string& label, Point place) const {
+  bool Click(const std::string& label, Point place, std::chrono::milliseconds limit = test_support::kDeadline) const {
     const Point inside{place.x + ui::kMenuButtonWidth - 30, place.y + ui::kMenuButtonHeight / 2};
     const Point near{inside.x - 12, inside.y};
     if (!MoveCursorTo(near) || !MoveCursorTo(inside) || std::system("xdotool mousedown 1") != 0) return false;
-    const bool pressed = WaitForButton(label, place, 2);
+    const bool pressed = WaitForButton(label, place, 2, limit);
     return std::system("xdotool mouseup 1") == 0 && pressed;
   }
 

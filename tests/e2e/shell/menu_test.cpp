@@ -25,7 +25,9 @@ namespace ui = tools::interface;
 
 TEST(MainMenu, TheDemoShowsItsMenusAndAClickedButtonLeadsToItsScreen) {
   e2e::GameFolder game("menus");
-  UseOneToOneMouse(game);
+  std::string cfg = game.Read("system.cfg");
+  cfg.replace(cfg.find("msensitivity=1"), std::string("msensitivity=1").size(), "msensitivity=0");
+  game.Write("system.cfg", cfg);
   e2e::GameProcess process = e2e::StartGame(game);
   unsigned long window = 0;
   const bool opened = WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; });

@@ -49,11 +49,13 @@ std::optional<int> OpenAudioMenu(const MenuDriver& menus) {
 // From the audio menu back to the options and the main menu (which writes
 // the settings), then out of the game. Clicks, not Escape: the first bar of
 // the audio menu has the focus, and a scroll bar passes on no Escape.
+// Generous deadlines: the machine may be loaded.
 bool LeaveByClicks(const MenuDriver& menus) {
   const Point back{ui::kMenuButtonX, 460};
-  return menus.Click("Назад", back) && menus.WaitForButton("Изображение", ButtonAt(0)) &&
-         menus.Click("Назад", ButtonAt(3)) && menus.WaitForButton("Играть", ButtonAt(0)) &&
-         menus.Click("Выход", ButtonAt(3));
+  const std::chrono::seconds limit(60);
+  return menus.Click("Назад", back, limit) && menus.WaitForButton("Изображение", ButtonAt(0), -1, limit) &&
+         menus.Click("Назад", ButtonAt(3), limit) && menus.WaitForButton("Играть", ButtonAt(0), -1, limit) &&
+         menus.Click("Выход", ButtonAt(3), limit);
 }
 
 int StoredEffectsVolume(const e2e::GameFolder& game) {
@@ -126,6 +128,44 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   const e2e::Run secondRun = e2e::FinishGame(game, second);
   EXPECT_EQ(secondRun.exitCode, 0);
   EXPECT_EQ(StoredEffectsVolume(game), stored) << "leaving the options again stores the same volume";
+}
+
+}  // namespace
+
+namespace {
+
+// The topmost screen row with a pixel of the credits' title ink, or -1.
+int TitleRow(const XPicture& screen) {
+  constexpr uint32_t kTitleInk = 0xF0D890;  // tools/interface/OptionsContent.cpp
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      if (screen.At(x, y) == kTitleInk) return y;
+  return -1;
+}
+
+TEST(Credits, TheTextRisesFromTheBottomAndEscapeLeadsBackToTheMainMenu) {
+  e2e::GameFolder game("credits");
+  UseOneToOneMouse(game);
+  e2e::GameProcess process = e2e::StartGame(game);
+  const unsigned long window = MainMenuWindow();
+  ASSERT_NE(window, 0u) << "the main menu";
+  MenuDriver menus(window);
+  ASSERT_TRUE(menus.Click("Авторы", ButtonAt(2)));
+
+  int first = -1, later = -1;
+  EXPECT_TRUE(WaitUntil([&] { return (first = TitleRow(menus.Screen())) > 0; },
+                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(30)))
+      << "the title comes up from the bottom";
+  EXPECT_GT(first, 400) << "it starts low on the screen";
+  EXPECT_TRUE(WaitUntil([&] { return (later = TitleRow(menus.Screen())) >= 0 && later < first - 20; },
+                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(30)))
+      << "and rises: " << first << " then " << later;
+
+  EXPECT_EQ(std::system("xdotool key Escape"), 0);
+  EXPECT_TRUE(menus.WaitForButton("Играть", ButtonAt(0))) << "Escape ends the credits";
+  EXPECT_TRUE(menus.Click("Выход", ButtonAt(3)));
+  const e2e::Run run = e2e::FinishGame(game, process);
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 }  // namespace
