@@ -129,7 +129,7 @@ void FlagFace::LoadLayout(const char* mission) {
 void FlagFace::ReadLayout(const std::string& mission) {
   const std::string script = std::string(kFlagFaceScripts) + mission;
   std::vector<FrameLayoutRow> rows;
-  switch (ParseFrameLayout(ReadInterfaceTable(script), rows)) {
+  switch (ParseFrameLayout(ReadInterfaceTable(script.c_str()), rows)) {
     case FrameLayoutError::kNoRows:
       LogPrintf("FlagFace: scripts/%s.txt is missing or empty; the frame has no squad buttons\n", script.c_str());
       return;

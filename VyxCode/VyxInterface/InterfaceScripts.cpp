@@ -14,9 +14,33 @@
 
 namespace {
 
-constexpr int kNoColumn = kNoInterfaceColumn;
 constexpr int kMaxStaticPictures = 9;
 constexpr unsigned kBackgroundMinCells = 3;  // picture, x, y; the flag may be missing
+
+}  // namespace
+
+// The table of scripts/<name>.txt, read through the resource layer and
+// closed again at once; no rows when the file is missing or empty.
+TxtFile ReadInterfaceTable(const char* name) {
+  const std::string path = std::string("scripts/") + name + ".txt";
+  MemFile* file = OpenResource(path.c_str(), kResourceLooseFirst);
+  TxtFile table(*file);
+  CloseResource(path.c_str());
+  return table;
+}
+
+int InterfaceColumn(const TxtFile& table, const char* name) {
+  int column = kNoInterfaceColumn;
+  return table.FindColumn(name, 0, column) ? column : kNoInterfaceColumn;
+}
+
+// The cell, empty when the column is missing or the row ends before it.
+std::string InterfaceCell(const TxtFile& table, unsigned row, int column) {
+  if (column < 0 || static_cast<unsigned>(column) >= table.CellCount(row)) return {};
+  return table.Cell(row, static_cast<unsigned>(column));
+}
+
+namespace {
 
 struct ControlColumns {
   int name, type, x, y, width, height, pushSound, focusSound;
@@ -24,9 +48,11 @@ struct ControlColumns {
 };
 
 ControlColumns FindControlColumns(const TxtFile& table) {
-  ControlColumns c{InterfaceColumn(table, "control_name"), InterfaceColumn(table, "type"),       InterfaceColumn(table, "x"),
-                   InterfaceColumn(table, "y"),            InterfaceColumn(table, "width"),      InterfaceColumn(table, "height"),
-                   InterfaceColumn(table, "push_sound"),   InterfaceColumn(table, "focus_sound"), {}};
+  ControlColumns c{InterfaceColumn(table, "control_name"), InterfaceColumn(table, "type"),
+                   InterfaceColumn(table, "x"),            InterfaceColumn(table, "y"),
+                   InterfaceColumn(table, "width"),        InterfaceColumn(table, "height"),
+                   InterfaceColumn(table, "push_sound"),   InterfaceColumn(table, "focus_sound"),
+                   {}};
   for (int k = 0; k < kMaxStaticPictures; ++k)
     c.bitmap[k] = InterfaceColumn(table, ("bitmap" + std::to_string(k + 1)).c_str());
   return c;
@@ -51,20 +77,20 @@ bool CreateRowControl(const TxtFile& table, unsigned row, const ControlColumns& 
   if (type == "button") {
     // The four state pictures from the columns that exist, empty cells included.
     for (int k = 0; k < 4; ++k)
-      if (c.bitmap[k] != kNoColumn) pictures.push_back(InterfaceCell(table, row, c.bitmap[k]));
+      if (c.bitmap[k] != kNoInterfaceColumn) pictures.push_back(InterfaceCell(table, row, c.bitmap[k]));
     if (!FirstPictureSize(pictures, width, height)) return false;
     return CreateControl(name.c_str(), kControlPushButton, x, y, width, height, std::move(pictures));
   }
   if (type == "static") {
     // The pictures of the unbroken run of columns from "bitmap1".
-    for (int k = 0; k < kMaxStaticPictures && c.bitmap[k] != kNoColumn; ++k)
+    for (int k = 0; k < kMaxStaticPictures && c.bitmap[k] != kNoInterfaceColumn; ++k)
       pictures.push_back(InterfaceCell(table, row, c.bitmap[k]));
     if (!FirstPictureSize(pictures, width, height)) return false;
     return CreateControl(name.c_str(), kControlStatic, x, y, width, height, std::move(pictures));
   }
   if (type == "scroll") {
     // Sized by the script, not by its picture.
-    if (c.width == kNoColumn || c.height == kNoColumn || c.bitmap[0] == kNoColumn) return false;
+    if (c.width == kNoInterfaceColumn || c.height == kNoInterfaceColumn || c.bitmap[0] == kNoInterfaceColumn) return false;
     width = ScaleX(static_cast<float>(DecimalValue(InterfaceCell(table, row, c.width))));
     height = ScaleY(static_cast<float>(DecimalValue(InterfaceCell(table, row, c.height))));
     pictures.push_back(InterfaceCell(table, row, c.bitmap[0]));
@@ -76,30 +102,12 @@ bool CreateRowControl(const TxtFile& table, unsigned row, const ControlColumns& 
 
 }  // namespace
 
-TxtFile ReadInterfaceTable(const std::string& name) {
-  const std::string path = "scripts/" + name + ".txt";
-  MemFile* file = OpenResource(path.c_str(), kResourceLooseFirst);
-  TxtFile table(*file);
-  CloseResource(path.c_str());
-  return table;
-}
-
-int InterfaceColumn(const TxtFile& table, const char* name) {
-  int column = kNoInterfaceColumn;
-  return table.FindColumn(name, 0, column) ? column : kNoInterfaceColumn;
-}
-
-std::string InterfaceCell(const TxtFile& table, unsigned row, int column) {
-  if (column < 0 || static_cast<unsigned>(column) >= table.CellCount(row)) return {};
-  return table.Cell(row, static_cast<unsigned>(column));
-}
-
 void ReadControlScript(VyxDialog* dialog, const char* name) {
   if (!dialog || !name) return;
   const TxtFile table = ReadInterfaceTable(name);
   if (table.RowCount() < 2) return;
   const ControlColumns c = FindControlColumns(table);
-  if (c.name == kNoColumn || c.type == kNoColumn || c.x == kNoColumn || c.y == kNoColumn) return;
+  if (c.name == kNoInterfaceColumn || c.type == kNoInterfaceColumn || c.x == kNoInterfaceColumn || c.y == kNoInterfaceColumn) return;
   for (unsigned row = 1; row < table.RowCount(); ++row) {
     const std::string controlName = InterfaceCell(table, row, c.name);
     if (controlName.empty() || !CreateRowControl(table, row, c, controlName)) continue;

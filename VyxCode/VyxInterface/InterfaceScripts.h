@@ -31,12 +31,12 @@ void ReadControlScript(VyxDialog* dialog, const char* name);
 // result as its backgrounds. Never null; empty for a missing table or name.
 std::unique_ptr<PictureList> ReadBackgroundScript(const char* name);
 
-// The shared pieces of every interface table reader: the table of
-// scripts/<name>.txt through the resource layer (closed again at once; no
-// rows when the file is missing or empty), a column found by name in row 0
-// (kNoInterfaceColumn when missing), and a cell that is empty when the
-// column is missing or the row ends before it.
+// The pieces every reader of these tables shares. The table of
+// scripts/<name>.txt, read through the resource layer (loose file first) and
+// released at once; no rows when the file is missing or empty.
+TxtFile ReadInterfaceTable(const char* name);
+// The column of row 0 named exactly so; kNoInterfaceColumn when there is none.
 inline constexpr int kNoInterfaceColumn = -1;
-TxtFile ReadInterfaceTable(const std::string& name);
 int InterfaceColumn(const TxtFile& table, const char* name);
+// The cell, empty when the column is missing or the row ends before it.
 std::string InterfaceCell(const TxtFile& table, unsigned row, int column);

@@ -30,6 +30,8 @@
 #include "VyxCode/VyxInterface/FlagFace.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
+#include "VyxCode/VyxInterface/SelectionMenu.h"
+#include "VyxCode/VyxInterface/Briefing.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -81,6 +83,8 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  TheScreenMakers.selectionMenu = MakeSelectionMenu;
+  TheScreenMakers.briefing = MakeBriefing;
   TheScreenMakers.flagFace = MakeFlagFace;
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
