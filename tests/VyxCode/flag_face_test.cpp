@@ -28,6 +28,8 @@
 #include "core/shell/Game.h"
 #include "core/window/MainWindow.h"
 #include "tests/support/LogCapture.h"
+#include "tools/interface/FrameContent.h"
+#include "tools/interface/InterfaceContent.h"
 #include "tools/world/TerrainWriter.h"
 #include "world/Earth.h"
 #include "world/MapLibraryHost.h"
@@ -141,7 +143,12 @@ class FlagFaceTest : public ControlTest {
     std::memcpy(reinterpret_cast<uint8_t*>(&e) + offset, &value, sizeof value);
   }
 
-  PictureButton* Button(int n) { return dynamic_cast<PictureButton*>(FindControl("squad." + std::to_string(n))); }
+  // The layout's button of squad n: the tests' name, else the demo's.
+  PictureButton* Button(int n) {
+    VyxWindow* control = FindControl("squad." + std::to_string(n));
+    if (!control) control = FindControl("flagface.squad." + std::to_string(n));
+    return dynamic_cast<PictureButton*>(control);
+  }
   PictureButton* Marker(int n) { return dynamic_cast<PictureButton*>(FindControl("marker." + std::to_string(n))); }
   uint32_t StateOf(int n) { return Button(n) ? Button(n)->State() : 99u; }
   std::vector<std::string> HintLines() {
@@ -527,6 +534,48 @@ TEST_F(FlagFaceTest, TheMapRunsModallyAndDrawsItsPictureMarkersAndArrow) {
   // Closing hid the markers again.
   EXPECT_EQ(Marker(0)->shown, 0);
   EXPECT_EQ(face->Map()->shown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's interface archive read by the real frame: every mission's
+// layout gives one button and one marker per squad of the player, all
+// within the sidebar, and its map picture; nothing is skipped.
+TEST_F(FlagFaceTest, EveryDemoMissionsFrameLoadsWhole) {
+  ZipWriter zip;
+  tools::interface::AddInterfaceContent(zip);
+  tools::interface::AddFrameContent(zip);
+  const std::string graphics = folder + "/graphics";
+  std::filesystem::create_directories(graphics);
+  std::string error;
+  ASSERT_TRUE(zip.Write(graphics + "/interface.pak", &error)) << error;
+  CloseAllResources();
+  InitResourcePaks(graphics.c_str());
+  Build();
+  const PictureSurface* sidebar = BitmapCache::Find(kSidebarPicture);
+  ASSERT_NE(sidebar, nullptr);
+  for (const tools::interface::FrameMission& mission : tools::interface::FrameMissions()) {
+    GameLogCapture log;
+    Load(mission.name.c_str());
+    const size_t squads = mission.squads.size();
+    EXPECT_LE(squads, 15u) << mission.name;  // the player's squads are 0 to 14
+    EXPECT_EQ(face->FlagNames().size(), squads) << mission.name;
+    EXPECT_EQ(face->Map()->ChildCount(), squads) << mission.name;
+    EXPECT_NE(face->Map()->mapPicture, nullptr) << mission.name;
+    EXPECT_EQ(log.All().find("FlagFace:"), std::string::npos) << log.All();
+    for (size_t n = 0; n < squads; ++n) {
+      const PictureButton* button = Button(static_cast<int>(n));
+      ASSERT_NE(button, nullptr) << mission.name << " " << n;
+      EXPECT_EQ(button->StatePictures().size(), 3u) << mission.name << " " << n;
+      EXPECT_NE(button->Text(), nullptr) << mission.name << " " << n;
+      EXPECT_GE(button->screenRect.left, face->Units()->screenRect.left) << mission.name;
+      EXPECT_LE(button->screenRect.left + button->screenRect.right,
+                face->Units()->screenRect.left + sidebar->Width()) << mission.name;
+      EXPECT_LE(button->screenRect.top + button->screenRect.bottom, sidebar->Height()) << mission.name;
+    }
+  }
 }
 
 }  // namespace

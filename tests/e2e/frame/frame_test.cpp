@@ -8,6 +8,8 @@
 // mission.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../shell/game_run.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
@@ -102,10 +104,12 @@ bool Logged(const e2e::GameFolder& game, const std::string& line) {
 }
 
 // Pixels of the colour inside squad n's button, the layout scaled to the view.
-int ButtonPixels(const test_support::XPicture& p, int squad, uint32_t rgb) {
-  const int left = ui::kSquadButtonX * p.width / 800, top = (ui::kSquadButtonY + ui::kSquadButtonStep * squad) * p.height / 600;
-  const int right = (ui::kSquadButtonX + ui::kSquadButtonWidth) * p.width / 800;
-  const int bottom = (ui::kSquadButtonY + ui::kSquadButtonStep * squad + ui::kSquadButtonHeight) * p.height / 600;
+// The first button's top-left corner is (buttonX, buttonY) in layout units.
+int ButtonPixels(const test_support::XPicture& p, int squad, uint32_t rgb, int buttonX = ui::kSquadButtonX,
+                 int buttonY = ui::kSquadButtonY) {
+  const int left = buttonX * p.width / 800, top = (buttonY + ui::kSquadButtonStep * squad) * p.height / 600;
+  const int right = (buttonX + ui::kSquadButtonWidth) * p.width / 800;
+  const int bottom = (buttonY + ui::kSquadButtonStep * squad + ui::kSquadButtonHeight) * p.height / 600;
   int n = 0;
   for (int y = top; y < bottom && y < p.height; ++y)
     for (int x = left; x < right && x < p.width; ++x) {
@@ -118,10 +122,10 @@ int ButtonPixels(const test_support::XPicture& p, int squad, uint32_t rgb) {
   return n;
 }
 
-TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
-  e2e::GameFolder game("frame");
-  Prepare(game);
-  if (HasFatalFailure()) return;
+bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+
+// missionview started on the mission in the game folder, as the game is.
+pid_t StartMissionView(const e2e::GameFolder& game) {
   const std::string program = (game.path() / "missionview").string();
   pid_t pid = fork();
   if (pid == 0) {
@@ -132,6 +136,14 @@ TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
     execl(program.c_str(), program.c_str(), kMissionName, static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
+
+TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
+  e2e::GameFolder game("frame");
+  Prepare(game);
+  if (HasFatalFailure()) return;
+  const pid_t pid = StartMissionView(game);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
   unsigned long window = 0;
   const bool shown = started && WaitUntil([&] { return (window = test_support::FindXWindow("Ostrel")) != 0; });
@@ -160,6 +172,52 @@ TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
   EXPECT_TRUE(e2e::InOrder(run.log, {"-=-=-=-=-= Game Init Complete =-=-=-=-=-\n", "Squad 1 selected (1)\n",
                                      "Squad 1 selected (2)\n",
                                      "Mission 1900_1 won\n", "Cycle End\n"}));
+}
+
+// The game's cursor starts at the top-left corner, and the view's own
+// pointer is moved there too: a background table of six records leaves the
+// unit panel at the left edge, and a layout whose squad 0 button lies in
+// that corner takes the click whether or not the game's cursor follows the
+// view's pointer.
+TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
+  e2e::GameFolder game("frame-click");
+  Prepare(game);
+  if (HasFatalFailure()) return;
+  std::string backgrounds = "picture\tx\ty\ttransparent\r\n";
+  for (const char* row : {"menu_back.bmp\t0\t0\t0", "ingame_panel.bmp\t250\t150\t1", "selection_back.bmp\t0\t0\t0",
+                          "credits_back.bmp\t0\t0\t0", "briefing_back.bmp\t0\t0\t0", "sidebar_1.bmp\t0\t548\t1"})
+    backgrounds += std::string("bitmaps/common/") + row + "\r\n";
+  game.Write("scripts/Interface/Backgrounds.txt", backgrounds);
+  std::string layout = "name\ttype\tx\ty\tbitmap1\tbitmap2\tbitmap3\ttip\r\n";
+  for (int squad = 0; squad < kSquads; ++squad)
+    layout += "squad." + std::to_string(squad) + "\tflagstate\t0\t" +
+              std::to_string(ui::kSquadButtonStep * squad) +
+              "\tbitmaps/frame/infantry_1812_0.bmp\tbitmaps/frame/infantry_1812_1.bmp"
+              "\tbitmaps/frame/infantry_1812_2.bmp\r\n";
+  game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", layout);
+  const pid_t pid = StartMissionView(game);
+  const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
+  unsigned long window = 0;
+  const bool shown = started && WaitUntil([&] { return (window = test_support::FindXWindow("Ostrel")) != 0; });
+  const bool drawn = shown && WaitUntil([&] {
+                       const test_support::XPicture view = test_support::GrabXWindow(window);
+                       return view.width > 0 && ButtonPixels(view, 0, 0xC8B48A, 0, 0) > 200;
+                     });
+  // The button goes down, and comes up only once the game saw it go down:
+  // the game's mouse reader passes on the last of the button changes it
+  // reads at once, and the panel acts on the press.
+  const bool pressed = drawn && Xdotool("mousemove --window " + std::to_string(window) + " 4 4 mousedown 1");
+  const bool selected = pressed && WaitUntil([&] { return Logged(game, "Squad 0 selected (1)"); });
+  const bool released = pressed && Xdotool("mouseup 1");
+
+  e2e::Run run = e2e::FinishGame(game, {pid}, std::chrono::seconds(180));
+  EXPECT_TRUE(started) << run.log;
+  EXPECT_TRUE(drawn) << "the unit panel's squad button at the left edge";
+  EXPECT_TRUE(pressed);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(selected) << run.log;
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.log.find("Squad 1 selected"), std::string::npos) << run.log;
 }
 
 }  // namespace
