@@ -12,5 +12,6 @@ void fuzz::WriteSeeds(const SeedSink& seed) {
        "bitmaps/a.bmp\t10\t20\t2\t100\t100\t300\t200\t1805_2\tbitmaps/b.bmp\t400\t500\t50\t1805\r\n"
        "bitmaps/c.bmp\t-5\t99999\t1\r\n"
        "bitmaps/d.bmp\r\n"
-       "missing.bmp\t0\t0\t2147483647\t1\t1\t0\t0\t_\r\n");
+       "missing.bmp\t0\t0\t2147483647\t1\t1\t0\t0\t_\r\n"
+       "bitmaps/a.bmp\t0\t0\t1\t-2147483648\t-2147483648\t2147483647\t2147483647\t9999_9999\r\n");
 }

@@ -1,5 +1,7 @@
 #include "VyxCode/VyxInterface/SelectionMenu.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "Common/DataMgr/TxtFile.h"
@@ -58,6 +60,11 @@ int32_t ScaledCell(const TxtFile& table, unsigned row, int column, bool vertical
   return vertical ? ScaleY(value) : ScaleX(value);
 }
 
+// right - left, kept within 32 bits for cells at the ends of the range.
+int32_t Extent(int32_t low, int32_t high) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{high} - low, INT32_MIN, INT32_MAX));
+}
+
 void KillFocus(VyxWindow* element) { platform::SendMessage(element->Handle(), platform::kMsgKillFocus, 0, 0); }
 
 }  // namespace
@@ -98,7 +105,7 @@ void ReadButtons(SelectionMenu& menu, const TxtFile& table, unsigned r, int32_t 
     }
     char name[32];
     std::snprintf(name, sizeof name, kSelectionButtonFormat, static_cast<int>(r), static_cast<int>(i));
-    if (!CreateControl(name, kControlMissionButton, left, top, right - left, bottom - top, {})) {
+    if (!CreateControl(name, kControlMissionButton, left, top, Extent(left, right), Extent(top, bottom), {})) {
       LogPrintf("Selection menu: button %s not made (its name is taken or it has no window)\n", name);
       continue;
     }
