@@ -27,6 +27,7 @@
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxInterface/LoadingScreen.h"
 #include "VyxCode/PlayerProfile.h"
+#include "VyxCode/VyxInterface/GameView.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
 #include "platform/msgbox.h"
@@ -80,6 +81,7 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  RegisterGameView();
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
   TheProfile = new PlayerProfile();

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "tools/archive/ZipWriter.h"
+#include "tools/interface/GameViewContent.h"
 #include "tools/interface/InterfaceContent.h"
 #include "tools/media/MediaWriter.h"
 #include "tools/sound/WavWriter.h"
@@ -150,6 +151,7 @@ bool WriteSounds(const std::string& folder, std::string& error) {
 bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
+  tools::interface::AddGameViewContent(zip);
   zip.AddFile("scripts/readme.txt", "name\tvalue\r\ncontent\tdemo\r\n");
   const fs::path path = fs::path(folder) / "graphics" / "interface.pak";
   std::error_code ec;

@@ -388,7 +388,6 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/gameplay_panel.bmp",
          OptionPanel("Игра", {{"Скорость игры", 230}, {"Чувствительность мыши", 310}, {"Прокрутка", 390}}));
   AddBmp(zip, "bitmaps/common/name.bmp", Panel(kNameWidth, kNameHeight, {{"Введите имя", 16, false, 0x3A2410, 300, 74}}));
-  AddBmp(zip, "bitmaps/common/sidebar_1.bmp", Panel(800, 52, {}));
   AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Panel(91, 548, {}));
   AddBmp(zip, "bitmaps/common/thumb.bmp", Painted(kThumbWidth, kScrollHeight, [](int x, int y) {
            const bool edge = x == 0 || y == 0 || x == kThumbWidth - 1 || y == kScrollHeight - 1;
