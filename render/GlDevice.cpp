@@ -628,6 +628,7 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
   glBindBuffer(GL_ARRAY_BUFFER, gl.streamBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(used * sizeof(ScreenVertex)), vertices, GL_STREAM_DRAW);
   glBindVertexArray(gl.vaoScreen);
+  Count(TrianglesOf(topology, used));
   if (topology == Topology::Fan) {
     glDrawArrays(GL_TRIANGLE_FAN, 0, static_cast<GLsizei>(used));
   } else if (topology == Topology::Triangles) {
@@ -735,6 +736,7 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
         Color4(m.emissive, c), glUniform4fv(program->uEmissive, 1, c);
       }
       const GLint base = static_cast<GLint>(p.firstVertex);
+      Count(TrianglesOf(p.topology, p.indexCount ? p.indexCount : p.vertexCount));
       switch (p.topology) {
         case Topology::Triangles:
           if (p.indexCount) {
@@ -757,6 +759,11 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
     }
   }
   glBindVertexArray(0);
+}
+
+void GlDevice::Count(uint32_t triangles) {
+  ++statistics_.drawCalls;
+  statistics_.triangles += triangles;
 }
 
 void GlDevice::Flush() {
@@ -829,6 +836,7 @@ platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const p
 
 void GlDevice::Present(SurfaceSet& surfaces) {
   if (!gl_) return;
+  ++statistics_.frames;
   GlObjects& gl = *gl_;
   const platform::Surface& overlay = surfaces.Overlay();
   platform::RECT changed{};

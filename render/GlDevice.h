@@ -20,6 +20,7 @@
 
 #include "render/DeferredLists.h"
 #include "render/RenderState.h"
+#include "render/RenderStatistics.h"
 #include "render/Surfaces.h"
 #include "render/TextureStore.h"
 
@@ -62,7 +63,12 @@ class GlDevice final : public TextureUploader, public FrameSource {
   void UploadRect(const Texture& texture, int32_t x, int32_t y, int32_t width, int32_t height) override;
   void Release(uint32_t device) override;
 
+  // What was drawn since the device was made (it outlives Close and Open).
+  const RenderStatistics& Statistics() const { return statistics_; }
+
  private:
+  // One draw call of that many triangles of the game's primitives.
+  void Count(uint32_t triangles);
   void ApplyState(const RenderState& state);
   // Binds the texture to unit 0; false when there is none to draw with.
   bool BindTexture(const Texture* texture);
@@ -91,6 +97,7 @@ class GlDevice final : public TextureUploader, public FrameSource {
   std::atomic<bool> windowChanged_{true};
   int presentedWidth_ = 0, presentedHeight_ = 0;
   std::chrono::steady_clock::time_point lastFlip_{};
+  RenderStatistics statistics_;
 };
 
 }  // namespace render

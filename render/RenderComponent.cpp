@@ -19,6 +19,7 @@
 #include "render/GlDevice.h"
 #include "render/RenderLog.h"
 #include "render/RenderState.h"
+#include "render/RenderStatistics.h"
 #include "render/Screenshot.h"
 #include "render/Surfaces.h"
 #include "render/TextureStore.h"
@@ -31,6 +32,7 @@ OSTREL_ENTRY_POINTS(RENDER_DECLARE)
 #undef RENDER_DECLARE
 RENDER_EXPORT void dll_connect(CoreLinkTable* table);
 RENDER_EXPORT void dll_disconnect();
+RENDER_EXPORT void render_statistics(RenderStatistics* out);
 
 namespace render {
 namespace {
@@ -132,6 +134,11 @@ RENDER_EXPORT void dll_disconnect() {
   Log("render: disconnected\n");
   the.reset();
   SetLogSink(nullptr);
+}
+
+// What the device drew, for the benchmarks; not an entry point of the table.
+RENDER_EXPORT void render_statistics(RenderStatistics* out) {
+  if (out) *out = C().device.Statistics();
 }
 
 // ---- Set-up ----

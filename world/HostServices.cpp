@@ -114,11 +114,12 @@ Entity* FindObject(const Entity* self, uint32_t kindMask, int32_t relation, floa
   const EntityPair* end = EntityTable.pairs + EntityTable.count;
   const EntityPair* first = std::upper_bound(static_cast<const EntityPair*>(EntityTable.pairs), end, afterId,
                                              [](uint32_t id, const EntityPair& pair) { return id < pair.id; });
+  // The distance is tested first: it turns most records away on the one
+  // cache line of their position, before their other fields are read.
   for (const EntityPair* pair = first; pair != end; ++pair) {
     Entity* o = pair->entity;
-    if (o == nullptr || o->Id <= afterId) continue;
-    if ((static_cast<uint32_t>(o->Kind) & kindMask) == 0 || o == self || o->Dead != 0) continue;
-    if (!(GroundDistanceSquared(EntityPosition(*o), here) <= reach)) continue;
+    if (o == nullptr || !(GroundDistanceSquared(EntityPosition(*o), here) <= reach)) continue;
+    if (o->Id <= afterId || (static_cast<uint32_t>(o->Kind) & kindMask) == 0 || o == self || o->Dead != 0) continue;
     if (RelationMatches(*self, *o, relation)) return o;
   }
   return nullptr;

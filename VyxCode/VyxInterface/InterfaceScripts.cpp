@@ -14,13 +14,14 @@
 
 namespace {
 
-constexpr int kNoColumn = -1;
 constexpr int kMaxStaticPictures = 9;
 constexpr unsigned kBackgroundMinCells = 3;  // picture, x, y; the flag may be missing
 
+}  // namespace
+
 // The table of scripts/<name>.txt, read through the resource layer and
 // closed again at once; no rows when the file is missing or empty.
-TxtFile ReadTable(const char* name) {
+TxtFile ReadInterfaceTable(const char* name) {
   const std::string path = std::string("scripts/") + name + ".txt";
   MemFile* file = OpenResource(path.c_str(), kResourceLooseFirst);
   TxtFile table(*file);
@@ -28,16 +29,18 @@ TxtFile ReadTable(const char* name) {
   return table;
 }
 
-int Column(const TxtFile& table, const char* name) {
-  int column = kNoColumn;
-  return table.FindColumn(name, 0, column) ? column : kNoColumn;
+int InterfaceColumn(const TxtFile& table, const char* name) {
+  int column = kNoInterfaceColumn;
+  return table.FindColumn(name, 0, column) ? column : kNoInterfaceColumn;
 }
 
 // The cell, empty when the column is missing or the row ends before it.
-std::string CellOf(const TxtFile& table, unsigned row, int column) {
+std::string InterfaceCell(const TxtFile& table, unsigned row, int column) {
   if (column < 0 || static_cast<unsigned>(column) >= table.CellCount(row)) return {};
   return table.Cell(row, static_cast<unsigned>(column));
 }
+
+namespace {
 
 struct ControlColumns {
   int name, type, x, y, width, height, pushSound, focusSound;
@@ -45,11 +48,13 @@ struct ControlColumns {
 };
 
 ControlColumns FindControlColumns(const TxtFile& table) {
-  ControlColumns c{Column(table, "control_name"), Column(table, "type"),       Column(table, "x"),
-                   Column(table, "y"),            Column(table, "width"),      Column(table, "height"),
-                   Column(table, "push_sound"),   Column(table, "focus_sound"), {}};
+  ControlColumns c{InterfaceColumn(table, "control_name"), InterfaceColumn(table, "type"),
+                   InterfaceColumn(table, "x"),            InterfaceColumn(table, "y"),
+                   InterfaceColumn(table, "width"),        InterfaceColumn(table, "height"),
+                   InterfaceColumn(table, "push_sound"),   InterfaceColumn(table, "focus_sound"),
+                   {}};
   for (int k = 0; k < kMaxStaticPictures; ++k)
-    c.bitmap[k] = Column(table, ("bitmap" + std::to_string(k + 1)).c_str());
+    c.bitmap[k] = InterfaceColumn(table, ("bitmap" + std::to_string(k + 1)).c_str());
   return c;
 }
 
@@ -64,31 +69,31 @@ bool FirstPictureSize(const std::vector<std::string>& pictures, int32_t& width, 
 
 // Creates the control of one data row; false when the row creates nothing.
 bool CreateRowControl(const TxtFile& table, unsigned row, const ControlColumns& c, const std::string& name) {
-  const std::string type = CellOf(table, row, c.type);
-  const int32_t x = ScaleX(static_cast<float>(DecimalValue(CellOf(table, row, c.x))));
-  const int32_t y = ScaleY(static_cast<float>(DecimalValue(CellOf(table, row, c.y))));
+  const std::string type = InterfaceCell(table, row, c.type);
+  const int32_t x = ScaleX(static_cast<float>(DecimalValue(InterfaceCell(table, row, c.x))));
+  const int32_t y = ScaleY(static_cast<float>(DecimalValue(InterfaceCell(table, row, c.y))));
   std::vector<std::string> pictures;
   int32_t width = 0, height = 0;
   if (type == "button") {
     // The four state pictures from the columns that exist, empty cells included.
     for (int k = 0; k < 4; ++k)
-      if (c.bitmap[k] != kNoColumn) pictures.push_back(CellOf(table, row, c.bitmap[k]));
+      if (c.bitmap[k] != kNoInterfaceColumn) pictures.push_back(InterfaceCell(table, row, c.bitmap[k]));
     if (!FirstPictureSize(pictures, width, height)) return false;
     return CreateControl(name.c_str(), kControlPushButton, x, y, width, height, std::move(pictures));
   }
   if (type == "static") {
     // The pictures of the unbroken run of columns from "bitmap1".
-    for (int k = 0; k < kMaxStaticPictures && c.bitmap[k] != kNoColumn; ++k)
-      pictures.push_back(CellOf(table, row, c.bitmap[k]));
+    for (int k = 0; k < kMaxStaticPictures && c.bitmap[k] != kNoInterfaceColumn; ++k)
+      pictures.push_back(InterfaceCell(table, row, c.bitmap[k]));
     if (!FirstPictureSize(pictures, width, height)) return false;
     return CreateControl(name.c_str(), kControlStatic, x, y, width, height, std::move(pictures));
   }
   if (type == "scroll") {
     // Sized by the script, not by its picture.
-    if (c.width == kNoColumn || c.height == kNoColumn || c.bitmap[0] == kNoColumn) return false;
-    width = ScaleX(static_cast<float>(DecimalValue(CellOf(table, row, c.width))));
-    height = ScaleY(static_cast<float>(DecimalValue(CellOf(table, row, c.height))));
-    pictures.push_back(CellOf(table, row, c.bitmap[0]));
+    if (c.width == kNoInterfaceColumn || c.height == kNoInterfaceColumn || c.bitmap[0] == kNoInterfaceColumn) return false;
+    width = ScaleX(static_cast<float>(DecimalValue(InterfaceCell(table, row, c.width))));
+    height = ScaleY(static_cast<float>(DecimalValue(InterfaceCell(table, row, c.height))));
+    pictures.push_back(InterfaceCell(table, row, c.bitmap[0]));
     if (pictures.front().empty()) return false;
     return CreateControl(name.c_str(), kControlScrollBar, x, y, width, height, std::move(pictures));
   }
@@ -99,15 +104,15 @@ bool CreateRowControl(const TxtFile& table, unsigned row, const ControlColumns& 
 
 void ReadControlScript(VyxDialog* dialog, const char* name) {
   if (!dialog || !name) return;
-  const TxtFile table = ReadTable(name);
+  const TxtFile table = ReadInterfaceTable(name);
   if (table.RowCount() < 2) return;
   const ControlColumns c = FindControlColumns(table);
-  if (c.name == kNoColumn || c.type == kNoColumn || c.x == kNoColumn || c.y == kNoColumn) return;
+  if (c.name == kNoInterfaceColumn || c.type == kNoInterfaceColumn || c.x == kNoInterfaceColumn || c.y == kNoInterfaceColumn) return;
   for (unsigned row = 1; row < table.RowCount(); ++row) {
-    const std::string controlName = CellOf(table, row, c.name);
+    const std::string controlName = InterfaceCell(table, row, c.name);
     if (controlName.empty() || !CreateRowControl(table, row, c, controlName)) continue;
     VyxWindow* control = FindControl(controlName);
-    const std::string push = CellOf(table, row, c.pushSound), focus = CellOf(table, row, c.focusSound);
+    const std::string push = InterfaceCell(table, row, c.pushSound), focus = InterfaceCell(table, row, c.focusSound);
     if (!push.empty()) control->SetPushSound(push.c_str());
     if (!focus.empty()) control->SetFocusSound(focus.c_str());
     dialog->AddChild(control);
@@ -117,14 +122,14 @@ void ReadControlScript(VyxDialog* dialog, const char* name) {
 std::unique_ptr<PictureList> ReadBackgroundScript(const char* name) {
   auto list = std::make_unique<PictureList>();
   if (!name) return list;
-  const TxtFile table = ReadTable(name);
+  const TxtFile table = ReadInterfaceTable(name);
   for (unsigned row = 1; row < table.RowCount(); ++row) {
     if (table.CellCount(row) < kBackgroundMinCells) continue;
-    std::string picture = CellOf(table, row, 0);
+    std::string picture = InterfaceCell(table, row, 0);
     if (picture.empty()) continue;
-    const float x = static_cast<float>(DecimalValue(CellOf(table, row, 1)));
-    const float y = static_cast<float>(DecimalValue(CellOf(table, row, 2)));
-    const uint8_t transparent = DecimalValue(CellOf(table, row, 3)) != 0;
+    const float x = static_cast<float>(DecimalValue(InterfaceCell(table, row, 1)));
+    const float y = static_cast<float>(DecimalValue(InterfaceCell(table, row, 2)));
+    const uint8_t transparent = DecimalValue(InterfaceCell(table, row, 3)) != 0;
     list->Add({ScaleX(x), ScaleY(y), transparent, std::move(picture)});
   }
   return list;

@@ -11,6 +11,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include "Common/DataMgr/TxtFile.h"
 
 class PictureList;
 class VyxDialog;
@@ -27,3 +30,13 @@ void ReadControlScript(VyxDialog* dialog, const char* name);
 // one record (a missing flag cell is 0). The interface manager keeps the
 // result as its backgrounds. Never null; empty for a missing table or name.
 std::unique_ptr<PictureList> ReadBackgroundScript(const char* name);
+
+// The pieces every reader of these tables shares. The table of
+// scripts/<name>.txt, read through the resource layer (loose file first) and
+// released at once; no rows when the file is missing or empty.
+TxtFile ReadInterfaceTable(const char* name);
+// The column of row 0 named exactly so; kNoInterfaceColumn when there is none.
+inline constexpr int kNoInterfaceColumn = -1;
+int InterfaceColumn(const TxtFile& table, const char* name);
+// The cell, empty when the column is missing or the row ends before it.
+std::string InterfaceCell(const TxtFile& table, unsigned row, int column);

@@ -4,6 +4,7 @@
 #include "core/components/EntryPoints.h"
 #include "core/console/Console.h"
 #include "core/services/Clock.h"
+#include "core/shell/FramePhases.h"
 #include "core/shell/Game.h"
 #include "core/shell/ShellValues.h"
 #include "core/sound/Sound.h"
@@ -28,6 +29,10 @@ float SecondsSince(uint32_t& stamp) {
   return static_cast<float>(TimestampDifference(now, then)) / CpuHz;
 }
 
+void Mark(FramePhase phase) {
+  if (FramePhaseHook != nullptr) FramePhaseHook(phase);
+}
+
 float Clamped(float seconds) { return seconds > kMaxFrameSeconds ? kMaxFrameSeconds : seconds; }
 
 // The divisor in force: one that is not above 0 (or no number) would stop or
@@ -38,26 +43,34 @@ float Divisor() {
 
 }  // namespace
 
+void (*FramePhaseHook)(FramePhase phase) = nullptr;
+
 void Game::RenderFrame(int32_t drawCursor) {
+  Mark(FramePhase::Lists);
   FrameTime = Clamped(SecondsSince(frameStamp));
   if (TheEarth != nullptr) TheEarth->Draw();
   DrawEntities();
   DrawSelectedGroup();
   if (TheParticles != nullptr) TheParticles->Draw();
+  Mark(FramePhase::Render);
   gfxBegin();
   gfxfakeDrawAll();
   if (TheConsole != nullptr) TheConsole->Draw();
   gfxfakeClearAll();
   gfxEnd();
+  Mark(FramePhase::Interface);
   DrawMessages();
   InterfaceCommand(kGameViewTarget, kDrawFrameCommand, kGameViewBackground, drawCursor);
   InterfaceCommand(kFlagFaceTarget, kDrawFrameCommand, kInGameFrameBackground, drawCursor);
+  Mark(FramePhase::Done);
 }
 
 void Game::Tick() {
+  Mark(FramePhase::Host);
   RealTickTime = SecondsSince(tickStamp);
   TickStep = Clamped(RealTickTime) / Divisor();
   UpdateEntities(TickStep);
+  Mark(FramePhase::World);
   UpdateSounds(RealTickTime);
   GameTime += TickStep;
   if (TheEarth != nullptr) TheEarth->Tick();
@@ -70,4 +83,5 @@ void Game::Tick() {
     }
   }
   if (TheEarth != nullptr) TheEarth->TerrainChanged = 0;
+  Mark(FramePhase::Done);
 }

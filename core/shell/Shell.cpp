@@ -28,8 +28,11 @@
 #include "VyxCode/VyxInterface/LoadingScreen.h"
 #include "VyxCode/PlayerProfile.h"
 #include "VyxCode/VyxInterface/GameView.h"
+#include "VyxCode/VyxInterface/FlagFace.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
+#include "VyxCode/VyxInterface/SelectionMenu.h"
+#include "VyxCode/VyxInterface/Briefing.h"
 #include "platform/msgbox.h"
 
 Shell* TheShell = nullptr;
@@ -82,6 +85,9 @@ Shell::Shell() {
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
   RegisterGameView();
+  TheScreenMakers.selectionMenu = MakeSelectionMenu;
+  TheScreenMakers.briefing = MakeBriefing;
+  TheScreenMakers.flagFace = MakeFlagFace;
   TheInterface = new VyxInterface();
   missionNumber = campaignYear = -1;
   TheProfile = new PlayerProfile();

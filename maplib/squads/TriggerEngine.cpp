@@ -161,6 +161,13 @@ bool Evaluate(const Pass& r, const Condition& c) {
       Vec3 unused;
       return PointOf(r, c.point, unused);
     }
+    case Condition::Kind::PointWithin: {
+      Vec3 p;
+      if (!PointOf(r, c.point, p)) return false;
+      const Vec3 here = EntityPosition(*r.self);
+      const float dx = p.x - here.x, dy = p.y - here.y;
+      return dx * dx + dy * dy <= c.radius * c.radius;
+    }
     case Condition::Kind::TargetIs: {
       const Entity* controller = c.squads.count > 0 ? ControllerOf(Resolve(r, c.squads.squads[0])) : nullptr;
       return controller != nullptr && TargetSquad::Get(*controller) == c.value;
@@ -542,6 +549,10 @@ struct Linter {
         return;
       case Condition::Kind::Count: CheckSet(c.set, "a count"); return;
       case Condition::Kind::PointExists: CheckPoint(c.point, "a condition"); return;
+      case Condition::Kind::PointWithin:
+        CheckPoint(c.point, "a condition");
+        if (!(c.radius > 0.0f)) Problem("a condition asks for a point within no radius");
+        return;
       case Condition::Kind::FoundIs:
         if (!inScanBody) Problem("a condition asks for the found squad outside a scan");
         if (!IsSquadNumber(c.value)) {

@@ -200,6 +200,7 @@ struct Condition {
     Count,        // exactly `value` squads of `set` are as asked
     Exists,       // the first listed squad reference names a squad (0 to 39)
     PointExists,  // the point's entity exists
+    PointWithin,  // the point's entity exists and stands within `radius` of the trigger (ground plane)
     TargetIs,     // the listed squad's controller exists and its TargetSquad is `value`
     RememberedIs, // the int32 at +433 is `value`
     FlagIs,       // the byte at +465 is `value`
@@ -212,6 +213,7 @@ struct Condition {
   bool needsController = false;
   int32_t value = 0;
   PointRef point = {};
+  float radius = 0.0f;
   bool negated = false;
 };
 constexpr Condition Any(SquadList squads, uint32_t states, bool needsController = false) {
@@ -225,6 +227,12 @@ constexpr Condition CountIs(SquadSet set, uint32_t states, int32_t count) {
 }
 constexpr Condition Exists(SquadRef squad) { return {.kind = Condition::Kind::Exists, .squads = {squad}}; }
 constexpr Condition PointExists(PointRef point) { return {.kind = Condition::Kind::PointExists, .point = point}; }
+// The radius included, as FindObject takes it. This reaches what a search
+// never returns: the host's FindObject starts above the after id, so the
+// entity with id 0 (squad 0's controller) is never found.
+constexpr Condition PointWithin(PointRef point, float radius) {
+  return {.kind = Condition::Kind::PointWithin, .point = point, .radius = radius};
+}
 constexpr Condition TargetIs(SquadRef squad, int32_t target) {
   return {.kind = Condition::Kind::TargetIs, .squads = {squad}, .value = target};
 }

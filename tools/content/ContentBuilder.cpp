@@ -1,4 +1,5 @@
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/Missions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include "platform/registry.h"
 #include "tools/archive/ZipWriter.h"
 #include "tools/interface/GameViewContent.h"
+#include "tools/interface/FrameContent.h"
 #include "tools/interface/InterfaceContent.h"
+#include "tools/interface/SelectionContent.h"
 #include "tools/media/MediaWriter.h"
 #include "tools/sound/WavWriter.h"
 
@@ -152,6 +155,8 @@ bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
   tools::interface::AddGameViewContent(zip);
+  tools::interface::AddSelectionContent(zip);
+  tools::interface::AddFrameContent(zip);
   zip.AddFile("scripts/readme.txt", "name\tvalue\r\ncontent\tdemo\r\n");
   const fs::path path = fs::path(folder) / "graphics" / "interface.pak";
   std::error_code ec;
@@ -217,7 +222,8 @@ bool BuildDemo(const std::string& folder, std::string& error) {
   fs::create_directories(folder, ec);
   return WriteSystemConfig(folder, error) && WriteInstallationKey(folder, error) &&
          WriteConsoleScripts(folder, error) && WriteSounds(folder, error) && WriteGraphicsArchive(folder, error) &&
-         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error);
+         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error) &&
+         WriteMissionMaps(folder, error);
 }
 
 }  // namespace tools::content

@@ -9,7 +9,8 @@
 namespace tools::content {
 
 // Writes every file of the installation below folder (created if needed);
-// false with the reason in error when a file cannot be made.
+// false with the reason in error when a file cannot be made. The mission
+// libraries must be in its maps/ already: the mission files are theirs.
 bool BuildDemo(const std::string& folder, std::string& error);
 
 // The pieces, each writing its own files below folder.
@@ -20,7 +21,8 @@ bool WriteSounds(const std::string& folder, std::string& error);
 bool WriteGraphicsArchive(const std::string& folder, std::string& error);
 bool WriteVideos(const std::string& folder, std::string& error);
 bool WriteMusic(const std::string& folder, std::string& error);
-// data/common.pak: the glyph sheet font.tga, water.tga and effects.tga.
+// data/common.pak: the glyph sheet font.tga, water.tga and effects.tga, the
+// missions' textures and models (the libraries must be in maps/ already).
 bool WriteCommonArchive(const std::string& folder, std::string& error);
 
 }  // namespace tools::content

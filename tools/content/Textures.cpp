@@ -1,6 +1,7 @@
 // The common textures of the demo: the console's glyph sheet, the water and
 // the effects pictures, packed into data/common.pak under common\textures,
-// where the texture loader finds them.
+// where the texture loader finds them; with the missions' textures and
+// models (MissionModels.cpp).
 #include <cmath>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "platform/surface.h"
 #include "tools/archive/PakWriter.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/Missions.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/world/EffectsAtlas.h"
 
@@ -78,7 +80,9 @@ bool WriteCommonArchive(const std::string& folder, std::string& error) {
     const std::vector<uint8_t> bytes = WriteTexture(t.format, t.picture);
     pak.AddItem(t.name, bytes.data(), bytes.size(), PakPacking::Smaller);
   }
+  AddMissionTextures(pak);
   pak.EndFolder();
+  if (!AddMissionModels(pak, folder, error)) return false;
   const fs::path path = fs::path(folder) / "data" / "common.pak";
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);

@@ -23,6 +23,16 @@ constexpr const char* kPushSound = "sound\\but01.wav";
 constexpr const char* kFocusSound = "sound\\but02.wav";
 constexpr const char* kFace = "Times New Roman";  // the serif face of the drawing context
 
+// A surface holding the picture, for text drawn over it.
+std::unique_ptr<platform::Surface> SurfaceOf(const Picture& picture) {
+  auto s = platform::Surface::Create(picture.width, picture.height);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) s->Row(y)[x] = picture.At(x, y) | platform::kPixelAlpha;
+  return s;
+}
+
+}  // namespace
+
 uint32_t Rgb(int r, int g, int b) {
   auto c = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
   return c(r) << 16 | c(g) << 8 | c(b);
@@ -35,22 +45,6 @@ Picture Painted(int width, int height, const std::function<uint32_t(int, int)>& 
     for (int x = 0; x < width; ++x) p.At(x, y) = colour(x, y);
   return p;
 }
-
-// A surface holding the picture, for text drawn over it.
-std::unique_ptr<platform::Surface> SurfaceOf(const Picture& picture) {
-  auto s = platform::Surface::Create(picture.width, picture.height);
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) s->Row(y)[x] = picture.At(x, y) | platform::kPixelAlpha;
-  return s;
-}
-
-struct Text {
-  std::string text;
-  int size;       // pixels
-  bool bold;
-  uint32_t rgb;   // 0x00RRGGBB
-  int centreX, y; // centre of the line, top
-};
 
 // Lines of text drawn over the picture, each with a dark shadow.
 Picture WithText(const Picture& picture, const std::vector<Text>& lines) {
@@ -66,8 +60,10 @@ Picture WithText(const Picture& picture, const std::vector<Text>& lines) {
       const int length = static_cast<int>(t.text.size());
       platform::GetTextExtentPoint32(&dc, t.text.c_str(), length, &extent);
       const int x = t.centreX - static_cast<int>(extent.cx) / 2;
-      platform::SetTextColor(&dc, platform::RGB(12, 10, 8));
-      platform::TextOut(&dc, x + 2, t.y + 2, t.text.c_str(), length);
+      if (t.shadow) {
+        platform::SetTextColor(&dc, platform::RGB(12, 10, 8));
+        platform::TextOut(&dc, x + 2, t.y + 2, t.text.c_str(), length);
+      }
       platform::SetTextColor(&dc, platform::RGB((t.rgb >> 16) & 0xFF, (t.rgb >> 8) & 0xFF, t.rgb & 0xFF));
       platform::TextOut(&dc, x, t.y, t.text.c_str(), length);
       platform::SelectObject(&dc, previous);
@@ -76,6 +72,31 @@ Picture WithText(const Picture& picture, const std::vector<Text>& lines) {
   }
   return PictureFromSurface(*surface);
 }
+
+// A panel of parchment with a dark frame, on the key colour (drawn keyed).
+Picture Panel(int width, int height, const std::vector<Text>& lines) {
+  return WithText(Painted(width, height,
+                          [width, height](int x, int y) {
+                            const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+                            if (edge < 3) return Rgb(58, 36, 20);
+                            const int grain = (x * 13 + y * 7) % 11;
+                            return Rgb(206 - grain, 186 - grain, 142 - grain);
+                          }),
+                  lines);
+}
+
+void AddBmp(ZipWriter& zip, const std::string& name, const Picture& picture) {
+  const std::vector<uint8_t> bytes = WriteBmp(picture, 24);
+  zip.AddFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string Tabbed(const std::vector<std::string>& cells) {
+  std::string line;
+  for (size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + cells[i];
+  return line + "\r\n";
+}
+
+namespace {
 
 // Dusk over rolling fields with a line of distant woods: the menus' ground.
 uint32_t Landscape(int x, int y, int tint) {
@@ -92,18 +113,6 @@ uint32_t Landscape(int x, int y, int tint) {
 
 Picture Background(int tint, const std::vector<Text>& lines) {
   return WithText(Painted(kScreenWidth, kScreenHeight, [tint](int x, int y) { return Landscape(x, y, tint); }),
-                  lines);
-}
-
-// A panel of parchment with a dark frame, on the key colour (drawn keyed).
-Picture Panel(int width, int height, const std::vector<Text>& lines) {
-  return WithText(Painted(width, height,
-                          [width, height](int x, int y) {
-                            const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
-                            if (edge < 3) return Rgb(58, 36, 20);
-                            const int grain = (x * 13 + y * 7) % 11;
-                            return Rgb(206 - grain, 186 - grain, 142 - grain);
-                          }),
                   lines);
 }
 
@@ -153,11 +162,6 @@ constexpr Label kLabels[] = {
     {"briefing.button.back", "Назад"},            {"victory.button.ok", "Далее"},
     {"lose.button.ok", "Далее"},
 };
-
-void AddBmp(ZipWriter& zip, const std::string& name, const Picture& picture) {
-  const std::vector<uint8_t> bytes = WriteBmp(picture, 24);
-  zip.AddFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 // The letters of the name field: light serif capitals and small letters,
 // digits, comma and dot, each its own picture on the key colour.
@@ -225,12 +229,6 @@ Picture Cursor(int kind) {
       }
     }
   });
-}
-
-std::string Tabbed(const std::vector<std::string>& cells) {
-  std::string line;
-  for (size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + cells[i];
-  return line + "\r\n";
 }
 
 std::string BackgroundTable() {
@@ -388,7 +386,6 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/gameplay_panel.bmp",
          OptionPanel("Игра", {{"Скорость игры", 230}, {"Чувствительность мыши", 310}, {"Прокрутка", 390}}));
   AddBmp(zip, "bitmaps/common/name.bmp", Panel(kNameWidth, kNameHeight, {{"Введите имя", 16, false, 0x3A2410, 300, 74}}));
-  AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Panel(91, 548, {}));
   AddBmp(zip, "bitmaps/common/thumb.bmp", Painted(kThumbWidth, kScrollHeight, [](int x, int y) {
            const bool edge = x == 0 || y == 0 || x == kThumbWidth - 1 || y == kScrollHeight - 1;
            return edge ? Rgb(60, 36, 12) : Rgb(214, 168, 72 + y * 2);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,28 @@ std::vector<MenuScript> MenuScripts();
 
 // Adds the folders, pictures and scripts to the archive.
 void AddInterfaceContent(ZipWriter& zip);
+
+// The drawing of the demo's interface pictures, shared by its writers.
+uint32_t Rgb(int r, int g, int b);  // each clamped to 0..255
+// A picture painted pixel by pixel.
+Picture Painted(int width, int height, const std::function<uint32_t(int, int)>& colour);
+// One line of text in the serif face.
+struct Text {
+  std::string text;
+  int size;        // pixels
+  bool bold;
+  uint32_t rgb;    // 0x00RRGGBB
+  int centreX, y;  // centre of the line, top
+  bool shadow = true;
+};
+// Lines of text drawn over the picture, each with a dark shadow.
+Picture WithText(const Picture& picture, const std::vector<Text>& lines);
+// A panel of parchment with a dark frame.
+Picture Panel(int width, int height, const std::vector<Text>& lines);
+// The picture as a 24-bit BMP file of the archive.
+void AddBmp(ZipWriter& zip, const std::string& name, const Picture& picture);
+// One row of a tab-separated table, CR LF at its end.
+std::string Tabbed(const std::vector<std::string>& cells);
 
 // The picture of a button's state (0 normal, 1 focused, 2 pressed, 3 disabled).
 Picture ButtonPicture(const std::string& label, int state);

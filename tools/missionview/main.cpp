@@ -13,6 +13,8 @@
 #include "core/shell/Settings.h"
 #include "core/shell/Shell.h"
 #include "core/shell/ShellValues.h"
+#include "core/window/MainWindow.h"
+#include "VyxCode/VyxInterface/InterfaceCommands.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
   TheShell->campaignYear = year;
   TheShell->missionNumber = number;
   std::snprintf(MissionName, kMissionNameSize, "%d_%d", year, number);
+  // The in-game frame of the mission, as the main menu loads it.
+  InterfaceCommand(kTargetLayoutName, kLoadFlagFace, reinterpret_cast<intptr_t>(MissionName));
   CurrentGame = new Game();
   if (CurrentGame->StartMission()) TheShell->RunMission();
   delete CurrentGame;

@@ -3,6 +3,7 @@
 // the library yet is left out of the table.
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -47,6 +48,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map11::kSquads,
     .masterTrigger = &missions::map11::kMasterTrigger,
+    .ownPrograms = &missions::map11::kTriggers.programs,
 };
 
 }  // namespace maplib

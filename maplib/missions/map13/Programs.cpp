@@ -4,6 +4,7 @@
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -51,6 +52,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map13::kSquads,
     .masterTrigger = &missions::map13::kMasterTrigger,
+    .ownPrograms = &missions::map13::kTriggers.programs,
     .artillery = &missions::map13::kArtillery,
 };
 

@@ -4,6 +4,7 @@
 #include "maplib/MapLibrary.h"
 #include "maplib/missions/ArtilleryData.h"
 #include "maplib/missions/SquadData.h"
+#include "maplib/missions/TriggerData.h"
 
 namespace maplib {
 namespace {
@@ -46,6 +47,7 @@ extern const MissionDescription kMission = {
     .rows = kRows,
     .squads = &missions::map14::kSquads,
     .masterTrigger = &missions::map14::kMasterTrigger,
+    .ownPrograms = &missions::map14::kTriggers.programs,
     .artillery = &missions::map14::kArtillery,
 };
 

@@ -10,89 +10,14 @@
 #include <string>
 
 #include "game_run.h"
+#include "menu_driver.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 #include "tools/interface/InterfaceContent.h"
 
 namespace {
 
-using test_support::FindXWindow;
-using test_support::GrabXWindow;
-using test_support::WaitUntil;
-using test_support::XPicture;
-namespace ui = tools::interface;
-
-struct Point {
-  int x, y;
-};
-
-// The game's arrow: its tip is an edge pixel with ink on its right.
-std::optional<Point> CursorOn(const XPicture& screen) {
-  for (int y = 0; y < screen.height; ++y)
-    for (int x = 0; x + 1 < screen.width; ++x)
-      if (screen.At(x, y) == ui::kCursorEdge && screen.At(x + 1, y) == ui::kCursorInk &&
-          (y + 1 >= screen.height || screen.At(x + 1, y + 1) == ui::kCursorInk))
-        return Point{x, y};
-  return std::nullopt;
-}
-
-// True when the screen shows the picture at x, y, apart from the cursor's
-// pixels.
-bool Shows(const XPicture& screen, const tools::Picture& picture, int x0, int y0) {
-  if (screen.width < x0 + picture.width || screen.height < y0 + picture.height) return false;
-  int differing = 0;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x)
-      if (screen.At(x0 + x, y0 + y) != picture.At(x, y)) ++differing;
-  return differing < 40 * 40;  // the arrow covers at most that much
-}
-
-Point ButtonAt(int index) { return {ui::kMenuButtonX, ui::kMenuButtonY + index * ui::kMenuButtonStep}; }
-
-class MenuDriver {
- public:
-  explicit MenuDriver(unsigned long window) : window_(window) {}
-
-  XPicture Screen() const { return GrabXWindow(window_); }
-
-  // The button with that label at place, in any state but disabled.
-  bool ShowsButton(const std::string& label, Point place, int state = -1) const {
-    const XPicture screen = Screen();
-    for (int s = 0; s < 3; ++s)
-      if ((state < 0 || s == state) && Shows(screen, ui::ButtonPicture(label, s), place.x, place.y)) return true;
-    return false;
-  }
-  bool WaitForButton(const std::string& label, Point place, int state = -1) const {
-    return WaitUntil([&] { return ShowsButton(label, place, state); });
-  }
-
-  // Moves the game's cursor onto the point, looking at it after each motion.
-  bool MoveCursorTo(Point target) const {
-    return WaitUntil([&] {
-      const std::optional<Point> at = CursorOn(Screen());
-      if (!at) return false;
-      const int dx = target.x - at->x, dy = target.y - at->y;
-      if (std::abs(dx) <= 2 && std::abs(dy) <= 2) return true;
-      const std::string move = "xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
-      if (std::system(move.c_str()) != 0) ADD_FAILURE() << move;
-      return false;  // looked at again after the motion has arrived
-    }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
-  }
-
-  // Moves onto the labelled button at place (a button takes the mouse once
-  // the mouse moved over it), presses it until it shows pressed, then
-  // releases it.
-  bool Click(const std::string& label, Point place) const {
-    const Point inside{place.x + ui::kMenuButtonWidth - 30, place.y + ui::kMenuButtonHeight / 2};
-    const Point near{inside.x - 12, inside.y};
-    if (!MoveCursorTo(near) || !MoveCursorTo(inside) || std::system("xdotool mousedown 1") != 0) return false;
-    const bool pressed = WaitForButton(label, place, 2);
-    return std::system("xdotool mouseup 1") == 0 && pressed;
-  }
-
- private:
-  unsigned long window_;
-};
+using namespace e2e;
 
 TEST(MainMenu, TheDemoShowsItsMenusAndAClickedButtonLeadsToItsScreen) {
   e2e::GameFolder game("menus");

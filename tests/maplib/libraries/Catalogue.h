@@ -161,7 +161,10 @@ inline constexpr MissionPrograms kBuiltMissionPrograms[] = {
     {"map08", "trigger1 trigger2 trigger3 trigger4"},
     {"map09", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger8 trigger9"},
     {"map10", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7 trigger8"},
+    {"map11", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6"},
     {"map12", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7 trigger8 trigger9"},
+    {"map13", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger7 trigger8 trigger9"},
+    {"map14", "trigger1 trigger2 trigger3"},
     {"map18", "trigger1 trigger2 trigger3 trigger4 trigger5 trigger6 trigger7"},
 };
 

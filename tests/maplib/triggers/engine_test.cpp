@@ -95,6 +95,8 @@ constexpr TriggerProgram kConditions{.name = "conditions", .setup = Setup::Armed
     ENGINE_TEST_CONDITION("marker", PointExists(Marker(33))),
     ENGINE_TEST_CONDITION("not empty", Not(Any({20}, Is::Empty))),
     ENGINE_TEST_CONDITION("remembered squad empty", Any({kRemembered}, Is::Empty)),
+    ENGINE_TEST_CONDITION("flag of 0 within 150", PointWithin(ControllerPosition(0), 150.0f)),
+    ENGINE_TEST_CONDITION("marker within 80", PointWithin(Marker(33), 80.0f)),
 }};
 #undef ENGINE_TEST_CONDITION
 
@@ -462,6 +464,34 @@ TEST(TriggerCondition, AnyAllCountsTargetsMarkersAndNegation) {
   EXPECT_FALSE(holds("remembered squad empty"));
   RememberedWord::Set(*t, 99);
   EXPECT_TRUE(holds("remembered squad empty")) << "a number outside 0 to 39 names no members";
+}
+
+TEST(TriggerCondition, PointWithinMeasuresTheGroundPlaneRadiusIncluded) {
+  enum class Point { Absent, At };
+  struct Case {
+    const char* routine;
+    Point point;
+    Vec3 at;  // from the trigger
+    bool holds;
+  };
+  const Case cases[] = {
+      {"flag of 0 within 150", Point::At, {150, 0, 0}, true},   {"flag of 0 within 150", Point::At, {0, -151, 0}, false},
+      {"flag of 0 within 150", Point::At, {90, 120, 900}, true}, {"flag of 0 within 150", Point::Absent, {}, false},
+      {"marker within 80", Point::At, {0, 80, 0}, true},         {"marker within 80", Point::At, {60, 60, 0}, false},
+      {"marker within 80", Point::Absent, {}, false},
+  };
+  const Vec3 here(1000, 2000, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.routine) + " at " + std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+    TriggerWorld w;
+    Entity* t = w.Trigger("conditions", 31, here);
+    const Vec3 at(here.x + c.at.x, here.y + c.at.y, here.z + c.at.z);
+    const bool flag = std::string(c.routine) == "flag of 0 within 150";
+    if (flag && c.point == Point::At) SetEntityPosition(*w.Sign(0), at);
+    if (flag && c.point == Point::Absent) w.host.Destroy(0);
+    if (!flag && c.point == Point::At) w.Member(33, at);
+    EXPECT_EQ(Holds(t, c.routine), c.holds);
+  }
 }
 
 TEST(TriggerCondition, TargetIsAndNotReadTheController) {

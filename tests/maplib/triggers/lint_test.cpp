@@ -36,7 +36,8 @@ constexpr TriggerProgram kSquads{.name = "squads", .first = "watch", .squad = 41
     {"watch", {Move(40, kOwnPosition, Test::Idle), Scan(80.0f, {-1}), EndScan(), Attack(15, FirstLiveBelow(41)),
                If(Any({15}, Is::Busy)), EndIf(), Gather(Test::Idle, Style::Always, Marker(45), {{16}}),
                Signal(39), Free(77), Scan(80.0f, SquadRange(30, 45)), EndScan(), If(CountIs(SquadRange(0, 40), Is::Empty, 3)),
-               EndIf(), AttackLowest({15}, 50, EmptySquads::Skip, Test::Idle)}}}};
+               EndIf(), AttackLowest({15}, 50, EmptySquads::Skip, Test::Idle),
+               If(PointWithin(ControllerPosition(42), 0.0f)), EndIf()}}}};
 constexpr TriggerProgram kBlocks{.name = "blocks", .first = "a", .think = {
     {"a", {If(FlagIs(1)), Next(1.0f)}},
     {"b", {Else(), EndIf()}},
@@ -69,7 +70,7 @@ TEST(TriggerLint, EveryTriggerDescriptionInTheTreeIsSound) {
     EXPECT_EQ(set->programs.programs.size(), set->descriptions.size()) << set->mission;
   }
   for (const char* mission : {"map01", "map02", "map03", "map04", "map05", "map06", "map07", "map08", "map09",
-                              "map10", "map12", "map18"}) {
+                              "map10", "map11", "map12", "map13", "map14", "map18"}) {
     EXPECT_NE(std::find(missions.begin(), missions.end(), mission), missions.end()) << mission;
   }
 }
@@ -91,7 +92,7 @@ TEST(TriggerLint, TellsEachKindOfFault) {
       {&kSquads,
        {"placed in squad 41", "a move order names squad 40", "a scan lists squad -1", "searches below 41",
         "takes a point of squad 45", "a free order names squad 77", "spans squads 30 to 45", "spans squads 0 to 40",
-        "lowest squad searches below 50"}},
+        "lowest squad searches below 50", "takes a point of squad 42", "a point within no radius"}},
       {&kBlocks,
        {"routine \"a\" leaves a block open", "routine \"b\" has an Else out of place",
         "routine \"b\" has an EndIf out of place", "routine \"c\" has an EndIf out of place",

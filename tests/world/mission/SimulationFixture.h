@@ -12,6 +12,7 @@
 #include "Common/DataMgr/VirtualDrive.h"
 #include "MissionFixture.h"
 #include "tools/archive/PakWriter.h"
+#include "tools/world/BattleWriter.h"
 #include "world/ModelStore.h"
 #include "core/sound/Sound.h"
 #include "core/sound/SoundEngine.h"
@@ -66,17 +67,7 @@ struct Army {
 };
 
 // An upright transform at a point, facing the angle (radians from +x).
-inline Matrix4 Facing(float x, float y, float angle) {
-  Matrix4 m;
-  MatrixIdentity(m);
-  m.m[0] = std::cos(angle);
-  m.m[1] = std::sin(angle);
-  m.m[4] = -m.m[1];
-  m.m[5] = m.m[0];
-  m.m[12] = x;
-  m.m[13] = y;
-  return m;
-}
+inline Matrix4 Facing(float x, float y, float angle) { return tools::Facing(x, y, 0.0f, angle); }
 
 class SimulationTest : public MissionTest {
  protected:

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SimulationFixture.h"
+#include "core/shell/FramePhases.h"
 #include "tests/support/MissionDriver.h"
 
 namespace mission_test {
@@ -118,6 +119,62 @@ TEST_F(FrameTest, ATickRunsTheWorldAndClearsTheTerrainsChange) {
   game().paused = 1;
   drive.Passes(5);  // drawn, not ticked
   EXPECT_EQ(CallCount("Think", e->Id), 1);
+}
+
+// The measuring seam: each mark comes where its part starts, as the calls
+// of the recording render and the handlers show.
+struct PhaseMark {
+  FramePhase phase;
+  size_t calls;  // of the recording render before the mark
+  size_t handlers;
+};
+std::vector<PhaseMark>& Marks() {
+  static std::vector<PhaseMark> marks;
+  return marks;
+}
+void RecordMark(FramePhase phase) {
+  Marks().push_back({phase, recording_render::Sequence().size(), HandlerCalls().size()});
+}
+
+TEST_F(FrameTest, TheMeasuringMarksBoundTheirPartsOfTheFrameAndTheTick) {
+  LoadModels();
+  std::fill(TheObjectGrid->visibility.begin(), TheObjectGrid->visibility.end(), CellVisibility::Seen);
+  Entity* soldier = Place(EntityKind::Unit, 200.0f, 200.0f, 3);
+  std::strncpy(soldier->ModelName, tm::kSoldierModel, kEntityNameSize - 1);
+  soldier->Think = NoteThink;
+  game().AddMessage("a line");
+  game().Resume();
+  Marks().clear();
+  FramePhaseHook = RecordMark;
+  recording_render::ClearCalls();
+  HandlerCalls().clear();
+  game().RenderFrame(1);
+  game().Tick();
+  FramePhaseHook = nullptr;
+  const std::string order = recording_render::Sequence();
+
+  const FramePhase expected[] = {FramePhase::Lists, FramePhase::Render, FramePhase::Interface, FramePhase::Done,
+                                 FramePhase::Host,  FramePhase::World,  FramePhase::Done};
+  ASSERT_EQ(Marks().size(), std::size(expected));
+  for (size_t k = 0; k < Marks().size(); ++k) EXPECT_EQ(Marks()[k].phase, expected[k]) << k;
+  // The calls of each part lie between its mark and the next.
+  auto within = [&](const char* call, size_t part) {
+    const size_t at = order.find(call, Marks()[part].calls);
+    return at != std::string::npos && at < Marks()[part + 1].calls;
+  };
+  EXPECT_EQ(Marks()[0].calls, 0u);
+  EXPECT_TRUE(within("gfxfakeSetWorldMatrix", 0)) << order;
+  EXPECT_TRUE(within("gfxBegin", 1)) << order;
+  EXPECT_EQ(order.find("gfxBegin"), order.find("gfxBegin", Marks()[1].calls)) << "the lists drawn after the mark";
+  EXPECT_TRUE(within("gfxfakeDrawAll", 1)) << order;
+  EXPECT_TRUE(within("gfxEnd", 1)) << order;
+  EXPECT_TRUE(within("GetDC", 2)) << order;
+  EXPECT_EQ(order.find("gfxfakeSetWorldMatrix", Marks()[1].calls), std::string::npos) << "no drawing after the lists";
+  // The entity thinks in the host's part of the tick, and only there.
+  EXPECT_EQ(Marks()[4].handlers, 0u);
+  EXPECT_EQ(Marks()[5].handlers, 1u);
+  EXPECT_EQ(Marks()[6].handlers, 1u);
+  EXPECT_EQ(CallCount("Think", soldier->Id), 1);
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// A full battle played by the game itself for the frames-per-second
+// benchmark: a private copy of the demo installation, map18's library
+// (maps/1813_5.so) with a generated mission of its own programs, 40 squad
+// controllers and 1,960 line soldiers (40 squads of 49: 2,000 entities) on
+// the demo landscape, the data they draw (terrain layers, figures, a model for
+// every name the library's programs list), the game started as the game
+// program starts (the whole shell), the mission started by Game::StartMission
+// and the player's 15 squads sent against the opponent's. A pass is one pass
+// of the mission loop (clear, Game::RenderFrame, flip, Game::Tick, the
+// keyboard's camera, the messages) on the real render component; the game's
+// clock advances a fixed step a pass, so every run plays the same battle.
+// Main thread only; one battle a process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "render/RenderStatistics.h"
+
+namespace battle {
+
+inline constexpr int32_t kSquads = 40;
+inline constexpr int32_t kSoldiersPerSquad = 49;
+inline constexpr int32_t kEntities = kSquads + kSquads * kSoldiersPerSquad;  // 2,000
+inline constexpr int32_t kPlayerSquads = 15;
+// Real time of a pass as the game's clock counts it: 30 frames a second.
+inline constexpr uint64_t kPassNanos = 33'333'333;
+
+class BattleGame {
+ public:
+  BattleGame();
+  ~BattleGame();
+  BattleGame(const BattleGame&) = delete;
+  BattleGame& operator=(const BattleGame&) = delete;
+
+  // Makes the game folder and the mission file and starts the game in it;
+  // false with the reason in error (nothing is left running).
+  bool Start(std::string& error);
+  // Ends a battle still running and the game, and removes the folder.
+  void Stop();
+
+  // The render's mode for the next battle, the mouse resting in the middle
+  // of the view; false when the mode is refused.
+  bool SetResolution(int32_t width, int32_t height);
+  // Starts the mission anew (the same battle from its first pass every time)
+  // and sends the player's squads; false with the reason in error.
+  bool BeginBattle(std::string& error);
+  void EndBattle();
+
+  // One pass of the mission loop.
+  void Pass();
+  // The battle played on for that many ticks of the longest real time a
+  // tick counts, without frames: the way to the fighting.
+  void Advance(int32_t ticks);
+  // The peer: the same view with the terrain alone, drawn through the same
+  // deferred lists and flipped; nothing moves.
+  void TerrainPass();
+
+  // The time the passes spent in the flip so far.
+  double PresentSeconds() const { return presentSeconds_; }
+  // What the render component has drawn so far.
+  RenderStatistics Statistics() const;
+  // Entities in the world now.
+  int32_t Entities() const;
+
+ private:
+  struct Folder;
+  std::unique_ptr<Folder> folder_;
+  void* render_ = nullptr;  // the game's render.so, looked at again for its statistics
+  RenderStatisticsFunction statistics_ = nullptr;
+  bool started_ = false;
+  double presentSeconds_ = 0;
+};
+
+}  // namespace battle

@@ -1,0 +1,18 @@
+#include "fuzz/Seeds.h"
+#include "tools/interface/FrameContent.h"
+
+// The demo's layouts as the content builder writes them, and one with the
+// rows the frame must pass over.
+void fuzz::WriteSeeds(const SeedSink& seed) {
+  const std::vector<tools::interface::FrameMission> missions = tools::interface::FrameMissions();
+  seed("small.txt", tools::interface::FrameLayout(missions[7]));
+  seed("large.txt", tools::interface::FrameLayout(missions[0]));
+  seed("odd.txt",
+       "tip\tbitmap3\ty\tx\ttype\tname\tbitmap1\r\n"
+       "squad 0\tbitmaps/c.bmp\t10\t713\tflagstate\ta\tbitmaps/a.bmp\r\n"
+       "\t\t\t\tflagstate\t\tbitmaps/a.bmp\r\n"
+       "x\tbitmaps/d.bmp\t-5\t99999999999\tflagstate\tb\tbitmaps/missing.bmp\r\n"
+       "\t\t0\t0\tstatic\tm\tbitmaps/b.bmp\r\n"
+       "\t\t0\t0\tflagstate\ta\tbitmaps/a.bmp\r\n"
+       "short\r\n");
+}

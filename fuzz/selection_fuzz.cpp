@@ -1,0 +1,61 @@
+// The selection menu's script of any bytes, read as the interface manager
+// reads it at start-up, then every area made current in turn, its buttons
+// shown and a frame drawn, and every area's buttons asked for as the player
+// profile asks for them.
+#include "Common/DataMgr/ResourcePaks.h"
+#include "VyxCode/ControlRegistry.h"
+#include "VyxCode/VyxInterface/SelectionMenu.h"
+#include "core/window/MainWindow.h"
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/InterfacePictures.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr const char* kScriptFile = "scripts/Interface/SelectionMenu.txt";
+
+void Exercise(SelectionMenu& menu) {
+  const int32_t areas = menu.AreaCount();
+  if (areas < 0 || menu.CurrentArea() >= areas) __builtin_trap();
+  menu.modal = 1;
+  for (int32_t a = -1; a <= areas; ++a) {
+    menu.SetCurrentArea(static_cast<uint32_t>(a));
+    menu.ShowChildren();
+    menu.OnFrame(-1, 0, 0);
+    const int32_t count = menu.CountChildrenInGroup(a);
+    if (count < 0 || static_cast<uint32_t>(count) > menu.ChildCount()) __builtin_trap();
+    for (int32_t n = 0; n <= count; ++n) {
+      const bool exists = n < count;
+      if (!exists && (menu.ChildYearInGroup(a, n) != 0 || menu.ChildMissionInGroup(a, n) != 0)) __builtin_trap();
+    }
+  }
+  menu.HideChildren();
+  menu.modal = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::CachePictures();
+  static platform::WindowHandle parent = [] {
+    RegisterToolkitClasses();
+    platform::RegisterWindowClass({"FuzzParent", 0, &platform::DefaultWindowProcedure});
+    return platform::CreateWindow("FuzzParent", "", platform::kWindowVisible, 0, 0, 800, 600, nullptr);
+  }();
+  MainWindow = parent;
+  fuzz::WriteFile(kScriptFile, data, size);
+  {
+    SelectionMenu menu(nullptr, nullptr);
+    if (!menu.Create(parent, 0, 0, 800, 600)) __builtin_trap();
+    menu.Load(kSelectionScript);
+    Exercise(menu);
+  }
+  DestroyAllControls();
+  platform::Message message;
+  while (platform::PeekMessage(&message, true)) {
+  }
+  CloseAllResources();
+  recording_render::ClearCalls();
+  return 0;
+}

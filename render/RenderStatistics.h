@@ -1,0 +1,21 @@
+// What the render component has drawn since it was loaded, for benchmarks
+// and tests: the frames it presented (every gfxFlip with the device open),
+// and the triangles and draw calls of the game's own primitives (screen
+// vertices and the deferred lists; the composition of the overlay at the
+// flip is the component's and is not counted). render.so exports
+// render_statistics beside the link table's entry points; the game itself
+// never calls it. Counts only grow, so a caller takes the difference of two
+// readings. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+struct RenderStatistics {
+  uint64_t frames = 0;
+  uint64_t triangles = 0;
+  uint64_t drawCalls = 0;
+};
+
+// The name a caller looks the reader up by in the loaded component.
+inline constexpr const char* kRenderStatisticsExport = "render_statistics";
+using RenderStatisticsFunction = void (*)(RenderStatistics* out);

@@ -1,0 +1,165 @@
+// The in-game frame in a running mission: missionview plays a generated
+// two-squad mission of the test library in a copy of the demo installation
+// whose frame layout names the demo's squad buttons; the unit panel is drawn
+// at the right edge of the view, and when the game selects squad 1 (by the
+// key the test binds to SelectGroup) the frame presses squad 1's button: the
+// squad is selected through it (the test library's controller logs it) and
+// the button shows its selected picture. The trigger's Exit 6 ends the
+// mission.
+#include <gtest/gtest.h>
+
+#include "../shell/game_run.h"
+#include "tests/support/Deadline.h"
+#include "tests/support/XWindows.h"
+#include "tests/world/mission/MissionFixture.h"
+#include "tools/archive/PakWriter.h"
+#include "tools/interface/FrameContent.h"
+#include "tools/texture/TextureWriter.h"
+#include "tools/world/MoveTreeWriter.h"
+#include "tools/world/TerrainWriter.h"
+
+namespace {
+
+using test_support::WaitUntil;
+namespace tm = testmission;
+namespace ui = tools::interface;
+
+constexpr const char* kMissionName = "1900_1";
+constexpr int kSquads = 2;
+constexpr float kSquadY[kSquads] = {900.0f, 1100.0f};
+constexpr float kWinAt = 4.0f;  // game seconds until the trigger ends the mission
+constexpr uint32_t kSelectedFrame = 0xE8C450;  // the selected button's gold edge
+
+// A flat field with the demo's terrain layers.
+void MakeField(Earth& earth) {
+  tools::MakeTerrain(earth, tools::FlatTerrain(50, 40.0f, 0.0f));
+  tools::SetDemoLayers(earth);
+}
+
+std::vector<uint8_t> MissionMap() {
+  tools::ObjectsWriter objects(0.0f);
+  uint32_t id = 40;
+  for (uint32_t squad = 0; squad < kSquads; ++squad) {
+    EntityState flag = mission_test::ControllerState(squad, 1000.0f, kSquadY[squad]);
+    objects.Entity(tm::kController, flag, mission_test::ControllerHandlers());
+    for (int i = 0; i < 2; ++i)
+      objects.Entity(tm::kSoldier, mission_test::SoldierState(tm::kSoldier, id++, squad, 980.0f + 40.0f * i,
+                                                             kSquadY[squad] + 20.0f),
+                     mission_test::SoldierHandlers());
+  }
+  objects.Entity(tm::kTrigger, mission_test::TriggerState(id, 6, kWinAt), mission_test::TriggerHandlers());
+  Earth earth;
+  MakeField(earth);
+  tools::MissionFileWriter file;
+  file.Chunk(ChunkId::Mesh, tools::MeshBody(earth));
+  file.Chunk(ChunkId::Tiles, tools::TilesBody(earth));
+  file.Chunk(ChunkId::Objects, objects.Body());
+  file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(1000.0f, 1000.0f, 450.0f)));
+  file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(2000.0f, 2000.0f, 6, tools::BlockedRects({})));
+  return file.Data();
+}
+
+// The mission's terrain textures and models.
+bool WriteMissionData(const std::string& path) {
+  PakWriter pak;
+  pak.BeginSection(kMissionName);
+  pak.BeginFolder("textures");
+  Earth earth;
+  MakeField(earth);
+  for (int32_t k = 0; k < kTerrainLayers; ++k) {
+    const std::vector<uint8_t> texture = tools::WriteTexture(kTexture565, tools::TerrainAtlas(earth, k));
+    pak.AddItem(earth.LayerTextureNames[k], texture.data(), texture.size());
+  }
+  pak.EndFolder();
+  pak.BeginFolder("models");
+  const std::vector<uint8_t> soldier = tools::WriteModel(tools::SoldierModel());
+  const std::vector<uint8_t> flag = mission_test::BoxModel(Vec3(-20, -20, 0), Vec3(20, 20, 60));
+  pak.AddItem(tm::kSoldierModel, soldier.data(), soldier.size());
+  pak.AddItem(tm::kFlagModel, flag.data(), flag.size());
+  pak.EndFolder();
+  return pak.Write(path);
+}
+
+void Prepare(const e2e::GameFolder& game) {
+  e2e::fs::copy_file(MISSIONVIEW, game.path() / "missionview");
+  e2e::fs::copy_file(TEST_MISSION_LIBRARY, game.path() / "maps" / (std::string(kMissionName) + ".so"));
+  const std::vector<uint8_t> map = MissionMap();
+  game.Write(std::string("maps/") + kMissionName + ".map", std::string(map.begin(), map.end()));
+  ASSERT_TRUE(WriteMissionData((game.path() / "data" / "mission.pak").string()));
+  std::string cfg = game.Read("system.cfg");
+  const std::string defpak = "defpak=data\\common.pak";
+  cfg.replace(cfg.find(defpak), defpak.size(), defpak + ";data\\mission.pak");
+  game.Write("system.cfg", cfg);
+  // The frame of a 1812 mission of two line squads, as a loose layout.
+  e2e::fs::create_directories(game.path() / "scripts" / "Interface" / "FlagFace");
+  const ui::FrameMission mission{"1812_1", {ui::Arm::kInfantry, ui::Arm::kCavalry}};
+  game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", ui::FrameLayout(mission));
+  game.Write("user.cfg", game.Read("user.cfg") + "bind f2 SelectGroup 1 1\n");
+}
+
+bool Logged(const e2e::GameFolder& game, const std::string& line) {
+  return game.Read("console.log").find(line) != std::string::npos;
+}
+
+// Pixels of the colour inside squad n's button, the layout scaled to the view.
+int ButtonPixels(const test_support::XPicture& p, int squad, uint32_t rgb) {
+  const int left = ui::kSquadButtonX * p.width / 800, top = (ui::kSquadButtonY + ui::kSquadButtonStep * squad) * p.height / 600;
+  const int right = (ui::kSquadButtonX + ui::kSquadButtonWidth) * p.width / 800;
+  const int bottom = (ui::kSquadButtonY + ui::kSquadButtonStep * squad + ui::kSquadButtonHeight) * p.height / 600;
+  int n = 0;
+  for (int y = top; y < bottom && y < p.height; ++y)
+    for (int x = left; x < right && x < p.width; ++x) {
+      const uint32_t c = p.At(x, y);
+      const auto near = [](uint32_t a, uint32_t b, int shift) {
+        return std::abs(int(a >> shift & 255) - int(b >> shift & 255)) < 24;
+      };
+      n += near(c, rgb, 16) && near(c, rgb, 8) && near(c, rgb, 0);
+    }
+  return n;
+}
+
+TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
+  e2e::GameFolder game("frame");
+  Prepare(game);
+  if (HasFatalFailure()) return;
+  const std::string program = (game.path() / "missionview").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(game.path().c_str()) != 0) _exit(127);
+    if (!freopen((game.path() / e2e::kErrorsFile).c_str(), "w", stderr)) _exit(127);
+    setenv("OSTREL_UNATTENDED", "1", 1);
+    setenv("XDG_CONFIG_HOME", (game.path() / "config").c_str(), 1);
+    execl(program.c_str(), program.c_str(), kMissionName, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
+  unsigned long window = 0;
+  const bool shown = started && WaitUntil([&] { return (window = test_support::FindXWindow("Ostrel")) != 0; });
+  // The button's parchment, not yet selected.
+  test_support::XPicture view;
+  const bool drawn = shown && WaitUntil([&] {
+                       view = test_support::GrabXWindow(window);
+                       return view.width > 0 && ButtonPixels(view, 1, 0xC8B48A) > 200;
+                     });
+  const bool keyed = drawn && test_support::PressXKey(window, "F2");
+  const bool selected = keyed && WaitUntil([&] { return Logged(game, "Squad 1 selected (1)"); });
+  const bool lit = selected && WaitUntil([&] {
+                     const test_support::XPicture now = test_support::GrabXWindow(window);
+                     return ButtonPixels(now, 1, kSelectedFrame) > 40 && ButtonPixels(now, 0, kSelectedFrame) < 10;
+                   });
+
+  e2e::Run run = e2e::FinishGame(game, {pid}, std::chrono::seconds(180));
+  EXPECT_TRUE(started) << run.log;
+  EXPECT_TRUE(drawn) << "the unit panel's squad button at the right edge";
+  EXPECT_TRUE(keyed);
+  EXPECT_TRUE(selected) << run.log;
+  EXPECT_TRUE(lit) << "squad 1's button shows its selected picture";
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.log.find("skipped"), std::string::npos) << run.log;
+  // Selected by the console, then again by the frame's press of the button.
+  EXPECT_TRUE(e2e::InOrder(run.log, {"-=-=-=-=-= Game Init Complete =-=-=-=-=-\n", "Squad 1 selected (1)\n",
+                                     "Squad 1 selected (2)\n",
+                                     "Mission 1900_1 won\n", "Cycle End\n"}));
+}
+
+}  // namespace

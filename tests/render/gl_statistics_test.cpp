@@ -1,0 +1,128 @@
+// The render's statistics: every flip is a frame, and each primitive drawn
+// counts one draw call and the triangles its topology makes of its vertices
+// (or indices); primitives refused or too short to make a triangle count
+// nothing, and the overlay's composition at the flip is not counted.
+#include <functional>
+
+#include "platform/gdi.h"
+#include "platform/library.h"
+#include "render/RenderStatistics.h"
+#include "tests/render/gl_fixture.h"
+
+namespace gl_test {
+namespace {
+
+RenderStatistics Read() {
+  static RenderStatisticsFunction read = [] {
+    std::string error;
+    platform::LibraryHandle library = platform::OpenLibraryUnder(RENDER_DIR, "render.so", &error);
+    EXPECT_NE(library, nullptr) << error;
+    return reinterpret_cast<RenderStatisticsFunction>(
+        library ? platform::LibrarySymbol(library, kRenderStatisticsExport) : nullptr);
+  }();
+  RenderStatistics s;
+  if (read) read(&s);
+  return s;
+}
+
+class Statistics : public Gl {
+ protected:
+  // n screen vertices of a small square's corners, in turn.
+  static std::vector<ScreenVertex> Screen(int n) {
+    ScreenVertex q[4];
+    Quad(q, 10, 10, 30, 30);
+    std::vector<ScreenVertex> v;
+    for (int k = 0; k < n; ++k) v.push_back(q[k % 4]);
+    return v;
+  }
+  static std::vector<ModelVertex> Model(int n) {
+    std::vector<ModelVertex> v;
+    for (int k = 0; k < n; ++k) v.push_back(ModelVertex{Vec3(float(k % 3), float(k % 2), 0.0f), Vec3(0, 0, 1), 0, 0});
+    return v;
+  }
+  static std::vector<LitVertex> Lit(int n) {
+    std::vector<LitVertex> v;
+    for (int k = 0; k < n; ++k) v.push_back(LitVertex{Vec3(float(k % 3), float(k % 2), 0.0f), 0, 0xFFFFFFFF, 0, 0, 0});
+    return v;
+  }
+};
+
+TEST_F(Statistics, EachPrimitiveCountsOneCallAndTheTrianglesOfItsTopology) {
+  struct Case {
+    const char* what;
+    std::function<void(CoreLinkTable&)> draw;
+    uint64_t triangles, calls;
+  } cases[] = {
+      {"a screen fan of 6", [](CoreLinkTable& g) { g.gfxTriangleFan(Screen(6).data(), 6); }, 4, 1},
+      {"a screen rectangle list of 9", [](CoreLinkTable& g) { g.gfxRectangleList(Screen(9).data(), 9); }, 4, 1},
+      {"a screen fan of 2", [](CoreLinkTable& g) { g.gfxTriangleFan(Screen(2).data(), 2); }, 0, 0},
+      {"a screen rectangle list of 3", [](CoreLinkTable& g) { g.gfxRectangleList(Screen(3).data(), 3); }, 0, 0},
+      {"a deferred list of 7",
+       [](CoreLinkTable& g) {
+         g.gfxfakeTriangleListD3D(Model(7).data(), 7, 0);
+         g.gfxfakeDrawAll();
+       },
+       2, 1},
+      {"a deferred indexed list of 12 indices",
+       [](CoreLinkTable& g) {
+         const uint16_t i[12] = {0, 1, 2, 1, 2, 3, 0, 2, 3, 3, 2, 1};
+         g.gfxfakeITriangleListD3D(Model(4).data(), i, 4, 12, 0);
+         g.gfxfakeDrawAll();
+       },
+       4, 1},
+      {"a deferred index beyond the vertices",
+       [](CoreLinkTable& g) {
+         const uint16_t i[3] = {0, 1, 9};
+         g.gfxfakeITriangleListD3D(Model(4).data(), i, 4, 3, 0);
+         g.gfxfakeDrawAll();
+       },
+       0, 0},
+      {"a deferred lit fan of 5 and a rectangle list of 8",
+       [](CoreLinkTable& g) {
+         g.gfxfakeTriangleFanD3DL(Lit(5).data(), 5, 0);
+         g.gfxfakeRectangleListD3DL(Lit(8).data(), 8, 0);
+         g.gfxfakeDrawAll();
+       },
+       3 + 4, 2},
+      {"the same lists drawn twice",
+       [](CoreLinkTable& g) {
+         g.gfxfakeTriangleListD3D(Model(3).data(), 3, 0);
+         g.gfxfakeDrawAll();
+         g.gfxfakeDrawAll();
+       },
+       2, 2},
+      {"an overlay picture alone", [](CoreLinkTable& g) {
+         RenderSurface* active = g.gfxGetActiveSurf();
+         HDC dc = nullptr;
+         if (active && active->GetDC(&dc) == kSurfaceOk) {
+           dc->Target().Fill(platform::MakePixel(0, 255, 0));
+           active->ReleaseDC(dc);
+         }
+       }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RenderStatistics before = Read();
+    gfx.gfxBegin();
+    c.draw(gfx);
+    gfx.gfxfakeClearAll();
+    gfx.gfxEnd();
+    EXPECT_EQ(gfx.gfxFlip(), 1);
+    const RenderStatistics after = Read();
+    EXPECT_EQ(after.frames - before.frames, 1u);
+    EXPECT_EQ(after.triangles - before.triangles, c.triangles);
+    EXPECT_EQ(after.drawCalls - before.drawCalls, c.calls);
+  }
+}
+
+TEST_F(Statistics, EveryFlipIsAFrameEvenWithNothingNewToShow) {
+  const RenderStatistics before = Read();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(gfx.gfxFlip(), 1);
+  const RenderStatistics after = Read();
+  EXPECT_EQ(after.frames - before.frames, 3u);
+  EXPECT_EQ(after.triangles, before.triangles);
+  EXPECT_EQ(after.drawCalls, before.drawCalls);
+}
+
+}  // namespace
+}  // namespace gl_test

@@ -1,0 +1,357 @@
+#include "tools/interface/FrameContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "tools/picture/BmpWriter.h"
+
+namespace tools::interface {
+namespace {
+
+constexpr int kMapWidth = 800, kMapHeight = 600;
+constexpr int kBandLeft = 100, kBandRight = 700;  // the part of the map that shows the field
+constexpr int kSidebarWidth = 91, kSidebarHeight = 548;
+constexpr int kOverlaySize = 12;
+constexpr uint32_t kKey = 0x000000;  // drawn transparent
+constexpr double kPi = 3.14159265358979323846;
+
+uint32_t Rgb(int r, int g, int b) {
+  auto c = [](int v) { return uint32_t(std::clamp(v, 0, 255)); };
+  return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// A small deterministic hash for the grain of paper and wood.
+uint32_t Hash(int x, int y, int seed) {
+  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+void Fill(Picture& p, int x0, int y0, int x1, int y1, uint32_t rgb) {
+  for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) p.At(x, y) = rgb;
+}
+
+void Disc(Picture& p, double cx, double cy, double r, uint32_t rgb) {
+  for (int y = int(cy - r) - 1; y <= int(cy + r) + 1; ++y)
+    for (int x = int(cx - r) - 1; x <= int(cx + r) + 1; ++x)
+      if (x >= 0 && y >= 0 && x < p.width && y < p.height && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+        p.At(x, y) = rgb;
+}
+
+// A line of round pen width from (x0, y0) to (x1, y1).
+void Stroke(Picture& p, double x0, double y0, double x1, double y1, double width, uint32_t rgb) {
+  const double length = std::hypot(x1 - x0, y1 - y0);
+  const int steps = std::max(1, int(length * 2));
+  for (int i = 0; i <= steps; ++i) {
+    const double t = double(i) / steps;
+    Disc(p, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, width / 2, rgb);
+  }
+}
+
+// A frame of the given thickness inside the picture's edge.
+void Border(Picture& p, int thickness, uint32_t rgb) {
+  Fill(p, 0, 0, p.width, thickness, rgb);
+  Fill(p, 0, p.height - thickness, p.width, p.height, rgb);
+  Fill(p, 0, 0, thickness, p.height, rgb);
+  Fill(p, p.width - thickness, 0, p.width, p.height, rgb);
+}
+
+// The squads of each campaign's side carry its colours: 1805 and 1812 the
+// Russian army's white flag with the blue saltire, 1813 the Prussian black
+// and white.
+void Flag(Picture& p, int x, int y, int campaign) {
+  constexpr int w = 22, h = 15;
+  Stroke(p, x - 2, y - 1, x - 2, y + h + 9, 2, Rgb(92, 64, 30));  // the staff
+  if (campaign == 1813) {
+    Fill(p, x, y, x + w, y + h / 2, Rgb(24, 24, 24));
+    Fill(p, x, y + h / 2, x + w, y + h, Rgb(236, 234, 226));
+  } else {
+    Fill(p, x, y, x + w, y + h, Rgb(236, 234, 226));
+    Stroke(p, x + 1, y + 1, x + w - 2, y + h - 2, 3, Rgb(34, 60, 150));
+    Stroke(p, x + 1, y + h - 2, x + w - 2, y + 1, 3, Rgb(34, 60, 150));
+  }
+  Fill(p, x, y, x + w, y + 1, Rgb(60, 40, 20));
+}
+
+// A foot soldier with a shako and a shouldered musket.
+void Infantryman(Picture& p, int x, int y, uint32_t coat) {
+  const uint32_t ink = Rgb(36, 28, 20);
+  Fill(p, x + 3, y, x + 9, y + 4, ink);                 // shako
+  Disc(p, x + 6, y + 6, 2.5, Rgb(226, 190, 150));       // face
+  Fill(p, x + 2, y + 9, x + 10, y + 18, coat);          // coat
+  Stroke(p, x + 6, y + 10, x + 6, y + 17, 1, Rgb(236, 232, 220));
+  Fill(p, x + 3, y + 18, x + 5, y + 25, ink);           // legs
+  Fill(p, x + 7, y + 18, x + 9, y + 25, ink);
+  Stroke(p, x + 11, y - 2, x + 11, y + 18, 1.5, Rgb(70, 50, 30));  // musket
+}
+
+void Figure(Picture& p, Arm arm, int x, int y) {
+  const uint32_t coat = Rgb(38, 82, 52), ink = Rgb(36, 28, 20);
+  switch (arm) {
+    case Arm::kInfantry:
+      Infantryman(p, x, y + 2, coat);
+      Infantryman(p, x + 12, y + 2, coat);
+      break;
+    case Arm::kCavalry: {
+      const uint32_t horse = Rgb(110, 70, 38);
+      Fill(p, x + 4, y + 12, x + 22, y + 19, horse);  // body
+      Stroke(p, x + 22, y + 14, x + 27, y + 8, 3.5, horse);  // neck and head
+      for (int leg : {5, 9, 17, 21}) Fill(p, x + leg, y + 19, x + leg + 2, y + 27, horse);
+      Stroke(p, x + 4, y + 13, x + 1, y + 19, 2, ink);   // tail
+      Fill(p, x + 11, y + 4, x + 17, y + 12, coat);      // rider
+      Disc(p, x + 14, y + 2, 2.5, Rgb(226, 190, 150));
+      Stroke(p, x + 17, y + 5, x + 26, y - 1, 1.5, Rgb(200, 200, 210));  // sabre
+      break;
+    }
+    case Arm::kArtillery: {
+      Stroke(p, x + 4, y + 12, x + 26, y + 7, 4.5, Rgb(60, 60, 56));  // barrel
+      Fill(p, x + 2, y + 14, x + 16, y + 17, Rgb(120, 84, 40));       // trail
+      Disc(p, x + 12, y + 19, 6.5, Rgb(92, 60, 28));                  // wheel
+      Disc(p, x + 12, y + 19, 4.5, Rgb(200, 180, 140));
+      Stroke(p, x + 12, y + 14, x + 12, y + 24, 1, Rgb(92, 60, 28));
+      Stroke(p, x + 7, y + 19, x + 17, y + 19, 1, Rgb(92, 60, 28));
+      Disc(p, x + 12, y + 19, 1.5, Rgb(60, 40, 20));
+      break;
+    }
+  }
+}
+
+// Lost squads fade to grey.
+uint32_t Faded(uint32_t rgb) {
+  const int r = int(rgb >> 16 & 255), g = int(rgb >> 8 & 255), b = int(rgb & 255);
+  const int grey = (r * 3 + g * 6 + b) / 10;
+  return Rgb((grey + 120) / 2, (grey + 120) / 2, (grey + 118) / 2);
+}
+
+std::string ArmFile(Arm arm) {
+  return arm == Arm::kInfantry ? "infantry" : arm == Arm::kCavalry ? "cavalry" : "artillery";
+}
+
+std::string ButtonFile(Arm arm, int campaign, int state) {
+  return "bitmaps/frame/" + ArmFile(arm) + "_" + std::to_string(campaign) + "_" + std::to_string(state) + ".bmp";
+}
+
+std::string MarkerFile(int campaign) { return "bitmaps/frame/marker_" + std::to_string(campaign) + ".bmp"; }
+
+int CampaignOf(const std::string& mission) { return std::stoi(mission.substr(0, 4)); }
+
+const char* ArmTip(Arm arm) {
+  return arm == Arm::kInfantry ? "мушкетёрский полк" : arm == Arm::kCavalry ? "гусарский полк" : "батарея";
+}
+
+// The marker: the side's flag on a short staff, on the key colour.
+Picture Marker(int campaign) {
+  Picture p = FilledPicture(kMarkerWidth, kMarkerHeight, kKey);
+  Flag(p, 3, 0, campaign);
+  Fill(p, 3, kMarkerHeight - 1, kMarkerWidth, kMarkerHeight, kKey);
+  return p;
+}
+
+// The panic overlay: a white rag on a broken staff; the battle overlay: two
+// crossed sabres over a red burst. Both on the key colour.
+Picture PanicOverlay() {
+  Picture p = FilledPicture(kOverlaySize, kOverlaySize, kKey);
+  Stroke(p, 2, 11, 5, 1, 1.5, Rgb(120, 84, 40));
+  Fill(p, 5, 1, 11, 6, Rgb(246, 246, 240));
+  Stroke(p, 6, 3, 10, 3, 1, Rgb(200, 40, 30));
+  return p;
+}
+
+Picture BattleOverlay() {
+  Picture p = FilledPicture(kOverlaySize, kOverlaySize, kKey);
+  Disc(p, 6, 6, 4.5, Rgb(196, 40, 24));
+  Stroke(p, 1, 1, 10, 10, 1.5, Rgb(226, 226, 236));
+  Stroke(p, 10, 1, 1, 10, 1.5, Rgb(226, 226, 236));
+  return p;
+}
+
+// Dark oak with a brass edge: the unit panel's sidebar, drawn keyed.
+Picture Sidebar() {
+  Picture p = FilledPicture(kSidebarWidth, kSidebarHeight, kKey);
+  for (int y = 0; y < kSidebarHeight; ++y)
+    for (int x = 0; x < kSidebarWidth; ++x) {
+      const int grain = int(8 * std::sin(x * 0.7 + std::sin(y * 0.05) * 3)) + int(Hash(x, y, 7) % 6);
+      p.At(x, y) = Rgb(78 + grain, 50 + grain / 2, 28);
+    }
+  Border(p, 3, Rgb(186, 150, 70));
+  Fill(p, 3, 3, kSidebarWidth - 3, 4, Rgb(110, 86, 40));
+  return p;
+}
+
+// Sepia paper with the field drawn in ink: woods, a river, roads and
+// villages placed from the seed; margins of dark leather with a compass.
+void PaperAndMargins(Picture& p, int seed) {
+  for (int y = 0; y < kMapHeight; ++y)
+    for (int x = 0; x < kMapWidth; ++x) {
+      const int grain = int(Hash(x, y, seed) % 9);
+      if (x < kBandLeft || x >= kBandRight) {
+        p.At(x, y) = Rgb(64 + grain, 42 + grain / 2, 26);
+      } else {
+        const double stain = 10 * std::sin(x / 53.0 + seed) * std::sin(y / 41.0);
+        p.At(x, y) = Rgb(int(222 - grain + stain), int(204 - grain + stain), int(160 - grain));
+      }
+    }
+  for (int inset : {kBandLeft - 6, kBandLeft - 3}) {
+    Fill(p, inset, 0, inset + 1, kMapHeight, Rgb(196, 160, 80));
+    Fill(p, kMapWidth - inset - 1, 0, kMapWidth - inset, kMapHeight, Rgb(196, 160, 80));
+  }
+  // The compass in the left margin: north up, the world's y runs down.
+  const double cx = kBandLeft / 2.0, cy = 90;
+  Disc(p, cx, cy, 26, Rgb(196, 160, 80));
+  Disc(p, cx, cy, 24, Rgb(64, 42, 26));
+  for (int k = 0; k < 8; ++k) {
+    const double a = k * kPi / 4, r = k % 2 ? 12 : 22;
+    Stroke(p, cx, cy, cx + r * std::sin(a), cy - r * std::cos(a), k == 0 ? 3 : 1.5,
+           k == 0 ? Rgb(200, 40, 30) : Rgb(226, 206, 150));
+  }
+}
+
+void Field(Picture& p, int seed) {
+  const uint32_t ink = Rgb(70, 52, 34), water = Rgb(82, 112, 150), wood = Rgb(76, 104, 60);
+  // Woods: clusters of small crowns.
+  for (int c = 0; c < 7; ++c) {
+    const int wx = kBandLeft + 40 + int(Hash(c, 1, seed) % 520), wy = 30 + int(Hash(c, 2, seed) % 540);
+    for (int t = 0; t < 28; ++t) {
+      const double tx = wx + int(Hash(c, t + 10, seed) % 60) - 30, ty = wy + int(Hash(c, t + 50, seed) % 44) - 22;
+      Disc(p, tx, ty, 4, wood);
+      Disc(p, tx - 1, ty - 1, 1.5, Rgb(110, 140, 80));
+    }
+  }
+  // A river across the field.
+  const double phase = seed * 0.9, level = 120 + Hash(seed, 3, 0) % 360;
+  for (int x = kBandLeft; x < kBandRight; x += 2) {
+    const double y0 = level + 40 * std::sin(x / 70.0 + phase), y1 = level + 40 * std::sin((x + 2) / 70.0 + phase);
+    Stroke(p, x, y0, x + 2, y1, 7, water);
+  }
+  // Two roads, dashed, and the villages where they cross the field.
+  for (int r = 0; r < 2; ++r) {
+    const double x0 = kBandLeft + 60 + int(Hash(r, 4, seed) % 480), x1 = kBandLeft + 60 + int(Hash(r, 5, seed) % 480);
+    for (int s = 0; s < 60; s += 2)
+      Stroke(p, x0 + (x1 - x0) * s / 60.0, kMapHeight * s / 60.0, x0 + (x1 - x0) * (s + 1) / 60.0,
+             kMapHeight * (s + 1) / 60.0, 2.5, ink);
+    for (int v = 1; v < 3; ++v) {
+      const double vx = x0 + (x1 - x0) * v / 3.0, vy = kMapHeight * v / 3.0;
+      for (int h = 0; h < 5; ++h)
+        Fill(p, int(vx) - 12 + h * 6, int(vy) - 4 + (h % 2) * 6, int(vx) - 8 + h * 6, int(vy) + (h % 2) * 6,
+             Rgb(150, 60, 40));
+    }
+  }
+  // Hill hachures.
+  for (int h = 0; h < 4; ++h) {
+    const double hx = kBandLeft + 80 + int(Hash(h, 6, seed) % 440), hy = 60 + int(Hash(h, 7, seed) % 480);
+    for (int k = 0; k < 16; ++k) {
+      const double a = k * kPi / 8;
+      Stroke(p, hx + 22 * std::cos(a), hy + 14 * std::sin(a), hx + 30 * std::cos(a), hy + 20 * std::sin(a), 1, ink);
+    }
+  }
+}
+
+void AddBmp(ZipWriter& zip, const std::string& name, const Picture& picture) {
+  const std::vector<uint8_t> bytes = WriteBmp(picture, 24);
+  zip.AddFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// The squads of a mission of that many squads: the last one guns when the
+// mission has a battery, the one or two before it hussars, the rest line.
+std::vector<Arm> Squads(int count, bool guns) {
+  std::vector<Arm> squads(static_cast<size_t>(count), Arm::kInfantry);
+  int at = count - 1;
+  if (guns && at >= 1) squads[static_cast<size_t>(at--)] = Arm::kArtillery;
+  for (int horse = count >= 8 ? 2 : 1; horse > 0 && at >= 1; --horse) squads[static_cast<size_t>(at--)] = Arm::kCavalry;
+  return squads;
+}
+
+}  // namespace
+
+std::vector<FrameMission> FrameMissions() {
+  struct Row {
+    const char* name;
+    int squads;
+    bool guns;
+  };
+  constexpr Row kRows[] = {
+      {"1805_2", 6, true},   {"1805_3", 12, false}, {"1805_4", 11, true}, {"1805_5", 3, true},
+      {"1805_6", 12, true},  {"1805_7", 12, true},  {"1812_1", 12, true}, {"1812_2", 3, false},
+      {"1812_3", 8, true},   {"1812_4", 4, false},  {"1812_5", 3, false}, {"1812_6", 12, true},
+      {"1812_7", 8, true},   {"1813_1", 12, true},  {"1813_2", 8, true},  {"1813_3", 12, false},
+      {"1813_4", 3, false},  {"1813_5", 8, true},   {"1813_7", 7, true},
+  };
+  std::vector<FrameMission> out;
+  for (const Row& r : kRows) out.push_back({r.name, Squads(r.squads, r.guns)});
+  return out;
+}
+
+std::string FrameLayout(const FrameMission& mission) {
+  const int campaign = CampaignOf(mission.name);
+  std::string text = "name\ttype\tx\ty\tbitmap1\tbitmap2\tbitmap3\ttip\r\n";
+  int number[3] = {0, 0, 0};
+  for (size_t n = 0; n < mission.squads.size(); ++n) {
+    const Arm arm = mission.squads[n];
+    const std::string tip = std::to_string(++number[static_cast<int>(arm)]) + "-й " + ArmTip(arm);
+    text += "flagface.squad." + std::to_string(n) + "\tflagstate\t" + std::to_string(kSquadButtonX) + "\t" +
+            std::to_string(kSquadButtonY + kSquadButtonStep * static_cast<int>(n)) + "\t" +
+            ButtonFile(arm, campaign, 0) + "\t" + ButtonFile(arm, campaign, 1) + "\t" + ButtonFile(arm, campaign, 2) +
+            "\t" + tip + "\r\n";
+  }
+  for (size_t n = 0; n < mission.squads.size(); ++n)
+    text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile(campaign) + "\t\t\t\r\n";
+  return text;
+}
+
+Picture SquadButtonPicture(Arm arm, int campaign, int state) {
+  Picture p = FilledPicture(kSquadButtonWidth, kSquadButtonHeight, 0);
+  const int light = state == 1 ? 18 : 0;
+  for (int y = 0; y < kSquadButtonHeight; ++y)
+    for (int x = 0; x < kSquadButtonWidth; ++x) {
+      const int grain = int(Hash(x, y, 3) % 7);
+      p.At(x, y) = Rgb(206 + light - grain, 186 + light - grain, 142 - grain);
+    }
+  Border(p, 2, state == 1 ? Rgb(232, 196, 80) : Rgb(70, 44, 22));
+  if (state == 1) Border(p, 1, Rgb(120, 80, 20));
+  Figure(p, arm, 6, 3);
+  Flag(p, 54, 6, campaign);
+  if (state == 2) {
+    for (uint32_t& pixel : p.pixels) pixel = Faded(pixel);
+    Stroke(p, 6, 4, kSquadButtonWidth - 7, kSquadButtonHeight - 5, 2.5, Rgb(120, 24, 16));
+    Stroke(p, 6, kSquadButtonHeight - 5, kSquadButtonWidth - 7, 4, 2.5, Rgb(120, 24, 16));
+  }
+  // A pure black pixel would be drawn transparent.
+  for (uint32_t& pixel : p.pixels)
+    if (pixel == kKey) pixel = Rgb(1, 1, 1);
+  return p;
+}
+
+Picture MissionMapPicture(const FrameMission& mission, int seed) {
+  Picture p = FilledPicture(kMapWidth, kMapHeight, 0);
+  PaperAndMargins(p, seed);
+  Field(p, seed);
+  // The side's flags down the right margin, one per squad.
+  const int campaign = CampaignOf(mission.name);
+  for (size_t n = 0; n < mission.squads.size(); ++n)
+    Flag(p, kBandRight + 40, 40 + 38 * static_cast<int>(n), campaign);
+  return p;
+}
+
+void AddFrameContent(ZipWriter& zip) {
+  zip.AddFolder("bitmaps/frame/");
+  zip.AddFolder("scripts/interface/flagface/");
+  AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Sidebar());
+  AddBmp(zip, "bitmaps/common/in_panic.bmp", PanicOverlay());
+  AddBmp(zip, "bitmaps/common/in_battle.bmp", BattleOverlay());
+  for (int campaign : {1805, 1812, 1813}) {
+    AddBmp(zip, MarkerFile(campaign), Marker(campaign));
+    for (Arm arm : {Arm::kInfantry, Arm::kCavalry, Arm::kArtillery})
+      for (int state = 0; state < 3; ++state)
+        AddBmp(zip, ButtonFile(arm, campaign, state), SquadButtonPicture(arm, campaign, state));
+  }
+  int seed = 0;
+  for (const FrameMission& mission : FrameMissions()) {
+    zip.AddFolder(mission.name + "/");
+    AddBmp(zip, mission.name + "/mission.bmp", MissionMapPicture(mission, ++seed));
+    zip.AddFile("scripts/interface/flagface/" + mission.name + ".txt", FrameLayout(mission));
+  }
+}
+
+}  // namespace tools::interface

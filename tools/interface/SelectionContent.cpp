@@ -1,0 +1,409 @@
+#include "tools/interface/SelectionContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/interface/InterfaceContent.h"
+
+namespace tools::interface {
+namespace {
+
+constexpr int kMapWidth = kSelectionMapWidth, kMapHeight = kSelectionMapHeight;
+constexpr uint32_t kKey = 0x000000;  // the render's colour key
+constexpr uint32_t kInk = 0x3A2410;  // brown ink of the maps and panels
+constexpr uint32_t kRed = 0xA01E18;
+constexpr int kLineHeight = 27, kHeadingHeight = 44, kTextMargin = 14;
+constexpr size_t kLineChars = 50;  // about what 20-pixel serif letters fit in the text area
+constexpr double kPi = 3.14159265358979;
+
+// How one campaign's map looks: its rivers and woods differ by these.
+struct Campaign {
+  int year;
+  const char* title;
+  double riverY, riverWave, riverPhase;  // the main river across the map
+  double streamX, streamWave;            // a stream from the top down to it
+  int woodSeed;
+  int tint;  // the parchment's age
+};
+
+constexpr Campaign kCampaigns[] = {
+    {1805, "Кампания 1805 года", 330, 34, 0.6, 300, 22, 11, 0},
+    {1812, "Кампания 1812 года", 120, 28, 2.1, 420, 30, 23, -12},
+    {1813, "Кампания 1813 года", 250, 40, 4.0, 180, 18, 37, -6},
+};
+
+const Campaign& CampaignOf(int year) {
+  for (const Campaign& c : kCampaigns)
+    if (c.year == year) return c;
+  return kCampaigns[0];
+}
+
+uint32_t Hash(int x, int y, int seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+               static_cast<uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+
+// Smooth value noise, 0 to 1, over cells of the given size.
+double Noise(double x, double y, double cell, int seed) {
+  const int cx = static_cast<int>(std::floor(x / cell)), cy = static_cast<int>(std::floor(y / cell));
+  const double fx = x / cell - cx, fy = y / cell - cy;
+  auto at = [&](int i, int j) { return (Hash(cx + i, cy + j, seed) & 0xFFFF) / 65535.0; };
+  const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * sx, bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+double RiverY(const Campaign& c, double x) {
+  return c.riverY + c.riverWave * std::sin(x / 83.0 + c.riverPhase) + 0.4 * c.riverWave * std::sin(x / 29.0);
+}
+double StreamX(const Campaign& c, double y) { return c.streamX + c.streamWave * std::sin(y / 41.0 + c.riverPhase); }
+
+bool InRiver(const Campaign& c, int x, int y, double margin) {
+  const double width = 4.0 + x / 150.0 + margin;
+  if (std::abs(y - RiverY(c, x)) < width) return true;
+  return y < RiverY(c, StreamX(c, y)) && std::abs(x - StreamX(c, y)) < 2.0 + y / 160.0 + margin;
+}
+
+bool InWood(const Campaign& c, int x, int y) {
+  return Noise(x, y, 70, c.woodSeed) > 0.64 && !InRiver(c, x, y, 6);
+}
+
+// Aged parchment: grain, stains and darker edges, then the double frame.
+uint32_t Parchment(const Campaign& c, int x, int y) {
+  const int edge = std::min(std::min(x, y), std::min(kMapWidth - 1 - x, kMapHeight - 1 - y));
+  if (edge < 3 || edge == 7) return Rgb(58, 36, 20);
+  const double dx = (x - kMapWidth / 2.0) / kMapWidth, dy = (y - kMapHeight / 2.0) / kMapHeight;
+  const double age = 40 * (dx * dx + dy * dy) + 26 * Noise(x, y, 90, 3) + 8 * Noise(x, y, 9, 5);
+  const int grain = static_cast<int>(Hash(x, y, 1) % 7);
+  const int d = static_cast<int>(age) + grain - c.tint;
+  return Rgb(226 - d, 204 - d, 156 - d - d / 3);
+}
+
+void Plot(Picture& p, int x, int y, uint32_t rgb) {
+  if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.At(x, y) = rgb;
+}
+
+void Disc(Picture& p, double cx, double cy, double r, uint32_t rgb) {
+  for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r) + 1; ++y)
+    for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r) + 1; ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) Plot(p, x, y, rgb);
+}
+
+// A line of the given thickness; dashed when dash is non-zero (drawn length, gap the same).
+void Line(Picture& p, double x0, double y0, double x1, double y1, double thick, uint32_t rgb, double dash = 0) {
+  const double length = std::hypot(x1 - x0, y1 - y0);
+  const int steps = std::max(1, static_cast<int>(length * 2));
+  for (int i = 0; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    if (dash > 0 && std::fmod(t * length, 2 * dash) >= dash) continue;
+    Disc(p, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, thick / 2, rgb);
+  }
+}
+
+void Ring(Picture& p, double cx, double cy, double r, double thick, uint32_t rgb) {
+  for (int i = 0; i < 96; ++i) {
+    const double a0 = 2 * kPi * i / 96, a1 = 2 * kPi * (i + 1) / 96;
+    Line(p, cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1), cy + r * std::sin(a1), thick, rgb);
+  }
+}
+
+void DrawRivers(Picture& p, const Campaign& c) {
+  for (int y = 0; y < kMapHeight; ++y)
+    for (int x = 8; x < kMapWidth - 8; ++x) {
+      if (y < 8 || y >= kMapHeight - 8) continue;
+      if (InRiver(c, x, y, 0)) p.At(x, y) = Rgb(96, 122, 134);
+      else if (InRiver(c, x, y, 1.5)) p.At(x, y) = Rgb(52, 66, 78);
+    }
+}
+
+std::vector<const DemoMission*> CampaignMissions(int year) {
+  std::vector<const DemoMission*> out;
+  for (const DemoMission& m : DemoMissions())
+    if (m.year == year) out.push_back(&m);
+  return out;
+}
+
+// Fields cleared around a town and under its name.
+bool NearTown(const std::vector<const DemoMission*>& towns, int x, int y) {
+  for (const DemoMission* m : towns) {
+    const int dx = x - m->townX, dy = y - m->townY;
+    if (dx * dx + dy * dy < 26 * 26 || (std::abs(dx) < 56 && dy > 0 && dy < 34)) return true;
+  }
+  return false;
+}
+
+// Woods as little trees on a jittered grid.
+void DrawWoods(Picture& p, const Campaign& c, const std::vector<const DemoMission*>& towns) {
+  for (int gy = 12; gy < kMapHeight - 12; gy += 8)
+    for (int gx = 12; gx < kMapWidth - 12; gx += 8) {
+      const uint32_t h = Hash(gx, gy, c.woodSeed);
+      const int x = gx + static_cast<int>(h % 5) - 2, y = gy + static_cast<int>((h >> 8) % 5) - 2;
+      if (!InWood(c, x, y) || NearTown(towns, x, y)) continue;
+      Disc(p, x, y, 3.0, Rgb(64, 88, 50));
+      Disc(p, x - 1, y - 1, 1.2, Rgb(96, 120, 70));
+      Plot(p, x, y + 4, Rgb(70, 50, 30));
+    }
+}
+
+void DrawRoads(Picture& p, const std::vector<const DemoMission*>& route) {
+  for (size_t i = 0; i + 1 < route.size(); ++i)
+    Line(p, route[i]->townX, route[i]->townY, route[i + 1]->townX, route[i + 1]->townY, 2.0, Rgb(124, 86, 50), 5);
+}
+
+// A few roofs and a church around the town's point.
+void DrawTown(Picture& p, const DemoMission& m) {
+  const int offsets[][2] = {{-9, -3}, {-2, -7}, {5, -2}, {-5, 4}, {3, 5}, {9, 3}};
+  for (size_t k = 0; k < 6; ++k) {
+    const int x = m.townX + offsets[k][0], y = m.townY + offsets[k][1];
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -3; dx <= 3; ++dx)
+        Plot(p, x + dx, y + dy, std::abs(dx) == 3 || std::abs(dy) == 2 ? Rgb(70, 30, 20) : Rgb(156, 66, 44));
+  }
+  Line(p, m.townX, m.townY - 16, m.townX, m.townY - 8, 1.5, Rgb(58, 36, 20));
+  Line(p, m.townX - 3, m.townY - 13, m.townX + 3, m.townY - 13, 1.5, Rgb(58, 36, 20));
+}
+
+// Crossed swords beside a town already fought for.
+void DrawSwords(Picture& p, const DemoMission& m) {
+  const double x = m.townX + 14, y = m.townY - 14;
+  Line(p, x - 7, y - 7, x + 7, y + 7, 2.0, Rgb(110, 24, 20));
+  Line(p, x + 7, y - 7, x - 7, y + 7, 2.0, Rgb(110, 24, 20));
+}
+
+// The flag and the ring of the mission to fight now.
+void DrawObjectiveFlag(Picture& p, const DemoMission& m) {
+  Ring(p, m.townX, m.townY, 20, 2.0, kRed);
+  const double x = m.townX + 12, base = m.townY - 6;
+  Line(p, x, base, x, base - 26, 1.6, Rgb(50, 32, 18));
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col <= 16 - row * 16 / 10; ++col) Plot(p, static_cast<int>(x) + 1 + col, static_cast<int>(base) - 26 + row, Rgb(196, 32, 28));
+}
+
+void DrawCompass(Picture& p) {
+  const int x = kMapWidth - 44, y = kMapHeight - 70;
+  Line(p, x, y - 22, x, y + 22, 1.5, Rgb(58, 36, 20));
+  Line(p, x - 16, y, x + 16, y, 1.0, Rgb(58, 36, 20));
+  for (int row = 0; row < 12; ++row)
+    for (int col = -row / 3; col <= row / 3; ++col) Plot(p, x + col, y - 22 + row, Rgb(58, 36, 20));
+}
+
+std::vector<std::string> Wrapped(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line, word;
+  auto flush = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > kLineChars) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    word.clear();
+  };
+  for (char ch : text) {
+    if (ch == ' ') flush();
+    else word += ch;
+  }
+  flush();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string TownLine(const DemoMission& m) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%d год, сражение %d: %s", m.year, m.number, m.town);
+  return line;
+}
+
+}  // namespace
+
+const std::vector<DemoMission>& DemoMissions() {
+  static const std::vector<DemoMission> missions = {
+      {1805, 2, "Вельзау", "Мост у Вельзау",
+       "Колонны армии идут к реке и переправятся не раньше полудня. Неприятельский авангард уже замечен на "
+       "дороге к мосту у Вельзау. Ваш полк должен занять мост и деревню за ним и держаться, пока последняя "
+       "повозка не перейдёт реку. Поставьте пушки так, чтобы они били вдоль дороги. Отступать без приказа "
+       "запрещается.",
+       "Удержать мост у Вельзау", 80, 300},
+      {1805, 3, "Гренцбах", "Лес под Гренцбахом",
+       "Вражеские егеря засели в лесу у Гренцбаха и обстреливают наши обозы на большой дороге. Кавалерия в лесу "
+       "бесполезна, поэтому дело поручено пехоте. Очистите опушку, выбейте стрелков из чащи и не дайте им уйти "
+       "к мельнице на ручье.",
+       "Очистить лес от егерей", 170, 240},
+      {1805, 4, "Штайнау", "Обоз у Штайнау",
+       "Разведка донесла, что неприятель собирает обоз с порохом и провиантом в Штайнау. Охрана невелика, но к "
+       "вечеру подойдёт их кавалерия. Атакуйте быстро, сожгите повозки и уводите людей за реку до темноты.",
+       "Уничтожить вражеский обоз", 260, 290},
+      {1805, 5, "Ольмен", "Высоты Ольмена",
+       "Кто владеет высотами над Ольменом, тот владеет всей долиной. На гребне стоит вражеская батарея под "
+       "прикрытием двух батальонов. Наступайте колоннами под защитой леса, затем развернитесь в линию и возьмите "
+       "батарею штыками. Захваченные высоты нужно удержать до подхода резерва.",
+       "Взять высоты и батарею", 350, 200},
+      {1805, 6, "Риттбург", "Арьергард у Риттбурга",
+       "Армия отходит на восток, и противник наседает на её хвост. Вам поручен арьергард. Займите переправу у "
+       "Риттбурга, задержите неприятеля огнём и контратаками и отходите только тогда, когда главные силы уйдут "
+       "за лес.",
+       "Прикрыть отход армии", 430, 260},
+      {1805, 7, "Брюнфельд", "Поле у Брюнфельда",
+       "Обе армии сошлись на поле у Брюнфельда, и завтра всё решится. Наш корпус стоит в центре. Выдержите первый "
+       "натиск, затем по сигналу ударьте на деревню, где у противника собраны резервы. Берегите кавалерию для "
+       "преследования.",
+       "Разбить главные силы врага", 520, 170},
+      {1812, 1, "Сосновка", "Застава у Сосновки",
+       "Неприятель перешёл границу большими силами. Наша застава у Сосновки должна выиграть время для отхода "
+       "дивизии. Задержите передовые полки врага у опушки, затем отходите по дороге на восток, не бросая пушек.",
+       "Задержать передовые полки", 70, 180},
+      {1812, 2, "Красный Брод", "Бой у Красного Брода",
+       "Противник ищет брод, чтобы обойти наш левый фланг. Единственное удобное место — Красный Брод. Поставьте "
+       "пехоту на высоком берегу, егерей в кустах у воды и не пускайте ни одного эскадрона на наш берег.",
+       "Не пустить врага за реку", 140, 260},
+      {1812, 3, "Заречье", "Мельница под Заречьем",
+       "У Заречья стоит каменная мельница, лучшая позиция на всей дороге. Займите её раньше противника, укрепите "
+       "двор и держитесь, пока не подойдут казаки. Помните: без мельницы корпусу не отойти.",
+       "Удержать мельницу", 220, 190},
+      {1812, 4, "Горелки", "Редут у Горелок",
+       "Армия остановилась и готовится к большому сражению. Ваш полк защищает редут у сгоревшей деревни Горелки. "
+       "Неприятель будет атаковать весь день. Пушки редута — главная ваша сила, не дайте их захватить.",
+       "Отстоять редут", 300, 280},
+      {1812, 5, "Лыково", "Фланг у Лыкова",
+       "Пока главные силы держат центр, противник обходит нас через лес у Лыкова. Выдвиньтесь туда скрытно, "
+       "атакуйте обходную колонну во фланг и отбросьте её к болоту.",
+       "Отбросить обходную колонну", 380, 210},
+      {1812, 6, "Березянка", "Переправа через Березянку",
+       "Враг отступает и спешит к переправе через Березянку. Мосты ещё целы. Выйдите к реке раньше его обозов, "
+       "займите берег и отрежьте отходящим полкам путь на запад.",
+       "Перекрыть переправу", 450, 300},
+      {1812, 7, "Малые Выселки", "Погоня у Малых Выселок",
+       "Последние полки противника уходят к границе. Они измучены, но ещё опасны. Настигните арьергард у Малых "
+       "Выселок, разбейте его и возьмите как можно больше пленных и знамён.",
+       "Разбить арьергард врага", 530, 230},
+      {1813, 1, "Лаубен", "Рубеж у Лаубена",
+       "Кампания продолжается за границей. Союзные войска выходят к реке у Лаубена, а противник спешно строит "
+       "оборону на другом берегу. Прощупайте его позиции, захватите переправу и удержите её до утра.",
+       "Захватить переправу", 530, 300},
+      {1813, 2, "Хольцдорф", "Деревня Хольцдорф",
+       "Хольцдорф перекрывает дорогу на запад. Каждый дом в деревне превращён в крепость. Наступайте с двух "
+       "сторон, пушками разбейте ограды и выбейте гарнизон из деревни.",
+       "Взять деревню Хольцдорф", 450, 220},
+      {1813, 3, "Мариенау", "Кладбище Мариенау",
+       "За каменной оградой кладбища у Мариенау засели гренадеры противника. Пока они там, наши колонны не "
+       "пройдут по дороге. Подведите батарею, разбейте ограду и возьмите кладбище штурмом.",
+       "Взять кладбище штурмом", 370, 290},
+      {1813, 4, "Вейсенталь", "Дамба у Вейсенталя",
+       "Противник хочет разрушить дамбу у Вейсенталя и затопить долину. Сапёры уже идут к плотине под охраной "
+       "пехоты. Опередите их, займите дамбу и удержите её до подхода союзников.",
+       "Сберечь дамбу", 290, 200},
+      {1813, 5, "Кальтенбрунн", "Лесная дорога на Кальтенбрунн",
+       "Корпус идёт на Кальтенбрунн лесной дорогой. Противник устраивает засады на просеках. Ведите полки "
+       "осторожно, выбивайте засады стрелками и не дайте отрезать обоз.",
+       "Провести корпус через лес", 200, 270},
+      {1813, 7, "Лейнбург", "Битва у Лейнбурга",
+       "Все армии союзников сошлись у Лейнбурга. Это последнее и главное сражение кампании. Ваш корпус наступает "
+       "на деревни у реки. Возьмите их, отразите контратаки гвардии и выйдите к городу. Победа здесь закончит "
+       "войну.",
+       "Разбить армию у Лейнбурга", 100, 190},
+  };
+  return missions;
+}
+
+LayoutRect MissionButtonRect(const DemoMission& m) {
+  const int x = kSelectionMapX + m.townX, y = kSelectionMapY + m.townY;
+  return {x - kMissionButtonHalf, y - kMissionButtonHalf, x + kMissionButtonHalf, y + kMissionButtonHalf};
+}
+
+std::string MissionCell(const DemoMission& m) { return std::to_string(m.year) + "_" + std::to_string(m.number); }
+
+std::string AreaPicture(size_t area) {
+  char name[64];
+  std::snprintf(name, sizeof name, "bitmaps/selection/area_%02zu.bmp", area + 1);
+  return name;
+}
+
+std::string MessagePicture(const DemoMission& m) { return "bitmaps/selection/message_" + MissionCell(m) + ".bmp"; }
+
+std::string SelectionScript() {
+  std::string script = Tabbed({"bitmap", "bitmap_x", "bitmap_y", "hot_area_num", "area1_left", "area1_top",
+                               "area1_right", "area1_bottom", "area1_mission", "area1_message", "area1_message_x",
+                               "area1_message_y"});
+  const std::vector<DemoMission>& missions = DemoMissions();
+  for (size_t area = 0; area < missions.size(); ++area) {
+    const LayoutRect r = MissionButtonRect(missions[area]);
+    script += Tabbed({AreaPicture(area), std::to_string(kSelectionMapX), std::to_string(kSelectionMapY), "1",
+                      std::to_string(r.left), std::to_string(r.top), std::to_string(r.right),
+                      std::to_string(r.bottom), MissionCell(missions[area]), MessagePicture(missions[area]),
+                      std::to_string(kSelectionMessageX), std::to_string(kSelectionMessageY)});
+  }
+  return script;
+}
+
+Picture AreaMap(size_t area) {
+  const DemoMission& current = DemoMissions().at(area);
+  const Campaign& c = CampaignOf(current.year);
+  Picture map = Painted(kMapWidth, kMapHeight, [&c](int x, int y) { return Parchment(c, x, y); });
+  const std::vector<const DemoMission*> route = CampaignMissions(current.year);
+  DrawRivers(map, c);
+  DrawWoods(map, c, route);
+  DrawRoads(map, route);
+  DrawCompass(map);
+  std::vector<Text> labels{{c.title, 26, true, 0x5A2A10, kMapWidth / 2, 16, false},
+                           {"С", 14, true, kInk, kMapWidth - 44, kMapHeight - 110, false}};
+  for (const DemoMission* m : route) {
+    DrawTown(map, *m);
+    if (m->number < current.number) DrawSwords(map, *m);
+    if (m == &current) DrawObjectiveFlag(map, *m);
+    labels.push_back({m->town, m == &current ? 17 : 14, m == &current, m == &current ? kRed : kInk, m->townX,
+                      m->townY + 12, false});
+  }
+  return WithText(map, labels);
+}
+
+Picture MissionMessage(const DemoMission& m) {
+  return Panel(kSelectionMessageWidth, kSelectionMessageHeight,
+               {{TownLine(m), 24, true, 0x5A2A10, kSelectionMessageWidth / 2, 6, false},
+                {"Щёлкните по флагу, чтобы прочесть приказ", 16, false, kInk, kSelectionMessageWidth / 2, 38, false}});
+}
+
+Picture BriefingText(const DemoMission& m) {
+  const std::vector<std::string> lines = Wrapped(m.orders);
+  const int height = kTextMargin * 2 + kHeadingHeight + static_cast<int>(lines.size()) * kLineHeight;
+  std::vector<Text> text{{std::to_string(m.year) + " год. " + m.title, 26, true, 0xF0D080, kBriefingTextWidth / 2,
+                          kTextMargin}};
+  for (size_t i = 0; i < lines.size(); ++i)
+    text.push_back({lines[i], 20, false, 0xF4EAD0, kBriefingTextWidth / 2,
+                    kTextMargin + kHeadingHeight + static_cast<int>(i) * kLineHeight});
+  return WithText(FilledPicture(kBriefingTextWidth, height, kKey), text);
+}
+
+Picture BriefingObjective(const DemoMission& m) {
+  const Picture panel = Panel(kObjectiveWidth - kObjectiveInset, kObjectiveHeight,
+                              {{"Цель", 15, true, 0x5A2A10, (kObjectiveWidth - kObjectiveInset) / 2, 6, false},
+                               {m.objective, 15, false, kInk, (kObjectiveWidth - kObjectiveInset) / 2, 28, false}});
+  return Painted(kObjectiveWidth, kObjectiveHeight, [&panel](int x, int y) {
+    return x < kObjectiveInset ? kKey : panel.At(x - kObjectiveInset, y);
+  });
+}
+
+void AddBriefings(ZipWriter& zip) {
+  zip.AddFolder("briefing/");
+  for (const DemoMission& m : DemoMissions()) {
+    const std::string folder = "briefing/" + MissionCell(m) + "/";
+    zip.AddFolder(folder);
+    AddBmp(zip, folder + "text.bmp", BriefingText(m));
+    AddBmp(zip, folder + "objective.bmp", BriefingObjective(m));
+  }
+}
+
+void AddSelectionContent(ZipWriter& zip) {
+  zip.AddFolder("bitmaps/selection/");
+  zip.AddFile("scripts/interface/selectionmenu.txt", SelectionScript());
+  const std::vector<DemoMission>& missions = DemoMissions();
+  for (size_t area = 0; area < missions.size(); ++area) {
+    AddBmp(zip, AreaPicture(area), AreaMap(area));
+    AddBmp(zip, MessagePicture(missions[area]), MissionMessage(missions[area]));
+  }
+  AddBriefings(zip);
+}
+
+}  // namespace tools::interface

@@ -1,0 +1,116 @@
+// Writer of whole battles: a mission file (terrain, tiles, the entities,
+// camera, move tree) from a battle told as data. The entities are made and
+// saved by the mission library's own programs (ProgramObjects.h): the 40
+// squad controllers first (ids 0 to 39), then the squads in the order given
+// (foot soldiers; horses each followed by its rider, saved attached to it;
+// guns each followed by its crew; wagons; any single-program figures), then
+// the scenery, then the triggers. The terrain comes from TerrainWriter, and
+// the move tree blocks water, the map's edge and the given rectangles
+// (buildings, woods). Everything is deterministic.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "maplib/ProgInfo.h"
+#include "tools/world/MoveTreeWriter.h"
+#include "tools/world/TerrainWriter.h"
+#include "world/Camera.h"
+
+namespace tools {
+
+enum class SquadKind {
+  Foot,       // one program a member: infantry, civilians, officers
+  Cavalry,    // horse and rider pairs (program the rider, mount the horse)
+  Artillery,  // guns (program) with their crews (crew, crewPerGun of them)
+  Wagons,     // supply wagons, each making its own horse
+};
+
+enum class Formation {
+  Line,    // two ranks across the facing
+  Column,  // four abreast along the facing
+  Block,   // a square as wide as deep
+};
+
+struct BattleSquad {
+  int32_t squad = 0;  // 0 to 14 the player's, 15 to 29 the opponent's
+  SquadKind kind = SquadKind::Foot;
+  std::string program;  // the member's (the rider's, the gun's)
+  std::string mount;    // Cavalry: the horse's program
+  std::string crew;     // Artillery: the crew's program
+  int32_t count = 0;    // members (pairs, guns, wagons)
+  int32_t crewPerGun = 4;
+  float x = 0.0f, y = 0.0f;  // the middle of its front
+  float facing = 0.0f;       // radians from +x
+  Formation formation = Formation::Line;
+};
+
+// Scenery and other placed single entities (Tree, Building, Stuff, Ambient):
+// subKind becomes the unit class, which picks the model or sound.
+struct BattleProp {
+  std::string program;
+  int32_t subKind = 0;
+  float x = 0.0f, y = 0.0f, facing = 0.0f;
+};
+
+// A trigger entity in its squad (the master trigger in 30, triggerN in 30 + N).
+struct BattleTrigger {
+  std::string program;
+  int32_t squad = 30;
+  float x = 0.0f, y = 0.0f;
+};
+
+struct BattleSpec {
+  std::string library;  // the game-folder name of the library, "maps/<mission>.dll"
+  // A library linked into the program, used in place of library (the fuzz
+  // targets' seeds, where none can be loaded).
+  const MissionLibraryExports* linked = nullptr;
+  float gameTime = 10.0f;  // the saved game time, past every program's first pause
+  TerrainSpec terrain;
+  CameraChunk camera{};
+  std::vector<BlockedRect> blocked;  // besides the water
+  int32_t moveTreeDepth = 7;
+  std::vector<BattleSquad> squads;
+  std::vector<BattleProp> props;
+  std::vector<BattleTrigger> triggers;
+};
+
+// What a written battle holds, entry by entry after the 40 controllers.
+struct BattleEntry {
+  std::string program;
+  int32_t squad = -1;  // -1 for scenery
+};
+
+struct BattleFile {
+  std::vector<uint8_t> bytes;        // the whole mission file
+  std::vector<BattleEntry> entries;  // the list after the controllers, in id order
+  std::vector<uint32_t> ids;         // the id of each entry
+};
+
+// An upright transform at a point, facing the angle (radians from +x).
+Matrix4 Facing(float x, float y, float z, float angle);
+
+// The places of a formation's members, front middle at (x, y) facing the
+// angle, members spacing apart.
+struct FormationPlace {
+  float x, y;
+};
+std::vector<FormationPlace> FormationPlaces(Formation formation, int32_t count, float x, float y, float facing,
+                                            float spacing);
+
+// The mission file of the battle; nullopt with the reason in error when the
+// terrain is refused, the library does not load or lacks a listed program,
+// or a squad is out of range. Uses the host's world like MakeProgramObjects.
+std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error);
+// The same written to path; false (no file made) on any failure.
+bool SaveBattle(const BattleSpec& spec, const std::string& path, std::string& error);
+
+// The program names of the library (its table order); empty with the reason
+// in error when it does not load. Uses the host like MakeProgramObjects.
+std::vector<std::string> LibraryPrograms(const char* libraryPath, std::string& error);
+// The same of a library linked into the program.
+std::vector<std::string> LibraryPrograms(const MissionLibraryExports& linked, std::string& error);
+
+}  // namespace tools
