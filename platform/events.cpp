@@ -31,11 +31,19 @@ struct PumpState {
   size_t scriptNext = 0;
   int32_t scriptX = 0, scriptY = 0;  // the scripted pointer
   bool buttons[3] = {};              // real pointer buttons held
+  bool pointerHidden = false;        // for an exclusive mouse
 };
 
 PumpState& Pump() {
   static PumpState state;
   return state;
+}
+
+// Whether an input script drives the run: then the mouse devices take the
+// pointer from the script alone, never from where the real one stands.
+bool Scripted() {
+  const char* script = std::getenv(kInputScriptVariable);
+  return script && *script;
 }
 
 // ---- Keys ----
@@ -121,15 +129,27 @@ uint32_t ButtonMessage(int button, bool down) {
   return 0;
 }
 
+// The mouse devices get the pointer's place in screen pixels of the tree.
+void FeedPlace(WindowHandle root, const InputEvent& event) {
+  if (Scripted()) return;
+  int32_t x = event.x, y = event.y;
+  ClientToScreen(root, &x, &y);
+  FeedSystemMousePlace(x, y);
+}
+
 void DeliverPointer(WindowHandle root, const InputEvent& event) {
   const bool exclusive = SystemMouseExclusive();
   if (event.kind == InputKind::kMotion) {
-    FeedSystemMouseMotion(event.dx, event.dy);
+    if (event.placed)
+      FeedPlace(root, event);
+    else
+      FeedSystemMouseMotion(event.dx, event.dy);
     if (!exclusive) PointerMessage(root, kMsgMouseMove, event.x, event.y);
     return;
   }
   const bool down = event.kind == InputKind::kButtonDown;
   if (event.button >= kButtonLeft && event.button <= kButtonMiddle) Pump().buttons[event.button] = down;
+  if (event.placed) FeedPlace(root, event);
   FeedSystemMouseButton(event.button, down);
   uint32_t message = ButtonMessage(event.button, down);
   if (!exclusive && message) PointerMessage(root, message, event.x, event.y);
@@ -157,6 +177,7 @@ bool ToInputEvent(const SDL_Event& e, InputEvent* out, bool* closed) {
       event.y = e.motion.y;
       event.dx = e.motion.xrel;
       event.dy = e.motion.yrel;
+      event.placed = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -171,6 +192,7 @@ bool ToInputEvent(const SDL_Event& e, InputEvent* out, bool* closed) {
         return false;
       event.x = e.button.x;
       event.y = e.button.y;
+      event.placed = true;
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -195,8 +217,26 @@ bool ToInputEvent(const SDL_Event& e, InputEvent* out, bool* closed) {
   return true;
 }
 
+// A mouse that has just been acquired starts where the pointer stands when
+// that is over the window (otherwise where its reader left it): the window
+// system tells no place before the pointer's next move. A run driven by an
+// input script does not depend on where the real pointer happens to be.
+void FeedPointerOverWindow(WindowObject* native) {
+  if (Scripted()) return;
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  x -= native->x;
+  y -= native->y;
+  if (x < 0 || y < 0 || x >= native->width || y >= native->height) return;
+  int32_t sx = x, sy = y;
+  ClientToScreen(native, &sx, &sy);
+  FeedSystemMousePlace(sx, sy);
+}
+
 // The native window's place and size as the window system has it now, and
-// the relative pointer mode that an exclusive mouse asks for.
+// the system pointer hidden while an exclusive mouse draws its own. The
+// window system's relative pointer mode is not used: it reports motion only,
+// and a pointer moved by a jump (a synthesized one among them) makes none.
 void FollowNativeWindow(WindowObject* native) {
   window_state::State& s = window_state::Get();
   {
@@ -204,8 +244,12 @@ void FollowNativeWindow(WindowObject* native) {
     SDL_GetWindowPosition(native->native, &native->x, &native->y);
     SDL_GetWindowSize(native->native, &native->width, &native->height);
   }
-  const SDL_bool relative = SystemMouseExclusive() ? SDL_TRUE : SDL_FALSE;
-  if (SDL_GetRelativeMouseMode() != relative) SDL_SetRelativeMouseMode(relative);
+  PumpState& pump = Pump();
+  const bool exclusive = SystemMouseExclusive();
+  if (exclusive == pump.pointerHidden) return;
+  pump.pointerHidden = exclusive;
+  SDL_ShowCursor(exclusive ? SDL_DISABLE : SDL_ENABLE);
+  if (exclusive) FeedPointerOverWindow(native);
 }
 
 // ---- The input script ----

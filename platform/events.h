@@ -7,7 +7,9 @@
 // code, and to the system keyboard device; typed text is attached to its key
 // message for TranslateMessage. The pointer feeds the system mouse device
 // while that device is acquired exclusively (the game then moves its own
-// cursor from the motion); otherwise it gives mouse messages to the capture
+// cursor after it, and the system pointer is hidden meanwhile: the window
+// system keeps reporting the pointer's place, never only its motion, so that
+// a pointer that jumps is followed too); otherwise it gives mouse messages to the capture
 // window or to the deepest enabled, shown window under it, each after a
 // cursor-setting message. Gaining and losing the input focus activate and
 // deactivate the native window; closing it posts the close system command.
@@ -47,6 +49,10 @@ struct InputEvent {
   int button = kButtonLeft;  // platform/mouse.h
   int32_t x = 0, y = 0;
   int32_t dx = 0, dy = 0;
+  // The pointer: x, y are where the window system says it stands (the
+  // mouse device follows that place); false for a scripted motion, which
+  // the device gets as motion.
+  bool placed = false;
   std::string text;
 };
 

@@ -80,6 +80,12 @@ void MouseDevice::FeedMotion(int32_t dx, int32_t dy) {
   if (dy) buffer_.Feed(kMouseAxisY, static_cast<uint32_t>(dy));
 }
 
+void MouseDevice::FeedPlace(int32_t x, int32_t y) {
+  FollowForeground();
+  buffer_.Feed(kMousePlaceX, static_cast<uint32_t>(x));
+  buffer_.Feed(kMousePlaceY, static_cast<uint32_t>(y));
+}
+
 void MouseDevice::FeedButton(int button, bool down) {
   FollowForeground();
   if (button < 0) return;
@@ -96,6 +102,10 @@ bool SystemMouseExclusive() {
 
 void FeedSystemMouseMotion(int32_t dx, int32_t dy) {
   ForEachSystemMouse([&](MouseDevice& device) { device.FeedMotion(dx, dy); });
+}
+
+void FeedSystemMousePlace(int32_t x, int32_t y) {
+  ForEachSystemMouse([&](MouseDevice& device) { device.FeedPlace(x, y); });
 }
 
 void FeedSystemMouseButton(int button, bool down) {

@@ -3,7 +3,13 @@
 //
 // Each MouseDevice is one device of the system mouse: the event pump feeds
 // every acquired one with the pointer's motion (one item per moved axis, the
-// value the signed count) and its buttons (0x80 down, 0 up). A device follows
+// value the signed count) and its buttons (0x80 down, 0 up). Where the
+// window system tells where the pointer stands (it always does for the
+// native window's pointer; a scripted pointer only moves), the device gets
+// that place instead of the motion: two items in screen pixels of the
+// window tree, so that its reader follows a pointer that jumps (a tablet, a
+// remote screen, a test's synthesized pointer), whose jumps make no motion
+// of the device. A button item follows the place it was pressed at. A device follows
 // the window given in its cooperative level: in foreground mode it can be
 // acquired only while that window's top-level window is the active window,
 // and loses the acquisition when that changes (the next read says
@@ -33,6 +39,9 @@ inline constexpr uint32_t kMouseAxisY = 4;
 inline constexpr uint32_t kMouseAxisZ = 8;  // the wheel
 inline constexpr uint32_t kMouseButton0 = 12;  // button n is kMouseButton0 + n
 inline constexpr uint32_t kMouseButtonDown = 0x80;
+// Where the pointer stands, x and y (no axis of the standard mouse data).
+inline constexpr uint32_t kMousePlaceX = 0x100;
+inline constexpr uint32_t kMousePlaceY = 0x104;
 
 // Cooperative levels.
 inline constexpr uint32_t kCooperativeExclusive = 0x1;
@@ -65,6 +74,8 @@ class MouseDevice {
   // The feeding side: a motion (an item for each axis that moved) and a
   // button (kMouseButton0 + button). Ignored while not acquired.
   void FeedMotion(int32_t dx, int32_t dy);
+  // The pointer's place: both items, every time.
+  void FeedPlace(int32_t x, int32_t y);
   void FeedButton(int button, bool down);
 
  private:
@@ -84,6 +95,7 @@ std::unique_ptr<MouseDevice> CreateSystemMouse();
 // exclusive, and the data for every acquired system mouse.
 bool SystemMouseExclusive();
 void FeedSystemMouseMotion(int32_t dx, int32_t dy);
+void FeedSystemMousePlace(int32_t x, int32_t y);
 void FeedSystemMouseButton(int button, bool down);
 
 }  // namespace platform

@@ -20,6 +20,11 @@ int32_t ResultCode(platform::DeviceResult result) {
 
 bool Failed(int32_t code) { return code < 0; }
 
+// Below the minimum the minimum, at or above the maximum the maximum.
+int32_t Clamped(int32_t value, int32_t minimum, int32_t maximum) {
+  return value < minimum ? minimum : std::min(value, maximum);
+}
+
 }  // namespace
 
 // ---- InputThread ----
@@ -99,6 +104,16 @@ int32_t MouseReader::Process() {
         Move(0, value);
         kind_ = platform::kMsgMouseMove;
         break;
+      case platform::kMousePlaceX:
+        x_ = Clamped(value, minX_, maxX_);
+        remainderX_ = 0;
+        kind_ = platform::kMsgMouseMove;
+        break;
+      case platform::kMousePlaceY:
+        y_ = Clamped(value, minY_, maxY_);
+        remainderY_ = 0;
+        kind_ = platform::kMsgMouseMove;
+        break;
       case platform::kMouseButton0:
         left_ = value & kMouseButtonBit;
         kind_ = left_ ? platform::kMsgLButtonDown : platform::kMsgLButtonUp;
@@ -129,10 +144,8 @@ void MouseReader::Move(int32_t dx, int32_t dy) {
     dx /= divisor;
     dy /= divisor;
   }
-  x_ += dx;
-  y_ += dy;
-  x_ = x_ < minX_ ? minX_ : std::min(x_, maxX_);
-  y_ = y_ < minY_ ? minY_ : std::min(y_, maxY_);
+  x_ = Clamped(x_ + dx, minX_, maxX_);
+  y_ = Clamped(y_ + dy, minY_, maxY_);
 }
 
 // ---- MouseForwarder ----

@@ -3,7 +3,8 @@
 // DirectInputHolder makes the buffered mouse device (platform/mouse.h) of a
 // MouseForwarder. The forwarder's worker thread (InputThread) sleeps on the
 // device's notification event, at most kMouseWaitMs at a time; each wake-up
-// drains the device (MouseReader: speed factor, clamps, button states),
+// drains the device (MouseReader: motion after the speed factor, or the
+// pointer's place where the device reports one, clamps, button states),
 // publishes the cursor in MouseX and MouseY, and sends one synthesized mouse
 // message of the last kind read to the deepest window under the cursor, waiting
 // at most kMouseSendTimeoutMs for the main thread to handle it. The worker alone

@@ -27,6 +27,7 @@
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxInterface/LoadingScreen.h"
 #include "VyxCode/PlayerProfile.h"
+#include "VyxCode/VyxInterface/GameView.h"
 #include "VyxCode/VyxInterface/FlagFace.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
 #include "VyxCode/VyxInterface/VyxInterface.h"
@@ -87,6 +88,7 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
+  RegisterGameView();
   TheScreenMakers.selectionMenu = MakeSelectionMenu;
   TheScreenMakers.briefing = MakeBriefing;
   TheScreenMakers.flagFace = MakeFlagFace;

@@ -254,16 +254,17 @@ TEST_F(ModalDialogTest, AnyWindowUnderThePointerCountsAsActive) {
 }
 
 
-// Moves the game's cursor to x, y with relative motions of the pointer (the
-// mouse device reads them 1:1 at speed factor 0); true once it is there.
+// Moves the game's cursor to x, y: the pointer is put there (the main
+// window stands at the screen's origin), and the mouse device follows its
+// place; true once the cursor is there.
 bool MoveCursorTo(int32_t x, int32_t y) {
   const auto end = Clock::now() + kDeadline;
   while (Clock::now() < end) {
-    const int32_t dx = x - MouseX.load(), dy = y - MouseY.load();
-    if (dx == 0 && dy == 0) return true;
-    const std::string command = "xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
+    if (MouseX.load() == x && MouseY.load() == y) return true;
+    // From one pixel beside it, so that a pointer already there moves too.
+    const std::string command = "xdotool mousemove " + std::to_string(x + 1) + " " + std::to_string(y) +
+                                " mousemove " + std::to_string(x) + " " + std::to_string(y);
     if (std::system(command.c_str()) != 0) return false;
-    // A motion may come in parts: look again once it has arrived or after a while.
     WaitFor([&] { return MouseX.load() == x && MouseY.load() == y; }, std::chrono::seconds(2));
   }
   return false;

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "tools/archive/ZipWriter.h"
+#include "tools/interface/GameViewContent.h"
 #include "tools/interface/FrameContent.h"
 #include "tools/interface/InterfaceContent.h"
 #include "tools/interface/OptionsContent.h"
@@ -154,6 +155,7 @@ bool WriteSounds(const std::string& folder, std::string& error) {
 bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
+  tools::interface::AddGameViewContent(zip);
   tools::interface::AddSelectionContent(zip);
   tools::interface::AddFrameContent(zip);
   tools::interface::AddStatsAndCreditsContent(zip);

@@ -387,7 +387,6 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/gameplay_panel.bmp",
          OptionPanel("Игра", {{"Скорость игры", 230}, {"Чувствительность мыши", 310}, {"Прокрутка", 390}}));
   AddBmp(zip, "bitmaps/common/name.bmp", Panel(kNameWidth, kNameHeight, {{"Введите имя", 16, false, 0x3A2410, 300, 74}}));
-  AddBmp(zip, "bitmaps/common/sidebar_1.bmp", Panel(800, 52, {}));
   AddBmp(zip, "bitmaps/common/thumb.bmp", Painted(kThumbWidth, kScrollHeight, [](int x, int y) {
            const bool edge = x == 0 || y == 0 || x == kThumbWidth - 1 || y == kScrollHeight - 1;
            return edge ? Rgb(60, 36, 12) : Rgb(214, 168, 72 + y * 2);

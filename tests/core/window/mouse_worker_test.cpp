@@ -96,6 +96,51 @@ TEST_F(MouseWorkerTest, TheSpeedFactorMultipliesTheMotionAndTheBoundsHoldTheCurs
   }
 }
 
+TEST_F(MouseWorkerTest, ThePointersPlaceIsTakenAsItIsWithinTheBounds) {
+  // Whatever the speed factor, a place puts the cursor there, clamped as a
+  // motion is; the motions after it move on from there.
+  struct Case {
+    int32_t factor, placeX, placeY;
+    int32_t x, y;
+  } const cases[] = {
+      {1, 320, 200, 320, 200}, {9, 5, 470, 5, 470},    {0, -20, 30, 0, 30},
+      {1, 640, 480, 640, 480}, {1, 900, 900, 640, 480}, {3, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    mouse_.SetSpeedFactor(c.factor);
+    device_->FeedPlace(c.placeX, c.placeY);
+    WakeUp();
+    EXPECT_EQ(MouseX, c.x) << c.factor << " " << c.placeX;
+    EXPECT_EQ(MouseY, c.y) << c.factor << " " << c.placeY;
+    EXPECT_EQ(mouse_.MessageKind(), kMsgMouseMove);
+  }
+  mouse_.SetSpeedFactor(1);
+  device_->FeedPlace(100, 100);
+  device_->FeedMotion(3, -2);
+  WakeUp();
+  EXPECT_EQ(MouseX, 106);
+  EXPECT_EQ(MouseY, 96);
+
+  // A slowed motion's kept counts go with a place: it starts afresh.
+  mouse_.SetSpeedFactor(-2);
+  mouse_.Move(2, 2);  // two counts kept, no step yet
+  device_->FeedPlace(50, 60);
+  device_->FeedMotion(1, 1);
+  WakeUp();
+  EXPECT_EQ(MouseX, 50) << "one count alone is no step";
+  EXPECT_EQ(MouseY, 60);
+
+  // A click at a place: the message carries the place.
+  Take();
+  device_->FeedPlace(200, 150);
+  device_->FeedButton(kButtonRight, true);
+  WakeUp();
+  auto seen = Mouse();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].message, kMsgRButtonDown);
+  EXPECT_EQ(seen[0].second, PackPoint(200, 150));
+}
+
 TEST_F(MouseWorkerTest, ANegativeFactorSlowsTheMotionAndKeepsTheRest) {
   mouse_.SetBounds(-1000, -1000, 1000, 1000);
   mouse_.SetSpeedFactor(-2);  // a third of the motion

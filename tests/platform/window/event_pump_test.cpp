@@ -272,6 +272,47 @@ TEST_F(EventPumpTest, AnExclusiveSystemMouseTakesThePointerAwayFromTheWindows) {
   EXPECT_EQ(Queued().size(), 1u);
 }
 
+TEST_F(EventPumpTest, TheWindowSystemsPointerGivesItsPlaceAScriptedOneItsMotion) {
+  auto mouse = CreateSystemMouse();
+  ASSERT_TRUE(mouse->SetCooperativeLevel(root_, kCooperativeExclusive | kCooperativeForeground));
+  mouse->SetBufferSize(16);
+  SetActiveWindow(root_);
+  ASSERT_EQ(mouse->Acquire(), DeviceResult::kOk);
+  int32_t originX = 0, originY = 0;
+  ClientToScreen(root_, &originX, &originY);
+
+  auto placed = [&](InputKind kind, int32_t x, int32_t y, int button) {
+    InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    e.dx = 99;  // a jump's motion is whatever the window system says: not used
+    e.button = button;
+    e.placed = true;
+    DeliverInput(root_, e);
+  };
+  placed(InputKind::kMotion, 10, 12, kButtonLeft);
+  placed(InputKind::kButtonDown, 11, 13, kButtonRight);
+  Pointer(InputKind::kMotion, 0, 0, kButtonLeft, 4, -1);  // scripted: motion only
+  EXPECT_TRUE(Queued().empty()) << "still no mouse messages in exclusive mode";
+
+  DeviceItem items[16];
+  uint32_t count = 16;
+  ASSERT_EQ(mouse->GetData(items, &count), DeviceResult::kOk);
+  const std::vector<std::pair<uint32_t, int32_t>> expected = {
+      {kMousePlaceX, originX + 10}, {kMousePlaceY, originY + 12},  // the place in screen pixels
+      {kMousePlaceX, originX + 11}, {kMousePlaceY, originY + 13},  // where the button went down
+      {kMouseButton0 + 1, static_cast<int32_t>(kMouseButtonDown)},
+      {kMouseAxisX, 4},             {kMouseAxisY, -1},
+  };
+  ASSERT_EQ(count, expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(items[i].offset, expected[i].first) << i;
+    EXPECT_EQ(static_cast<int32_t>(items[i].data), expected[i].second) << i;
+  }
+  placed(InputKind::kButtonUp, 11, 13, kButtonRight);
+}
+
 // ---- The input script ----
 
 TEST(InputScriptTest, LinesBecomeEventsInFrameOrder) {

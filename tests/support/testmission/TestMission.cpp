@@ -100,6 +100,8 @@ void SoldierSave(Entity* e, HostFile* file) { SaveWith(e, file, kSoldierTable); 
 void SoldierCommand(Entity* e, int32_t code, intptr_t a, intptr_t) {
   if (code == kWalkTo && a != 0) {
     e->Points[0] = *reinterpret_cast<const Vec3*>(a);
+    host->Log("Unit %u walks from %.0f %.0f to %.0f %.0f\n", static_cast<unsigned>(e->Id), double(e->Transform.m[12]),
+              double(e->Transform.m[13]), double(e->Points[0].x), double(e->Points[0].y));
     e->TargetKind = TargetKind::ToPoint;
     e->MovementMode = MovementMode::Walk;
     e->PathState = PathState::New;
@@ -227,8 +229,17 @@ void TriggerBorn(Entity* e) {
 void TriggerLoad(Entity* e, HostFile* file) { LoadWith(e, file, kTriggerTable); }
 void TriggerSave(Entity* e, HostFile* file) { SaveWith(e, file, kTriggerTable); }
 
-// Its time has come (the host thinks for it from NextThink on): the mission ends.
+// Its time has come (the host thinks for it from NextThink on): the mission
+// ends, and where every squad's members stand then is logged.
 void TriggerThink(Entity* e) {
+  const bool lists = host->GroupSize != nullptr && host->GroupMember != nullptr && host->ObjectById != nullptr;
+  for (int32_t squad = 0; lists && squad < kSquadCount; ++squad)
+    for (int32_t i = 0; i < host->GroupSize(squad); ++i) {
+      const Entity* member = host->ObjectById(static_cast<uint32_t>(host->GroupMember(squad, i)));
+      if (member != nullptr)
+        host->Log("Unit %u stands at %.0f %.0f\n", static_cast<unsigned>(member->Id), double(member->Transform.m[12]),
+                  double(member->Transform.m[13]));
+    }
   if (host->Exit != nullptr) *host->Exit = EntityField<int32_t>(*e, kTriggerExitCodeOffset);
   e->NextThink = Now() + 1.0e6f;
 }
