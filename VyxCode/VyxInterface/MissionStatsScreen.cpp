@@ -56,7 +56,9 @@ int32_t MissionStatsScreen::cellWidth = 0;
 int32_t MissionStatsScreen::cellHeight = 0;
 
 StatsTable MissionStatsTable(const int32_t* stats) {
-  StatsTable table{};
+  // Default-made cells are empty strings already; the braces, which say the
+  // same, crash the clang that builds the fuzz targets.
+  StatsTable table;
   int64_t enemyCount = 0, enemyScore = 0, playerCount = 0, playerScore = 0;
   FillSide(table, 0, "Противник", stats, enemyCount, enemyScore);
   FillSide(table, kPlayerFirstRow, "Игрок", stats + kStatsValuesPerSide, playerCount, playerScore);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "../shell/game_run.h"
+#include "../shell/generated_mission.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 #include "tests/world/mission/MissionFixture.h"
@@ -52,34 +53,14 @@ std::vector<uint8_t> MissionMap() {
   objects.Entity(tm::kTrigger, mission_test::TriggerState(id, 6, kWinAt), mission_test::TriggerHandlers());
   Earth earth;
   MakeField(earth);
-  tools::MissionFileWriter file;
-  file.Chunk(ChunkId::Mesh, tools::MeshBody(earth));
-  file.Chunk(ChunkId::Tiles, tools::TilesBody(earth));
-  file.Chunk(ChunkId::Objects, objects.Body());
-  file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(1000.0f, 1000.0f, 450.0f)));
-  file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(2000.0f, 2000.0f, 6, tools::BlockedRects({})));
-  return file.Data();
+  return e2e::GeneratedMissionFile(earth, objects.Body(), 1000.0f, 1000.0f);
 }
 
 // The mission's terrain textures and models.
 bool WriteMissionData(const std::string& path) {
-  PakWriter pak;
-  pak.BeginSection(kMissionName);
-  pak.BeginFolder("textures");
   Earth earth;
   MakeField(earth);
-  for (int32_t k = 0; k < kTerrainLayers; ++k) {
-    const std::vector<uint8_t> texture = tools::WriteTexture(kTexture565, tools::TerrainAtlas(earth, k));
-    pak.AddItem(earth.LayerTextureNames[k], texture.data(), texture.size());
-  }
-  pak.EndFolder();
-  pak.BeginFolder("models");
-  const std::vector<uint8_t> soldier = tools::WriteModel(tools::SoldierModel());
-  const std::vector<uint8_t> flag = mission_test::BoxModel(Vec3(-20, -20, 0), Vec3(20, 20, 60));
-  pak.AddItem(tm::kSoldierModel, soldier.data(), soldier.size());
-  pak.AddItem(tm::kFlagModel, flag.data(), flag.size());
-  pak.EndFolder();
-  return pak.Write(path);
+  return e2e::WriteGeneratedMissionData(path, kMissionName, earth, e2e::FlagBox{20, 60});
 }
 
 void Prepare(const e2e::GameFolder& game) {
@@ -88,10 +69,7 @@ void Prepare(const e2e::GameFolder& game) {
   const std::vector<uint8_t> map = MissionMap();
   game.Write(std::string("maps/") + kMissionName + ".map", std::string(map.begin(), map.end()));
   ASSERT_TRUE(WriteMissionData((game.path() / "data" / "mission.pak").string()));
-  std::string cfg = game.Read("system.cfg");
-  const std::string defpak = "defpak=data\\common.pak";
-  cfg.replace(cfg.find(defpak), defpak.size(), defpak + ";data\\mission.pak");
-  game.Write("system.cfg", cfg);
+  e2e::AddArchiveToSystem(game, "data\\mission.pak");
   // The frame of a 1812 mission of two line squads, as a loose layout.
   e2e::fs::create_directories(game.path() / "scripts" / "Interface" / "FlagFace");
   const ui::FrameMission mission{"1812_1", {ui::Arm::kInfantry, ui::Arm::kCavalry}};

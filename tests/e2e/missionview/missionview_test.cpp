@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "../shell/game_run.h"
+#include "../shell/generated_mission.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 #include "tests/world/mission/MissionFixture.h"
@@ -72,35 +73,15 @@ std::vector<uint8_t> MissionMap() {
   objects.Entity(tm::kTrigger, mission_test::TriggerState(id, 6, kWinAt), mission_test::TriggerHandlers());
   Earth earth;
   MakeSlope(earth);
-  tools::MissionFileWriter file;
-  file.Chunk(ChunkId::Mesh, tools::MeshBody(earth));
-  file.Chunk(ChunkId::Tiles, tools::TilesBody(earth));
-  file.Chunk(ChunkId::Objects, objects.Body());
-  file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(kFlagX, kFlagY, 450.0f)));
-  file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(2000.0f, 2000.0f, 6, tools::BlockedRects({})));
-  return file.Data();
+  return e2e::GeneratedMissionFile(earth, objects.Body(), kFlagX, kFlagY);
 }
 
 // The mission's terrain textures and models: soldiers, and a broad flag
 // that a click finds.
 bool WriteMissionData(const std::string& path) {
-  PakWriter pak;
-  pak.BeginSection(kMissionName);
-  pak.BeginFolder("textures");
   Earth earth;
   MakeSlope(earth);
-  for (int32_t k = 0; k < kTerrainLayers; ++k) {
-    const std::vector<uint8_t> texture = tools::WriteTexture(kTexture565, tools::TerrainAtlas(earth, k));
-    pak.AddItem(earth.LayerTextureNames[k], texture.data(), texture.size());
-  }
-  pak.EndFolder();
-  pak.BeginFolder("models");
-  const std::vector<uint8_t> soldier = tools::WriteModel(tools::SoldierModel());
-  const std::vector<uint8_t> flag = mission_test::BoxModel(Vec3(-40, -40, 0), Vec3(40, 40, 80));
-  pak.AddItem(tm::kSoldierModel, soldier.data(), soldier.size());
-  pak.AddItem(tm::kFlagModel, flag.data(), flag.size());
-  pak.EndFolder();
-  return pak.Write(path);
+  return e2e::WriteGeneratedMissionData(path, kMissionName, earth, e2e::FlagBox{40, 80});
 }
 
 void Prepare(const e2e::GameFolder& game) {
@@ -109,10 +90,7 @@ void Prepare(const e2e::GameFolder& game) {
   const std::vector<uint8_t> map = MissionMap();
   game.Write(std::string("maps/") + kMissionName + ".map", std::string(map.begin(), map.end()));
   ASSERT_TRUE(WriteMissionData((game.path() / "data" / "mission.pak").string()));
-  std::string cfg = game.Read("system.cfg");
-  const std::string defpak = "defpak=data\\common.pak";
-  cfg.replace(cfg.find(defpak), defpak.size(), defpak + ";data\\mission.pak");
-  game.Write("system.cfg", cfg);
+  e2e::AddArchiveToSystem(game, "data\\mission.pak");
 }
 
 // White pixels of the message lines near the bottom left of the view.

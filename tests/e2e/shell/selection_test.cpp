@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game_run.h"
+#include "generated_mission.h"
 #include "menu_driver.h"
 #include "tests/world/mission/MissionFixture.h"
 #include "tools/archive/PakWriter.h"
@@ -39,29 +40,15 @@ std::string WonMissionMap() {
   objects.Entity(tm::kTrigger, mission_test::TriggerState(40, 6, kWinAt), mission_test::TriggerHandlers());
   Earth earth;
   MakeField(earth);
-  tools::MissionFileWriter file;
-  file.Chunk(ChunkId::Mesh, tools::MeshBody(earth));
-  file.Chunk(ChunkId::Tiles, tools::TilesBody(earth));
-  file.Chunk(ChunkId::Objects, objects.Body());
-  file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(1000.0f, 1000.0f, 450.0f)));
-  file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(2000.0f, 2000.0f, 6, tools::BlockedRects({})));
-  const std::vector<uint8_t> data = file.Data();
+  const std::vector<uint8_t> data = GeneratedMissionFile(earth, objects.Body(), 1000.0f, 1000.0f);
   return std::string(data.begin(), data.end());
 }
 
 // The field's terrain textures in an archive of the mission's own.
 bool WriteFieldTextures(const std::string& path) {
-  PakWriter pak;
-  pak.BeginSection(kFirstMission);
-  pak.BeginFolder("textures");
   Earth earth;
   MakeField(earth);
-  for (int32_t k = 0; k < kTerrainLayers; ++k) {
-    const std::vector<uint8_t> texture = tools::WriteTexture(kTexture565, tools::TerrainAtlas(earth, k));
-    pak.AddItem(earth.LayerTextureNames[k], texture.data(), texture.size());
-  }
-  pak.EndFolder();
-  return pak.Write(path);
+  return WriteGeneratedMissionData(path, kFirstMission, earth, std::nullopt);
 }
 
 void PrepareFirstMission(const GameFolder& game) {
@@ -69,10 +56,7 @@ void PrepareFirstMission(const GameFolder& game) {
                 fs::copy_options::overwrite_existing);
   game.Write(std::string("maps/") + kFirstMission + ".map", WonMissionMap());
   ASSERT_TRUE(WriteFieldTextures((game.path() / "data" / "field.pak").string()));
-  std::string cfg = game.Read("system.cfg");
-  const std::string defpak = "defpak=data\\common.pak";
-  cfg.replace(cfg.find(defpak), defpak.size(), defpak + ";data\\field.pak");
-  game.Write("system.cfg", cfg);
+  AddArchiveToSystem(game, "data\\field.pak");
   UseOneToOneMouse(game);
 }
 
