@@ -57,9 +57,9 @@ VyxStatic* PictureChild(const VyxDialog& dialog, int32_t child) {
   return element && element->kind == kKindStatic ? dynamic_cast<VyxStatic*>(element) : nullptr;
 }
 
-GameViewDialog* MakeGameView(CursorSet* cursors, ScreenSurface* screen) { return new GameView(cursors, screen); }
-
 }  // namespace
+
+GameViewDialog* MakeGameView(CursorSet* cursors, ScreenSurface* screen) { return new GameView(cursors, screen); }
 
 GameViewWorld RunningGameWorld() { return {SelectedOfGame, SelectByKeyOfGame, KeyOfInput, FlagOfMouseRay}; }
 
@@ -191,4 +191,3 @@ intptr_t GameView::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
   }
 }
 
-void RegisterGameView() { TheScreenMakers.gameView = MakeGameView; }

@@ -114,5 +114,5 @@ class GameView : public GameViewDialog {
   CursorPicker* cursorPicker = nullptr;
 };
 
-// TheScreenMakers.gameView made a GameView from now on.
-void RegisterGameView();
+// The maker of TheScreenMakers.gameView.
+GameViewDialog* MakeGameView(CursorSet* cursors, ScreenSurface* screen);

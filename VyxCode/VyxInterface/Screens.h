@@ -31,8 +31,8 @@ class GameViewDialog : public VyxDialog {
   // The cursor picker chooses the cursor from what lies under the mouse.
   virtual void EnableCursorPicker() = 0;
   // The picker off while the mouse is over the order bar or the in-game
-  // frame's unit panel; a view without a picker has nothing to switch off.
-  virtual void DisableCursorPicker() {}
+  // frame's unit panel.
+  virtual void DisableCursorPicker() = 0;
   // The in-game frame whose unit panel switches the picker off.
   virtual void SetFrame(VyxFlagFace* frame) = 0;
 };

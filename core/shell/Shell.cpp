@@ -88,7 +88,7 @@ Shell::Shell() {
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
-  RegisterGameView();
+  TheScreenMakers.gameView = MakeGameView;
   TheScreenMakers.selectionMenu = MakeSelectionMenu;
   TheScreenMakers.briefing = MakeBriefing;
   TheScreenMakers.flagFace = MakeFlagFace;

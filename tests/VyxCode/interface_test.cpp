@@ -40,6 +40,7 @@ class RecordingGameView : public GameViewDialog {
   void SetChildState(int32_t child, int32_t state) override { Called("view.SetChildState" + Args(child, state)); }
   void HideOrderButtons() override { Called("view.HideOrderButtons"); }
   void EnableCursorPicker() override { Called("view.EnableCursorPicker"); }
+  void DisableCursorPicker() override { Called("view.DisableCursorPicker"); }
   void SetFrame(VyxFlagFace* f) override { frame = f; }
   void OnFrame(int32_t background, int32_t flip, int32_t cursor) override {
     Called("view.OnFrame" + Args(background, cursor) + std::to_string(flip));

@@ -24,6 +24,13 @@ bool WaitUntil(Done done, Step step, std::chrono::milliseconds limit = kDeadline
   }
 }
 
+// The pause between two looks, as a step: the condition decides, the pause
+// only spaces the looks (a look that grabs the screen is costly).
+inline auto Every(std::chrono::milliseconds interval) {
+  return [interval] { std::this_thread::sleep_for(interval); };
+}
+inline constexpr std::chrono::milliseconds kScreenLook{100};
+
 template <typename Done>
 bool WaitUntil(Done done, std::chrono::milliseconds limit = kDeadline) {
   return WaitUntil(done, [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }, limit);

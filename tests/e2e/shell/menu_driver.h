@@ -80,7 +80,7 @@ class MenuDriver {
       const std::string move = "xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
       if (std::system(move.c_str()) != 0) ADD_FAILURE() << move;
       return false;  // looked at again after the motion has arrived
-    }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); });
+    }, test_support::Every(std::chrono::milliseconds(50)));
   }
 
   // Moves onto the labelled button at place (a button takes the mouse once

@@ -36,7 +36,7 @@ TEST(MainMenu, TheDemoShowsItsMenusAndAClickedButtonLeadsToItsScreen) {
 
   // The main menu over its landscape, with its four buttons and the cursor.
   const bool mainMenu = WaitUntil([&] { return menus.ShowsButton("Выход", ButtonAt(3)); },
-                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); },
+                                  test_support::Every(test_support::kScreenLook),
                                   std::chrono::seconds(60));
   EXPECT_TRUE(mainMenu);
   EXPECT_TRUE(menus.ShowsButton("Играть", ButtonAt(0)));

@@ -70,7 +70,7 @@ unsigned long MainMenuWindow() {
   if (!WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; })) return 0;
   const MenuDriver menus(window);
   const bool shown = WaitUntil([&] { return menus.ShowsButton("Выход", ButtonAt(3)); },
-                               [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); },
+                               test_support::Every(test_support::kScreenLook),
                                std::chrono::seconds(60));
   return shown ? window : 0;
 }
@@ -100,7 +100,7 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
     if (std::system(("xdotool mousemove_relative -- " + std::to_string(drag / 4) + " 0").c_str()) != 0)
       ADD_FAILURE() << "xdotool";
     return false;
-  }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+  }, test_support::Every(std::chrono::milliseconds(150)));
   ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
   ASSERT_TRUE(followed) << "the thumb follows the drag";
   moved = ThumbLeft(menus.Screen());
@@ -154,11 +154,11 @@ TEST(Credits, TheTextRisesFromTheBottomAndEscapeLeadsBackToTheMainMenu) {
 
   int first = -1, later = -1;
   EXPECT_TRUE(WaitUntil([&] { return (first = TitleRow(menus.Screen())) > 0; },
-                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(30)))
+                        test_support::Every(test_support::kScreenLook), std::chrono::seconds(30)))
       << "the title comes up from the bottom";
   EXPECT_GT(first, 400) << "it starts low on the screen";
   EXPECT_TRUE(WaitUntil([&] { return (later = TitleRow(menus.Screen())) >= 0 && later < first - 20; },
-                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(30)))
+                        test_support::Every(test_support::kScreenLook), std::chrono::seconds(30)))
       << "and rises: " << first << " then " << later;
 
   EXPECT_EQ(std::system("xdotool key Escape"), 0);

@@ -78,7 +78,7 @@ TEST(SelectionMenu, ANewPlayerPicksTheFirstMissionReadsItsBriefingWinsItAndSeesT
   ASSERT_TRUE(WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; }));
   MenuDriver menus(window);
   const bool mainMenu = WaitUntil([&] { return menus.ShowsButton("Играть", ButtonAt(0)); },
-                                  [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); },
+                                  test_support::Every(test_support::kScreenLook),
                                   std::chrono::seconds(60));
   ASSERT_TRUE(mainMenu);
 
@@ -122,12 +122,12 @@ TEST(SelectionMenu, ANewPlayerPicksTheFirstMissionReadsItsBriefingWinsItAndSeesT
   // with the next mission's map.
   const Point ok{ui::kMenuButtonX, 530};
   EXPECT_TRUE(WaitUntil([&] { return menus.ShowsButton("Далее", ok); },
-                        [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(90)))
+                        test_support::Every(test_support::kScreenLook), std::chrono::seconds(90)))
       << game.Read("console.log");
   EXPECT_TRUE(menus.Click("Далее", ok));
   const bool won = WaitUntil([&] {
     return InOrder(game.Read("console.log"), {kGameInitLine, "Game Init Complete", "Mission 1805_2 won\n"});
-  }, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }, std::chrono::seconds(90));
+  }, test_support::Every(test_support::kScreenLook), std::chrono::seconds(90));
   EXPECT_TRUE(won) << game.Read("console.log");
   const tools::Picture next = ui::AreaMap(1);
   EXPECT_TRUE(won && WaitUntil([&] { return Shows(menus.Screen(), next, ui::kSelectionMapX, ui::kSelectionMapY); }))
