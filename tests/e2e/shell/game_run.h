@@ -60,6 +60,10 @@ struct GameProcess {
   GameProcess(GameProcess&& other) noexcept : pid(std::exchange(other.pid, -1)) {}
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
+  GameProcess& operator=(GameProcess&& other) noexcept {
+    std::swap(pid, other.pid);
+    return *this;
+  }
   ~GameProcess() {
     if (pid <= 0) return;
     kill(pid, SIGKILL);
@@ -70,12 +74,12 @@ struct GameProcess {
 
 inline const char* kErrorsFile = "stderr.txt";
 
-// Starts ostrel in the folder with the given arguments and extra environment
-// (NAME=value; OSTREL_UNATTENDED=1 unless given otherwise); its stderr goes
-// to a file of the folder.
+// Starts ostrel (or another program of the folder) in the folder with the
+// given arguments and extra environment (NAME=value; OSTREL_UNATTENDED=1
+// unless given otherwise); its stderr goes to a file of the folder.
 inline GameProcess StartGame(const GameFolder& folder, const std::vector<std::string>& args = {},
-                             const std::vector<std::string>& env = {}) {
-  const std::string program = (folder.path() / "ostrel").string();
+                             const std::vector<std::string>& env = {}, const std::string& name = "ostrel") {
+  const std::string program = (folder.path() / name).string();
   const std::string errors = (folder.path() / kErrorsFile).string();
   pid_t pid = fork();
   if (pid == 0) {
@@ -100,15 +104,17 @@ inline constexpr auto kEscapeInterval = std::chrono::milliseconds(500);
 // Waits at most timeout for the game to end (then kills it) and collects the
 // result. Once the game has started up it waits in its main menu, which
 // Escape leaves: Escape is pressed (through the X server) every half second
-// from then on, so a game that is not driven otherwise ends by itself.
-inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+// from then on, so a game that is not driven otherwise ends by itself;
+// unless escapes is false, for a game that must end by itself.
+inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::seconds timeout = std::chrono::seconds(60),
+                      bool escapes = true) {
   Run run;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto nextEscape = std::chrono::steady_clock::now();
   int status = 0;
   bool ended = true;
   while (waitpid(game.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
+    if (escapes && std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
         folder.Read("console.log").find(kMenusOpenLine) != std::string::npos) {
       if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
       }
