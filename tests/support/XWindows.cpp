@@ -142,6 +142,13 @@ bool PointerInXWindow(unsigned long window, int* x, int* y) {
   return XQueryPointer(c.get(), window, &root, &child, &rootX, &rootY, x, y, &mask);
 }
 
+void MakeMotifHintsKnown() {
+  Connection c;
+  if (!c.get()) return;
+  XInternAtom(c.get(), "_MOTIF_WM_HINTS", False);
+  XSync(c.get(), False);
+}
+
 bool XWindowWantsFrame(unsigned long window) {
   Connection c;
   Display* display = c.get();

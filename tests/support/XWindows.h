@@ -39,6 +39,10 @@ bool PointerInXWindow(unsigned long window, int* x, int* y);
 
 // Whether the window asks the window manager for a frame and a title bar:
 // it sets no Motif hints, or they do not switch the decorations off.
+// Programs set those hints only when the server knows their name, which a
+// window manager makes known: MakeMotifHintsKnown stands in for it, before
+// the program starts.
+void MakeMotifHintsKnown();
 bool XWindowWantsFrame(unsigned long window);
 
 }  // namespace test_support

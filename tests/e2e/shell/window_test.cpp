@@ -43,6 +43,7 @@ unsigned long StartWithWindow(const GameFolder& game, GameProcess& process) {
 }
 
 TEST(GameWindow, HasAFrameAndItsTitle) {
+  test_support::MakeMotifHintsKnown();
   GameFolder game("frame");
   GameProcess process = StartGame(game);
   const unsigned long window = WaitForWindow();
