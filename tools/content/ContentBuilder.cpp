@@ -16,6 +16,7 @@
 #include "tools/interface/OptionsContent.h"
 #include "tools/interface/SelectionContent.h"
 #include "tools/media/MediaWriter.h"
+#include "tools/media/Synth.h"
 #include "tools/sound/WavWriter.h"
 
 namespace tools::content {
@@ -192,20 +193,12 @@ bool WriteVideos(const std::string& folder, std::string& error) {
 }
 
 // The music CD: track 1 is the disc's data track (no file), tracks 2 to 5
-// short melodies; and the play lists of the menus and the end of the campaign.
+// the synthesizer's pieces; and the play lists of the menus and the end of
+// the campaign.
 bool WriteMusic(const std::string& folder, std::string& error) {
   constexpr uint32_t kRate = 44100;
-  const double melodies[][4] = {{262.0, 330.0, 392.0, 330.0},
-                                {220.0, 262.0, 330.0, 262.0},
-                                {196.0, 247.0, 294.0, 392.0},
-                                {294.0, 370.0, 440.0, 370.0}};
-  for (int track = 0; track < 4; ++track) {
-    std::vector<int16_t> samples;
-    for (int repeat = 0; repeat < 4; ++repeat)
-      for (double hertz : melodies[track]) {
-        const std::vector<int16_t> note = tools::media::ToneSamples(hertz, 0.5, kRate, 2);
-        samples.insert(samples.end(), note.begin(), note.end());
-      }
+  for (int track = 0; track < tools::media::kDemoTracks; ++track) {
+    const std::vector<int16_t> samples = tools::media::Render(tools::media::DemoTrack(track), kRate);
     const fs::path path = fs::path(folder) / ("music/track0" + std::to_string(track + 2) + ".ogg");
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

@@ -335,14 +335,6 @@ void AddTriggers(const std::vector<std::string>& programs, BattleSpec& spec) {
 
 }  // namespace
 
-bool PlayerSideProgram(const std::string& program) {
-  for (const Armies& a : AllArmies())
-    for (const auto* side : {&a.player, &a.allies})
-      for (const Unit& u : *side)
-        if (program == u.program || program == u.second) return true;
-  return false;
-}
-
 std::vector<DemoMission> DemoMissions() {
   std::vector<DemoMission> missions;
   std::istringstream table(OSTREL_MISSION_TABLE);

@@ -32,10 +32,6 @@ std::optional<BattleSpec> DemoBattle(const DemoMission& mission, const std::vect
 // hold the libraries already; false with the reason at the first failure.
 bool WriteMissionMaps(const std::string& folder, std::string& error);
 
-// Whether the battles put the program on the player's side (its figures
-// wear the player's colour).
-bool PlayerSideProgram(const std::string& program);
-
 // Into the open textures folder of the common section: the landscapes'
 // layer textures and the figures' texture.
 bool AddMissionTextures(PakWriter& pak);
