@@ -167,31 +167,6 @@ bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   return zip.Write(path.string(), &error);
 }
 
-// The start-up videos and the outro: short, so that every start stays quick.
-bool WriteVideos(const std::string& folder, std::string& error) {
-  struct Video {
-    const char* name;
-    double seconds, hertz;
-  } videos[] = {{"video/Telmo.avi", 1.0, 330.0},
-                {"video/Hollowmere.avi", 1.0, 392.0},
-                {"video/Intro.avi", 1.5, 440.0},
-                {"video/outro.avi", 2.0, 262.0}};
-  for (const Video& v : videos) {
-    tools::media::AviParams spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.framesPerSecond = 15;
-    spec.frameCount = static_cast<int>(v.seconds * spec.framesPerSecond);
-    spec.sampleRate = tools::sound::kGameSoundRate;
-    spec.samples = tools::media::ToneSamples(v.hertz, v.seconds, spec.sampleRate, 1);
-    const fs::path path = fs::path(folder) / v.name;
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (!tools::media::WriteAvi(path.string(), spec, &error)) return false;
-  }
-  return true;
-}
-
 // The music CD: track 1 is the disc's data track (no file), tracks 2 to 5
 // the synthesizer's pieces; and the play lists of the menus and the end of
 // the campaign.
@@ -217,7 +192,7 @@ bool BuildDemo(const std::string& folder, std::string& error) {
   fs::create_directories(folder, ec);
   return WriteSystemConfig(folder, error) && WriteInstallationKey(folder, error) &&
          WriteConsoleScripts(folder, error) && WriteSounds(folder, error) && WriteGraphicsArchive(folder, error) &&
-         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error) &&
+         WriteMusic(folder, error) && WriteCommonArchive(folder, error) &&
          WriteMissionMaps(folder, error);
 }
 

@@ -36,40 +36,6 @@ struct Shadow {
 constexpr Shadow kTreeShadow{29.0f, 0.25f, 0.25f, 0.5f, 0.5f, 125.0f};
 constexpr Shadow kUnitShadow{12.0f, 0.0f, 0.25f, 0.25f, 0.5f, 90.0f};
 
-void BindEntryPoints(const CoreLinkTable& table) {
-#define VIEWER_COPY(slot, name, result, params) ::name = table.name;
-  OSTREL_ENTRY_POINTS(VIEWER_COPY)
-#undef VIEWER_COPY
-}
-
-void UnbindEntryPoints() {
-#define VIEWER_CLEAR(slot, name, result, params) ::name = nullptr;
-  OSTREL_ENTRY_POINTS(VIEWER_CLEAR)
-#undef VIEWER_CLEAR
-}
-
-bool Texture(const char* name, const tools::Picture& picture, int32_t format) {
-  const std::vector<uint8_t> bytes = tools::WriteTexture(format, picture);
-  if (gfxLoadTexture(bytes.data(), static_cast<uint32_t>(bytes.size()), name)) return true;
-  std::fprintf(stderr, "world-viewer: texture %s refused\n", name);
-  return false;
-}
-
-// The landscape, written by the terrain writer and read back as a mission
-// file's Mesh and Tiles chunks are.
-bool MakeLandscape(Earth& earth) {
-  Earth made;
-  if (!tools::MakeTerrain(made, tools::DemoLandscape(kCells, kCellSize))) return false;
-  tools::SetDemoLayers(made);
-  const std::vector<uint8_t> mesh = tools::MeshBody(made), tiles = tools::TilesBody(made);
-  for (int32_t k = 0; k < kTerrainLayers; ++k)
-    if (!Texture(made.LayerTextureNames[k], tools::TerrainAtlas(made, k), kTexture565)) return false;
-  if (!earth.LoadCells(mesh.data(), mesh.size()) || !earth.LoadLayers(tiles.data(), tiles.size())) return false;
-  earth.UpdateNormals();
-  earth.Build();
-  return true;
-}
-
 bool ReadModel(Model& model, const tools::ModelSpec& spec, const char* name) {
   const std::vector<uint8_t> file = tools::WriteModel(spec);
   if (model.Read(file.data(), file.size(), name)) return true;
@@ -281,6 +247,40 @@ int Draw(tools::RenderLoader& render, const Options& options) {
 }
 
 }  // namespace
+
+void BindEntryPoints(const CoreLinkTable& table) {
+#define VIEWER_COPY(slot, name, result, params) ::name = table.name;
+  OSTREL_ENTRY_POINTS(VIEWER_COPY)
+#undef VIEWER_COPY
+}
+
+void UnbindEntryPoints() {
+#define VIEWER_CLEAR(slot, name, result, params) ::name = nullptr;
+  OSTREL_ENTRY_POINTS(VIEWER_CLEAR)
+#undef VIEWER_CLEAR
+}
+
+bool Texture(const char* name, const tools::Picture& picture, int32_t format) {
+  const std::vector<uint8_t> bytes = tools::WriteTexture(format, picture);
+  if (gfxLoadTexture(bytes.data(), static_cast<uint32_t>(bytes.size()), name)) return true;
+  std::fprintf(stderr, "world-viewer: texture %s refused\n", name);
+  return false;
+}
+
+// The landscape, written by the terrain writer and read back as a mission
+// file's Mesh and Tiles chunks are.
+bool MakeLandscape(Earth& earth) {
+  Earth made;
+  if (!tools::MakeTerrain(made, tools::DemoLandscape(kCells, kCellSize))) return false;
+  tools::SetDemoLayers(made);
+  const std::vector<uint8_t> mesh = tools::MeshBody(made), tiles = tools::TilesBody(made);
+  for (int32_t k = 0; k < kTerrainLayers; ++k)
+    if (!Texture(made.LayerTextureNames[k], tools::TerrainAtlas(made, k), kTexture565)) return false;
+  if (!earth.LoadCells(mesh.data(), mesh.size()) || !earth.LoadLayers(tiles.data(), tiles.size())) return false;
+  earth.UpdateNormals();
+  earth.Build();
+  return true;
+}
 
 int Run(tools::RenderLoader& render, const Options& options) {
   const int result = Draw(render, options);

@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "tools/render-demo/RenderLoader.h"
+#include "tools/texture/TextureWriter.h"
+
+class Earth;
 
 namespace viewer {
 
@@ -23,5 +26,13 @@ struct Options {
 
 // Draws the scene and writes the screenshot: 0, or 1 with the reason on stderr.
 int Run(tools::RenderLoader& render, const Options& options);
+
+// The pieces the demo's films share with the viewer: the render's entry
+// points bound to the program's variables and cleared, a texture loaded
+// into the render, and the demo landscape (with its layer textures) built.
+void BindEntryPoints(const CoreLinkTable& table);
+void UnbindEntryPoints();
+bool Texture(const char* name, const tools::Picture& picture, int32_t format);
+bool MakeLandscape(Earth& earth);
 
 }  // namespace viewer
