@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tools/render-demo/RenderLoader.h"
 #include "tools/texture/TextureWriter.h"
@@ -22,6 +24,10 @@ inline constexpr int kWarmUpFrames = 90;         // frames of smoke and water be
 struct Options {
   const char* screenshot = "world-viewer.bmp";
   bool figures = true;  // false: the bare landscape, no models, shadows or smoke
+  // With a game folder: the named models of its data/common.pak (common
+  // section) stand alone in a row on the meadow before the camera, side on.
+  const char* gameFolder = nullptr;
+  std::vector<std::string> lineup;
 };
 
 // Draws the scene and writes the screenshot: 0, or 1 with the reason on stderr.
