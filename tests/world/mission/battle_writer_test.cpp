@@ -47,7 +47,7 @@ class BattleWriterTest : public Map18MissionTest {
     spec.squads[2].crew = "canon_handler";
     spec.squads[2].crewPerGun = 3;
     spec.props = {{"Tree", 2, 100.0f, 1800.0f}, {"Building", 14, 1800.0f, 1800.0f}};
-    spec.triggers = {{"mtrigger", 30, 50.0f, 50.0f}, {"trigger1", 31, 900.0f, 300.0f}};
+    spec.triggers = {tools::TriggerAt("mtrigger", 30, 50.0f, 50.0f), tools::TriggerAt("trigger1", 31, 900.0f, 300.0f)};
     return spec;
   }
   std::string MapPath() const { return folder_ / "maps/1813_5.map"; }
