@@ -24,7 +24,7 @@ struct Wave {
   int32_t gate = -1;
   bool gateRouted = false;  // the gate also opens when that squad flees
   std::vector<int32_t> movers;
-  float radius = 90.0f;
+  float radius = 120.0f;
   bool attacks = true;
 };
 

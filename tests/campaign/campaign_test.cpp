@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/campaign/MissionPlay.h"
+#include "world/Camera.h"
 
 namespace campaign_test {
 
@@ -77,6 +78,40 @@ INSTANTIATE_TEST_SUITE_P(Demo, CampaignRun, ::testing::ValuesIn(AllRuns()), [](c
   const MissionPlay& p = *info.param.play;
   return std::string(p.folder) + (info.param.kind == RunKind::Win ? "_win" : "_lose");
 });
+
+}  // namespace
+}  // namespace campaign_test
+
+namespace campaign_test {
+namespace {
+
+constexpr float kDegrees = 57.2957795f;
+constexpr float kSteepest = 40.0f, kFlattest = 60.0f;  // the view's angle from the vertical
+constexpr float kOverTheArmy = 400.0f;                 // the point looked at, from the army's middle
+constexpr int32_t kGlideSteps = 400;
+
+class StartCamera : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {};
+
+// The mission opens looking over the player's army, tilted enough to show
+// the field, as the camera code places its eye for the chunk's point and
+// height.
+TEST_P(StartCamera, LooksOverThePlayersArmyAtAnAngleThatShowsTheField) {
+  Play(GetParam());
+  for (int32_t k = 0; k < kGlideSteps; ++k) Camera::Update();
+  const Vec3 look = Host().CameraLook;
+  const float fromVertical = std::acos(std::clamp(-look.z, -1.0f, 1.0f)) * kDegrees;
+  EXPECT_GE(fromVertical, kSteepest);
+  EXPECT_LE(fromVertical, kFlattest);
+  EXPECT_GE(Host().CameraPoint.z - TheEarth->HeightAt(Host().CameraPoint.x, Host().CameraPoint.y),
+            kCameraMinAltitude - 1.0f);
+  const tools::content::Point army = ArmyMiddle();
+  EXPECT_LE(std::hypot(Host().CameraPoint.x - army.x, Host().CameraPoint.y - army.y), kOverTheArmy)
+      << "camera at " << Host().CameraPoint.x << ", " << Host().CameraPoint.y << "; army at " << army.x << ", "
+      << army.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, StartCamera, ::testing::ValuesIn(tools::content::DemoMissions()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace campaign_test

@@ -220,7 +220,17 @@ std::optional<Point> Middle(const Battle& b, Side side) {
 CameraChunk StartCamera(const Battle& b) {
   const Point own = Middle(b, Side::Player).value_or(Point{0.5f * kBattleMapSize, 0.5f * kBattleMapSize});
   const Point other = Middle(b, Side::Opponent).value_or(Point{own.x, own.y + 1.0f});
-  float fx = other.x - own.x, fy = other.y - own.y;
+  return CameraOver(own, other, [&b](Point p) { return GroundHeight(b, p); });
+}
+
+Troop Make(SquadKind kind, const char* program, const char* second, int32_t count, Arm arm) {
+  return {kind, program, second, count, arm};
+}
+
+}  // namespace
+
+CameraChunk CameraOver(Point army, Point toward, const std::function<float(Point)>& ground) {
+  float fx = toward.x - army.x, fy = toward.y - army.y;
   const float l = std::hypot(fx, fy);
   if (l > 0.0f) {
     fx /= l;
@@ -229,8 +239,8 @@ CameraChunk StartCamera(const Battle& b) {
     fx = 0.0f;
     fy = 1.0f;
   }
-  const Point at{own.x + fx * kStartCameraLead, own.y + fy * kStartCameraLead};
-  CameraChunk c = CameraAt(at.x, at.y, GroundHeight(b, at) + kStartCameraHeight);
+  const Point at{army.x + fx * kStartCameraLead, army.y + fy * kStartCameraLead};
+  CameraChunk c = CameraAt(at.x, at.y, ground(at) + kStartCameraHeight);
   c.height = kStartCameraHeight;
   c.forward[0] = fx;
   c.forward[1] = fy;
@@ -238,12 +248,6 @@ CameraChunk StartCamera(const Battle& b) {
   c.right[1] = -fx;
   return c;
 }
-
-Troop Make(SquadKind kind, const char* program, const char* second, int32_t count, Arm arm) {
-  return {kind, program, second, count, arm};
-}
-
-}  // namespace
 
 Troop Foot(const char* program, int32_t men) { return Make(SquadKind::Foot, program, "", men, Arm::Infantry); }
 Troop Civilians(const char* program, int32_t people) { return Make(SquadKind::Foot, program, "", people, Arm::Other); }

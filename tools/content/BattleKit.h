@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,6 +141,10 @@ struct Battle {
 // The writer's battle of a description, for the library (a game-folder
 // name, "maps/<mission>.dll").
 BattleSpec BuildBattle(const Battle& battle, const std::string& library);
+
+// The start camera over the army's middle, a little ahead of it, looking
+// toward the point (the opponent's middle); ground gives the height under a point.
+CameraChunk CameraOver(Point army, Point toward, const std::function<float(Point)>& ground);
 
 // The ground of a description alone (for a look at it, and for the tests).
 TerrainSpec BattleGround(const Battle& battle);

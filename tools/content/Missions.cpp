@@ -24,7 +24,6 @@ constexpr float kGap = 300.0f;  // a short march apart: the player has a moment 
 constexpr float kSecondLine = 160.0f;        // guns, wagons and lone figures behind the front
 constexpr float kFrontLow = 0.14f * kMapSize, kFrontHigh = 0.86f * kMapSize;
 constexpr int32_t kTriggerNameLength = 7;  // "trigger"
-constexpr float kCameraHeight = 520.0f;
 constexpr float kLowestHollow = 0.0f;  // of the hills: the ground stays 6 above the water
 constexpr float kBuildingBlock = 36.0f;  // half the side of the square a house blocks
 constexpr int32_t kForestKinds = 12, kBuildingKinds = 27, kTreeKinds = 9;
@@ -440,8 +439,18 @@ std::optional<BattleSpec> DemoBattle(const DemoMission& mission, const std::vect
   BattleSpec spec;
   spec.library = library;
   spec.terrain = Landscape(*armies);
-  spec.camera = CameraAt(kFrontX + 0.5f * kGap, 0.62f * kMapSize, kCameraHeight);
   AddArmies(*armies, spec);
+  // Over the squads the player commands, looking across at the opponent's.
+  Point own;
+  int32_t commanded = 0;
+  for (const BattleSquad& q : spec.squads)
+    if (q.squad < armies->allyFirst) own.x += q.x, own.y += q.y, ++commanded;
+  own = commanded > 0 ? Point{own.x / static_cast<float>(commanded), own.y / static_cast<float>(commanded)}
+                      : Point{kFrontX, 0.5f * kMapSize};
+  const TerrainSpec& ground = spec.terrain;
+  spec.camera = CameraOver(own, {own.x + kGap, own.y}, [&ground](Point p) {
+    return ground.height(static_cast<int32_t>(p.x / kCellSize), static_cast<int32_t>(p.y / kCellSize));
+  });
   AddScenery(*armies, spec);
   if (std::find(programs.begin(), programs.end(), "Ambient") != programs.end())
     spec.props.push_back({"Ambient", 0, kFrontX + 0.5f * kGap, 0.5f * kMapSize});
