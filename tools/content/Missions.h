@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/BattleKit.h"
 #include "tools/world/BattleWriter.h"
 
 class PakWriter;
@@ -31,6 +32,10 @@ std::optional<BattleSpec> DemoBattle(const DemoMission& mission, const std::vect
 // Writes maps/<name>.map of every mission below folder, whose maps/ must
 // hold the libraries already; false with the reason at the first failure.
 bool WriteMissionMaps(const std::string& folder, std::string& error);
+
+// The squads of a mission folder's battle, without its library: number,
+// arm, regiment name and side, in number order; empty for an unknown folder.
+std::vector<SquadInfo> MissionSquads(const std::string& folder);
 
 // Whether the battles put the program on the player's side (its figures
 // wear the player's colour).
