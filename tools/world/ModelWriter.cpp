@@ -247,6 +247,17 @@ void TreeCrown(MeshSpec& m, double sway, int32_t sides, int32_t variant) {
   }
 }
 
+// Where a written part lies; 0 (an offset no reader accepts) for a part the
+// description does not have.
+size_t PartOffset(const ModelLayout& where, const PartRef& ref) {
+  const auto within = [](int32_t i, size_t size) { return i >= 0 && static_cast<size_t>(i) < size; };
+  if (!within(ref.level, where.parts.size())) return 0;
+  const auto& records = where.parts[static_cast<size_t>(ref.level)];
+  if (!within(ref.record, records.size())) return 0;
+  const auto& parts = records[static_cast<size_t>(ref.record)];
+  return within(ref.part, parts.size()) ? parts[static_cast<size_t>(ref.part)] : 0;
+}
+
 }  // namespace
 
 Matrix4 Then(const Matrix4& first, const Matrix4& second) { return Multiply(first, second); }
@@ -268,6 +279,8 @@ std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
     BytesAppend(out, uint32_t{0});
     BytesAppend(out, level.switchDistance);
   }
+  // Part-table slots of borrowed parts, filled once every part is placed.
+  std::vector<std::pair<size_t, PartRef>> borrowedSlots;
   for (size_t e = 0; e < spec.levels.size(); ++e) {
     const LevelSpec& level = spec.levels[e];
     where.levels.push_back(0);
@@ -289,10 +302,12 @@ std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
     for (const FrameSpec& frame : level.records) {
       recordAt.push_back(out.size());
       where.frames.back().push_back(out.size());
-      BytesAppend(out, static_cast<uint32_t>(frame.parts.size()));
+      BytesAppend(out, static_cast<uint32_t>(frame.parts.size() + frame.borrowed.size()));
       BytesAppend(out, static_cast<uint32_t>(frame.boxes.size()));
       const size_t partTable = out.size();
-      out.resize(out.size() + 4 * frame.parts.size(), 0);
+      out.resize(out.size() + 4 * (frame.parts.size() + frame.borrowed.size()), 0);
+      for (size_t b = 0; b < frame.borrowed.size(); ++b)
+        borrowedSlots.emplace_back(partTable + 4 * (frame.parts.size() + b), frame.borrowed[b]);
       for (const Matrix4& box : frame.boxes) BytesAppend(out, box);
       where.parts.back().emplace_back();
       for (size_t p = 0; p < frame.parts.size(); ++p) {
@@ -306,6 +321,7 @@ std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
       Put(out, frameTable + 4 * k, static_cast<uint32_t>(r < recordAt.size() ? recordAt[r] : 0));
     }
   }
+  for (const auto& [slot, ref] : borrowedSlots) Put(out, slot, static_cast<uint32_t>(PartOffset(where, ref)));
   Put(out, 8, static_cast<uint32_t>(out.size() - kModelHeaderBytes));
   if (layout != nullptr) *layout = where;
   return out;

@@ -1,6 +1,7 @@
 // Writer of model files (.mdl version 512), for test fixtures and the demo
 // content. WriteModel puts down exactly the description it is given (any
-// version, absent levels, shared frame records, parts of unknown kinds), with
+// version, absent levels, shared frame records and part records, parts of
+// unknown kinds), with
 // every offset counted from the start of the file; the layout it reports
 // says where each record went, so that tests can damage a file on purpose.
 // The figure builders make the demo's models from boxes, prisms and cones:
@@ -31,8 +32,15 @@ struct PartSpec {
   std::vector<uint8_t> bytes;   // any other kind: the bytes after the kind word
 };
 
+// A part record written in another frame record (of this level or another),
+// named again by a frame: its place in the file is shared, not copied.
+struct PartRef {
+  int32_t level = 0, record = 0, part = 0;
+};
+
 struct FrameSpec {
   std::vector<PartSpec> parts;
+  std::vector<PartRef> borrowed;  // named after the own parts in the part table
   std::vector<Matrix4> boxes;
 };
 
