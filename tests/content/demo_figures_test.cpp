@@ -38,16 +38,16 @@ int32_t SwatchOf(const ModelVertex& v) {
 // The vertices painted with each swatch, over one frame record.
 std::map<int32_t, int32_t> Paint(const ModelFrame& frame) {
   std::map<int32_t, int32_t> paint;
-  for (const ModelPart& p : frame.parts)
-    for (const ModelVertex& v : p.vertices) ++paint[SwatchOf(v)];
+  for (const ModelPart* p : frame.parts)
+    for (const ModelVertex& v : p->vertices) ++paint[SwatchOf(v)];
   return paint;
 }
 
 float TopOf(const ModelFrame& frame, float& bottom) {
   float top = -1e30f;
   bottom = 1e30f;
-  for (const ModelPart& p : frame.parts)
-    for (const ModelVertex& v : p.vertices) {
+  for (const ModelPart* p : frame.parts)
+    for (const ModelVertex& v : p->vertices) {
       top = std::max(top, v.position.z);
       bottom = std::min(bottom, v.position.z);
     }
@@ -181,9 +181,9 @@ TEST_F(DemoFiguresTest, CyclesHaveSixPosesAndEveryActionIsAFigureOfItsOwn) {
         const ModelFrame& middle = level.records[static_cast<size_t>(level.frames[level.frames.size() / 2])];
         for (const ModelFrame* other : seen) {
           const bool same = other->parts.size() == middle.parts.size() &&
-                            other->parts[0].vertices.size() == middle.parts[0].vertices.size() &&
-                            std::equal(other->parts[0].vertices.begin(), other->parts[0].vertices.end(),
-                                       middle.parts[0].vertices.begin(), [](const ModelVertex& a, const ModelVertex& b) {
+                            other->parts[0]->vertices.size() == middle.parts[0]->vertices.size() &&
+                            std::equal(other->parts[0]->vertices.begin(), other->parts[0]->vertices.end(),
+                                       middle.parts[0]->vertices.begin(), [](const ModelVertex& a, const ModelVertex& b) {
                                          return a.position.x == b.position.x && a.position.z == b.position.z;
                                        });
           EXPECT_FALSE(same) << name << " repeats another action's pose";
@@ -277,8 +277,8 @@ TEST_F(DemoFiguresTest, EachMissionsFlagsFlyInTheColoursOfTheirSquadsArmyAboveTh
         << "the player's tricolour";
     float cloth = 0;
     TopOf(Near(*own).records[0], cloth);
-    for (const ModelPart& p : Near(*own).records[0].parts)
-      for (const ModelVertex& v : p.vertices)
+    for (const ModelPart* p : Near(*own).records[0].parts)
+      for (const ModelVertex& v : p->vertices)
         if (SwatchOf(v) == tools::Swatch::RedCoat) cloth = std::max(cloth, v.position.z);
     EXPECT_GT(cloth, rider + 10.0f) << "the cloth flies above the riders";
     for (const tools::BattleSquad& s : battle->squads) {
