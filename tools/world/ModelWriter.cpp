@@ -260,6 +260,12 @@ size_t PartOffset(const ModelLayout& where, const PartRef& ref) {
 
 }  // namespace
 
+Matrix4 Then(const Matrix4& first, const Matrix4& second) { return Multiply(first, second); }
+Matrix4 Shift(const Vec3& by) { return Translation(by); }
+Matrix4 TurnAbout(int axis, double angle, const Vec3& pivot) { return Turn(axis, angle, pivot); }
+LevelSpec FigureLevel(float switchDistance) { return Level(switchDistance); }
+ModelSpec BoundedModel(ModelSpec spec) { return WithBounds(std::move(spec)); }
+
 std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
   ModelLayout where;
   std::vector<uint8_t> out;
@@ -514,9 +520,14 @@ ModelSpec GunModel() {
 
 Picture FiguresAtlas() {
   Picture atlas{kAtlasSide, kAtlasSide, std::vector<uint32_t>(kAtlasSide * kAtlasSide, 0x080808)};
-  const uint32_t colours[16] = {0xE0B090, 0x1E3A8C, 0x2E6A3A, 0xE8E8E0, 0x202020, 0xD0A030, 0xA8B0B8, 0x7A5230,
-                                0x5A4028, 0x3C8A34, 0x26602A, 0xD8CCB0, 0x9A3A28, 0x304058, 0x6A4428, 0xB02828};
-  for (int32_t s = 0; s < 16; ++s) {
+  constexpr int32_t kSwatches = 40;
+  const uint32_t colours[kSwatches] = {
+      0xE0B090, 0x1E3A8C, 0x2E6A3A, 0xE8E8E0, 0x202020, 0xD0A030, 0xA8B0B8, 0x7A5230,  //
+      0x5A4028, 0x3C8A34, 0x26602A, 0xD8CCB0, 0x9A3A28, 0x304058, 0x6A4428, 0xB02828,  //
+      0x1E4A2A, 0xD4D0BC, 0x1A2444, 0xD8B430, 0x6C9CD4, 0x90182C, 0x6E6E6C, 0x6A4A2C,  //
+      0xC8B484, 0x283464, 0x2E241C, 0x2C2622, 0xA8A49C, 0x8A4A22, 0xFFE890, 0xD6CEB4,  //
+      0x3A3A3C, 0x4A5C2C, 0x4C5C74, 0x5A1A18, 0x8C949A, 0x241E1A, 0xC86A20, 0x3E6A3A};
+  for (int32_t s = 0; s < kSwatches; ++s) {
     const int32_t x0 = (s % kSwatchesPerRow) * kSwatchSide, y0 = (s / kSwatchesPerRow) * kSwatchSide;
     for (int32_t y = 0; y < kSwatchSide; ++y)
       for (int32_t x = 0; x < kSwatchSide; ++x) {
