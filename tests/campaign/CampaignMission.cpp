@@ -59,6 +59,8 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   driver_->SetDrawEvery(kDrawEvery);
   ASSERT_TRUE(StartGame()) << log_.All();
   game().Resume();
+  startTime_ = GameTime;
+  once_.clear();
   Pass();
 }
 
@@ -134,6 +136,43 @@ Point CampaignMissionTest::ArmyMiddle() {
     middle.y += f.y / static_cast<float>(own.size());
   }
   return middle;
+}
+
+bool CampaignMissionTest::PressButton(int32_t squad, int32_t button) {
+  return Select(squad) && game().SelectGroupByKey(button) == 1;
+}
+
+namespace {
+constexpr int32_t kFightButton = 0, kHoldButton = 1, kShellButton = 3;
+constexpr int32_t kGunClass = 30;
+constexpr int32_t kEngaged = 2;  // a member's engagement mode: fighting
+}  // namespace
+
+void CampaignMissionTest::FreeAll() {
+  for (int32_t g : OwnSquads()) {
+    PressButton(g, kFightButton);
+    const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(g, 0)));
+    if (leader != nullptr && leader->UnitClass == kGunClass) PressButton(g, kShellButton);
+  }
+}
+
+void CampaignMissionTest::HoldAll() {
+  for (int32_t g : OwnSquads()) PressButton(g, kHoldButton);
+}
+
+void CampaignMissionTest::WalkIntoEnemy() {
+  const int32_t enemy = NearestEnemy(ArmyMiddle());
+  if (enemy < 0) return;
+  const Point at = FlagAt(enemy);
+  for (int32_t g : OwnSquads()) {
+    if (FreeModeOf(g) == -1) continue;
+    // A deployed gun cannot be moved: it is limbered first.
+    const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(g, 0)));
+    if (leader != nullptr && leader->UnitClass == kGunClass && leader->ControlState == kEngaged)
+      PressButton(g, kHoldButton);
+    else
+      MoveTo(g, at);
+  }
 }
 
 void CampaignMissionTest::AttackTogether(float reach) { AttackNear(ArmyMiddle(), reach); }

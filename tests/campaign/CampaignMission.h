@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   bool MoveTo(int32_t squad, tools::content::Point p, int32_t code = kOrderClick);
   // A left click on the enemy squad's flag.
   bool Attack(int32_t squad, int32_t enemy, int32_t code = kOrderClick);
+  // A click on one of the selected squad's order buttons (0 fight on your
+  // own, 1 hold, 2 to 4 formation or a gun's shot): false when the squad
+  // could not be selected or the button issued nothing.
+  bool PressButton(int32_t squad, int32_t button);
 
   // ---- The field as the player sees it ----
   int32_t Size(int32_t squad) { return game().groupLists.Size(squad); }
@@ -145,6 +150,20 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   bool AttackNear(tools::content::Point anchor, float reach, const std::vector<int32_t>& spared = {});
   // The middle of the player's squads (none: the map's middle).
   tools::content::Point ArmyMiddle();
+  // Every squad of the player set to fight on its own (button 0), a gun
+  // also given its shells (button 3): they then meet whatever comes within
+  // their sight.
+  void FreeAll();
+  // Every squad of the player told to hold (button 1).
+  void HoldAll();
+  // Every squad of the player that is not fleeing walks onto the flag of the
+  // enemy squad nearest to the army: a move, so its men do not fire, and
+  // repeated on every turn it keeps them from it.
+  void WalkIntoEnemy();
+  // True the first time it is asked with the key in a run.
+  bool Once(const std::string& key) { return once_.insert(key).second; }
+  // Game seconds since the mission started.
+  float Elapsed() const { return GameTime - startTime_; }
 
   Record& record() { return *record_; }
   Game& Host() { return game(); }
@@ -154,6 +173,8 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
 
   std::optional<Record> record_;
   float nextLook_ = 0.0f;
+  float startTime_ = 0.0f;
+  std::set<std::string> once_;
 };
 
 
