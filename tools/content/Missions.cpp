@@ -390,20 +390,6 @@ bool TriggersMatch(const Battle& battle, const std::vector<std::string>& program
 
 }  // namespace
 
-bool PlayerSideProgram(const std::string& program) {
-  for (const Armies& a : AllArmies()) {
-    if (const auto battle = DescribedBattle(a.folder)) {
-      for (const Squad& s : battle->squads)
-        if (s.number < kFirstOpponentSquad && (program == s.troop.program || program == s.troop.second)) return true;
-      continue;
-    }
-    for (const auto* side : {&a.player, &a.allies})
-      for (const Unit& u : *side)
-        if (program == u.program || program == u.second) return true;
-  }
-  return false;
-}
-
 std::vector<SquadInfo> MissionSquads(const std::string& folder) {
   if (const auto battle = DescribedBattle(folder)) return SquadsOf(*battle);
   if (const Armies* a = PlainArmies(folder)) return PlainSquads(*a);

@@ -37,10 +37,6 @@ bool WriteMissionMaps(const std::string& folder, std::string& error);
 // arm, regiment name and side, in number order; empty for an unknown folder.
 std::vector<SquadInfo> MissionSquads(const std::string& folder);
 
-// Whether the battles put the program on the player's side (its figures
-// wear the player's colour).
-bool PlayerSideProgram(const std::string& program);
-
 // Into the open textures folder of the common section: the landscapes'
 // layer textures and the figures' texture.
 bool AddMissionTextures(PakWriter& pak);
