@@ -75,6 +75,8 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   driver_->SetDrawEvery(kDrawEvery);
   ASSERT_TRUE(StartGame()) << log_.All();
   game().Resume();
+  startTime_ = GameTime;
+  once_.clear();
   Pass();
 }
 
@@ -158,7 +160,8 @@ Point CampaignMissionTest::ArmyMiddle() {
 }
 
 namespace {
-constexpr int32_t kFightButton = 0;
+constexpr int32_t kFightButton = 0, kHoldButton = 1;
+constexpr int32_t kEngaged = 2;  // a member's engagement mode: fighting
 constexpr int32_t kGunClass = 30;
 }  // namespace
 
@@ -180,6 +183,30 @@ void CampaignMissionTest::FireGuns(float reach) {
     if (enemy < 0) continue;
     const Point at = FlagAt(enemy);
     if (std::hypot(at.x - own.x, at.y - own.y) <= reach) Attack(g, enemy);
+  }
+}
+
+void CampaignMissionTest::ArmGuns(int32_t button) {
+  for (int32_t g : OwnSquads())
+    if (IsGunSquad(g)) PressButton(g, button);
+}
+
+void CampaignMissionTest::HoldAll() {
+  for (int32_t g : OwnSquads()) PressButton(g, kHoldButton);
+}
+
+void CampaignMissionTest::WalkIntoEnemy() {
+  const int32_t enemy = NearestEnemy(ArmyMiddle());
+  if (enemy < 0) return;
+  const Point at = FlagAt(enemy);
+  for (int32_t g : OwnSquads()) {
+    if (Routed(g)) continue;
+    // A deployed gun cannot be moved: it is limbered first.
+    const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(g, 0)));
+    if (IsGunSquad(g) && leader->ControlState == kEngaged)
+      PressButton(g, kHoldButton);
+    else
+      MoveTo(g, at);
   }
 }
 

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,19 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   void FireGuns(float reach);
   // The squad flees (its flag shows the panic mark).
   bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
+  // Every gun of the player given its shot by an order button (3 shells).
+  void ArmGuns(int32_t button);
+  // Every squad of the player told to hold (button 1).
+  void HoldAll();
+  // Every squad of the player that is not fleeing walks onto the flag of the
+  // enemy squad nearest to the army: a move, so its men do not fire, and
+  // repeated on every turn it keeps them from it (a deployed gun is
+  // limbered first).
+  void WalkIntoEnemy();
+  // True the first time it is asked with the key in a run.
+  bool Once(const std::string& key) { return once_.insert(key).second; }
+  // Game seconds since the mission started.
+  float Elapsed() const { return GameTime - startTime_; }
 
   // The player's turns taken so far in this run (0 in the first).
   int32_t Turns() const { return turns_; }
@@ -182,6 +196,8 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   std::optional<Record> record_;
   float nextLook_ = 0.0f;
   int32_t turns_ = 0;
+  float startTime_ = 0.0f;
+  std::set<std::string> once_;
 };
 
 
