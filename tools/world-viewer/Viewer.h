@@ -19,6 +19,10 @@ inline constexpr int kWarmUpFrames = 90;         // frames of smoke and water be
 struct Options {
   const char* screenshot = "world-viewer.bmp";
   bool figures = true;  // false: the bare landscape, no models, shadows or smoke
+  // The shot's frame drawn one deferred primitive at a time, the passes in
+  // their order, each alone in its own gfxfakeDrawAll: the frame as a render
+  // that draws every primitive by itself shows it.
+  bool eachAlone = false;
 };
 
 // Draws the scene and writes the screenshot: 0, or 1 with the reason on stderr.

@@ -1,6 +1,7 @@
-// world_viewer [screenshot.bmp] [--bare] [render folder]: draws the demo
-// battlefield through render.so and writes the screenshot (world-viewer.bmp);
-// --bare leaves the figures, their shadows and the smoke out.
+// world_viewer [screenshot.bmp] [--bare] [--each-alone] [render folder]:
+// draws the demo battlefield through render.so and writes the screenshot
+// (world-viewer.bmp); --bare leaves the figures, their shadows and the smoke
+// out; --each-alone draws the shot's frame one deferred primitive at a time.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   int positional = 0;
   for (int n = 1; n < argc; ++n) {
     if (std::strcmp(argv[n], "--bare") == 0) options.figures = false;
+    else if (std::strcmp(argv[n], "--each-alone") == 0) options.eachAlone = true;
     else if (positional++ == 0) options.screenshot = argv[n];
     else folder = argv[n];
   }
