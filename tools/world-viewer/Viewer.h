@@ -8,8 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tools/render-demo/RenderLoader.h"
+#include "tools/texture/TextureWriter.h"
+
+class Earth;
 
 namespace viewer {
 
@@ -23,9 +28,21 @@ struct Options {
   // their order, each alone in its own gfxfakeDrawAll: the frame as a render
   // that draws every primitive by itself shows it.
   bool eachAlone = false;
+  // With a game folder: the named models of its data/common.pak (common
+  // section) stand alone in a row on the meadow before the camera, side on.
+  const char* gameFolder = nullptr;
+  std::vector<std::string> lineup;
 };
 
 // Draws the scene and writes the screenshot: 0, or 1 with the reason on stderr.
 int Run(tools::RenderLoader& render, const Options& options);
+
+// The pieces the demo's films share with the viewer: the render's entry
+// points bound to the program's variables and cleared, a texture loaded
+// into the render, and the demo landscape (with its layer textures) built.
+void BindEntryPoints(const CoreLinkTable& table);
+void UnbindEntryPoints();
+bool Texture(const char* name, const tools::Picture& picture, int32_t format);
+bool MakeLandscape(Earth& earth);
 
 }  // namespace viewer
