@@ -2,12 +2,12 @@
 
 # ostrel_test(<name> LABEL <unit|integration|e2e> SOURCES ... [LIBS ...]
 #             [ENV VAR=value ...] [XVFB] [XVFB_SCREEN WxHxD] [TIMEOUT seconds]
-#             [WORKING_DIRECTORY dir] [SHARDS suffix=filter ...])
+#             [WORKING_DIRECTORY dir] [SHARDS part=filter ...])
 # One GoogleTest executable, registered with ctest under its label.
 # XVFB runs it on a virtual X server of its own (cmake/with-xvfb), for the
-# integration and e2e tests that need a display. SHARDS registers it once per
-# entry instead, as <name>.<suffix> running the tests of the gtest filter, so
-# that a long run is several short ctest entries.
+# integration and e2e tests that need a display. SHARDS registers the
+# program as several ctest entries instead, <name>_<part> running the tests
+# of its GoogleTest filter, so that no entry of a long program runs long.
 function(ostrel_test name)
   cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT;XVFB_SCREEN;WORKING_DIRECTORY" "SOURCES;LIBS;ENV;SHARDS" ${ARGN})
   if(NOT T_LABEL MATCHES "^(unit|integration|e2e)$")
@@ -24,27 +24,27 @@ function(ostrel_test name)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  set(runner)
+  set(launch)
   if(T_XVFB)
     if(NOT T_XVFB_SCREEN)
       set(T_XVFB_SCREEN 1024x768x24)
     endif()
-    set(runner ${PROJECT_SOURCE_DIR}/cmake/with-xvfb ${T_XVFB_SCREEN})
+    set(launch ${PROJECT_SOURCE_DIR}/cmake/with-xvfb ${T_XVFB_SCREEN})
   endif()
   set(entries)
   if(T_SHARDS)
     foreach(shard IN LISTS T_SHARDS)
       string(REGEX MATCH "^([^=]+)=(.+)$" matched "${shard}")
       if(NOT matched)
-        message(FATAL_ERROR "ostrel_test(${name}): a shard is suffix=filter, not ${shard}")
+        message(FATAL_ERROR "ostrel_test(${name}): a shard is part=filter, not ${shard}")
       endif()
-      add_test(NAME ${name}.${CMAKE_MATCH_1} COMMAND ${runner} $<TARGET_FILE:${name}> --gtest_filter=${CMAKE_MATCH_2}
+      add_test(NAME ${name}_${CMAKE_MATCH_1} COMMAND ${launch} $<TARGET_FILE:${name}> --gtest_filter=${CMAKE_MATCH_2}
                WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
-      list(APPEND entries ${name}.${CMAKE_MATCH_1})
+      list(APPEND entries ${name}_${CMAKE_MATCH_1})
     endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
-    list(APPEND entries ${name})
+    add_test(NAME ${name} COMMAND ${launch} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    set(entries ${name})
   endif()
   set(env OSTREL_UNATTENDED=1 ${T_ENV})
   if(OSTREL_SANITIZE)

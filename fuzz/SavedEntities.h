@@ -18,14 +18,14 @@ inline constexpr const char* kSavedPrograms[] = {"trooperf", "troopera", "Tree",
 inline std::vector<uint8_t> ObjectsBody(bool withControllers) {
   std::vector<tools::ProgramEntity> list;
   for (int32_t squad = 0; withControllers && squad < kSquadCount; ++squad)
-    list.push_back({kSquadControllerProgram, [squad](Entity& e) { e.UnitClass = squad; }, nullptr});
+    list.push_back({kSquadControllerProgram, [squad](Entity& e) { e.UnitClass = squad; }, nullptr, {}});
   float x = 200.0f;
   for (const char* program : kSavedPrograms) {
     list.push_back({program, [x](Entity& e) {
                       SetEntityPosition(e, Vec3(x, 300.0f, 0.0f));
                       e.Group = 16;
                     },
-                    nullptr});
+                    nullptr, {}});
     x += 40.0f;
   }
   MakeGame();

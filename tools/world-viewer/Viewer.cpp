@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "Common/DataMgr/VirtualDrive.h"
 #include "core/components/EntryPoints.h"
+#include "platform/files.h"
+#include "render/DeferredLists.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/world/EffectsAtlas.h"
 #include "tools/world/ModelWriter.h"
@@ -36,38 +39,65 @@ struct Shadow {
 constexpr Shadow kTreeShadow{29.0f, 0.25f, 0.25f, 0.5f, 0.5f, 125.0f};
 constexpr Shadow kUnitShadow{12.0f, 0.0f, 0.25f, 0.25f, 0.5f, 90.0f};
 
-void BindEntryPoints(const CoreLinkTable& table) {
-#define VIEWER_COPY(slot, name, result, params) ::name = table.name;
-  OSTREL_ENTRY_POINTS(VIEWER_COPY)
-#undef VIEWER_COPY
+// The lists of the shot's frame when each primitive is drawn alone: the
+// deferred entry points fill them instead of the render's.
+render::DeferredLists* Recorded = nullptr;
+
+void RecordMatrix(const Matrix4* m) { Recorded->SetWorld(m); }
+void RecordMaterial(const MaterialRecord* m) { Recorded->SetMaterial(m); }
+void RecordTexture(const char* name) { Recorded->SetTexture(name); }
+void RecordList(const ModelVertex* v, int32_t count, uint32_t flags) {
+  Recorded->Add("list", render::VertexKind::Model, render::Topology::Triangles, v, count, nullptr, 0, flags);
+}
+void RecordIndexed(const ModelVertex* v, const uint16_t* i, int32_t count, int32_t indices, uint32_t flags) {
+  Recorded->Add("indexed", render::VertexKind::Model, render::Topology::Triangles, v, count, i, indices, flags);
+}
+void RecordFan(const LitVertex* v, int32_t count, uint32_t flags) {
+  Recorded->Add("fan", render::VertexKind::Lit, render::Topology::Fan, v, count, nullptr, 0, flags);
+}
+void RecordRectangles(const LitVertex* v, int32_t count, uint32_t flags) {
+  Recorded->Add("rectangles", render::VertexKind::Lit, render::Topology::Rectangles, v, count, nullptr, 0, flags);
 }
 
-void UnbindEntryPoints() {
-#define VIEWER_CLEAR(slot, name, result, params) ::name = nullptr;
-  OSTREL_ENTRY_POINTS(VIEWER_CLEAR)
-#undef VIEWER_CLEAR
+void Record(render::DeferredLists& lists) {
+  Recorded = &lists;
+  gfxfakeSetWorldMatrix = RecordMatrix;
+  gfxfakeSetMaterial = RecordMaterial;
+  gfxfakeSetAsCurrent = RecordTexture;
+  gfxfakeTriangleListD3D = RecordList;
+  gfxfakeITriangleListD3D = RecordIndexed;
+  gfxfakeTriangleFanD3DL = RecordFan;
+  gfxfakeRectangleListD3DL = RecordRectangles;
 }
 
-bool Texture(const char* name, const tools::Picture& picture, int32_t format) {
-  const std::vector<uint8_t> bytes = tools::WriteTexture(format, picture);
-  if (gfxLoadTexture(bytes.data(), static_cast<uint32_t>(bytes.size()), name)) return true;
-  std::fprintf(stderr, "world-viewer: texture %s refused\n", name);
-  return false;
-}
-
-// The landscape, written by the terrain writer and read back as a mission
-// file's Mesh and Tiles chunks are.
-bool MakeLandscape(Earth& earth) {
-  Earth made;
-  if (!tools::MakeTerrain(made, tools::DemoLandscape(kCells, kCellSize))) return false;
-  tools::SetDemoLayers(made);
-  const std::vector<uint8_t> mesh = tools::MeshBody(made), tiles = tools::TilesBody(made);
-  for (int32_t k = 0; k < kTerrainLayers; ++k)
-    if (!Texture(made.LayerTextureNames[k], tools::TerrainAtlas(made, k), kTexture565)) return false;
-  if (!earth.LoadCells(mesh.data(), mesh.size()) || !earth.LoadLayers(tiles.data(), tiles.size())) return false;
-  earth.UpdateNormals();
-  earth.Build();
-  return true;
+// Each recorded primitive through the render by itself, the passes in the
+// order in which the render draws them.
+void DrawEachAlone(const render::DeferredLists& lists, const CoreLinkTable& gfx) {
+  for (int pass = 0; pass < render::kPassCount; ++pass) {
+    for (const render::Primitive& p : lists.Primitives()) {
+      if (static_cast<int>(p.pass) != pass) continue;
+      gfx.gfxfakeSetAsCurrent(p.texture >= 0 ? lists.TextureNames()[static_cast<size_t>(p.texture)].c_str() : nullptr);
+      gfx.gfxfakeSetMaterial(&lists.Materials()[p.material]);
+      gfx.gfxfakeSetWorldMatrix(&lists.Matrices()[p.matrix]);
+      const uint8_t* vertices = lists.Vertices().data() + size_t{p.firstVertex} * render::kVertexBytes;
+      const auto count = static_cast<int32_t>(p.vertexCount);
+      const auto* model = reinterpret_cast<const ModelVertex*>(vertices);
+      const auto* lit = reinterpret_cast<const LitVertex*>(vertices);
+      if (p.kind == render::VertexKind::Model && p.indexCount > 0)
+        gfx.gfxfakeITriangleListD3D(model, lists.Indices().data() + p.firstIndex, count,
+                                    static_cast<int32_t>(p.indexCount), p.flags);
+      else if (p.kind == render::VertexKind::Model)
+        gfx.gfxfakeTriangleListD3D(model, count, p.flags);
+      else if (p.topology == render::Topology::Fan)
+        gfx.gfxfakeTriangleFanD3DL(lit, count, p.flags);
+      else
+        gfx.gfxfakeRectangleListD3DL(lit, count, p.flags);
+      gfx.gfxBegin();
+      gfx.gfxfakeDrawAll();
+      gfx.gfxfakeClearAll();
+      gfx.gfxEnd();
+    }
+  }
 }
 
 bool ReadModel(Model& model, const tools::ModelSpec& spec, const char* name) {
@@ -125,6 +155,28 @@ class Scene {
            Place();
   }
 
+  // The game folder's models of the names, side on in a row across the meadow.
+  bool LoadLineup(const Options& options) {
+    platform::SetGameFolder(options.gameFolder);
+    VirtualDriveSpace space;
+    if (!space.Mount("data\\common.pak")) {
+      std::fprintf(stderr, "world-viewer: no data/common.pak in %s\n", options.gameFolder);
+      return false;
+    }
+    space.SetSection("common\\models");
+    for (size_t k = 0; k < options.lineup.size(); ++k) {
+      auto model = std::make_unique<Model>();
+      if (model->Load(space, options.lineup[k].c_str()) != 1) {
+        std::fprintf(stderr, "world-viewer: no model %s\n", options.lineup[k].c_str());
+        return false;
+      }
+      const float x = kFocusX - 60.0f * (static_cast<float>(options.lineup.size()) - 1) / 2 + 60.0f * k;
+      figures_.push_back({model.get(), x, kFocusY + 60, 0.0f, 0, &kUnitShadow, false});
+      lineup_.push_back(std::move(model));
+    }
+    return true;
+  }
+
   void Frame(int32_t frame) {
     earth_.Draw();
     for (const Figure& f : figures_) {
@@ -171,6 +223,7 @@ class Scene {
 
   Earth earth_;
   Model soldier_, rider_, gun_, trees_[3], house_;
+  std::vector<std::unique_ptr<Model>> lineup_;
   std::vector<Figure> figures_;
 };
 
@@ -228,7 +281,7 @@ int Draw(tools::RenderLoader& render, const Options& options) {
       !Texture(tools::kFiguresTexture, tools::FiguresAtlas(), kTexture565))
     return 1;
   auto scene = std::make_unique<Scene>();
-  if (!scene->Load(options.figures)) return 1;
+  if (!scene->Load(options.figures) || (!options.lineup.empty() && !scene->LoadLineup(options))) return 1;
   WaterEffects effects;
   if (!effects.Start(water)) {
     std::fprintf(stderr, "world-viewer: the water effects did not start\n");
@@ -257,9 +310,17 @@ int Draw(tools::RenderLoader& render, const Options& options) {
     effects.Step();
     scene->earth().Tick();
     gfxClearBuffer(static_cast<int32_t>(kSkyColor));
-    if (options.figures) scene->Frame(frame);
+    const bool alone = frame == kWarmUpFrames && options.eachAlone;
+    render::DeferredLists recorded;
+    if (alone) Record(recorded);
+    if (options.figures || !options.lineup.empty()) scene->Frame(frame);
     else scene->earth().Draw();
     particles.Draw();
+    if (alone) {
+      BindEntryPoints(gfx);
+      DrawEachAlone(recorded, gfx);
+      continue;
+    }
     if (frame < kWarmUpFrames) {
       gfxfakeClearAll();
       continue;
@@ -281,6 +342,40 @@ int Draw(tools::RenderLoader& render, const Options& options) {
 }
 
 }  // namespace
+
+void BindEntryPoints(const CoreLinkTable& table) {
+#define VIEWER_COPY(slot, name, result, params) ::name = table.name;
+  OSTREL_ENTRY_POINTS(VIEWER_COPY)
+#undef VIEWER_COPY
+}
+
+void UnbindEntryPoints() {
+#define VIEWER_CLEAR(slot, name, result, params) ::name = nullptr;
+  OSTREL_ENTRY_POINTS(VIEWER_CLEAR)
+#undef VIEWER_CLEAR
+}
+
+bool Texture(const char* name, const tools::Picture& picture, int32_t format) {
+  const std::vector<uint8_t> bytes = tools::WriteTexture(format, picture);
+  if (gfxLoadTexture(bytes.data(), static_cast<uint32_t>(bytes.size()), name)) return true;
+  std::fprintf(stderr, "world-viewer: texture %s refused\n", name);
+  return false;
+}
+
+// The landscape, written by the terrain writer and read back as a mission
+// file's Mesh and Tiles chunks are.
+bool MakeLandscape(Earth& earth) {
+  Earth made;
+  if (!tools::MakeTerrain(made, tools::DemoLandscape(kCells, kCellSize))) return false;
+  tools::SetDemoLayers(made);
+  const std::vector<uint8_t> mesh = tools::MeshBody(made), tiles = tools::TilesBody(made);
+  for (int32_t k = 0; k < kTerrainLayers; ++k)
+    if (!Texture(made.LayerTextureNames[k], tools::TerrainAtlas(made, k), kTexture565)) return false;
+  if (!earth.LoadCells(mesh.data(), mesh.size()) || !earth.LoadLayers(tiles.data(), tiles.size())) return false;
+  earth.UpdateNormals();
+  earth.Build();
+  return true;
+}
 
 int Run(tools::RenderLoader& render, const Options& options) {
   const int result = Draw(render, options);

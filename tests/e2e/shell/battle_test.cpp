@@ -79,7 +79,7 @@ class Battle : public ::testing::Test {
   void SetUp() override {
     fs::copy_file(MISSIONVIEW, game_.path() / "missionview");
     UseOneToOneMouse(game_);
-    process_ = StartGame(game_, {kMission}, {}, "missionview");
+    process_ = StartProgram(game_, "missionview", {kMission}, {}, Films::kSkipped);
     ASSERT_TRUE(WaitUntil([&] { return Logged(game_, "Game Init Complete"); }, kStart)) << game_.Read("console.log");
     ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }));
     ASSERT_TRUE(FocusXWindow(window_));

@@ -62,6 +62,9 @@ inline bool Shows(const XPicture& screen, const tools::Picture& picture, int x0,
   return differing < 40 * 40;  // the arrow covers at most that much
 }
 
+// How long a motion of the cursor is waited for before the next is made.
+inline constexpr std::chrono::milliseconds kMotionLook{3000};
+
 inline Point ButtonAt(int index) { return {ui::kMenuButtonX, ui::kMenuButtonY + index * ui::kMenuButtonStep}; }
 
 class MenuDriver {
@@ -84,11 +87,12 @@ class MenuDriver {
     return WaitUntil([&] { return ShowsButton(label, place, state); }, limit);
   }
 
-  // Moves the game's cursor onto the point, looking at it after each motion
-  // once the game has drawn it moved (a busy battle draws a few frames a
-  // second, and a motion sent again before would overshoot). The game's
-  // cursor takes the pointer's place at its first motion over the window,
-  // so the pointer is stirred first until the two agree.
+  // Moves the game's cursor onto the point, looking at it after each motion.
+  // A motion is looked for on the screen before the next is made: a busy
+  // game draws its cursor late, and a second motion sent meanwhile would
+  // carry it past the point. The game's cursor takes the pointer's place at
+  // its first motion over the window, so the pointer is stirred first until
+  // the two agree.
   bool MoveCursorTo(Point target) const {
     const bool together = WaitUntil([&] {
       int px = 0, py = 0;
@@ -110,7 +114,7 @@ class MenuDriver {
       WaitUntil([&] {
         const std::optional<Point> now = CursorOn(Screen());
         return now && (now->x != at->x || now->y != at->y);
-      }, test_support::Every(std::chrono::milliseconds(20)), std::chrono::milliseconds(2000));
+      }, test_support::Every(std::chrono::milliseconds(50)), kMotionLook);
       return false;  // looked at again after the motion has arrived
     }, test_support::Every(std::chrono::milliseconds(50)));
   }

@@ -85,7 +85,8 @@ void EndAt(const Moment& m) {
     args.push_back("1805_2");
   }
   const std::string trace = (game.path() / "media-trace.txt").string();
-  GameProcess process = StartGame(game, args, {"OSTREL_MEDIA_TRACE=" + trace}, m.program);
+  const Films films = std::string(m.name).find("video") != std::string::npos ? Films::kPlayed : Films::kSkipped;
+  GameProcess process = StartProgram(game, m.program, args, {"OSTREL_MEDIA_TRACE=" + trace}, films);
   unsigned long window = 0;
   ASSERT_TRUE(WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; }, kStart));
   test_support::FocusXWindow(window);

@@ -1,0 +1,66 @@
+// A mission's two scripted runs and what its triggers must be seen doing in
+// them: one file per mission (mapNN_play.cpp) registers its MissionPlay,
+// and campaign_test plays every registered one twice, to win and to lose.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/campaign/CampaignMission.h"
+
+namespace campaign_test {
+
+enum class RunKind { Win, Lose };
+inline constexpr int32_t kWon = 6, kLost = 5;
+
+// A trigger's wave as the host shows it: once the gate holds (a squad
+// emptied, or emptied or routed, or busy; none: from the start), a squad
+// of the movers comes within the radius of the trigger's point, or at least
+// kApproach nearer to it than it stood when the gate opened (a wave that the
+// player's fire destroys on its way was still sent); each mover that
+// arrives then takes one of the player's squads as its target (when attacks
+// is set). A gate that never opens in a run leaves the movers away from the
+// point: the trigger held its reserve back.
+struct Wave {
+  const char* trigger;
+  size_t point;  // index into the description's triggers, then the play's extra points
+  int32_t gate = -1;
+  bool gateRouted = false;  // the gate also opens when that squad flees
+  std::vector<int32_t> movers;
+  float radius = 120.0f;
+  bool attacks = true;
+  bool gateBusy = false;    // the gate opens when that squad has a target or an attacker
+  // The point is where the gate squad's flag stood when the gate opened,
+  // moved by this much (a trigger that takes the point from the squad it
+  // watches); unset: the trigger's own point.
+  std::optional<tools::content::Point> fromGateFlag;
+};
+inline constexpr float kApproach = 300.0f;
+
+struct MissionPlay {
+  const char* folder;  // "map01"
+  float seconds;       // the game time a run may take at most
+  float every;         // seconds between the player's turns
+  std::function<void(CampaignMissionTest&)> win, lose;
+  std::vector<Wave> waves;
+  // Anything further the mission's triggers must have done (empty: nothing).
+  std::function<void(CampaignMissionTest&, RunKind)> more;
+  // Points beyond the triggers' that the waves name (markers, other places).
+  std::vector<tools::content::Point> points;
+  // What the losing run ends with: 5, or 0 where the mission's rules cannot
+  // declare it lost (the run then plays to its bound, and `more` tells what
+  // the rules did instead).
+  int32_t loseExit = kLost;
+};
+
+std::vector<const MissionPlay*>& Plays();
+struct RegisterPlay {
+  explicit RegisterPlay(const MissionPlay& play) { Plays().push_back(&play); }
+};
+
+// Checks every wave of the play on the run's record.
+void CheckWaves(const MissionPlay& play, const Record& record);
+
+}  // namespace campaign_test
