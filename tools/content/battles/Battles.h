@@ -11,6 +11,7 @@ namespace tools::content::battles {
 
 Battle Map01();
 Battle Map14();
+Battle Map16();
 Battle Map19();
 
 }  // namespace tools::content::battles
