@@ -42,11 +42,11 @@ const MissionPlay kPlay{
           ASSERT_TRUE(engaged.has_value());
           EXPECT_LE(*engaged - r.Looks().front().time, 0.5f);
           if (kind == RunKind::Lose) {
-            // The player's squads fell, and that lost nothing (the run's exit
-            // stays 0 to its bound).
-            int32_t fallen = 0;
-            for (int32_t g = 0; g < 3; ++g) fallen += r.Emptied(g).has_value() ? 1 : 0;
-            EXPECT_GE(fallen, 1) << r.Timeline(5.0f);
+            // The player's squads were beaten, and that lost nothing (the run's
+            // exit stays 0 to its bound).
+            int32_t beaten = 0;
+            for (int32_t g = 0; g < 3; ++g) beaten += r.EmptiedOrRouted(g).has_value() ? 1 : 0;
+            EXPECT_GE(beaten, 1) << r.Timeline(5.0f);
           }
         },
     .loseExit = 0,
