@@ -1,8 +1,8 @@
-// 1813_7: the allies kept at the two villages and the French reserve sent
+// 1813_7: the French corps kept at the two villages and the allies' reserve sent
 // to the northern one, where the battle is on from the first moment. The
 // winning player lets his corps fight on its own and then throws it, with
-// the allies, at the French one squad after another. The losing player
-// marches his three squads into the French without letting them fire: they
+// the other corps, at the allies one squad after another. The losing player
+// marches his three squads into the allies without letting them fire: they
 // fall, and the mission goes on, since the master trigger counts seven
 // squads of the player's side but hears only from the three he commands.
 #include "tests/campaign/MissionPlay.h"

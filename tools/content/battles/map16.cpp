@@ -47,9 +47,9 @@ Battle Map16() {
   b.woods = {{{600.0f, 2250.0f}, 240.0f, 24}, {{600.0f, 300.0f}, 240.0f, 24}, {{2000.0f, 2300.0f}, 200.0f, 20}};
 
   b.squads = {
-      {0, Foot("trooperf", 12), {900.0f, 1280.0f}, kEast, Formation::Line, "25-й линейный полк, 1-й батальон"},
-      {1, Foot("trooperf", 12), {900.0f, 1480.0f}, kEast, Formation::Line, "25-й линейный полк, 2-й батальон"},
-      {2, Foot("trooperf", 12), {900.0f, 1080.0f}, kEast, Formation::Line, "25-й линейный полк, 3-й батальон"},
+      {0, Foot("trooperf", 16), {900.0f, 1280.0f}, kEast, Formation::Line, "25-й линейный полк, 1-й батальон"},
+      {1, Foot("trooperf", 16), {900.0f, 1480.0f}, kEast, Formation::Line, "25-й линейный полк, 2-й батальон"},
+      {2, Foot("trooperf", 16), {900.0f, 1080.0f}, kEast, Formation::Line, "25-й линейный полк, 3-й батальон"},
       {3, Foot("eger", 10), {1000.0f, 1280.0f}, kEast, Formation::Line, "Вольтижёры 25-го полка"},
       {4, Riders("f6gusar", "horse_6gusar", 4), {650.0f, 1700.0f}, kEast, Formation::Line, "6-й гусарский полк"},
       {5, Riders("freger", "horse_eger", 4), {650.0f, 850.0f}, kEast, Formation::Line, "13-й конно-егерский полк"},
@@ -58,7 +58,7 @@ Battle Map16() {
       {8, Guns(1), {720.0f, 1280.0f}, kEast, Formation::Line, "Пешая батарея 6-го артиллерийского полка"},
       {9, Guns(1), {720.0f, 1550.0f}, kEast, Formation::Line, "Пешая батарея 8-го артиллерийского полка"},
       {10, Guns(1), {720.0f, 1010.0f}, kEast, Formation::Line, "Конная батарея гвардии"},
-      {11, Foot("trooperf", 12), {700.0f, 1150.0f}, kEast, Formation::Line, "46-й линейный полк"},
+      {11, Foot("trooperf", 16), {700.0f, 1150.0f}, kEast, Formation::Line, "46-й линейный полк"},
       // The allies on the south wing and in the rear.
       {12, Foot("troopervur", 8), {950.0f, 620.0f}, kEast, Formation::Line, "Саксонский гренадерский батальон"},
       {13, Foot("troopervur", 8), {1050.0f, 760.0f}, kEast, Formation::Line, "Саксонский батальон фон Шпигеля"},
