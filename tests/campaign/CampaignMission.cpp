@@ -160,6 +160,7 @@ Point CampaignMissionTest::ArmyMiddle() {
 namespace {
 constexpr int32_t kFightButton = 0;
 constexpr int32_t kGunClass = 30;
+constexpr float kCloseInSlack = 60.0f;  // near enough to where CloseIn would put the squad
 }  // namespace
 
 void CampaignMissionTest::FreeAll() {
@@ -180,6 +181,28 @@ void CampaignMissionTest::FireGuns(float reach) {
     if (enemy < 0) continue;
     const Point at = FlagAt(enemy);
     if (std::hypot(at.x - own.x, at.y - own.y) <= reach) Attack(g, enemy);
+  }
+}
+
+void CampaignMissionTest::CloseIn(float stand) {
+  for (int32_t g : OwnSquads()) {
+    if (!Idle(g) || Routed(g)) continue;
+    const Point own = FlagAt(g);
+    const int32_t enemy = NearestEnemy(own);
+    if (enemy < 0) return;
+    const Point at = FlagAt(enemy);
+    const float d = std::hypot(at.x - own.x, at.y - own.y);
+    if (d <= stand + kCloseInSlack) continue;
+    const float k = stand / d;
+    MoveTo(g, {at.x + (own.x - at.x) * k, at.y + (own.y - at.y) * k});
+  }
+}
+
+void CampaignMissionTest::ChargeNearest() {
+  for (int32_t g : OwnSquads()) {
+    if (!Idle(g) || Routed(g)) continue;
+    const int32_t enemy = NearestEnemy(FlagAt(g));
+    if (enemy >= 0) Attack(g, enemy);
   }
 }
 

@@ -42,7 +42,7 @@ namespace campaign_test {
 
 inline constexpr int32_t kSquads = 30;  // the player's and the opponent's (not the mission's)
 inline constexpr int32_t kFirstOpponent = 15;
-inline constexpr float kLookSeconds = 0.5f;    // game time between two looks of the observer
+inline constexpr float kLookSeconds = 0.1f;    // game time between two looks of the observer
 inline constexpr double kPassSeconds = 0.06;   // the longest a tick counts
 inline constexpr float kClickHeight = 400.0f;  // a click's ray starts this high above its point
 inline constexpr int kDrawEvery = 30;          // passes a frame is drawn in (the messages expire there)
@@ -168,6 +168,14 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // Every idle gun of the player fires at the enemy squad nearest to it,
   // when that is within reach.
   void FireGuns(float reach);
+  // Every idle squad of the player that sees no enemy near walks up to the
+  // enemy squad nearest to it and stops `stand` short of its flag, there to
+  // fight where it stands (free squads) or to be found.
+  void CloseIn(float stand);
+  // Every idle squad of the player is clicked onto the enemy squad nearest
+  // to it: a holding squad's charge, which walks its men in under fire and
+  // lets a fleeing enemy go.
+  void ChargeNearest();
   // The squad flees (its flag shows the panic mark).
   bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
 

@@ -8,6 +8,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
   using Describe = Battle (*)();
   static const std::pair<const char*, Describe> kBattles[] = {
       {"map01", battles::Map01},
+      {"map02", battles::Map02},
   };
   for (const auto& [name, describe] : kBattles)
     if (folder == name) return describe();

@@ -10,5 +10,6 @@
 namespace tools::content::battles {
 
 Battle Map01();
+Battle Map02();
 
 }  // namespace tools::content::battles
