@@ -133,6 +133,13 @@ std::vector<int32_t> CampaignMissionTest::LiveEnemies() {
   return out;
 }
 
+int32_t CampaignMissionTest::NearestTarget(Point p, const std::vector<int32_t>& spared) {
+  std::vector<int32_t> hidden = spared;
+  for (int32_t g : LiveEnemies())
+    if (!FlagShown(g)) hidden.push_back(g);
+  return NearestEnemy(p, hidden);
+}
+
 int32_t CampaignMissionTest::NearestEnemy(Point p, const std::vector<int32_t>& spared) {
   int32_t best = -1;
   float distance = 1e9f;
@@ -161,6 +168,8 @@ namespace {
 constexpr int32_t kFightButton = 0;
 constexpr int32_t kGunClass = 30;
 constexpr float kCloseInSlack = 60.0f;  // near enough to where CloseIn would put the squad
+constexpr float kMopUpStandOff = 150.0f;  // well inside every squad's sight
+constexpr float kShortOfFlag = 30.0f;     // a click this far off a flag hits the ground
 }  // namespace
 
 void CampaignMissionTest::FreeAll() {
@@ -177,7 +186,7 @@ void CampaignMissionTest::FireGuns(float reach) {
   for (int32_t g : OwnSquads()) {
     if (!IsGunSquad(g) || !Idle(g)) continue;
     const Point own = FlagAt(g);
-    const int32_t enemy = NearestEnemy(own);
+    const int32_t enemy = NearestTarget(own);
     if (enemy < 0) continue;
     const Point at = FlagAt(enemy);
     if (std::hypot(at.x - own.x, at.y - own.y) <= reach) Attack(g, enemy);
@@ -198,18 +207,31 @@ void CampaignMissionTest::CloseIn(float stand) {
   }
 }
 
-void CampaignMissionTest::ChargeNearest() {
+void CampaignMissionTest::MarchInto() {
   for (int32_t g : OwnSquads()) {
-    if (!Idle(g) || Routed(g)) continue;
-    const int32_t enemy = NearestEnemy(FlagAt(g));
-    if (enemy >= 0) Attack(g, enemy);
+    if (Routed(g)) continue;
+    const Point own = FlagAt(g);
+    const int32_t enemy = NearestEnemy(own);
+    if (enemy < 0) return;
+    const Point at = FlagAt(enemy);
+    const float d = std::hypot(at.x - own.x, at.y - own.y);
+    const float k = d > kShortOfFlag ? kShortOfFlag / d : 0.0f;
+    MoveTo(g, {at.x + (own.x - at.x) * k, at.y + (own.y - at.y) * k});
   }
+}
+
+void CampaignMissionTest::MopUp() {
+  if (NearestTarget(ArmyMiddle()) >= 0) {
+    AttackTogether();
+    return;
+  }
+  CloseIn(kMopUpStandOff);
 }
 
 void CampaignMissionTest::AttackTogether(float reach) { AttackNear(ArmyMiddle(), reach); }
 
 bool CampaignMissionTest::AttackNear(Point anchor, float reach, const std::vector<int32_t>& spared) {
-  const int32_t enemy = NearestEnemy(anchor, spared);
+  const int32_t enemy = NearestTarget(anchor, spared);
   if (enemy < 0) return false;
   const Point at = FlagAt(enemy);
   if (std::hypot(at.x - anchor.x, at.y - anchor.y) > reach) return false;

@@ -144,6 +144,10 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   std::vector<int32_t> LiveEnemies();
   // The enemy squad whose flag is nearest to p; -1 when none is left.
   int32_t NearestEnemy(tools::content::Point p, const std::vector<int32_t>& spared = {});
+  // The same among the enemy squads whose flag is shown, the ones a click
+  // can pick (a fleeing squad's flag is hidden).
+  int32_t NearestTarget(tools::content::Point p, const std::vector<int32_t>& spared = {});
+  bool FlagShown(int32_t squad) { return Sign(squad) != nullptr && (Sign(squad)->DrawFlags & kDrawHidden) == 0; }
 
   // Plays until Exit is written or the game time passes seconds, calling
   // the player's turn every `every` seconds of game time; the observer
@@ -172,10 +176,15 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // enemy squad nearest to it and stops `stand` short of its flag, there to
   // fight where it stands (free squads) or to be found.
   void CloseIn(float stand);
-  // Every idle squad of the player is clicked onto the enemy squad nearest
-  // to it: a holding squad's charge, which walks its men in under fire and
-  // lets a fleeing enemy go.
-  void ChargeNearest();
+  // Every squad of the player that does not flee is walked onto the ground
+  // just short of the enemy squad nearest to it: a move, not an attack, so
+  // that on every turn its men stop answering fire and walk on; the play of
+  // a player who never gives a fight order.
+  void MarchInto();
+  // The end of a battle: every idle squad at the nearest enemy squad whose
+  // flag is shown, or, with only fleeing ones left, walked up to the nearest
+  // of those, where a free squad sees it and hunts it down.
+  void MopUp();
   // The squad flees (its flag shows the panic mark).
   bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
 

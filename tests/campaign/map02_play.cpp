@@ -1,10 +1,10 @@
 // 1805_3: the outposts of the Grenzbach wood and their reserves. The
 // winning player sets his squads free and walks each idle one up to the
 // enemy squad nearest to it, to stand and fire there; the outposts' fights
-// bring both reserves on. The losing player clicks every idle squad onto
-// the enemy squad nearest to it, a holding squad's charge: his men walk in
-// under fire, let every broken enemy go and, since they never break
-// themselves, are destroyed to the last squad.
+// bring both reserves on. The losing player only ever clicks the ground:
+// he walks his squads into the enemy nearest to each, so that they stop
+// answering fire at every click and, since they never break, are
+// destroyed to the last squad.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -21,7 +21,7 @@ const MissionPlay kPlay{
           if (t.Turns() == 0) t.FreeAll();
           t.CloseIn(kStandOff);
         },
-    .lose = [](CampaignMissionTest& t) { t.ChargeNearest(); },
+    .lose = [](CampaignMissionTest& t) { t.MarchInto(); },
     .waves =
         {
             // trigger1 looks at squad 20 once, then at 21 until it fights.

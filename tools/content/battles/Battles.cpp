@@ -9,6 +9,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
   static const std::pair<const char*, Describe> kBattles[] = {
       {"map01", battles::Map01},
       {"map02", battles::Map02},
+      {"map03", battles::Map03},
   };
   for (const auto& [name, describe] : kBattles)
     if (folder == name) return describe();

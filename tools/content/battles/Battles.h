@@ -11,5 +11,6 @@ namespace tools::content::battles {
 
 Battle Map01();
 Battle Map02();
+Battle Map03();
 
 }  // namespace tools::content::battles
