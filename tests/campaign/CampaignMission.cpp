@@ -75,6 +75,8 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   driver_->SetDrawEvery(kDrawEvery);
   ASSERT_TRUE(StartGame()) << log_.All();
   game().Resume();
+  startTime_ = GameTime;
+  once_.clear();
   Pass();
 }
 
@@ -165,11 +167,12 @@ Point CampaignMissionTest::ArmyMiddle() {
 }
 
 namespace {
-constexpr int32_t kFightButton = 0;
+constexpr int32_t kFightButton = 0, kHoldButton = 1;
+constexpr int32_t kEngaged = 2;  // a member's engagement mode: fighting
+constexpr float kBesideFlag = 40.0f;
 constexpr int32_t kGunClass = 30;
 constexpr float kCloseInSlack = 60.0f;  // near enough to where CloseIn would put the squad
 constexpr float kMopUpStandOff = 150.0f;  // well inside every squad's sight
-constexpr float kShortOfFlag = 30.0f;     // a click this far off a flag hits the ground
 }  // namespace
 
 void CampaignMissionTest::FreeAll() {
@@ -207,25 +210,38 @@ void CampaignMissionTest::CloseIn(float stand) {
   }
 }
 
-void CampaignMissionTest::MarchInto() {
-  for (int32_t g : OwnSquads()) {
-    if (Routed(g)) continue;
-    const Point own = FlagAt(g);
-    const int32_t enemy = NearestEnemy(own);
-    if (enemy < 0) return;
-    const Point at = FlagAt(enemy);
-    const float d = std::hypot(at.x - own.x, at.y - own.y);
-    const float k = d > kShortOfFlag ? kShortOfFlag / d : 0.0f;
-    MoveTo(g, {at.x + (own.x - at.x) * k, at.y + (own.y - at.y) * k});
-  }
-}
-
 void CampaignMissionTest::MopUp() {
   if (NearestTarget(ArmyMiddle()) >= 0) {
     AttackTogether();
     return;
   }
   CloseIn(kMopUpStandOff);
+}
+
+void CampaignMissionTest::ArmGuns(int32_t button) {
+  for (int32_t g : OwnSquads())
+    if (IsGunSquad(g)) PressButton(g, button);
+}
+
+void CampaignMissionTest::HoldAll() {
+  for (int32_t g : OwnSquads()) PressButton(g, kHoldButton);
+}
+
+void CampaignMissionTest::WalkIntoEnemy() {
+  const int32_t enemy = NearestEnemy(ArmyMiddle());
+  if (enemy < 0) return;
+  // Beside the flag, so that the click meets the ground, not the flag.
+  const Point flag = FlagAt(enemy);
+  const Point at{flag.x + kBesideFlag, flag.y};
+  for (int32_t g : OwnSquads()) {
+    if (Routed(g)) continue;
+    // A deployed gun cannot be moved: it is limbered first.
+    const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(g, 0)));
+    if (IsGunSquad(g) && leader->ControlState == kEngaged)
+      PressButton(g, kHoldButton);
+    else
+      MoveTo(g, at);
+  }
 }
 
 void CampaignMissionTest::AttackTogether(float reach) { AttackNear(ArmyMiddle(), reach); }

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,17 +177,30 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // enemy squad nearest to it and stops `stand` short of its flag, there to
   // fight where it stands (free squads) or to be found.
   void CloseIn(float stand);
-  // Every squad of the player that does not flee is walked onto the ground
-  // just short of the enemy squad nearest to it: a move, not an attack, so
-  // that on every turn its men stop answering fire and walk on; the play of
-  // a player who never gives a fight order.
-  void MarchInto();
   // The end of a battle: every idle squad at the nearest enemy squad whose
   // flag is shown, or, with only fleeing ones left, walked up to the nearest
   // of those, where a free squad sees it and hunts it down.
   void MopUp();
   // The squad flees (its flag shows the panic mark).
   bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
+  // Every gun of the player given its shot by an order button (3 shells).
+  void ArmGuns(int32_t button);
+  // Every squad of the player told to hold (button 1).
+  void HoldAll();
+  // Every squad of the player that is not fleeing walks onto the flag of the
+  // enemy squad nearest to the army: a move, so its men do not fire, and
+  // repeated on every turn it keeps them from it (a deployed gun is
+  // limbered first).
+  void WalkIntoEnemy();
+  // True the first time it is asked with the key in a run.
+  bool Once(const std::string& key) { return once_.insert(key).second; }
+  // Game seconds since the mission started.
+  float Elapsed() const { return GameTime - startTime_; }
+  // True once in each span of the given game seconds (on a player's turn
+  // that falls in it): a play whose turns come often acts more slowly.
+  bool Each(float seconds) {
+    return Once("each " + std::to_string(seconds) + " " + std::to_string(static_cast<int32_t>(Elapsed() / seconds)));
+  }
 
   // The player's turns taken so far in this run (0 in the first).
   int32_t Turns() const { return turns_; }
@@ -199,6 +213,8 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   std::optional<Record> record_;
   float nextLook_ = 0.0f;
   int32_t turns_ = 0;
+  float startTime_ = 0.0f;
+  std::set<std::string> once_;
 };
 
 

@@ -21,7 +21,7 @@ const MissionPlay kPlay{
           if (t.Turns() == 0) t.FreeAll();
           t.CloseIn(kStandOff);
         },
-    .lose = [](CampaignMissionTest& t) { t.MarchInto(); },
+    .lose = [](CampaignMissionTest& t) { t.WalkIntoEnemy(); },
     .waves =
         {
             // trigger1 looks at squad 20 once, then at 21 until it fights.

@@ -22,7 +22,7 @@ const MissionPlay kPlay{
           t.FireGuns(kBatteryReach);
           if (t.Turns() > 15) t.MopUp();
         },
-    .lose = [](CampaignMissionTest& t) { t.MarchInto(); },
+    .lose = [](CampaignMissionTest& t) { t.WalkIntoEnemy(); },
     .waves =
         {
             {.trigger = "trigger1", .point = 0, .movers = {17, 20}, .attacks = false},

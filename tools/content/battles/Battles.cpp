@@ -10,6 +10,8 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map01", battles::Map01},
       {"map02", battles::Map02},
       {"map03", battles::Map03},
+      {"map14", battles::Map14},
+      {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)
     if (folder == name) return describe();

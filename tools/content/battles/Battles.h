@@ -12,5 +12,7 @@ namespace tools::content::battles {
 Battle Map01();
 Battle Map02();
 Battle Map03();
+Battle Map14();
+Battle Map19();
 
 }  // namespace tools::content::battles
