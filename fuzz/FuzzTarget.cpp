@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "core/services/Log.h"
 #include "platform/files.h"
@@ -28,7 +29,17 @@ class TemporaryFolder {
   std::string path_;
 };
 
+Judged gVerdict = Judged::Nothing;
+
 }  // namespace
+
+bool Verdict(bool accepted) {
+  if (accepted) gVerdict = Judged::Accepted;
+  else if (gVerdict == Judged::Nothing) gVerdict = Judged::Refused;
+  return accepted;
+}
+
+Judged TakeVerdict() { return std::exchange(gVerdict, Judged::Nothing); }
 
 const std::string& Folder() {
   static TemporaryFolder folder;

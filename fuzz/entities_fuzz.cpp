@@ -3,6 +3,8 @@
 // real mission's library reads its record and handler positions from the
 // stream. The entity table must come out sorted, with unique ids and every
 // squad's controller, and everything must be freed when the mission ends.
+#include <cstring>
+
 #include "core/services/Memory.h"
 #include "fuzz/MissionWorld.h"
 #include "world/HostFile.h"
@@ -14,6 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::OpenWorld()) __builtin_trap();
   HostFile stream(data, size);
   LoadEntities(stream);
+  // Read from the body: an entity of a program the reader makes no controller of.
+  bool read = false;
+  for (int32_t n = 0; n < EntityTable.count; ++n)
+    read = read || std::strncmp(EntityTable.pairs[n].entity->ProgramName, kSquadControllerProgram, kEntityNameSize) != 0;
+  fuzz::Verdict(read);
   if (stream.position > stream.size) __builtin_trap();  // no read past the body
   for (int32_t n = 0; n < EntityTable.count; ++n) {
     const EntityPair& pair = EntityTable.pairs[n];

@@ -1,12 +1,40 @@
+#include <sstream>
+
+#include "fuzz/InterfacePictures.h"
 #include "fuzz/Seeds.h"
 #include "tools/interface/FrameContent.h"
+
+namespace {
+
+// The layout with the target's cached pictures in place of the demo's, so
+// that each of its rows makes its button or marker (columns bitmap1 to
+// bitmap3, the fifth to seventh).
+std::string WithCachedPictures(const std::string& layout) {
+  constexpr size_t kFirstPicture = 4, kLastPicture = 6;
+  std::istringstream lines(layout);
+  std::string line, out;
+  size_t used = 0;
+  for (bool header = true; std::getline(lines, line); header = false) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+    for (size_t c = kFirstPicture; !header && c <= kLastPicture && c < cells.size(); ++c)
+      if (!cells[c].empty() && cells[c] != "\r") cells[c] = fuzz::kCachedPictures[used++ % std::size(fuzz::kCachedPictures)];
+    for (size_t c = 0; c < cells.size(); ++c) out += (c ? "\t" : "") + cells[c];
+    if (out.empty() || out.back() != '\r') out += '\r';
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace
 
 // The demo's layouts as the content builder writes them, and one with the
 // rows the frame must pass over.
 void fuzz::WriteSeeds(const SeedSink& seed) {
   const std::vector<tools::interface::FrameMission> missions = tools::interface::FrameMissions();
-  seed("small.txt", tools::interface::FrameLayout(missions[7]));
-  seed("large.txt", tools::interface::FrameLayout(missions[0]));
+  seed("small.txt", WithCachedPictures(tools::interface::FrameLayout(missions[7])));
+  seed("large.txt", WithCachedPictures(tools::interface::FrameLayout(missions[0])));
   seed("odd.txt",
        "tip\tbitmap3\ty\tx\ttype\tname\tbitmap1\r\n"
        "squad 0\tbitmaps/c.bmp\t10\t713\tflagstate\ta\tbitmaps/a.bmp\r\n"

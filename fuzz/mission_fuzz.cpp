@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t blocks = CurrentBlocks;
   fuzz::WriteFile(fuzz::kMissionFile, data, size);
   if (!fuzz::OpenWorld()) __builtin_trap();
-  if (MapFile::Load(fuzz::kMissionFile)) UseWorld();
+  if (fuzz::Verdict(MapFile::Load(fuzz::kMissionFile))) UseWorld();
   fuzz::CloseWorld();
   if (CurrentBlocks != blocks) __builtin_trap();  // nothing of the mission is left
   return 0;
