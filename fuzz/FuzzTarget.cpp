@@ -9,6 +9,7 @@
 
 #include "core/services/Log.h"
 #include "platform/files.h"
+#include "platform/write_file.h"
 
 namespace fuzz {
 namespace {
@@ -20,6 +21,7 @@ class TemporaryFolder {
     if (mkdtemp(pattern.data())) path_ = pattern;
     platform::SetGameFolder(path_);
     LogConsoleHook = [](const char*) {};
+    platform::SetFileWritingReporter([](const char*) {});
     CoreLinked = 1;  // nothing goes to the start-up text or its window
   }
   ~TemporaryFolder() {
