@@ -1,6 +1,7 @@
 #include "fuzz/FuzzTarget.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,10 +15,21 @@
 namespace fuzz {
 namespace {
 
+// In memory where the machine has such a folder: readers that write (the
+// settings, the stores, the career) flush their files to the disk, which
+// would cost a target more than the reading.
+constexpr const char* kMemoryFolder = "/dev/shm";
+
+std::filesystem::path TemporaryRoot() {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(kMemoryFolder, ignored) && access(kMemoryFolder, W_OK) == 0) return kMemoryFolder;
+  return std::filesystem::temp_directory_path();
+}
+
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-fuzz-XXXXXX").string();
+    std::string pattern = (TemporaryRoot() / "ostrel-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
     platform::SetGameFolder(path_);
     LogConsoleHook = [](const char*) {};
