@@ -29,7 +29,7 @@ inline std::vector<uint8_t> ObjectsBody(const LinkedMission& mission, bool withC
   if (programs.empty()) RefuseSeed(mission.name, error);
   std::vector<tools::ProgramEntity> list;
   for (int32_t squad = 0; withControllers && squad < kSquadCount; ++squad)
-    list.push_back({kSquadControllerProgram, [squad](Entity& e) { e.UnitClass = squad; }, nullptr});
+    list.push_back({kSquadControllerProgram, [squad](Entity& e) { e.UnitClass = squad; }, nullptr, {}});
   float x = 200.0f;
   for (const std::string& program : programs) {
     if (program == kSquadControllerProgram) continue;
@@ -37,7 +37,7 @@ inline std::vector<uint8_t> ObjectsBody(const LinkedMission& mission, bool withC
                       SetEntityPosition(e, Vec3(x, 300.0f, 0.0f));
                       e.Group = 16;
                     },
-                    nullptr});
+                    nullptr, {}});
     x += 40.0f;
   }
   delete TheEarth;

@@ -18,7 +18,9 @@ void UseEveryFrame(Model& model) {
       model.SetFrame(n);
       const ModelFrame* frame = model.Frame();
       if (frame == nullptr || level == nullptr) __builtin_trap();
-      for (const ModelPart& part : frame->parts) {
+      for (const ModelPart* shared : frame->parts) {
+        if (shared == nullptr) __builtin_trap();
+        const ModelPart& part = *shared;
         if (part.kind != ModelPartKind::Mesh) continue;
         if (part.material < 0 || static_cast<size_t>(part.material) >= level->materials.size()) __builtin_trap();
         for (uint16_t index : part.indices)

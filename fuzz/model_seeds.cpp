@@ -29,10 +29,22 @@ tools::ModelSpec OddModel() {
   return spec;
 }
 
+// Three levels whose frames name one still part, the coarse level too: the
+// reader's shared part records.
+tools::ModelSpec SharedPartsModel() {
+  tools::FigureOptions options;
+  options.frames = 3;
+  tools::ModelSpec spec = tools::SoldierModel(options);
+  for (tools::FrameSpec& frame : spec.levels[2].records) frame.borrowed = {{2, 0, 0}};
+  spec.levels[0].records[0].borrowed = {{2, 0, 0}};
+  return spec;
+}
+
 }  // namespace
 
 void fuzz::WriteSeeds(const SeedSink& seed) {
   seed("odd.mdl", Bytes(tools::WriteModel(OddModel())));
+  seed("shared.mdl", Bytes(tools::WriteModel(SharedPartsModel())));
   seed("house.mdl", Bytes(tools::WriteModel(tools::HouseModel())));
   seed("tree.mdl", Bytes(tools::WriteModel(tools::TreeModel(1))));
   tools::FigureOptions soldier;

@@ -23,13 +23,18 @@ constexpr float kParallel = 0.00001f;
 constexpr float kFarAway = 100000.0f;
 
 // Reads the body of a model file into Model's structures. Offsets count from
-// the start of the file, so a record lies at offset - 12 in the body. Every
-// record adds its bytes to a budget of the body's size: records of a well-formed
-// file never overlap, so a file whose offsets make the reader decode more
-// than its body is refused instead of multiplying its size in memory.
+// the start of the file, so a record lies at offset - 12 in the body. A part
+// record is decoded the first time an offset names it and shared by every
+// frame that names it again; its material index is checked against each
+// level that uses it. Every record decoded adds its bytes to a budget of the
+// body's size: distinct records of a well-formed file never overlap, so a
+// file whose offsets make the reader decode more than its body (level
+// records named by several entries, records laid over each other) is
+// refused instead of multiplying its size in memory.
 class ModelReader {
  public:
-  ModelReader(const uint8_t* body, size_t size) : in_(body, size), size_(size) {}
+  ModelReader(const uint8_t* body, size_t size, std::deque<ModelPart>& parts)
+      : in_(body, size), size_(size), parts_(parts) {}
 
   bool ReadLevels(std::vector<ModelLevel>& levels, std::vector<std::string>& textures) {
     uint32_t count = 0;
@@ -113,10 +118,32 @@ class ModelReader {
     frame.boxes.resize(boxes);
     for (Matrix4& box : frame.boxes) in_.Get(box);
     if (!Spend(8 + static_cast<size_t>(parts) * 4 + static_cast<size_t>(boxes) * kModelBoxBytes)) return false;
-    frame.parts.resize(parts);
-    for (uint32_t p = 0; p < parts; ++p)
-      if (!Seek(offsets[p]) || !ReadPart(frame.parts[p], materials)) return false;
+    frame.parts.reserve(parts);
+    for (const uint32_t offset : offsets) {
+      const ModelPart* part = SharedPart(offset, materials);
+      if (part == nullptr) return false;
+      frame.parts.push_back(part);
+    }
     return true;
+  }
+
+  // The part record at the offset, decoded at its first use; null (failed)
+  // when it is damaged or names a material this level does not have.
+  const ModelPart* SharedPart(uint32_t offset, uint32_t materials) {
+    const auto known = partsAt_.find(offset);
+    if (known != partsAt_.end()) {
+      const ModelPart* part = known->second;
+      if (part->kind == ModelPartKind::Mesh && static_cast<uint32_t>(part->material) >= materials) {
+        Fail("a mesh names a material the level does not have");
+        return nullptr;
+      }
+      return part;
+    }
+    if (!Seek(offset)) return nullptr;
+    ModelPart& part = parts_.emplace_back();
+    if (!ReadPart(part, materials)) return nullptr;
+    partsAt_.emplace(offset, &part);
+    return &part;
   }
 
   bool ReadPart(ModelPart& part, uint32_t materials) {
@@ -144,6 +171,8 @@ class ModelReader {
   ByteReader in_;
   size_t size_;
   size_t used_ = 0;
+  std::deque<ModelPart>& parts_;
+  std::unordered_map<uint32_t, const ModelPart*> partsAt_;  // by file offset
 };
 
 bool DrawEntriesBound() {
@@ -159,6 +188,7 @@ Vec3 Plus(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.
 
 void Model::Clear() {
   levels_.clear();
+  parts_.clear();
   lod_ = 0;
   frame_ = 0;
 }
@@ -189,14 +219,18 @@ int32_t Model::Read(const void* data, size_t size, const char* name) {
     LogPrintf("Model::Load(): body of %u bytes, the file holds %zu [%s]\n", bodySize, file.Remaining(), name);
     return 0;
   }
-  ModelReader reader(static_cast<const uint8_t*>(data) + kModelHeaderBytes, bodySize);
+  std::deque<ModelPart> parts;
+  ModelReader reader(static_cast<const uint8_t*>(data) + kModelHeaderBytes, bodySize, parts);
   std::vector<ModelLevel> levels;
   std::vector<std::string> textures;
   if (!reader.ReadLevels(levels, textures)) {
     LogPrintf("Model::Load(): damaged model, %s [%s]\n", reader.error, name);
     return 0;
   }
+  // Moving a deque keeps its elements where they are, so the frames' part
+  // pointers stay good.
   levels_ = std::move(levels);
+  parts_ = std::move(parts);
   for (const std::string& texture : textures) LoadTexture(texture.c_str());
   SelectLod(0.0f);
   SetFrame(0);
@@ -243,7 +277,8 @@ void Model::Draw(const Matrix4& transform, float timeStep) {
   SelectLod(Vec3Dot(offset, offset));
   const ModelLevel& level = levels_[static_cast<size_t>(lod_)];
   const bool bound = DrawEntriesBound();
-  for (const ModelPart& part : Frame()->parts) {
+  for (const ModelPart* shared : Frame()->parts) {
+    const ModelPart& part = *shared;
     if (part.kind == ModelPartKind::Emitter) {
       if (TheParticles != nullptr) TheParticles->EmitPreset(&part.preset, transform, timeStep);
       continue;

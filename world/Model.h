@@ -9,13 +9,17 @@
 //
 // The reader never takes an address from the file: it checks every count,
 // offset and index against the bytes present and builds the structures
-// below, owned by the Model. A damaged file is logged with its name and the
-// model stays empty (it draws and hits nothing). Drawing allocates nothing.
+// below, owned by the Model. Frames may share a frame record, and frame
+// records may share part records (a figure's still parts under its moving
+// ones): each record is decoded once and referred to from every place that
+// names it. A damaged file is logged with its name and the model stays
+// empty (it draws and hits nothing). Drawing allocates nothing.
 // Main thread only; draws and hit tests of one model must not overlap.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "core/components/CoreLinkTable.h"
@@ -48,7 +52,9 @@ struct ModelPart {
 };
 
 struct ModelFrame {
-  std::vector<ModelPart> parts;  // in file order
+  // In file order; owned by the Model, one object per part record of the
+  // file however many frames name it.
+  std::vector<const ModelPart*> parts;
   // Each maps model space onto the unit cube of one collision box.
   std::vector<Matrix4> boxes;
 };
@@ -107,6 +113,7 @@ class Model {
 
  private:
   std::vector<ModelLevel> levels_;  // every entry of the file's level table
+  std::deque<ModelPart> parts_;     // every part record, decoded once; the frames point here
   int32_t lod_ = 0;
   int32_t frame_ = 0;
 };

@@ -467,11 +467,15 @@ TEST_F(DialogTest, OnePassDrawsInItsOrder) {
   const auto pass = [&](int32_t background, int32_t flip, int32_t drawCursor) {
     recording_render::ClearCalls();
     dialog->OnFrame(background, flip, drawCursor);
+    // A copy: asking for the active surface is itself recorded and would
+    // grow the list under the loop.
+    const std::vector<Call> calls = recording_render::Calls();
+    const RenderSurface* active = gfxGetActiveSurf();
     std::vector<std::string> names;
-    for (const Call& c : recording_render::Calls()) {
+    for (const Call& c : calls) {
       if (c.name == "gfxFlip") names.push_back("flip");
-      if (c.name == "GetDC" && c.surface == gfxGetActiveSurf()) names.push_back("dc");
-      if (c.name != "BltFast" || c.surface != gfxGetActiveSurf()) continue;
+      if (c.name == "GetDC" && c.surface == active) names.push_back("dc");
+      if (c.name != "BltFast" || c.surface != active) continue;
       const RenderSurface* s = c.source;
       names.push_back(s == snapshot.Surface() ? "snapshot"
                       : s == back->Surface()  ? "back"

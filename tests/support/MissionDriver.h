@@ -45,13 +45,19 @@ class MissionDriver {
   // Moves the manual clock on without a pass.
   static void Advance(double seconds) { ManualNanos += static_cast<uint64_t>(seconds * 1e9); }
   void SetPassSeconds(double seconds) { passSeconds_ = seconds; }
+  // Draws the frame in one pass of every n (1: every pass, the default); the
+  // others only tick. Drawing moves no entity, but its effects draw from the
+  // one random sequence, so a run with another n is another (as
+  // deterministic) run; a long run that looks only at the world's state may
+  // spare most of the drawing.
+  void SetDrawEvery(int n) { drawEvery_ = n > 0 ? n : 1; }
 
   // One pass of the mission loop on CurrentGame after the pass's real time.
   void Pass() {
     Advance(passSeconds_);
     recording_render::ClearCalls();
     if (CurrentGame == nullptr) return;
-    CurrentGame->RenderFrame(1);
+    if (passes_ % drawEvery_ == 0) CurrentGame->RenderFrame(1);
     if (CurrentGame->paused == 0) CurrentGame->Tick();
     ++passes_;
   }
@@ -71,6 +77,7 @@ class MissionDriver {
 
  private:
   double passSeconds_;
+  int drawEvery_ = 1;
   int passes_ = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "tools/interface/OptionsContent.h"
 #include "tools/interface/SelectionContent.h"
 #include "tools/media/MediaWriter.h"
+#include "tools/media/Synth.h"
 #include "tools/sound/WavWriter.h"
 
 namespace tools::content {
@@ -166,46 +167,13 @@ bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   return zip.Write(path.string(), &error);
 }
 
-// The start-up videos and the outro: short, so that every start stays quick.
-bool WriteVideos(const std::string& folder, std::string& error) {
-  struct Video {
-    const char* name;
-    double seconds, hertz;
-  } videos[] = {{"video/Telmo.avi", 1.0, 330.0},
-                {"video/Hollowmere.avi", 1.0, 392.0},
-                {"video/Intro.avi", 1.5, 440.0},
-                {"video/outro.avi", 2.0, 262.0}};
-  for (const Video& v : videos) {
-    tools::media::AviParams spec;
-    spec.width = 320;
-    spec.height = 240;
-    spec.framesPerSecond = 15;
-    spec.frameCount = static_cast<int>(v.seconds * spec.framesPerSecond);
-    spec.sampleRate = tools::sound::kGameSoundRate;
-    spec.samples = tools::media::ToneSamples(v.hertz, v.seconds, spec.sampleRate, 1);
-    const fs::path path = fs::path(folder) / v.name;
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (!tools::media::WriteAvi(path.string(), spec, &error)) return false;
-  }
-  return true;
-}
-
 // The music CD: track 1 is the disc's data track (no file), tracks 2 to 5
-// short melodies; and the play lists of the menus and the end of the campaign.
+// the synthesizer's pieces; and the play lists of the menus and the end of
+// the campaign.
 bool WriteMusic(const std::string& folder, std::string& error) {
   constexpr uint32_t kRate = 44100;
-  const double melodies[][4] = {{262.0, 330.0, 392.0, 330.0},
-                                {220.0, 262.0, 330.0, 262.0},
-                                {196.0, 247.0, 294.0, 392.0},
-                                {294.0, 370.0, 440.0, 370.0}};
-  for (int track = 0; track < 4; ++track) {
-    std::vector<int16_t> samples;
-    for (int repeat = 0; repeat < 4; ++repeat)
-      for (double hertz : melodies[track]) {
-        const std::vector<int16_t> note = tools::media::ToneSamples(hertz, 0.5, kRate, 2);
-        samples.insert(samples.end(), note.begin(), note.end());
-      }
+  for (int track = 0; track < tools::media::kDemoTracks; ++track) {
+    const std::vector<int16_t> samples = tools::media::Render(tools::media::DemoTrack(track), kRate);
     const fs::path path = fs::path(folder) / ("music/track0" + std::to_string(track + 2) + ".ogg");
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -224,7 +192,7 @@ bool BuildDemo(const std::string& folder, std::string& error) {
   fs::create_directories(folder, ec);
   return WriteSystemConfig(folder, error) && WriteInstallationKey(folder, error) &&
          WriteConsoleScripts(folder, error) && WriteSounds(folder, error) && WriteGraphicsArchive(folder, error) &&
-         WriteVideos(folder, error) && WriteMusic(folder, error) && WriteCommonArchive(folder, error) &&
+         WriteMusic(folder, error) && WriteCommonArchive(folder, error) &&
          WriteMissionMaps(folder, error);
 }
 

@@ -1,12 +1,17 @@
 // The models of the demo's missions: every model file that a program row of
-// the nineteen libraries lists, made from the demo's figures by the
-// program's family (soldiers, horses with their riders, guns, wagons, trees,
-// houses, squad flags, shot), under common\models where the model store
-// looks; and the textures the figures and the landscapes use. A rider has
-// no model of its own: its horse's figure carries it. The figures have a
-// short stride, so that the archive stays small and quick to write.
+// the nineteen libraries lists, under common\models where the model store
+// looks, each made for its program and its role in the program's list (the
+// file name says it: a soldier's loading, walk, run, volley, bayonet and
+// death; a rider's seat, sabre, lance and fall; a horse's gaits and falls; a
+// gun's shot and wreck; a wagon on the road), in the uniform of the
+// program's army (Wardrobe.h). Riders are figures of their own, drawn at
+// their horse's saddle, so a fallen rider is seen beside his horse. The
+// squad flags are made once more for every mission, in its own section, in
+// the colours of the army of the squad that carries each; and the textures
+// the figures and the landscapes use.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +19,8 @@
 #include "platform/files.h"
 #include "tools/archive/PakWriter.h"
 #include "tools/content/Missions.h"
+#include "tools/content/Wardrobe.h"
+#include "tools/world/Figures.h"
 #include "tools/world/ModelWriter.h"
 #include "tools/world/TerrainWriter.h"
 #include "world/MapLibraryHost.h"
@@ -21,131 +28,276 @@
 namespace tools::content {
 namespace {
 
-constexpr int32_t kFigureFrames = 2;  // a short stride: the figures are many
 constexpr int32_t kTreeVariants = 3;
 constexpr int32_t kForestModels = 12;  // the Building list: forests first, then houses
-constexpr int32_t kFlagColours = 4;
 constexpr size_t kPakNameChars = 30;  // names of 1 to 29 characters
+constexpr int32_t kPlayerSquads = 15;  // squads below it are the player's side
+constexpr const char* kFlagFolder = "GroupSign";
 
-enum class Figure { None, Soldier, Peasant, Horse, Gun, Wagon, Tree, House, Flag, Shot };
+enum class Family { None, Foot, Crew, Civilian, Officer, Rider, Horse, TeamHorse, Gun, Wagon, Tree, House, Flag, Shot };
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-// The figure of entry k of a program's model list.
-Figure FigureOf(const std::string& program, int32_t entry) {
-  if (program == "Tree") return Figure::Tree;
-  if (program == "Building") return entry < kForestModels ? Figure::Tree : Figure::House;
-  if (program == "Stuff" || program == "Ambient" || StartsWith(program, "trigger") || program == "mtrigger")
-    return Figure::None;
-  if (program == "GroupSign") return Figure::Flag;
-  if (program == "canon") return Figure::Gun;
-  if (program == "mhorse_truck") return Figure::Wagon;
-  if (program == "ball" || program == "BuckShot" || program == "Grenade") return Figure::Shot;
-  if (StartsWith(program, "horse_") || program == "mighty_horse") return Figure::Horse;
-  if (StartsWith(program, "peasant")) return Figure::Peasant;
-  return Figure::Soldier;
-}
-
-// A pole with a cloth of one of four colours, picked by the flag's number.
-ModelSpec FlagModel(int32_t colour) {
-  static constexpr int32_t kCloths[kFlagColours] = {Swatch::BlueCoat, Swatch::WhiteCloth, Swatch::RedCoat,
-                                                    Swatch::GreenCoat};
-  ModelSpec spec;
-  for (float distance : {900.0f, 400.0f, 0.0f}) {
-    LevelSpec level;
-    level.switchDistance = distance;
-    level.materials.push_back(FigureMaterial(kFiguresTexture));
-    FrameSpec frame;
-    PartSpec part;
-    Matrix4 still;
-    MatrixIdentity(still);
-    AddBox(part.mesh, Vec3(-0.6f, -0.6f, 0), Vec3(0.6f, 0.6f, 40), Swatch::Wood, still);
-    AddBox(part.mesh, Vec3(-0.3f, 0.6f, 28), Vec3(0.3f, 14, 39), kCloths[colour % kFlagColours], still);
-    frame.parts.push_back(std::move(part));
-    frame.boxes.push_back(BoxMatrix(Vec3(-2, -2, 0), Vec3(2, 14, 40)));
-    level.records.push_back(std::move(frame));
-    spec.levels.push_back(std::move(level));
-  }
-  return spec;
-}
-
-ModelSpec ShotModel() {
-  ModelSpec spec = FlagModel(0);
-  for (LevelSpec& level : spec.levels) {
-    FrameSpec& frame = level.records.front();
-    frame.parts.front().mesh = MeshSpec{};
-    Matrix4 still;
-    MatrixIdentity(still);
-    AddBox(frame.parts.front().mesh, Vec3(-1, -1, -1), Vec3(1, 1, 1), Swatch::Steel, still);
-    frame.boxes = {BoxMatrix(Vec3(-1, -1, -1), Vec3(1, 1, 1))};
-  }
-  return spec;
-}
-
-// The figures, each made once and shared by every name of its kind.
-class FigureBank {
- public:
-  const std::vector<uint8_t>& Get(Figure figure, bool player, int32_t entry) {
-    const int32_t variant = figure == Figure::Tree ? entry % kTreeVariants : figure == Figure::Flag ? entry % kFlagColours
-                                                                                                     : 0;
-    const int32_t key = static_cast<int32_t>(figure) * 100 + variant * 2 + (player ? 1 : 0);
-    auto at = made_.find(key);
-    if (at == made_.end()) at = made_.emplace(key, WriteModel(Make(figure, player, variant))).first;
-    return at->second;
-  }
-
- private:
-  static ModelSpec Make(Figure figure, bool player, int32_t variant) {
-    FigureOptions o;
-    o.frames = kFigureFrames;
-    o.coat = player ? Swatch::BlueCoat : Swatch::GreenCoat;
-    switch (figure) {
-      case Figure::Peasant: o.coat = Swatch::WhiteCloth; o.musket = false; return SoldierModel(o);
-      case Figure::Horse: return RiderModel(o);
-      case Figure::Gun:
-      case Figure::Wagon: return GunModel();
-      case Figure::Tree: return TreeModel(variant);
-      case Figure::House: return HouseModel();
-      case Figure::Flag: return FlagModel(variant);
-      case Figure::Shot: return ShotModel();
-      default: return SoldierModel(o);
-    }
-  }
-  std::map<int32_t, std::vector<uint8_t>> made_;
-};
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
+Family FamilyOf(const std::string& program, int32_t entry) {
+  if (program == "Tree") return Family::Tree;
+  if (program == "Building") return entry < kForestModels ? Family::Tree : Family::House;
+  if (program == "Stuff" || program == "Ambient" || StartsWith(program, "trigger") || program == "mtrigger")
+    return Family::None;
+  if (program == "GroupSign") return Family::Flag;
+  if (program == "canon") return Family::Gun;
+  if (program == "canon_handler") return Family::Crew;
+  if (program == "mhorse_truck") return Family::Wagon;
+  if (program == "mighty_horse") return Family::TeamHorse;
+  if (program == "ball" || program == "BuckShot" || program == "Grenade") return Family::Shot;
+  if (StartsWith(program, "horse_")) return Family::Horse;
+  if (StartsWith(program, "peasant")) return Family::Civilian;
+  if (program == "adjutant" || program == "ardelon") return Family::Officer;
+  const Uniform u = UniformOf(program);
+  return u.weapon == Weapon::Sabre || u.weapon == Weapon::Lance ? Family::Rider : Family::Foot;
+}
+
+// A model file's name split into its prefix and its role: "lineinf\tf_D1.mdl"
+// is prefix "tf" and role "d1", "Horse\R1_s_d.mdl" prefix "r1" and role "s_d".
+struct FileName {
+  std::string folder, file, prefix, role;
+};
+
+FileName Split(const std::string& path) {
+  FileName n;
+  const size_t slash = path.rfind('\\');
+  n.folder = slash == std::string::npos ? "" : path.substr(0, slash);
+  n.file = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string stem = Lower(n.file);
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".mdl") == 0) stem.resize(stem.size() - 4);
+  const size_t bar = stem.find('_');
+  n.prefix = bar == std::string::npos ? "" : stem.substr(0, bar);
+  n.role = bar == std::string::npos ? stem : stem.substr(bar + 1);
+  return n;
+}
+
+template <class Action>
+struct RoleName {
+  const char* role;
+  Action action;
+};
+
+template <class Action, size_t N>
+Action Pick(const RoleName<Action> (&table)[N], const std::string& role, Action fallback) {
+  for (const auto& r : table)
+    if (role == r.role) return r.action;
+  return fallback;
+}
+
+constexpr RoleName<FootAction> kInfantryRoles[] = {
+    {"l1", FootAction::Load1},   {"l2", FootAction::Load2},   {"l3", FootAction::Load3},   {"stop", FootAction::Stand},
+    {"ptow", FootAction::Step},  {"w", FootAction::Walk},     {"wtor", FootAction::Stride}, {"r", FootAction::Run},
+    {"d1", FootAction::Die1},    {"d2", FootAction::Die2},    {"d3", FootAction::Die3},    {"a1", FootAction::Melee1},
+    {"a2", FootAction::Melee2},  {"a3", FootAction::Melee3},  {"sh", FootAction::Volley}};
+constexpr RoleName<FootAction> kCrewRoles[] = {
+    {"l1", FootAction::Load1},  {"l2", FootAction::Load3}, {"stow", FootAction::Step},   {"w", FootAction::Walk},
+    {"d1", FootAction::Die1},   {"d2", FootAction::Die2},  {"d3", FootAction::Die3},     {"bd", FootAction::Stoop},
+    {"bu", FootAction::Lift},   {"ch", FootAction::Ram},   {"f", FootAction::Touch},     {"inp", FootAction::Sponge},
+    {"p", FootAction::Push},    {"str", FootAction::Haul}, {"a1", FootAction::Melee1},   {"a2", FootAction::Melee2}};
+constexpr RoleName<FootAction> kCivilianRoles[] = {
+    {"l1", FootAction::Load2}, {"l2", FootAction::Load3}, {"stow", FootAction::Step}, {"w", FootAction::Walk},
+    {"wtor", FootAction::Stride}, {"r", FootAction::Run}, {"d", FootAction::Die1},   {"d1", FootAction::Die1},
+    {"a", FootAction::Melee1},  {"sit", FootAction::Sit}};
+constexpr RoleName<RiderAction> kRiderRoles[] = {
+    {"rtoh", RiderAction::Ride},     {"l1", RiderAction::Idle1},     {"l2", RiderAction::Idle2},
+    {"l3", RiderAction::Idle3},      {"a", RiderAction::Strike1},    {"a1", RiderAction::Strike1},
+    {"a2", RiderAction::Strike2},    {"a4", RiderAction::Strike2},   {"toa3", RiderAction::WindUp},
+    {"a3", RiderAction::Charge},     {"db", RiderAction::Flinch},    {"d1", RiderAction::Fall1},
+    {"h_d", RiderAction::Fall1},     {"d2", RiderAction::Fall2},     {"r_d", RiderAction::Fall2}};
+constexpr RoleName<HorseAction> kHorseRoles[] = {
+    {"l1", HorseAction::Idle1},   {"l2", HorseAction::Idle2},    {"l3", HorseAction::Idle3},
+    {"db", HorseAction::Rear},    {"stor", HorseAction::Step},   {"stow", HorseAction::Step},
+    {"r", HorseAction::Walk},     {"w", HorseAction::Walk},      {"rtoh", HorseAction::ToGallop},
+    {"wtoh", HorseAction::ToGallop}, {"h", HorseAction::Gallop}, {"s_d", HorseAction::FallStanding},
+    {"r_d", HorseAction::FallWalking}, {"w_d", HorseAction::FallWalking}, {"h_d", HorseAction::FallGalloping}};
+constexpr RoleName<GunAction> kGunRoles[] = {
+    {"s", GunAction::Stand}, {"f", GunAction::Fire}, {"m", GunAction::Move}, {"cr", GunAction::Crash}};
+
+int32_t HorseCoat(const std::string& prefix) {
+  if (prefix == "h2") return Swatch::BlackHorse;
+  if (prefix == "r3") return Swatch::GreyHorse;
+  return Swatch::Horse;
+}
+
+int32_t Carriage(const std::string& folder) {
+  const std::string f = Lower(folder);
+  if (f.find("green") != std::string::npos) return Swatch::GunGreen;
+  if (f.find("brown") != std::string::npos) return Swatch::Brown;
+  return Swatch::GunBlue;
+}
+
+ModelSpec ShotModel() {
+  ModelSpec spec;
+  for (float distance : {900.0f, 400.0f, 0.0f}) {
+    LevelSpec level = FigureLevel(distance);
+    FrameSpec frame;
+    PartSpec part;
+    Matrix4 still;
+    MatrixIdentity(still);
+    AddBox(part.mesh, Vec3(-1, -1, -1), Vec3(1, 1, 1), Swatch::Iron, still);
+    frame.parts.push_back(std::move(part));
+    level.records.push_back(std::move(frame));
+    spec.levels.push_back(std::move(level));
+  }
+  return BoundedModel(std::move(spec));
+}
+
+// The model of entry k of a program's list, and the key under which equal
+// models are made once.
+struct Recipe {
+  std::string key;
+  std::function<ModelSpec()> make;
+};
+
+Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n) {
+  const Family family = FamilyOf(program, entry);
+  const std::string id = std::to_string(static_cast<int>(family)) + "|";
+  switch (family) {
+    case Family::Foot: {
+      const FootAction a = Pick(kInfantryRoles, n.role, FootAction::Stand);
+      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return FootFigure(UniformOf(program), a); }};
+    }
+    case Family::Crew: {
+      const FootAction a = Pick(kCrewRoles, n.role, FootAction::Stand);
+      return {id + n.prefix + "|" + std::to_string(static_cast<int>(a)),
+              [=] { return FootFigure(UniformOf(program, n.prefix), a); }};
+    }
+    case Family::Civilian:
+    case Family::Officer: {
+      const FootAction a = Pick(kCivilianRoles, n.role, FootAction::Stand);
+      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return FootFigure(UniformOf(program), a); }};
+    }
+    case Family::Rider: {
+      const RiderAction a = Pick(kRiderRoles, n.role, RiderAction::Ride);
+      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return RiderFigure(UniformOf(program), a); }};
+    }
+    case Family::Horse:
+    case Family::TeamHorse: {
+      const HorseAction a = Pick(kHorseRoles, n.role, HorseAction::Stand);
+      const int32_t coat = family == Family::TeamHorse ? Swatch::Chestnut : HorseCoat(n.prefix);
+      const bool harness = family == Family::TeamHorse;
+      return {id + std::to_string(coat) + "|" + std::to_string(static_cast<int>(a)),
+              [=] { return HorseFigure(coat, a, harness); }};
+    }
+    case Family::Gun: {
+      const GunAction a = Pick(kGunRoles, n.role, GunAction::Stand);
+      const int32_t carriage = Carriage(n.folder);
+      return {id + std::to_string(carriage) + "|" + std::to_string(static_cast<int>(a)),
+              [=] { return GunFigure(carriage, a); }};
+    }
+    case Family::Wagon: {
+      const WagonAction a = n.role == "d" ? WagonAction::Wreck : WagonAction::Move;
+      return {id + std::to_string(static_cast<int>(a)), [=] { return WagonFigure(a); }};
+    }
+    case Family::Tree: {
+      const int32_t variant = entry % kTreeVariants;
+      return {id + std::to_string(variant), [=] { return TreeModel(variant); }};
+    }
+    case Family::House: return {id, [] { return HouseModel(); }};
+    case Family::Flag: return {id, [] { return FlagFigure(FlagBands(Army::French)); }};
+    case Family::Shot: return {id, [] { return ShotModel(); }};
+    case Family::None: break;
+  }
+  return {"", nullptr};
+}
+
+// The figures, each made once and shared by every name of its recipe.
+class FigureBank {
+ public:
+  const std::vector<uint8_t>& Get(const Recipe& recipe) {
+    auto at = made_.find(recipe.key);
+    if (at == made_.end()) at = made_.emplace(recipe.key, WriteModel(recipe.make())).first;
+    return at->second;
+  }
+
+ private:
+  std::map<std::string, std::vector<uint8_t>> made_;
+};
+
 struct ModelFile {
   std::string folder, file;
   const std::vector<uint8_t>* bytes;
 };
 
+bool Storable(const FileName& n) {
+  // A name the archive cannot hold (a deeper folder, a long name) is left to the store's miss.
+  return n.folder.find('\\') == std::string::npos && n.folder.size() < kPakNameChars && n.file.size() < kPakNameChars;
+}
+
 // Every model name of the library's rows not met before (names are found
-// whatever their case).
+// whatever their case); the flags are left to the missions' own sections.
 void CollectModels(FigureBank& bank, std::map<std::string, ModelFile>& files) {
   const int32_t count = TheLibrary.NumProgs();
   for (int32_t i = 0; i < count; ++i) {
     const char* name = TheLibrary.GetName(static_cast<uint32_t>(i));
     const ProgInfo* row = name != nullptr ? ProgramInfo(name) : nullptr;
     if (row == nullptr || row->models == nullptr) continue;
-    const bool player = PlayerSideProgram(name);
     for (int32_t k = 0; row->models[k] != nullptr && row->models[k][0] != 0; ++k) {
-      const Figure figure = FigureOf(name, k);
       const std::string path = row->models[k];
-      const size_t slash = path.rfind('\\');
-      // A name the archive cannot hold (a deeper folder, a long name) is left to the store's miss.
-      const std::string folderName = slash == std::string::npos ? "" : path.substr(0, slash);
-      const bool storable = folderName.find('\\') == std::string::npos && folderName.size() < kPakNameChars &&
-                            path.size() - (slash == std::string::npos ? 0 : slash + 1) < kPakNameChars;
-      if (figure == Figure::None || !storable || files.count(Lower(path)) != 0) continue;
-      files[Lower(path)] = {slash == std::string::npos ? "" : path.substr(0, slash),
-                            slash == std::string::npos ? path : path.substr(slash + 1), &bank.Get(figure, player, k)};
+      const FileName n = Split(path);
+      const Recipe recipe = RecipeOf(name, k, n);
+      if (!recipe.make || !Storable(n) || files.count(Lower(path)) != 0) continue;
+      files[Lower(path)] = {n.folder, n.file, &bank.Get(recipe)};
     }
   }
+}
+
+// The flag files of a mission's squad controller, by squad number.
+std::vector<std::string> FlagFiles() {
+  std::vector<std::string> flags;
+  const ProgInfo* row = ProgramInfo("GroupSign");
+  if (row == nullptr || row->models == nullptr) return flags;
+  for (int32_t k = 0; row->models[k] != nullptr && row->models[k][0] != 0; ++k) flags.push_back(row->models[k]);
+  return flags;
+}
+
+// A mission's flags: each flag file in the colours of the first squad that
+// carries it (the player's side French, the opponent's its own army's).
+struct MissionFlags {
+  std::string mission;
+  std::map<std::string, Army> armies;  // file name -> army
+};
+
+MissionFlags FlagsOf(const DemoMission& m, const std::vector<std::string>& files, const BattleSpec& battle) {
+  MissionFlags flags{m.name, {}};
+  std::vector<const BattleSquad*> squads;
+  for (const BattleSquad& s : battle.squads) squads.push_back(&s);
+  std::sort(squads.begin(), squads.end(), [](const BattleSquad* a, const BattleSquad* b) { return a->squad < b->squad; });
+  for (const BattleSquad* s : squads) {
+    if (s->squad < 0 || static_cast<size_t>(s->squad) >= files.size()) continue;
+    const FileName n = Split(files[static_cast<size_t>(s->squad)]);
+    if (Lower(n.folder) != Lower(kFlagFolder) || !Storable(n) || flags.armies.count(n.file) != 0) continue;
+    flags.armies[n.file] = s->squad < kPlayerSquads ? Army::French : ArmyOf(s->program);
+  }
+  for (const std::string& f : files) {  // flags of squads the battle leaves out
+    const FileName n = Split(f);
+    if (Lower(n.folder) == Lower(kFlagFolder) && Storable(n) && flags.armies.count(n.file) == 0)
+      flags.armies[n.file] = Army::French;
+  }
+  return flags;
+}
+
+bool AddFolder(PakWriter& pak, const std::map<std::string, ModelFile>& files) {
+  // One folder record per folder name, its files after it.
+  std::map<std::string, std::vector<const ModelFile*>> folders;
+  for (const auto& [key, file] : files) folders[Lower(file.folder)].push_back(&file);
+  bool ok = pak.BeginFolder("models");
+  for (const auto& [key, list] : folders) {
+    const bool named = !key.empty();
+    ok = ok && (!named || pak.BeginFolder(list.front()->folder));
+    for (const ModelFile* f : list) ok = ok && pak.AddItem(f->file, f->bytes->data(), f->bytes->size(), PakPacking::Smaller);
+    ok = ok && (!named || pak.EndFolder());
+  }
+  return ok && pak.EndFolder();
 }
 
 }  // namespace
@@ -167,6 +319,7 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
   platform::SetGameFolder(folder);
   FigureBank bank;
   std::map<std::string, ModelFile> files;
+  std::vector<MissionFlags> flags;
   for (const DemoMission& m : DemoMissions()) {
     if (!MapLibraryHost::Load(("maps/" + m.name + ".dll").c_str())) {
       error = "the library of " + m.name + " does not load";
@@ -174,20 +327,34 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
       return false;
     }
     CollectModels(bank, files);
+    const std::vector<std::string> flagFiles = FlagFiles();
     MapLibraryHost::Unload();
+    const auto battle = DemoBattle(m, error);
+    if (!battle) {
+      platform::SetGameFolder(previous);
+      return false;
+    }
+    flags.push_back(FlagsOf(m, flagFiles, *battle));
   }
   platform::SetGameFolder(previous);
-  // One folder record per folder name, its files after it.
-  std::map<std::string, std::vector<const ModelFile*>> folders;
-  for (const auto& [key, file] : files) folders[Lower(file.folder)].push_back(&file);
-  bool ok = pak.BeginFolder("models");
-  for (const auto& [key, list] : folders) {
-    const bool named = !key.empty();
-    ok = ok && (!named || pak.BeginFolder(list.front()->folder));
-    for (const ModelFile* f : list) ok = ok && pak.AddItem(f->file, f->bytes->data(), f->bytes->size(), PakPacking::Smaller);
-    ok = ok && (!named || pak.EndFolder());
+  // The common flags in the player's colours, every mission's own after them.
+  std::map<Army, std::vector<uint8_t>> cloths;
+  auto cloth = [&](Army army) -> const std::vector<uint8_t>* {
+    auto at = cloths.find(army);
+    if (at == cloths.end()) at = cloths.emplace(army, WriteModel(FlagFigure(FlagBands(army)))).first;
+    return &at->second;
+  };
+  for (const MissionFlags& f : flags)
+    for (const auto& [file, army] : f.armies) {
+      const std::string key = Lower(std::string(kFlagFolder) + "\\" + file);
+      if (files.count(key) == 0) files[key] = {kFlagFolder, file, cloth(Army::French)};
+    }
+  bool ok = AddFolder(pak, files);
+  for (const MissionFlags& f : flags) {
+    std::map<std::string, ModelFile> own;
+    for (const auto& [file, army] : f.armies) own[Lower(file)] = {kFlagFolder, file, cloth(army)};
+    ok = ok && pak.BeginSection(f.mission) && AddFolder(pak, own);
   }
-  ok = ok && pak.EndFolder();
   if (!ok) error = "the mission models: " + pak.Error();
   return ok;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "tools/content/BattleKit.h"
 #include "tools/world/MissionFileWriter.h"
 
 namespace tools::content {
@@ -22,10 +23,8 @@ constexpr float kFrontX = 0.36f * kMapSize;  // the player's front; the opponent
 constexpr float kGap = 300.0f;  // a short march apart: the player has a moment to give orders
 constexpr float kSecondLine = 160.0f;        // guns, wagons and lone figures behind the front
 constexpr float kFrontLow = 0.14f * kMapSize, kFrontHigh = 0.86f * kMapSize;
-constexpr int32_t kFirstOpponentSquad = 15;
-constexpr int32_t kMasterTriggerSquad = 30;
 constexpr int32_t kTriggerNameLength = 7;  // "trigger"
-constexpr float kCameraHeight = 520.0f;
+constexpr float kLowestHollow = 0.0f;  // of the hills: the ground stays 6 above the water
 constexpr float kBuildingBlock = 36.0f;  // half the side of the square a house blocks
 constexpr int32_t kForestKinds = 12, kBuildingKinds = 27, kTreeKinds = 9;
 constexpr int32_t kFootMembers = 12, kPairs = 6, kGuns = 2;
@@ -209,7 +208,8 @@ TerrainSpec Landscape(const Armies& a) {
                         0.4f * a.hills * std::sin((i + 2 * j) * 0.08f + phase);
     const float bank = std::clamp((RiverDistance(a, static_cast<float>(i), static_cast<float>(j)) - 1.2f) / 3.5f,
                                   0.0f, 1.0f);
-    return -18.0f + (hills + 24.0f) * bank;
+    // No hollow of the hills sinks below the water: water stays in the river.
+    return -18.0f + (std::max(hills, kLowestHollow) + 24.0f) * bank;
   };
   spec.height = height;
   spec.water = [height](int32_t i, int32_t j) -> int16_t {
@@ -315,12 +315,12 @@ void AddArmies(const Armies& a, BattleSpec& spec) {
             [](const BattleSquad& l, const BattleSquad& r) { return l.squad < r.squad; });
 }
 
-// Every trigger the library lists: the master trigger in squad 30 in a
-// corner, triggerN in squad 30 + N between the lines, spread along y.
+// Every trigger the library lists: the master trigger in squad 30 at the
+// south edge, triggerN in squad 30 + N between the lines, spread along y.
 void AddTriggers(const std::vector<std::string>& programs, BattleSpec& spec) {
   std::vector<int32_t> numbers;
   for (const std::string& p : programs) {
-    if (p == "mtrigger") spec.triggers.push_back({p, kMasterTriggerSquad, 60.0f, 60.0f});
+    if (p == "mtrigger") spec.triggers.push_back(TriggerAt(p, kMasterTriggerSquad, 0.5f * kMapSize, 60.0f));  // between the rivers
     if (p.size() == kTriggerNameLength + 1 && p.compare(0, kTriggerNameLength, "trigger") == 0 &&
         p.back() >= '1' && p.back() <= '9')
       numbers.push_back(p.back() - '0');
@@ -328,19 +328,72 @@ void AddTriggers(const std::vector<std::string>& programs, BattleSpec& spec) {
   for (size_t k = 0; k < numbers.size(); ++k) {
     const float y = kFrontLow + (kFrontHigh - kFrontLow) * (static_cast<float>(k) + 0.5f) /
                                     static_cast<float>(numbers.size());
-    spec.triggers.push_back({"trigger" + std::to_string(numbers[k]), kMasterTriggerSquad + numbers[k],
-                             kFrontX + 0.5f * kGap, y});
+    spec.triggers.push_back(
+        TriggerAt("trigger" + std::to_string(numbers[k]), kMasterTriggerSquad + numbers[k], kFrontX + 0.5f * kGap, y));
   }
+}
+
+const Armies* PlainArmies(const std::string& folder) {
+  for (const Armies& a : AllArmies())
+    if (folder == a.folder) return &a;
+  return nullptr;
+}
+
+// The plain battle's squads as the unit panel names them: by arm.
+std::vector<SquadInfo> PlainSquads(const Armies& a) {
+  std::vector<SquadInfo> out;
+  auto add = [&out](const std::vector<Unit>& units, int32_t first, Side side) {
+    int32_t squad = first;
+    for (const Unit& u : units)
+      for (int32_t k = 0; k < u.squads; ++k) {
+        SquadInfo s;
+        s.number = squad++;
+        s.side = side;
+        switch (u.kind) {
+          case SquadKind::Cavalry: s.arm = Arm::Cavalry, s.name = "Кавалерия"; break;
+          case SquadKind::Artillery: s.arm = Arm::Artillery, s.name = "Артиллерия"; break;
+          case SquadKind::Wagons: s.arm = Arm::Wagons, s.name = "Обоз"; break;
+          default:
+            s.arm = u.members > 1 ? Arm::Infantry : Arm::Other;
+            s.name = u.members > 1 ? "Пехота" : "Офицер";
+            break;
+        }
+        out.push_back(s);
+      }
+  };
+  add(a.player, 0, Side::Player);
+  add(a.allies, a.allyFirst, Side::Ally);
+  add(a.opponent, kFirstOpponentSquad, Side::Opponent);
+  return out;
+}
+
+// Every triggerN the library lists stands in the described battle, and
+// none that it does not list.
+bool TriggersMatch(const Battle& battle, const std::vector<std::string>& programs, std::string& error) {
+  auto isTrigger = [](const std::string& p) {
+    return p.size() == kTriggerNameLength + 1 && p.compare(0, kTriggerNameLength, "trigger") == 0;
+  };
+  for (const std::string& p : programs) {
+    if (!isTrigger(p)) continue;
+    if (std::none_of(battle.triggers.begin(), battle.triggers.end(), [&](const TriggerPlace& t) { return t.program == p; })) {
+      error = "the battle of " + battle.folder + " places no " + p;
+      return false;
+    }
+  }
+  for (const TriggerPlace& t : battle.triggers)
+    if (std::find(programs.begin(), programs.end(), t.program) == programs.end()) {
+      error = "the battle of " + battle.folder + " places " + t.program + ", which its library lacks";
+      return false;
+    }
+  return true;
 }
 
 }  // namespace
 
-bool PlayerSideProgram(const std::string& program) {
-  for (const Armies& a : AllArmies())
-    for (const auto* side : {&a.player, &a.allies})
-      for (const Unit& u : *side)
-        if (program == u.program || program == u.second) return true;
-  return false;
+std::vector<SquadInfo> MissionSquads(const std::string& folder) {
+  if (const auto battle = DescribedBattle(folder)) return SquadsOf(*battle);
+  if (const Armies* a = PlainArmies(folder)) return PlainSquads(*a);
+  return {};
 }
 
 std::vector<DemoMission> DemoMissions() {
@@ -359,17 +412,31 @@ std::optional<BattleSpec> DemoBattle(const DemoMission& mission, std::string& er
 
 std::optional<BattleSpec> DemoBattle(const DemoMission& mission, const std::vector<std::string>& programs,
                                      std::string& error) {
-  const auto& all = AllArmies();
-  const auto armies = std::find_if(all.begin(), all.end(), [&](const Armies& a) { return mission.folder == a.folder; });
-  if (armies == all.end()) {
+  const std::string library = "maps/" + mission.name + ".dll";
+  if (const auto battle = DescribedBattle(mission.folder)) {
+    if (!TriggersMatch(*battle, programs, error)) return std::nullopt;
+    return BuildBattle(*battle, library);
+  }
+  const Armies* armies = PlainArmies(mission.folder);
+  if (armies == nullptr) {
     error = "no battle for " + mission.folder;
     return std::nullopt;
   }
   BattleSpec spec;
-  spec.library = "maps/" + mission.name + ".dll";
+  spec.library = library;
   spec.terrain = Landscape(*armies);
-  spec.camera = CameraAt(kFrontX + 0.5f * kGap, 0.62f * kMapSize, kCameraHeight);
   AddArmies(*armies, spec);
+  // Over the squads the player commands, looking across at the opponent's.
+  Point own;
+  int32_t commanded = 0;
+  for (const BattleSquad& q : spec.squads)
+    if (q.squad < armies->allyFirst) own.x += q.x, own.y += q.y, ++commanded;
+  own = commanded > 0 ? Point{own.x / static_cast<float>(commanded), own.y / static_cast<float>(commanded)}
+                      : Point{kFrontX, 0.5f * kMapSize};
+  const TerrainSpec& ground = spec.terrain;
+  spec.camera = CameraOver(own, {own.x + kGap, own.y}, [&ground](Point p) {
+    return ground.height(static_cast<int32_t>(p.x / kCellSize), static_cast<int32_t>(p.y / kCellSize));
+  });
   AddScenery(*armies, spec);
   if (std::find(programs.begin(), programs.end(), "Ambient") != programs.end())
     spec.props.push_back({"Ambient", 0, kFrontX + 0.5f * kGap, 0.5f * kMapSize});

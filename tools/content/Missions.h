@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/BattleKit.h"
 #include "tools/world/BattleWriter.h"
 
 class PakWriter;
@@ -32,9 +33,9 @@ std::optional<BattleSpec> DemoBattle(const DemoMission& mission, const std::vect
 // hold the libraries already; false with the reason at the first failure.
 bool WriteMissionMaps(const std::string& folder, std::string& error);
 
-// Whether the battles put the program on the player's side (its figures
-// wear the player's colour).
-bool PlayerSideProgram(const std::string& program);
+// The squads of a mission folder's battle, without its library: number,
+// arm, regiment name and side, in number order; empty for an unknown folder.
+std::vector<SquadInfo> MissionSquads(const std::string& folder);
 
 // Into the open textures folder of the common section: the landscapes'
 // layer textures and the figures' texture.

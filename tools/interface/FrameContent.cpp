@@ -84,7 +84,8 @@ void Infantryman(Picture& p, int x, int y, uint32_t coat) {
 }
 
 void Figure(Picture& p, Arm arm, int x, int y) {
-  const uint32_t coat = Rgb(38, 82, 52), ink = Rgb(36, 28, 20);
+  // The player leads the French: the blue coats their figures wear in the battle.
+  const uint32_t coat = Rgb(30, 58, 140), ink = Rgb(36, 28, 20);
   switch (arm) {
     case Arm::kInfantry:
       Infantryman(p, x, y + 2, coat);

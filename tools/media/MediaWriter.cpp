@@ -155,7 +155,11 @@ bool WritePictures(Encoder& encoder, Output& out, const AviParams& params, int f
   frame->height = params.height;
   if (av_frame_get_buffer(frame, 0) < 0) return fail("out of memory");
   std::vector<uint8_t> rgb(static_cast<size_t>(params.width) * params.height * 3);
-  for (int y = 0; y < params.height; ++y) {
+  if (params.pictures) {
+    if (!params.pictures(frameNumber, rgb) || rgb.size() != static_cast<size_t>(params.width) * params.height * 3)
+      return fail("no picture for frame " + std::to_string(frameNumber));
+  }
+  for (int y = 0; !params.pictures && y < params.height; ++y) {
     for (int x = 0; x < params.width; ++x) {
       const uint32_t pixel = FramePatternPixel(frameNumber, x, y, params.width, params.height);
       const int grain = params.detail ? Grain(frameNumber, x, y) : 0;

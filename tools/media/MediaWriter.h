@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct AviParams {
   // Fine detail that changes from frame to frame over the pattern, so that
   // the pictures cost what real ones do to code and decode.
   bool detail = false;
+  // The pictures themselves: frame n into rgb (width x height, three bytes
+  // a pixel, rows top down); false stops the writing. Empty: the pattern.
+  std::function<bool(int frame, std::vector<uint8_t>& rgb)> pictures;
 };
 
 // Samples of a sound as long as the video's pictures.

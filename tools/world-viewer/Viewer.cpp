@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "Common/DataMgr/VirtualDrive.h"
 #include "core/components/EntryPoints.h"
+#include "platform/files.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/world/EffectsAtlas.h"
 #include "tools/world/ModelWriter.h"
@@ -35,40 +37,6 @@ struct Shadow {
 };
 constexpr Shadow kTreeShadow{29.0f, 0.25f, 0.25f, 0.5f, 0.5f, 125.0f};
 constexpr Shadow kUnitShadow{12.0f, 0.0f, 0.25f, 0.25f, 0.5f, 90.0f};
-
-void BindEntryPoints(const CoreLinkTable& table) {
-#define VIEWER_COPY(slot, name, result, params) ::name = table.name;
-  OSTREL_ENTRY_POINTS(VIEWER_COPY)
-#undef VIEWER_COPY
-}
-
-void UnbindEntryPoints() {
-#define VIEWER_CLEAR(slot, name, result, params) ::name = nullptr;
-  OSTREL_ENTRY_POINTS(VIEWER_CLEAR)
-#undef VIEWER_CLEAR
-}
-
-bool Texture(const char* name, const tools::Picture& picture, int32_t format) {
-  const std::vector<uint8_t> bytes = tools::WriteTexture(format, picture);
-  if (gfxLoadTexture(bytes.data(), static_cast<uint32_t>(bytes.size()), name)) return true;
-  std::fprintf(stderr, "world-viewer: texture %s refused\n", name);
-  return false;
-}
-
-// The landscape, written by the terrain writer and read back as a mission
-// file's Mesh and Tiles chunks are.
-bool MakeLandscape(Earth& earth) {
-  Earth made;
-  if (!tools::MakeTerrain(made, tools::DemoLandscape(kCells, kCellSize))) return false;
-  tools::SetDemoLayers(made);
-  const std::vector<uint8_t> mesh = tools::MeshBody(made), tiles = tools::TilesBody(made);
-  for (int32_t k = 0; k < kTerrainLayers; ++k)
-    if (!Texture(made.LayerTextureNames[k], tools::TerrainAtlas(made, k), kTexture565)) return false;
-  if (!earth.LoadCells(mesh.data(), mesh.size()) || !earth.LoadLayers(tiles.data(), tiles.size())) return false;
-  earth.UpdateNormals();
-  earth.Build();
-  return true;
-}
 
 bool ReadModel(Model& model, const tools::ModelSpec& spec, const char* name) {
   const std::vector<uint8_t> file = tools::WriteModel(spec);
@@ -125,6 +93,28 @@ class Scene {
            Place();
   }
 
+  // The game folder's models of the names, side on in a row across the meadow.
+  bool LoadLineup(const Options& options) {
+    platform::SetGameFolder(options.gameFolder);
+    VirtualDriveSpace space;
+    if (!space.Mount("data\\common.pak")) {
+      std::fprintf(stderr, "world-viewer: no data/common.pak in %s\n", options.gameFolder);
+      return false;
+    }
+    space.SetSection("common\\models");
+    for (size_t k = 0; k < options.lineup.size(); ++k) {
+      auto model = std::make_unique<Model>();
+      if (model->Load(space, options.lineup[k].c_str()) != 1) {
+        std::fprintf(stderr, "world-viewer: no model %s\n", options.lineup[k].c_str());
+        return false;
+      }
+      const float x = kFocusX - 60.0f * (static_cast<float>(options.lineup.size()) - 1) / 2 + 60.0f * k;
+      figures_.push_back({model.get(), x, kFocusY + 60, 0.0f, 0, &kUnitShadow, false});
+      lineup_.push_back(std::move(model));
+    }
+    return true;
+  }
+
   void Frame(int32_t frame) {
     earth_.Draw();
     for (const Figure& f : figures_) {
@@ -171,6 +161,7 @@ class Scene {
 
   Earth earth_;
   Model soldier_, rider_, gun_, trees_[3], house_;
+  std::vector<std::unique_ptr<Model>> lineup_;
   std::vector<Figure> figures_;
 };
 
@@ -228,7 +219,7 @@ int Draw(tools::RenderLoader& render, const Options& options) {
       !Texture(tools::kFiguresTexture, tools::FiguresAtlas(), kTexture565))
     return 1;
   auto scene = std::make_unique<Scene>();
-  if (!scene->Load(options.figures)) return 1;
+  if (!scene->Load(options.figures) || (!options.lineup.empty() && !scene->LoadLineup(options))) return 1;
   WaterEffects effects;
   if (!effects.Start(water)) {
     std::fprintf(stderr, "world-viewer: the water effects did not start\n");
@@ -257,7 +248,7 @@ int Draw(tools::RenderLoader& render, const Options& options) {
     effects.Step();
     scene->earth().Tick();
     gfxClearBuffer(static_cast<int32_t>(kSkyColor));
-    if (options.figures) scene->Frame(frame);
+    if (options.figures || !options.lineup.empty()) scene->Frame(frame);
     else scene->earth().Draw();
     particles.Draw();
     if (frame < kWarmUpFrames) {
@@ -281,6 +272,40 @@ int Draw(tools::RenderLoader& render, const Options& options) {
 }
 
 }  // namespace
+
+void BindEntryPoints(const CoreLinkTable& table) {
+#define VIEWER_COPY(slot, name, result, params) ::name = table.name;
+  OSTREL_ENTRY_POINTS(VIEWER_COPY)
+#undef VIEWER_COPY
+}
+
+void UnbindEntryPoints() {
+#define VIEWER_CLEAR(slot, name, result, params) ::name = nullptr;
+  OSTREL_ENTRY_POINTS(VIEWER_CLEAR)
+#undef VIEWER_CLEAR
+}
+
+bool Texture(const char* name, const tools::Picture& picture, int32_t format) {
+  const std::vector<uint8_t> bytes = tools::WriteTexture(format, picture);
+  if (gfxLoadTexture(bytes.data(), static_cast<uint32_t>(bytes.size()), name)) return true;
+  std::fprintf(stderr, "world-viewer: texture %s refused\n", name);
+  return false;
+}
+
+// The landscape, written by the terrain writer and read back as a mission
+// file's Mesh and Tiles chunks are.
+bool MakeLandscape(Earth& earth) {
+  Earth made;
+  if (!tools::MakeTerrain(made, tools::DemoLandscape(kCells, kCellSize))) return false;
+  tools::SetDemoLayers(made);
+  const std::vector<uint8_t> mesh = tools::MeshBody(made), tiles = tools::TilesBody(made);
+  for (int32_t k = 0; k < kTerrainLayers; ++k)
+    if (!Texture(made.LayerTextureNames[k], tools::TerrainAtlas(made, k), kTexture565)) return false;
+  if (!earth.LoadCells(mesh.data(), mesh.size()) || !earth.LoadLayers(tiles.data(), tiles.size())) return false;
+  earth.UpdateNormals();
+  earth.Build();
+  return true;
+}
 
 int Run(tools::RenderLoader& render, const Options& options) {
   const int result = Draw(render, options);

@@ -8,8 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tools/render-demo/RenderLoader.h"
+#include "tools/texture/TextureWriter.h"
+
+class Earth;
 
 namespace viewer {
 
@@ -19,9 +24,21 @@ inline constexpr int kWarmUpFrames = 90;         // frames of smoke and water be
 struct Options {
   const char* screenshot = "world-viewer.bmp";
   bool figures = true;  // false: the bare landscape, no models, shadows or smoke
+  // With a game folder: the named models of its data/common.pak (common
+  // section) stand alone in a row on the meadow before the camera, side on.
+  const char* gameFolder = nullptr;
+  std::vector<std::string> lineup;
 };
 
 // Draws the scene and writes the screenshot: 0, or 1 with the reason on stderr.
 int Run(tools::RenderLoader& render, const Options& options);
+
+// The pieces the demo's films share with the viewer: the render's entry
+// points bound to the program's variables and cleared, a texture loaded
+// into the render, and the demo landscape (with its layer textures) built.
+void BindEntryPoints(const CoreLinkTable& table);
+void UnbindEntryPoints();
+bool Texture(const char* name, const tools::Picture& picture, int32_t format);
+bool MakeLandscape(Earth& earth);
 
 }  // namespace viewer

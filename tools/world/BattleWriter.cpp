@@ -23,6 +23,7 @@ constexpr int32_t kLineRanks = 2;
 constexpr int32_t kColumnFiles = 4;
 constexpr float kBlockSample = 10.0f;  // the move tree's look at the ground, world units
 constexpr int32_t kFirstTriggerSquad = 30;
+constexpr size_t kTriggerTargetPointOffset = 341;  // a trigger's TargetPoint
 
 
 // A record of the list put at its place before the init and again after
@@ -34,6 +35,7 @@ class ListMaker {
       : earth_(earth), list_(list), entries_(entries) {}
 
   size_t Place(const std::string& program, int32_t squad, int32_t unitClass, float x, float y, float angle) {
+    CheckDry(program, squad, x, y);
     const Matrix4 at = Facing(x, y, earth_.HeightAt(x, y), angle);
     ProgramEntity e;
     e.program = program;
@@ -55,6 +57,9 @@ class ListMaker {
 
   // A horse and its rider after it: the horse knows its rider, the rider
   // rides the horse and takes its transform.
+  // The first entity put on a water cell, told; empty when none was.
+  const std::string& Wet() const { return wet_; }
+
   void Mount(const std::string& horse, const std::string& rider, int32_t squad, float x, float y, float angle) {
     const size_t h = Place(horse, squad, -1, x, y, angle);
     const size_t r = h + 1;
@@ -79,9 +84,20 @@ class ListMaker {
   }
 
  private:
+  // A wet cell, or ground below the water level: no figure may stand there.
+  void CheckDry(const std::string& program, int32_t squad, float x, float y) {
+    if (!wet_.empty()) return;
+    const TerrainCell* cell = earth_.ClampedCell(static_cast<int32_t>(std::floor(x / earth_.CellSizeX)),
+                                                 static_cast<int32_t>(std::floor(y / earth_.CellSizeY)));
+    if (cell->Water <= 0 && earth_.DepthAt(x, y) <= 0.0f) return;
+    wet_ = program + (squad >= 0 ? " of squad " + std::to_string(squad) : std::string()) + " stands on water at (" +
+           std::to_string(static_cast<int32_t>(x)) + ", " + std::to_string(static_cast<int32_t>(y)) + ")";
+  }
+
   const Earth& earth_;
   std::vector<ProgramEntity>& list_;
   std::vector<BattleEntry>& entries_;
+  std::string wet_;
 };
 
 float Spacing(SquadKind kind) {
@@ -114,6 +130,21 @@ void AddSquad(ListMaker& maker, const BattleSquad& s) {
       }
     }
   }
+}
+
+// A trigger where it stands, with the point and the routine its record is
+// to keep.
+void AddTrigger(ListMaker& maker, std::vector<ProgramEntity>& entities, const BattleTrigger& t) {
+  const size_t k = maker.Place(t.program, t.squad, -1, t.x, t.y, 0.0f);
+  if (t.targetPoint) {
+    const Vec3 point = *t.targetPoint;
+    auto place = entities[k].after;
+    entities[k].after = [place, point](Entity& e, const std::vector<uint32_t>& ids) {
+      place(e, ids);
+      SetEntityField(e, kTriggerTargetPointOffset, point);
+    };
+  }
+  if (t.thinkIndex >= 0) entities[k].storedHandlers.push_back({HandlerSlot::Think, t.thinkIndex});
 }
 
 // The records a squad makes: its members, each rider, each gun's crew and
@@ -235,7 +266,11 @@ std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error
   ListMaker maker(earth, entities, battle.entries);
   for (const BattleSquad& s : spec.squads) AddSquad(maker, s);
   for (const BattleProp& p : spec.props) maker.Place(p.program, -1, p.subKind, p.x, p.y, p.facing);
-  for (const BattleTrigger& t : spec.triggers) maker.Place(t.program, t.squad, -1, t.x, t.y, 0.0f);
+  for (const BattleTrigger& t : spec.triggers) AddTrigger(maker, entities, t);
+  if (!maker.Wet().empty()) {
+    error = maker.Wet();
+    return std::nullopt;
+  }
   list.insert(list.end(), std::make_move_iterator(entities.begin()), std::make_move_iterator(entities.end()));
 
   platform::Rand15Restart();  // the programs draw from the one sequence: the same battle, the same bytes

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maplib/ProgInfo.h"
@@ -55,12 +56,26 @@ struct BattleProp {
   float x = 0.0f, y = 0.0f, facing = 0.0f;
 };
 
-// A trigger entity in its squad (the master trigger in 30, triggerN in 30 + N).
+// A trigger entity in its squad (the master trigger in 30, triggerN in 30 + N),
+// and what its record keeps beyond the program's set-up: a TargetPoint
+// (+341), and the index of the Think routine stored for it (-1: the one
+// the set-up installs, if any).
 struct BattleTrigger {
   std::string program;
   int32_t squad = 30;
   float x = 0.0f, y = 0.0f;
+  std::optional<Vec3> targetPoint;
+  int32_t thinkIndex = -1;
 };
+// A trigger at a place, keeping what its set-up gives it.
+inline BattleTrigger TriggerAt(std::string program, int32_t squad, float x, float y) {
+  BattleTrigger t;
+  t.program = std::move(program);
+  t.squad = squad;
+  t.x = x;
+  t.y = y;
+  return t;
+}
 
 struct BattleSpec {
   std::string library;  // the game-folder name of the library, "maps/<mission>.dll"
@@ -101,7 +116,8 @@ std::vector<FormationPlace> FormationPlaces(Formation formation, int32_t count, 
                                             float spacing);
 
 // The mission file of the battle; nullopt with the reason in error when the
-// terrain is refused, the library does not load or lacks a listed program,
+// terrain is refused, an entity (a squad's member, a rider's horse, a gun's
+// crew, scenery, a trigger) would stand on a water cell, the library does not load or lacks a listed program,
 // a squad is out of range or lacks its horses' or crew's program, or the
 // battle has more records than the host's entity table holds. Uses the host's world like MakeProgramObjects.
 std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error);

@@ -247,7 +247,24 @@ void TreeCrown(MeshSpec& m, double sway, int32_t sides, int32_t variant) {
   }
 }
 
+// Where a written part lies; 0 (an offset no reader accepts) for a part the
+// description does not have.
+size_t PartOffset(const ModelLayout& where, const PartRef& ref) {
+  const auto within = [](int32_t i, size_t size) { return i >= 0 && static_cast<size_t>(i) < size; };
+  if (!within(ref.level, where.parts.size())) return 0;
+  const auto& records = where.parts[static_cast<size_t>(ref.level)];
+  if (!within(ref.record, records.size())) return 0;
+  const auto& parts = records[static_cast<size_t>(ref.record)];
+  return within(ref.part, parts.size()) ? parts[static_cast<size_t>(ref.part)] : 0;
+}
+
 }  // namespace
+
+Matrix4 Then(const Matrix4& first, const Matrix4& second) { return Multiply(first, second); }
+Matrix4 Shift(const Vec3& by) { return Translation(by); }
+Matrix4 TurnAbout(int axis, double angle, const Vec3& pivot) { return Turn(axis, angle, pivot); }
+LevelSpec FigureLevel(float switchDistance) { return Level(switchDistance); }
+ModelSpec BoundedModel(ModelSpec spec) { return WithBounds(std::move(spec)); }
 
 std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
   ModelLayout where;
@@ -262,6 +279,8 @@ std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
     BytesAppend(out, uint32_t{0});
     BytesAppend(out, level.switchDistance);
   }
+  // Part-table slots of borrowed parts, filled once every part is placed.
+  std::vector<std::pair<size_t, PartRef>> borrowedSlots;
   for (size_t e = 0; e < spec.levels.size(); ++e) {
     const LevelSpec& level = spec.levels[e];
     where.levels.push_back(0);
@@ -283,10 +302,12 @@ std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
     for (const FrameSpec& frame : level.records) {
       recordAt.push_back(out.size());
       where.frames.back().push_back(out.size());
-      BytesAppend(out, static_cast<uint32_t>(frame.parts.size()));
+      BytesAppend(out, static_cast<uint32_t>(frame.parts.size() + frame.borrowed.size()));
       BytesAppend(out, static_cast<uint32_t>(frame.boxes.size()));
       const size_t partTable = out.size();
-      out.resize(out.size() + 4 * frame.parts.size(), 0);
+      out.resize(out.size() + 4 * (frame.parts.size() + frame.borrowed.size()), 0);
+      for (size_t b = 0; b < frame.borrowed.size(); ++b)
+        borrowedSlots.emplace_back(partTable + 4 * (frame.parts.size() + b), frame.borrowed[b]);
       for (const Matrix4& box : frame.boxes) BytesAppend(out, box);
       where.parts.back().emplace_back();
       for (size_t p = 0; p < frame.parts.size(); ++p) {
@@ -300,6 +321,7 @@ std::vector<uint8_t> WriteModel(const ModelSpec& spec, ModelLayout* layout) {
       Put(out, frameTable + 4 * k, static_cast<uint32_t>(r < recordAt.size() ? recordAt[r] : 0));
     }
   }
+  for (const auto& [slot, ref] : borrowedSlots) Put(out, slot, static_cast<uint32_t>(PartOffset(where, ref)));
   Put(out, 8, static_cast<uint32_t>(out.size() - kModelHeaderBytes));
   if (layout != nullptr) *layout = where;
   return out;
@@ -498,9 +520,14 @@ ModelSpec GunModel() {
 
 Picture FiguresAtlas() {
   Picture atlas{kAtlasSide, kAtlasSide, std::vector<uint32_t>(kAtlasSide * kAtlasSide, 0x080808)};
-  const uint32_t colours[16] = {0xE0B090, 0x1E3A8C, 0x2E6A3A, 0xE8E8E0, 0x202020, 0xD0A030, 0xA8B0B8, 0x7A5230,
-                                0x5A4028, 0x3C8A34, 0x26602A, 0xD8CCB0, 0x9A3A28, 0x304058, 0x6A4428, 0xB02828};
-  for (int32_t s = 0; s < 16; ++s) {
+  constexpr int32_t kSwatches = 40;
+  const uint32_t colours[kSwatches] = {
+      0xE0B090, 0x1E3A8C, 0x2E6A3A, 0xE8E8E0, 0x202020, 0xD0A030, 0xA8B0B8, 0x7A5230,  //
+      0x5A4028, 0x3C8A34, 0x26602A, 0xD8CCB0, 0x9A3A28, 0x304058, 0x6A4428, 0xB02828,  //
+      0x1E4A2A, 0xD4D0BC, 0x1A2444, 0xD8B430, 0x6C9CD4, 0x90182C, 0x6E6E6C, 0x6A4A2C,  //
+      0xC8B484, 0x283464, 0x2E241C, 0x2C2622, 0xA8A49C, 0x8A4A22, 0xFFE890, 0xD6CEB4,  //
+      0x3A3A3C, 0x4A5C2C, 0x4C5C74, 0x5A1A18, 0x8C949A, 0x241E1A, 0xC86A20, 0x3E6A3A};
+  for (int32_t s = 0; s < kSwatches; ++s) {
     const int32_t x0 = (s % kSwatchesPerRow) * kSwatchSide, y0 = (s / kSwatchesPerRow) * kSwatchSide;
     for (int32_t y = 0; y < kSwatchSide; ++y)
       for (int32_t x = 0; x < kSwatchSide; ++x) {

@@ -1,6 +1,7 @@
 // Writer of model files (.mdl version 512), for test fixtures and the demo
 // content. WriteModel puts down exactly the description it is given (any
-// version, absent levels, shared frame records, parts of unknown kinds), with
+// version, absent levels, shared frame records and part records, parts of
+// unknown kinds), with
 // every offset counted from the start of the file; the layout it reports
 // says where each record went, so that tests can damage a file on purpose.
 // The figure builders make the demo's models from boxes, prisms and cones:
@@ -31,8 +32,15 @@ struct PartSpec {
   std::vector<uint8_t> bytes;   // any other kind: the bytes after the kind word
 };
 
+// A part record written in another frame record (of this level or another),
+// named again by a frame: its place in the file is shared, not copied.
+struct PartRef {
+  int32_t level = 0, record = 0, part = 0;
+};
+
 struct FrameSpec {
   std::vector<PartSpec> parts;
+  std::vector<PartRef> borrowed;  // named after the own parts in the part table
   std::vector<Matrix4> boxes;
 };
 
@@ -72,6 +80,16 @@ void AddBox(MeshSpec& mesh, const Vec3& low, const Vec3& high, int32_t swatch, c
 // transform) with the given radii and sides; a radius above 0 gets its cap.
 void AddCone(MeshSpec& mesh, const Vec3& base, float z1, float r0, float r1, int32_t sides, int32_t swatch,
              const Matrix4& transform);
+// Transforms for the figure builders (points are rows: Then(a, b) applies a first).
+Matrix4 Then(const Matrix4& first, const Matrix4& second);
+Matrix4 Shift(const Vec3& by);
+// A turn about axis 0 (x), 1 (y) or 2 (z) through the pivot; positive angles
+// turn counter-clockwise looking down the axis (about y: the top toward +x).
+Matrix4 TurnAbout(int axis, double angle, const Vec3& pivot);
+// An empty level of the figures' material.
+LevelSpec FigureLevel(float switchDistance);
+// The model with one collision box on every frame: the bounds of all its meshes.
+ModelSpec BoundedModel(ModelSpec spec);
 // A flat polygon of 3 or 4 corners, front face where the corners run
 // counter-clockwise seen from outside (as the terrain's quads from above).
 void AddPolygon(MeshSpec& mesh, const std::vector<Vec3>& corners, int32_t swatch, const Matrix4& transform);
@@ -79,11 +97,14 @@ void AddPolygon(MeshSpec& mesh, const std::vector<Vec3>& corners, int32_t swatch
 // ---- The demo's figures ----
 
 inline constexpr const char* kFiguresTexture = "figures.tga";
-// The colour swatches of FiguresAtlas, 8 x 8 cells of 32 pixels.
+// The colour swatches of FiguresAtlas, 8 x 8 cells of 32 pixels (40 used).
 struct Swatch {
   enum : int32_t {
     Skin = 0, BlueCoat, GreenCoat, WhiteCloth, BlackLeather, Brass, Steel, Wood,
     Bark, Leaves, DarkLeaves, Wall, Roof, Window, Horse, RedCoat,
+    RussianGreen, AustrianWhite, PrussianBlue, Yellow, SkyBlue, Crimson, Grey, Brown,
+    Buff, CossackBlue, Fur, BlackHorse, GreyHorse, Chestnut, Flash, Canvas,
+    Iron, GunGreen, GunBlue, SaddleRed, PikeGrey, Scorched, Orange, Moss,
   };
 };
 inline constexpr int32_t kFigureWalkFrames = 8;

@@ -1,6 +1,7 @@
 #include "tools/world/ProgramObjects.h"
 
 #include <cstring>
+#include <map>
 
 #include "core/services/Memory.h"
 #include "core/shell/ShellValues.h"
@@ -32,8 +33,22 @@ bool CreateAll(const std::vector<ProgramEntity>& entities, std::vector<uint32_t>
   return true;
 }
 
+using StoredHandlers = std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>>;
+
+// The handler indices given for an entity written over those its Save put
+// after the state bytes; false when its saved form is too short to hold them.
+bool StoreHandlers(std::vector<uint8_t>& entries, size_t start, const std::vector<std::pair<int32_t, int32_t>>& slots) {
+  const size_t indices = start + kEntityStateBytes;
+  if (entries.size() < indices + kEntityHandlerCount * sizeof(int32_t)) return false;
+  for (const auto& [slot, index] : slots) {
+    if (slot < 0 || slot >= kEntityHandlerCount) return false;
+    std::memcpy(entries.data() + indices + static_cast<size_t>(slot) * sizeof(int32_t), &index, sizeof index);
+  }
+  return true;
+}
+
 // Every entity behind its 31-byte program name, in id order.
-std::vector<uint8_t> SaveAll(float gameTime) {
+std::optional<std::vector<uint8_t>> SaveAll(float gameTime, const StoredHandlers& stored, std::string& error) {
   std::vector<uint8_t> entries;
   int32_t count = 0;
   for (int32_t i = 0; i < EntityTable.count; ++i) {
@@ -42,8 +57,14 @@ std::vector<uint8_t> SaveAll(float gameTime) {
     char name[kEntityNameSize] = {};
     std::memcpy(name, e->ProgramName, sizeof name - 1);
     entries.insert(entries.end(), name, name + sizeof name);
+    const size_t start = entries.size();
     HostFile file(&entries);
     if (e->Save != nullptr) e->Save(e, &file);
+    const auto given = stored.find(+e->Id);
+    if (given != stored.end() && !StoreHandlers(entries, start, given->second)) {
+      error = std::string("the saved ") + name + " has no handler slots to store";
+      return std::nullopt;
+    }
     ++count;
   }
   ObjectsWriter body(gameTime);
@@ -62,11 +83,13 @@ std::optional<ProgramObjects> MakeWithLibrary(float gameTime, const std::vector<
   std::optional<ProgramObjects> made;
   std::vector<uint32_t> ids;
   if (CreateAll(entities, ids, error)) {
+    StoredHandlers stored;
     for (size_t i = 0; i < entities.size(); ++i) {
       Entity* e = ObjectById(ids[i]);
       if (e != nullptr && entities[i].after) entities[i].after(*e, ids);
+      if (!entities[i].storedHandlers.empty()) stored[ids[i]] = entities[i].storedHandlers;
     }
-    made = ProgramObjects{SaveAll(gameTime), std::move(ids)};
+    if (auto body = SaveAll(gameTime, stored, error)) made = ProgramObjects{std::move(*body), std::move(ids)};
   }
   MapLibraryHost::Unload();
   NextId = 0;

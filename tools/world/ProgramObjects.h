@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "maplib/ProgInfo.h"
@@ -29,6 +30,10 @@ struct ProgramEntity {
   // with the ids of the whole list (ids[i] that of entry i); the others are
   // found by id through ObjectById.
   std::function<void(Entity&, const std::vector<uint32_t>& ids)> after;
+  // Handler slots saved with these indices into the program's handler table
+  // (slot, index) in place of what the record holds: a routine the mission
+  // file starts the entity in, which no set-up installs.
+  std::vector<std::pair<int32_t, int32_t>> storedHandlers;
 };
 
 struct ProgramObjects {

@@ -102,7 +102,7 @@ tools::BattleSpec Battle() {
   }
   for (int32_t k = 0; k < kTrees; ++k)
     spec.props.push_back({"Tree", k % 2, kTreeX, kFirstTreeY + kTreeStep * static_cast<float>(k), 0.0f});
-  spec.triggers.push_back({"mtrigger", kMasterTriggerSquad, 60.0f, 60.0f});
+  spec.triggers.push_back(tools::TriggerAt("mtrigger", kMasterTriggerSquad, 60.0f, 60.0f));
   return spec;
 }
 

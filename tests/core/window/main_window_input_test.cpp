@@ -64,6 +64,7 @@ class MainWindowInputTest : public ConsoleTest {
     ASSERT_TRUE(TheInput->Mouse()->Running());
     ASSERT_EQ(console().Register2op("Mousekeys", RecordMousekeys), 0);
     gArrived.clear();
+    gMousekeys.clear();  // an earlier test's clicks reached Mousekeys too
   }
   void TearDown() override {
     delete TheInput;

@@ -52,7 +52,8 @@ TEST(FiguresTest, EveryFigureIsAWellFormedModel) {
       bool emitter = false;
       for (const ModelFrame& frame : level.records) {
         ASSERT_EQ(frame.boxes.size(), 1u);
-        for (const ModelPart& part : frame.parts) {
+        for (const ModelPart* shared : frame.parts) {
+          const ModelPart& part = *shared;
           emitter = emitter || part.kind == ModelPartKind::Emitter;
           if (part.kind != ModelPartKind::Mesh) continue;
           vertices[lod] += part.vertices.size();
@@ -80,8 +81,8 @@ TEST(FiguresTest, EveryFigureIsAWellFormedModel) {
     EXPECT_EQ(model.Level(2)->frames.size(), static_cast<size_t>(f.finestFrames)) << f.name;
     if (f.finestFrames > 1) {
       const auto& records = model.Level(2)->records;
-      EXPECT_NE(std::memcmp(records[0].parts[0].vertices.data(), records[1].parts[0].vertices.data(),
-                            records[0].parts[0].vertices.size() * sizeof(ModelVertex)),
+      EXPECT_NE(std::memcmp(records[0].parts[0]->vertices.data(), records[1].parts[0]->vertices.data(),
+                            records[0].parts[0]->vertices.size() * sizeof(ModelVertex)),
                 0)
           << f.name << ": the frames move";
     }

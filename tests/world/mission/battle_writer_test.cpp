@@ -47,7 +47,7 @@ class BattleWriterTest : public Map18MissionTest {
     spec.squads[2].crew = "canon_handler";
     spec.squads[2].crewPerGun = 3;
     spec.props = {{"Tree", 2, 100.0f, 1800.0f}, {"Building", 14, 1800.0f, 1800.0f}};
-    spec.triggers = {{"mtrigger", 30, 50.0f, 50.0f}, {"trigger1", 31, 900.0f, 300.0f}};
+    spec.triggers = {tools::TriggerAt("mtrigger", 30, 50.0f, 50.0f), tools::TriggerAt("trigger1", 31, 900.0f, 300.0f)};
     return spec;
   }
   std::string MapPath() const { return folder_ / "maps/1813_5.map"; }
@@ -154,6 +154,61 @@ TEST_F(BattleWriterTest, ARefusedBattleSaysWhyAndWritesNothing) {
   std::string error;
   EXPECT_TRUE(tools::SaveBattle(Spec(), MapPath(), error)) << error;
   EXPECT_TRUE(std::filesystem::exists(MapPath()));
+}
+
+TEST_F(BattleWriterTest, NoEntityMayStandOnWater) {
+  // The pond covers 640 to 1280 each way.
+  struct Case {
+    const char* why;
+    std::function<void(tools::BattleSpec&)> wet;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a soldier", [](tools::BattleSpec& s) { s.squads[0].x = s.squads[0].y = 900.0f; },
+       "trooperf of squad 0 stands on water at (900, 880)"},
+      {"a gun's crew behind a dry gun", [](tools::BattleSpec& s) {
+         s.squads[2].x = 630.0f;
+         s.squads[2].y = 1000.0f;
+         s.squads[2].facing = kPi;  // the crew stands 25 east of it
+         s.squads[2].crewPerGun = 1;
+       }, "canon_handler of squad 2 stands on water at (655, 1000)"},
+      {"a tree", [](tools::BattleSpec& s) { s.props[0].x = s.props[0].y = 700.0f; }, "Tree stands on water at (700, 700)"},
+      {"a trigger", [](tools::BattleSpec& s) { s.triggers[1].x = s.triggers[1].y = 1000.0f; },
+       "trigger1 of squad 31 stands on water at (1000, 1000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    tools::BattleSpec spec = Spec();
+    c.wet(spec);
+    std::string error;
+    EXPECT_FALSE(tools::SaveBattle(spec, MapPath(), error));
+    EXPECT_EQ(error, c.reason);
+    EXPECT_FALSE(std::filesystem::exists(MapPath()));
+  }
+}
+
+TEST_F(BattleWriterTest, ATriggerKeepsTheStoredPointAndRoutine) {
+  tools::BattleSpec spec = Spec();
+  spec.triggers[1].targetPoint = Vec3(420.0f, 1700.0f, 5.0f);
+  // map18's trigger2 starts waiting (the second routine of its row); one is
+  // stored with its first routine instead.
+  spec.triggers.push_back(tools::TriggerAt("trigger2", 32, 1500.0f, 300.0f));
+  spec.triggers.back().thinkIndex = 0;
+  spec.triggers.push_back(tools::TriggerAt("trigger2", 33, 1500.0f, 1700.0f));
+  std::string error;
+  ASSERT_TRUE(tools::SaveBattle(spec, MapPath(), error)) << error;
+  driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
+  ASSERT_TRUE(StartGame()) << log_.All();
+  const Entity* pointed = ObjectById(Members(31).front());
+  const Entity* stored = ObjectById(Members(32).front());
+  const Entity* plain = ObjectById(Members(33).front());
+  ASSERT_TRUE(pointed != nullptr && stored != nullptr && plain != nullptr);
+  const Vec3 point = EntityField<Vec3>(*pointed, 341);
+  EXPECT_EQ(point.x, 420.0f);
+  EXPECT_EQ(point.y, 1700.0f);
+  EXPECT_EQ(point.z, 5.0f);
+  EXPECT_NE(stored->Think, nullptr);
+  EXPECT_NE(stored->Think, plain->Think) << "the stored routine is the set-up's";
 }
 
 TEST_F(BattleWriterTest, TheSameBattleMakesTheSameBytes) {

@@ -180,6 +180,56 @@ TEST_F(ModelTest, FramesMayShareARecord) {
   EXPECT_EQ(model.Frame(), first);
 }
 
+// A walk cycle whose still part (the body) is one record named by every
+// frame, and by the coarse level too: read once, drawn in every frame.
+TEST_F(ModelTest, FramesMayShareAStillPart) {
+  tools::ModelSpec spec = ThreeLevels();
+  tools::PartSpec body = Triangle(0, true);
+  body.mesh.vertices[2].position = Vec3(0, 0, 20);
+  tools::LevelSpec& near = spec.levels[2];
+  near.records[0].parts.push_back(body);  // record 0: its legs, then the body
+  near.records[1].borrowed = {{2, 0, 1}};
+  near.records[2].borrowed = {{2, 0, 1}};
+  spec.levels[0].records[0].borrowed = {{2, 0, 1}};
+  ASSERT_TRUE(Read(tools::WriteModel(spec))) << log.All();
+  model.SelectLod(0);
+  ASSERT_EQ(model.FrameCount(), 3);
+  const ModelPart* still = model.Level(2)->records[0].parts[1];
+  for (int32_t k = 0; k < 3; ++k) {
+    model.SetFrame(k);
+    ASSERT_EQ(model.Frame()->parts.size(), 2u) << k;
+    EXPECT_EQ(model.Frame()->parts.back(), still) << "frame " << k << " names the one body";
+    EXPECT_NE(model.Frame()->parts.front(), still) << k;
+  }
+  EXPECT_EQ(model.Level(0)->records[0].parts.back(), still) << "the coarse level names it too";
+  EXPECT_EQ(still->vertices[2].position.z, 20.0f);
+
+  // Each frame draws its own legs and the body.
+  Matrix4 m;
+  MatrixIdentity(m);
+  model.SetFrame(2);
+  recording_render::ClearCalls();
+  model.Draw(m, 0.1f);
+  const auto meshes = CallsTo("gfxfakeITriangleListD3D");
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[1]->modelVertices[2].position.z, 20.0f);
+
+  // A mesh named by a hundred and one slots of one frame costs its bytes once.
+  tools::ModelSpec repeated = ThreeLevels();
+  tools::PartSpec big = Triangle(0, false);
+  big.mesh.vertices.resize(300);
+  tools::FrameSpec& frame = repeated.levels[2].records[0];
+  frame.parts = {big};
+  frame.borrowed.assign(100, tools::PartRef{2, 0, 0});
+  const std::vector<uint8_t> file = tools::WriteModel(repeated);
+  ASSERT_LT(file.size(), 2 * 300 * kModelVertexBytes) << "the file holds the mesh once";
+  ASSERT_TRUE(Read(file)) << log.All();
+  model.SelectLod(0);
+  model.SetFrame(0);
+  ASSERT_EQ(model.Frame()->parts.size(), 101u);
+  for (const ModelPart* part : model.Frame()->parts) EXPECT_EQ(part, model.Frame()->parts[0]);
+}
+
 TEST_F(ModelTest, MaterialsGetTheirSizeWordAndATerminatedName) {
   tools::ModelSpec spec = ThreeLevels();
   MaterialRecord& m = spec.levels[2].materials[0];
@@ -311,22 +361,33 @@ TEST_F(ModelTest, DamagedFilesAreRefusedAndLeaveTheModelEmpty) {
          Poke<uint32_t>(f, 8, f.size() - kModelHeaderBytes);
        },
        "an emitter part is shorter than its preset"},
-      {"parts that repeat one mesh more often than the body holds",
+      {"a shared mesh whose material the borrowing level does not have",
        [] {
          tools::ModelSpec s = ThreeLevels();
-         tools::PartSpec big = Triangle(0, false);
-         big.mesh.vertices.resize(300);
-         tools::FrameSpec& frame = s.levels[2].records[0];
-         frame.parts = {big};
-         tools::PartSpec tiny;
-         tiny.kind = 7;
-         for (int n = 0; n < 100; ++n) frame.parts.push_back(tiny);
+         // Read fine with the coarse level, which comes first, then named by the finest.
+         s.levels[0].materials.push_back(tools::FigureMaterial("second.tga"));
+         s.levels[0].records[0].parts[0].mesh.material = 1;
+         s.levels[2].records[2].borrowed = {{0, 0, 0}};
+         return s;
+       },
+       none, "a mesh names a material the level does not have"},
+      {"level entries that name one level record more often than the body holds",
+       [] {
+         tools::ModelSpec s = ThreeLevels();
+         for (int m = 0; m < 40; ++m) s.levels[2].materials.push_back(tools::FigureMaterial("many.tga"));
          return s;
        },
        [](std::vector<uint8_t>& f, const tools::ModelLayout& l) {
-         for (int n = 1; n <= 100; ++n) Poke<uint32_t>(f, l.frames[2][0] + 8 + 4 * n, l.parts[2][0][0]);
+         Poke<uint32_t>(f, l.lodTable + 4, l.levels[2]);
+         Poke<uint32_t>(f, l.lodTable + 12, l.levels[2]);
        },
        "records overlap"},
+      {"a borrowed part that is not there", [] {
+         tools::ModelSpec s = ThreeLevels();
+         s.levels[2].records[1].borrowed = {{2, 0, 5}};
+         return s;
+       },
+       none, "an offset points outside the body"},
   };
   for (const Damage& c : cases) {
     tools::ModelLayout layout;

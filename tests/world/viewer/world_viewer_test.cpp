@@ -21,7 +21,7 @@ ScreenshotBmp RunViewer(const std::string& path, const char* flags) {
 }
 
 struct Census {
-  int grass = 0, water = 0, red = 0, total = 0;
+  int grass = 0, water = 0, red = 0, canvas = 0, total = 0;
 };
 
 Census Count(const ScreenshotBmp& shot) {
@@ -34,6 +34,7 @@ Census Count(const ScreenshotBmp& shot) {
       c.grass += g > r + 20 && g > b + 20;
       c.water += b > r + 40 && b > g + 10;
       c.red += r > 140 && g < 80 && b < 80;
+      c.canvas += r > 150 && g > 140 && b > 110 && r - b > 12 && r - b < 50 && r - g < 20;
     }
   return c;
 }
@@ -51,6 +52,23 @@ TEST(WorldViewer, TheBattlefieldShowsItsLandscapeAndItsFigures) {
   EXPECT_LT(landscape.red, 20) << "nothing red in the bare landscape";
   EXPECT_GT(withFigures.red, 400) << "red coats and roofs";
   EXPECT_GT(withFigures.grass, withFigures.total / 5);
+}
+
+// The demo's own figures standing alone on the meadow: a hussar without his
+// horse shows his red coat, and a supply wagon its canvas cover, each a
+// figure of its own.
+TEST(WorldViewer, ALoneRiderAndAWagonOfTheDemoShowTheirOwnFigures) {
+  const auto folder = std::filesystem::temp_directory_path();
+  const std::string demo = std::string("--bare --lineup ") + OSTREL_DEMO_DIR;
+  const ScreenshotBmp bare = RunViewer((folder / "ostrel_viewer_lineup_bare.bmp").string(), "--bare");
+  const ScreenshotBmp rider =
+      RunViewer((folder / "ostrel_viewer_rider.bmp").string(), (demo + " '6husar\\G6_RtoH.mdl'").c_str());
+  const ScreenshotBmp wagon =
+      RunViewer((folder / "ostrel_viewer_wagon.bmp").string(), (demo + " 'truck\\oboz_m.mdl'").c_str());
+  const Census landscape = Count(bare), alone = Count(rider), cart = Count(wagon);
+  EXPECT_GT(alone.red, landscape.red + 15) << "the hussar's red coat, seated on no horse";
+  EXPECT_GT(cart.canvas, landscape.canvas + 40) << "the wagon's canvas cover";
+  EXPECT_LT(cart.red, landscape.red + 5) << "no hussar in the wagon's shot";
 }
 
 }  // namespace

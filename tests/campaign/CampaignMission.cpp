@@ -1,0 +1,193 @@
+#include "tests/campaign/CampaignMission.h"
+
+#include <sstream>
+
+namespace campaign_test {
+
+namespace fs = std::filesystem;
+using tools::content::Point;
+
+std::string Record::Summary() const {
+  std::ostringstream out;
+  if (looks_.empty()) return "no looks";
+  const Look& last = looks_.back();
+  out << "at " << last.time << " s the squads stand";
+  for (int32_t g = 0; g < kSquads; ++g)
+    if (looks_.front().size[g] > 0) out << " " << g << ":" << last.size[g] << "/" << looks_.front().size[g];
+  return out.str();
+}
+
+std::string Record::Timeline(float step) const {
+  std::ostringstream out;
+  float next = 0.0f;
+  for (const Look& l : looks_) {
+    if (l.time < next && &l != &looks_.back()) continue;
+    next = l.time + step;
+    out << static_cast<int32_t>(l.time) << " s:";
+    for (int32_t g = 0; g < kSquads; ++g) {
+      if (looks_.front().size[g] == 0) continue;
+      out << " " << g << "=" << l.size[g];
+      if (l.target[g] >= 0) out << ">" << l.target[g];
+      if (l.attacker[g] >= 0) out << "<" << l.attacker[g];
+      if (l.freeMode[g] == -1) out << "!";
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::vector<Point> extra) {
+  const fs::path demo(OSTREL_DEMO_DIR);
+  for (const char* suffix : {".so", ".map"})
+    fs::copy_file(demo / "maps" / (mission.name + suffix), folder_ / ("maps/" + mission.name + suffix),
+                  fs::copy_options::overwrite_existing);
+  fs::create_directories(folder_ / "data");
+  fs::create_symlink(demo / "data" / "common.pak", folder_ / "data/common.pak");
+  std::strncpy(MissionName, mission.name.c_str(), kMissionNameSize - 1);
+  delete TheDriveSpace;
+  TheDriveSpace = new VirtualDriveSpace();
+  ASSERT_TRUE(TheDriveSpace->Mount("data\\common.pak"));
+
+  std::vector<Point> points;
+  if (const auto battle = tools::content::DescribedBattle(mission.folder))
+    for (const tools::content::TriggerPlace& t : battle->triggers) points.push_back(t.at);
+  points.insert(points.end(), extra.begin(), extra.end());
+  record_.emplace(points);
+  nextLook_ = 0.0f;
+
+  driver_ = std::make_unique<mission_driver::MissionDriver>(kPassSeconds);
+  driver_->SetDrawEvery(kDrawEvery);
+  ASSERT_TRUE(StartGame()) << log_.All();
+  game().Resume();
+  Pass();
+}
+
+bool CampaignMissionTest::Select(int32_t squad) {
+  if (game().SelectGroup(squad) != 1) return false;
+  return game().selectedSquad == squad;
+}
+
+namespace {
+// A click's ray: straight down onto the point from above.
+void IssueClick(Game& game, const Vec3& at, int32_t code) {
+  const Vec3 origin(at.x, at.y, at.z + kClickHeight), direction(0.0f, 0.0f, -1.0f);
+  game.IssueOrder(code, reinterpret_cast<intptr_t>(&origin), &direction);
+}
+}  // namespace
+
+bool CampaignMissionTest::MoveTo(int32_t squad, Point p, int32_t code) {
+  if (!Select(squad)) return false;
+  IssueClick(game(), Vec3(p.x, p.y, TheEarth->HeightAt(p.x, p.y)), code);
+  return true;
+}
+
+bool CampaignMissionTest::Attack(int32_t squad, int32_t enemy, int32_t code) {
+  const Entity* flag = Sign(enemy);
+  if (flag == nullptr || Size(enemy) == 0 || !Select(squad)) return false;
+  IssueClick(game(), EntityPosition(*flag), code);
+  return true;
+}
+
+Point CampaignMissionTest::FlagAt(int32_t squad) {
+  const Vec3 p = EntityPosition(*Sign(squad));
+  return {p.x, p.y};
+}
+int32_t CampaignMissionTest::TargetOf(int32_t squad) { return maplib::group_sign::TargetSquad::Get(*Sign(squad)); }
+int32_t CampaignMissionTest::AttackerOf(int32_t squad) {
+  return maplib::group_sign::AttackerSquad::Get(*Sign(squad));
+}
+int32_t CampaignMissionTest::FreeModeOf(int32_t squad) { return maplib::group_sign::OrderState::Get(*Sign(squad)); }
+
+std::vector<int32_t> CampaignMissionTest::OwnSquads() {
+  std::vector<int32_t> out;
+  for (int32_t g = 0; g < kFirstOpponent; ++g)
+    if (Size(g) > 0 && Sign(g)->Select != nullptr) out.push_back(g);
+  return out;
+}
+
+std::vector<int32_t> CampaignMissionTest::LiveEnemies() {
+  std::vector<int32_t> out;
+  for (int32_t g = kFirstOpponent; g < kSquads; ++g)
+    if (Size(g) > 0) out.push_back(g);
+  return out;
+}
+
+int32_t CampaignMissionTest::NearestEnemy(Point p, const std::vector<int32_t>& spared) {
+  int32_t best = -1;
+  float distance = 1e9f;
+  for (int32_t g : LiveEnemies()) {
+    if (std::find(spared.begin(), spared.end(), g) != spared.end()) continue;
+    const Point f = FlagAt(g);
+    const float d = std::hypot(f.x - p.x, f.y - p.y);
+    if (d < distance) distance = d, best = g;
+  }
+  return best;
+}
+
+Point CampaignMissionTest::ArmyMiddle() {
+  const std::vector<int32_t> own = OwnSquads();
+  if (own.empty()) return {0.5f * tools::content::kBattleMapSize, 0.5f * tools::content::kBattleMapSize};
+  Point middle;
+  for (int32_t g : own) {
+    const Point f = FlagAt(g);
+    middle.x += f.x / static_cast<float>(own.size());
+    middle.y += f.y / static_cast<float>(own.size());
+  }
+  return middle;
+}
+
+void CampaignMissionTest::AttackTogether(float reach) { AttackNear(ArmyMiddle(), reach); }
+
+bool CampaignMissionTest::AttackNear(Point anchor, float reach, const std::vector<int32_t>& spared) {
+  const int32_t enemy = NearestEnemy(anchor, spared);
+  if (enemy < 0) return false;
+  const Point at = FlagAt(enemy);
+  if (std::hypot(at.x - anchor.x, at.y - anchor.y) > reach) return false;
+  for (int32_t g : OwnSquads())
+    if (Idle(g) && FreeModeOf(g) != -1) Attack(g, enemy);
+  return true;
+}
+
+void CampaignMissionTest::Observe() {
+  if (GameTime < nextLook_) return;
+  nextLook_ = GameTime + kLookSeconds;
+  Look look;
+  look.time = GameTime;
+  const size_t points = record_->Points().size();
+  for (int32_t g = 0; g < kSquads; ++g) {
+    look.size[g] = Size(g);
+    look.target[g] = TargetOf(g);
+    look.attacker[g] = AttackerOf(g);
+    look.freeMode[g] = FreeModeOf(g);
+    look.nearest[g].assign(points, 1e9f);
+    for (uint32_t id : Members(g)) {
+      const Entity* e = ObjectById(id);
+      if (e == nullptr) continue;
+      const Vec3 at = EntityPosition(*e);
+      for (size_t k = 0; k < points; ++k)
+        look.nearest[g][k] =
+            std::min(look.nearest[g][k], std::hypot(at.x - record_->Points()[k].x, at.y - record_->Points()[k].y));
+    }
+  }
+  record_->Add(std::move(look));
+}
+
+int32_t CampaignMissionTest::RunMission(float seconds, float every, const std::function<void()>& turn) {
+  const float end = GameTime + seconds;
+  float nextTurn = GameTime;
+  driver_->RunUntil([&] {
+    if (Exit != 0 || GameTime >= end) return true;
+    messages_.Look(game());
+    Observe();
+    if (GameTime >= nextTurn && turn) {
+      nextTurn = GameTime + every;
+      turn();
+    }
+    return false;
+  }, static_cast<int>(seconds * kDefaultGameSpeedDivisor / kPassSeconds) + 2);
+  messages_.Look(game());
+  Observe();
+  return Exit;
+}
+
+}  // namespace campaign_test

@@ -1,0 +1,160 @@
+// The demo's missions played to their end on the game's own host: the
+// built library maps/<mission>.so and the built maps/<mission>.map of
+// build/demo, with the demo's data archive for the figures' models (the
+// clicks pick flags by their models), started as the mission loop starts
+// them, driven pass by pass on the recording render (MissionDriver, no
+// display).
+//
+// The scripted player acts only as a person does with the mouse: a squad
+// is selected by its flag (Game::SelectGroup, as a click or key on its
+// button) and given the left click's order (Game::IssueOrder with a ray, as
+// Mousekeys sends it): a click on the ground moves the squad there, a click
+// on an enemy flag attacks that squad, with the order code of the modifier
+// key held (128 to 132).
+//
+// What the triggers did is seen from the host's state alone: every half
+// second of game time the observer keeps, for every squad 0 to 29, its
+// member count, its controller's TargetSquad, AttackerSquad and FreeMode,
+// and how near its members came to each point the battle description
+// names for the mission's triggers; the messages the mission shows are
+// kept as they come (MessageLog), and Exit as the master trigger or a
+// trigger writes it. A test then asks the record: did squad 20 come within
+// 80 of trigger2's point after squad 16 was gone, did it then take one of
+// the player's squads as its target.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Common/DataMgr/VirtualDrive.h"
+#include "core/shell/GameCommands.h"
+#include "maplib/squads/GroupSignFields.h"
+#include "tests/world/mission/LibraryMission.h"
+#include "tools/content/BattleKit.h"
+#include "tools/content/Missions.h"
+
+namespace campaign_test {
+
+inline constexpr int32_t kSquads = 30;  // the player's and the opponent's (not the mission's)
+inline constexpr int32_t kFirstOpponent = 15;
+inline constexpr float kLookSeconds = 0.5f;    // game time between two looks of the observer
+inline constexpr double kPassSeconds = 0.06;   // the longest a tick counts
+inline constexpr float kClickHeight = 400.0f;  // a click's ray starts this high above its point
+inline constexpr int kDrawEvery = 30;          // passes a frame is drawn in (the messages expire there)
+
+// One look at the field.
+struct Look {
+  float time = 0.0f;
+  std::array<int32_t, kSquads> size{}, target{}, attacker{}, freeMode{};
+  // nearest[squad][point]: the least distance of a member to the point.
+  std::array<std::vector<float>, kSquads> nearest;
+};
+
+// What a run was: the looks, the lines shown, the exit.
+class Record {
+ public:
+  explicit Record(std::vector<tools::content::Point> points) : points_(std::move(points)) {}
+  const std::vector<tools::content::Point>& Points() const { return points_; }
+  void Add(Look look) { looks_.push_back(std::move(look)); }
+  const std::vector<Look>& Looks() const { return looks_; }
+
+  // The first time the condition held (nullopt: never), from a time on.
+  std::optional<float> First(const std::function<bool(const Look&)>& condition, float from = 0.0f) const {
+    for (const Look& l : looks_)
+      if (l.time >= from && condition(l)) return l.time;
+    return std::nullopt;
+  }
+  // A member of the squad within radius of point k.
+  std::optional<float> Reached(int32_t squad, size_t point, float radius, float from = 0.0f) const {
+    return First([=](const Look& l) { return l.size[squad] > 0 && l.nearest[squad][point] <= radius; }, from);
+  }
+  // The squad took one of the player's squads (0 to 14) as its target.
+  std::optional<float> TookPlayerTarget(int32_t squad, float from = 0.0f) const {
+    return First([=](const Look& l) { return l.target[squad] >= 0 && l.target[squad] < kFirstOpponent; }, from);
+  }
+  std::optional<float> Emptied(int32_t squad) const {
+    return First([=](const Look& l) { return l.size[squad] == 0; });
+  }
+  std::optional<float> EmptiedOrRouted(int32_t squad) const {
+    return First([=](const Look& l) { return l.size[squad] == 0 || l.freeMode[squad] == -1; });
+  }
+  // The least distance of the squad to point k over the looks from a time on.
+  float Closest(int32_t squad, size_t point, float from = 0.0f) const {
+    float best = 1e9f;
+    for (const Look& l : looks_)
+      if (l.time >= from && l.size[squad] > 0) best = std::min(best, l.nearest[squad][point]);
+    return best;
+  }
+  // A short account of the run for a failed test's message.
+  std::string Summary() const;
+  // Every squad's count, target (>), attacker (<) and flight (!) every step
+  // seconds.
+  std::string Timeline(float step = 10.0f) const;
+
+ private:
+  std::vector<tools::content::Point> points_;
+  std::vector<Look> looks_;
+};
+
+class CampaignMissionTest : public mission_test::LibraryMissionTest {
+ public:
+  // The demo mission (its folder "map01", its name "1805_2") started; the
+  // points the observer measures are its triggers' (in the order of the
+  // description), then any the test adds.
+  void Play(const tools::content::DemoMission& mission, std::vector<tools::content::Point> extra = {});
+
+  // ---- The player's hand ----
+  // A click on the squad's button: true when it is selected.
+  bool Select(int32_t squad);
+  // A left click on the ground at p with the selected squad (the modifier
+  // key's order code): false when the squad could not be selected.
+  bool MoveTo(int32_t squad, tools::content::Point p, int32_t code = kOrderClick);
+  // A left click on the enemy squad's flag.
+  bool Attack(int32_t squad, int32_t enemy, int32_t code = kOrderClick);
+
+  // ---- The field as the player sees it ----
+  int32_t Size(int32_t squad) { return game().groupLists.Size(squad); }
+  // The squad's flag, over its leader.
+  tools::content::Point FlagAt(int32_t squad);
+  int32_t TargetOf(int32_t squad);
+  int32_t AttackerOf(int32_t squad);
+  int32_t FreeModeOf(int32_t squad);
+  bool Idle(int32_t squad) { return TargetOf(squad) < 0 && AttackerOf(squad) < 0; }
+  // The player's squads that can be selected and have members.
+  std::vector<int32_t> OwnSquads();
+  std::vector<int32_t> LiveEnemies();
+  // The enemy squad whose flag is nearest to p; -1 when none is left.
+  int32_t NearestEnemy(tools::content::Point p, const std::vector<int32_t>& spared = {});
+
+  // Plays until Exit is written or the game time passes seconds, calling
+  // the player's turn every `every` seconds of game time; the observer
+  // looks every half second. The exit (0 when none came).
+  int32_t RunMission(float seconds, float every, const std::function<void()>& turn);
+  // The squads of the player that are idle each attack the enemy squad
+  // nearest to the player's army, when it is within reach of the army's
+  // middle: the plain winning play (a reach that waits for the enemy to come
+  // holds the ground; an endless one goes out to find him).
+  void AttackTogether(float reach = 1e9f);
+  // The same for the enemy squads within reach of a point the player holds,
+  // leaving the spared ones alone; true when there was one to attack.
+  bool AttackNear(tools::content::Point anchor, float reach, const std::vector<int32_t>& spared = {});
+  // The middle of the player's squads (none: the map's middle).
+  tools::content::Point ArmyMiddle();
+
+  Record& record() { return *record_; }
+  Game& Host() { return game(); }
+
+ private:
+  void Observe();
+
+  std::optional<Record> record_;
+  float nextLook_ = 0.0f;
+};
+
+
+}  // namespace campaign_test

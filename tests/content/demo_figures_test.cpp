@@ -1,0 +1,295 @@
+// The demo's figures as the game reads them from the built installation
+// (build/demo/data/common.pak) for the built libraries: every model file a
+// library lists is there and loads; riders, horses and wagons are figures of
+// their own; the walk and run cycles have six poses and more, and the
+// firing, loading, melee and dying figures are poses of their own, a dying
+// one ending on the ground; the two sides of a battle wear different coats
+// in the same arm; and each mission's flags fly in the colours of the army
+// whose squad carries them, clear above the riders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Common/DataMgr/VirtualDrive.h"
+#include "platform/files.h"
+#include "tools/content/Missions.h"
+#include "tools/world/ModelWriter.h"
+#include "world/MapLibraryHost.h"
+#include "world/Model.h"
+
+namespace {
+
+constexpr int32_t kAtlasSide = 256, kSwatchSide = 32, kSwatchesPerRow = 8;
+constexpr int32_t kFirstOpponentSquad = 15;
+constexpr int32_t kNear = 2;  // the finest level
+
+// The swatch of FiguresAtlas a vertex is painted with.
+int32_t SwatchOf(const ModelVertex& v) {
+  const int32_t x = static_cast<int32_t>(v.u * kAtlasSide) / kSwatchSide;
+  const int32_t y = static_cast<int32_t>(v.v * kAtlasSide) / kSwatchSide;
+  return y * kSwatchesPerRow + x;
+}
+
+// The vertices painted with each swatch, over one frame record.
+std::map<int32_t, int32_t> Paint(const ModelFrame& frame) {
+  std::map<int32_t, int32_t> paint;
+  for (const ModelPart* p : frame.parts)
+    for (const ModelVertex& v : p->vertices) ++paint[SwatchOf(v)];
+  return paint;
+}
+
+float TopOf(const ModelFrame& frame, float& bottom) {
+  float top = -1e30f;
+  bottom = 1e30f;
+  for (const ModelPart* p : frame.parts)
+    for (const ModelVertex& v : p->vertices) {
+      top = std::max(top, v.position.z);
+      bottom = std::min(bottom, v.position.z);
+    }
+  return top;
+}
+
+class DemoFiguresTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    previous_ = platform::GameFolder();
+    platform::SetGameFolder(OSTREL_DEMO_DIR);
+    space_ = new VirtualDriveSpace();
+    ASSERT_TRUE(space_->Mount("data\\common.pak"));
+  }
+  static void TearDownTestSuite() {
+    delete space_;
+    space_ = nullptr;
+    platform::SetGameFolder(previous_);
+  }
+
+  // The model of a name in a section, kept for the test suite.
+  static const Model* Get(const std::string& name, const std::string& section = "common") {
+    const std::string key = section + "|" + name;
+    auto at = models_.find(key);
+    if (at != models_.end()) return at->second.get();
+    auto model = std::make_unique<Model>();
+    space_->SetSection((section + "\\models").c_str());
+    const bool loaded = model->Load(*space_, name.c_str()) == 1;
+    return (models_[key] = loaded ? std::move(model) : nullptr).get();
+  }
+  // The model list of a program row of the library loaded now.
+  static std::vector<std::string> ModelsOf(const char* program) {
+    std::vector<std::string> names;
+    const ProgInfo* row = ProgramInfo(program);
+    for (int32_t k = 0; row != nullptr && row->models != nullptr && row->models[k] != nullptr && row->models[k][0]; ++k)
+      names.push_back(row->models[k]);
+    return names;
+  }
+  static const ModelLevel& Near(const Model& m) { return *m.Level(kNear); }
+  static int32_t Poses(const Model& m) {
+    return static_cast<int32_t>(std::set<int32_t>(Near(m).frames.begin(), Near(m).frames.end()).size());
+  }
+  static std::map<int32_t, int32_t> PaintOf(const Model& m) {
+    std::map<int32_t, int32_t> paint;
+    for (const ModelFrame& f : Near(m).records)
+      for (const auto& [swatch, n] : Paint(f)) paint[swatch] += n;
+    return paint;
+  }
+  // The swatch with the most vertices that is not skin, leather, steel or wood: the coat.
+  static int32_t Coat(const Model& m) {
+    int32_t best = -1, most = 0;
+    for (const auto& [swatch, n] : PaintOf(m)) {
+      if (swatch == tools::Swatch::Skin || swatch == tools::Swatch::BlackLeather || swatch == tools::Swatch::Steel ||
+          swatch == tools::Swatch::Wood || swatch == tools::Swatch::WhiteCloth)
+        continue;
+      if (n > most) best = swatch, most = n;
+    }
+    return best;
+  }
+
+  static std::string previous_;
+  static VirtualDriveSpace* space_;
+  static std::map<std::string, std::unique_ptr<Model>> models_;
+};
+
+std::string DemoFiguresTest::previous_;
+VirtualDriveSpace* DemoFiguresTest::space_ = nullptr;
+std::map<std::string, std::unique_ptr<Model>> DemoFiguresTest::models_;
+
+struct Loaded {
+  explicit Loaded(const std::string& mission) { ok = MapLibraryHost::Load(("maps/" + mission + ".dll").c_str()); }
+  ~Loaded() { MapLibraryHost::Unload(); }
+  bool ok;
+};
+
+TEST_F(DemoFiguresTest, EveryModelFileOfEveryLibraryIsInTheCommonArchive) {
+  for (const tools::content::DemoMission& m : tools::content::DemoMissions()) {
+    SCOPED_TRACE(m.name);
+    Loaded library(m.name);
+    ASSERT_TRUE(library.ok);
+    for (int32_t i = 0; i < TheLibrary.NumProgs(); ++i) {
+      const char* program = TheLibrary.GetName(static_cast<uint32_t>(i));
+      if (program == nullptr) continue;
+      for (const std::string& name : ModelsOf(program)) {
+        if (std::string(program) == "Stuff") continue;  // the props no battle places
+        const Model* model = Get(name);
+        ASSERT_NE(model, nullptr) << program << ": " << name;
+        EXPECT_EQ(model->LodCount(), 3) << name;
+      }
+    }
+  }
+}
+
+// The models of one program by the role their file names give.
+struct Roles {
+  const char* mission;
+  const char* program;
+  std::vector<const char*> cycles;   // walk, run: six poses or more
+  std::vector<const char*> actions;  // firing, loading, melee: poses of their own
+  std::vector<const char*> dying;    // end low on the ground
+};
+
+const Roles kRoles[] = {
+    {"1805_2", "trooperf", {"lineinf\\tf_w.mdl", "lineinf\\tf_r.mdl"},
+     {"lineinf\\tf_sh.mdl", "lineinf\\tf_l1.mdl", "lineinf\\tf_l2.mdl", "lineinf\\tf_A1.mdl", "lineinf\\tf_stop.mdl"},
+     {"lineinf\\tf_D1.mdl", "lineinf\\tf_D2.mdl", "lineinf\\tf_D3.mdl"}},
+    {"1805_2", "f6gusar", {}, {"6husar\\G6_RtoH.mdl", "6husar\\G6_A1.mdl", "6husar\\g6_l1.mdl", "6husar\\g6_db.mdl"},
+     {"6husar\\G6_D1.mdl", "6husar\\G6_D2.mdl"}},
+    {"1805_2", "horse_6gusar", {"Horse\\R1_r.mdl", "Horse\\R1_h.mdl"}, {"Horse\\R1_l1.mdl", "Horse\\R1_Db.mdl"},
+     {"Horse\\R1_s_d.mdl", "Horse\\R1_h_d.mdl"}},
+    {"1805_2", "canon_handler", {"canon_handler\\aa_w.mdl"},
+     {"canon_handler\\aa_ch.mdl", "canon_handler\\aa_f.mdl", "canon_handler\\aa_a1.mdl"}, {"canon_handler\\aa_d1.mdl"}},
+    {"1812_2", "mhorse_truck", {"truck\\oboz_m.mdl"}, {"truck\\oboz_d.mdl"}, {}},
+};
+
+TEST_F(DemoFiguresTest, CyclesHaveSixPosesAndEveryActionIsAFigureOfItsOwn) {
+  for (const Roles& r : kRoles) {
+    SCOPED_TRACE(r.program);
+    for (const char* name : r.cycles) {
+      const Model* m = Get(name);
+      ASSERT_NE(m, nullptr) << name;
+      EXPECT_GE(Poses(*m), 6) << name;
+    }
+    std::vector<const ModelFrame*> seen;
+    for (const auto* list : {&r.actions, &r.dying, &r.cycles})
+      for (const char* name : *list) {
+        const Model* m = Get(name);
+        ASSERT_NE(m, nullptr) << name;
+        // Each action's middle pose is found in no other action of the program.
+        const ModelLevel& level = Near(*m);
+        const ModelFrame& middle = level.records[static_cast<size_t>(level.frames[level.frames.size() / 2])];
+        for (const ModelFrame* other : seen) {
+          const bool same = other->parts.size() == middle.parts.size() &&
+                            other->parts[0]->vertices.size() == middle.parts[0]->vertices.size() &&
+                            std::equal(other->parts[0]->vertices.begin(), other->parts[0]->vertices.end(),
+                                       middle.parts[0]->vertices.begin(), [](const ModelVertex& a, const ModelVertex& b) {
+                                         return a.position.x == b.position.x && a.position.z == b.position.z;
+                                       });
+          EXPECT_FALSE(same) << name << " repeats another action's pose";
+        }
+        seen.push_back(&middle);
+      }
+    for (const char* name : r.dying) {
+      const ModelLevel& level = Near(*Get(name));
+      float bottom = 0;
+      const float standing = TopOf(level.records[static_cast<size_t>(level.frames.front())], bottom);
+      const float fallen = TopOf(level.records[static_cast<size_t>(level.frames.back())], bottom);
+      EXPECT_LT(fallen, 0.6f * standing) << name << " ends on the ground";
+    }
+  }
+}
+
+TEST_F(DemoFiguresTest, RidersHorsesAndWagonsAreFiguresOfTheirOwn) {
+  const auto rider = PaintOf(*Get("6husar\\G6_RtoH.mdl"));
+  const auto horse = PaintOf(*Get("Horse\\R1_r.mdl"));
+  const auto wagon = PaintOf(*Get("truck\\oboz_m.mdl"));
+  EXPECT_EQ(rider.count(tools::Swatch::Horse), 0u) << "no horse under the rider";
+  EXPECT_GT(rider.count(tools::Swatch::RedCoat), 0u) << "the hussar's coat";
+  EXPECT_GT(horse.count(tools::Swatch::Horse), 0u);
+  EXPECT_EQ(horse.count(tools::Swatch::RedCoat), 0u) << "no rider on the horse";
+  EXPECT_EQ(horse.count(tools::Swatch::Skin), 0u) << "no rider on the horse";
+  EXPECT_GT(wagon.count(tools::Swatch::Canvas), 0u) << "the wagon's cover, not a gun";
+  EXPECT_EQ(wagon.count(tools::Swatch::Brass), 0u) << "no gun barrel on the wagon";
+}
+
+// Same-arm squads of the two sides of a battle, by their folders and the
+// role of the file compared (walking, or seated on the horse).
+struct Opponents {
+  const char* player;
+  const char* opponent;
+  const char* role;
+};
+const Opponents kOpponents[] = {
+    {"lineinf", "AusGrnd", "w"},        // 1805: French and Austrian line
+    {"6husar", "Gusar_Aus", "rtoh"},    // hussars
+    {"lineinf", "grenad_ru", "w"},      // 1812: French and Russian line
+    {"EgerInf", "eger_ru", "w"},        // light infantry
+    {"dorvacuirasseer", "cuiras_pskov_ru", "rtoh"},  // cuirassiers
+    {"lineinf", "Trooper_pr", "w"},     // 1813: French and Prussian line
+};
+
+TEST_F(DemoFiguresTest, TheSidesOfABattleWearCoatsOfTheirOwn) {
+  // Every listed file by its folder and its role (the name after the prefix).
+  std::map<std::pair<std::string, std::string>, std::string> files;
+  for (const tools::content::DemoMission& m : tools::content::DemoMissions()) {
+    Loaded library(m.name);
+    for (int32_t i = 0; i < TheLibrary.NumProgs(); ++i)
+      if (const char* program = TheLibrary.GetName(static_cast<uint32_t>(i)))
+        for (const std::string& name : ModelsOf(program)) {
+          const size_t slash = name.find('\\'), bar = name.find('_', slash);
+          if (slash == std::string::npos || bar == std::string::npos) continue;
+          std::string role = name.substr(bar + 1, name.size() - bar - 5);
+          for (char& c : role) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          files[{name.substr(0, slash), role}] = name;
+        }
+  }
+  for (const Opponents& o : kOpponents) {
+    SCOPED_TRACE(std::string(o.player) + " against " + o.opponent);
+    ASSERT_TRUE(files.count({o.player, o.role}) && files.count({o.opponent, o.role}));
+    const Model* a = Get(files[{o.player, o.role}]);
+    const Model* b = Get(files[{o.opponent, o.role}]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(Coat(*a), Coat(*b));
+  }
+}
+
+TEST_F(DemoFiguresTest, EachMissionsFlagsFlyInTheColoursOfTheirSquadsArmyAboveTheRiders) {
+  float bottom = 0;
+  const float rider = TopOf(Near(*Get("6husar\\G6_RtoH.mdl")).records[0], bottom);
+  for (const tools::content::DemoMission& m : tools::content::DemoMissions()) {
+    SCOPED_TRACE(m.name);
+    std::string error;
+    const auto battle = tools::content::DemoBattle(m, error);
+    ASSERT_TRUE(battle.has_value()) << error;
+    Loaded library(m.name);
+    const std::vector<std::string> flags = ModelsOf("GroupSign");
+    // The player's first squad and the opponent's first whose flag no player's squad shares.
+    std::set<std::string> playerFlags;
+    for (const tools::BattleSquad& s : battle->squads)
+      if (s.squad < kFirstOpponentSquad) playerFlags.insert(flags.at(static_cast<size_t>(s.squad)));
+    const std::string file = flags.at(0).substr(flags.at(0).find('\\') + 1);
+    const Model* own = Get(flags.at(0), m.name);
+    ASSERT_NE(own, nullptr) << "the mission's own flag " << flags.at(0);
+    const auto playerPaint = Paint(Near(*own).records[0]);
+    EXPECT_GT(playerPaint.count(tools::Swatch::BlueCoat) + playerPaint.count(tools::Swatch::RedCoat), 1u)
+        << "the player's tricolour";
+    float cloth = 0;
+    TopOf(Near(*own).records[0], cloth);
+    for (const ModelPart* p : Near(*own).records[0].parts)
+      for (const ModelVertex& v : p->vertices)
+        if (SwatchOf(v) == tools::Swatch::RedCoat) cloth = std::max(cloth, v.position.z);
+    EXPECT_GT(cloth, rider + 10.0f) << "the cloth flies above the riders";
+    for (const tools::BattleSquad& s : battle->squads) {
+      if (s.squad < kFirstOpponentSquad || playerFlags.count(flags.at(static_cast<size_t>(s.squad))) != 0) continue;
+      const Model* theirs = Get(flags.at(static_cast<size_t>(s.squad)), m.name);
+      ASSERT_NE(theirs, nullptr);
+      const auto paint = Paint(Near(*theirs).records[0]);
+      EXPECT_NE(paint, playerPaint) << "squad " << s.squad << " " << s.program << " carries the player's colours";
+      break;
+    }
+  }
+}
+
+}  // namespace

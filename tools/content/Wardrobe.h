@@ -1,0 +1,27 @@
+// The dress of the demo's programs: which army each program of the
+// libraries belongs to (the program names say it: French, Austrian,
+// Russian, Prussian lines, jaegers, grenadiers, hussars, uhlans,
+// cuirassiers, dragoons, Cossacks, militia, peasants), the uniform its
+// figures wear, and the colours of the flags each army's squads carry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/world/Figures.h"
+
+namespace tools::content {
+
+enum class Army { French, Austrian, Russian, Prussian, Civilian };
+
+// The army of a program (a rider's horse and a gun's crew follow their
+// own names); a name no table holds is French, the player's army.
+Army ArmyOf(const std::string& program);
+// The uniform of a program's figures; a gun crew's by the prefix of its
+// model files ("far", "ar", "ra", "aa"), a civilian's by its file prefix.
+Uniform UniformOf(const std::string& program, const std::string& filePrefix = "");
+// The cloth of an army's flag, in up to three bands.
+std::vector<int32_t> FlagBands(Army army);
+
+}  // namespace tools::content

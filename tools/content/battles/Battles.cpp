@@ -1,0 +1,17 @@
+#include "tools/content/battles/Battles.h"
+
+#include <utility>
+
+namespace tools::content {
+
+std::optional<Battle> DescribedBattle(const std::string& folder) {
+  using Describe = Battle (*)();
+  static const std::pair<const char*, Describe> kBattles[] = {
+      {"map01", battles::Map01},
+  };
+  for (const auto& [name, describe] : kBattles)
+    if (folder == name) return describe();
+  return std::nullopt;
+}
+
+}  // namespace tools::content

@@ -1,0 +1,14 @@
+// The battle description of each mission, one file per mission (mapNN.cpp),
+// each read like the mission's own description: its landscape, its squads
+// and its triggers where the triggers' rows expect them. DescribedBattle
+// (BattleKit.h) finds them by folder; a mission without one here still has
+// the plain two-line battle of Missions.cpp.
+#pragma once
+
+#include "tools/content/BattleKit.h"
+
+namespace tools::content::battles {
+
+Battle Map01();
+
+}  // namespace tools::content::battles
