@@ -1,8 +1,9 @@
 // The nineteen mission libraries linked into the mission targets (a library
 // cannot be loaded into a sanitized program): each library's frame and
-// programs are one object of their own (fuzz/link_mission.sh) whose exports
-// are named <folder>_<export>; LinkedMissions.cpp, which fuzz/CMakeLists.txt
-// writes, lists them in campaign order.
+// programs are one object of their own (fuzz/link_mission.sh) in which
+// every name it defines is <folder>_<name>, so that nothing of one library
+// is shared with another; LinkedMissions.cpp, which fuzz/CMakeLists.txt
+// writes, lists their exports in campaign order.
 #pragma once
 
 #include <cstdint>

@@ -29,9 +29,28 @@ inline char MissionChoice(size_t index) { return static_cast<char>(index); }
 // maps/<mission>.map, the file the mission start reads.
 inline std::string MissionFile(const LinkedMission& mission) { return std::string("maps/") + mission.name + ".map"; }
 
+// Each linked library offers programs of its own: a program that two
+// missions share has its own code in each (a table of one library holding
+// another's programs would run them on the other's state).
+inline void CheckMissionsApart() {
+  const std::vector<LinkedMission>& missions = LinkedMissions();
+  for (size_t a = 0; a < missions.size(); ++a) {
+    const MissionLibraryExports& first = missions[a].exports;
+    for (int32_t i = 0; i < first.NumProgs(); ++i) {
+      const char* name = first.GetName(static_cast<uint32_t>(i));
+      const ProgInfo* mine = first.aiGetProgInfo(name);
+      for (size_t b = a + 1; b < missions.size(); ++b) {
+        const ProgInfo* other = missions[b].exports.aiGetProgInfo(name);
+        if (mine != nullptr && other != nullptr && other->init == mine->init) __builtin_trap();
+      }
+    }
+  }
+}
+
 // The game object, made once per process.
 inline void MakeGame() {
   static const bool made = [] {
+    CheckMissionsApart();
     recording_render::Install();
     std::filesystem::create_directories(std::filesystem::path(Folder()) / "maps");
     CurrentGame = new Game();

@@ -14,6 +14,7 @@ namespace {
 constexpr int32_t kSeedMembers = 2;
 constexpr int32_t kSeedMoveTreeDepth = 4;
 constexpr size_t kSeedProps = 4;
+constexpr int32_t kSeedCells = 8;
 
 std::string Mission(bool withControllers, bool withTree) {
   tools::MissionFileWriter file;
@@ -31,7 +32,8 @@ std::string Mission(bool withControllers, bool withTree) {
 }
 
 // The demo's battle of the mission, made by its linked library's programs,
-// with every squad of it cut to a few members.
+// with every squad of it cut to a few members, on a flat, dry landscape of a
+// few cells as wide as the demo's.
 std::string DemoMission(size_t index, const tools::content::DemoMission& demo) {
   const fuzz::LinkedMission& mission = fuzz::LinkedMissions()[index];
   std::string error;
@@ -43,6 +45,10 @@ std::string DemoMission(size_t index, const tools::content::DemoMission& demo) {
   spec->linked = &mission.exports;
   spec->moveTreeDepth = std::min(spec->moveTreeDepth, kSeedMoveTreeDepth);
   for (tools::BattleSquad& squad : spec->squads) squad.count = std::min(squad.count, kSeedMembers);
+  const float extent = static_cast<float>(spec->terrain.cellsX) * spec->terrain.cellSize;
+  spec->terrain = tools::TerrainSpec{};
+  spec->terrain.cellsX = spec->terrain.cellsY = kSeedCells;
+  spec->terrain.cellSize = extent / kSeedCells;
   if (spec->props.size() > kSeedProps) spec->props.resize(kSeedProps);
   delete TheEarth;
   TheEarth = new Earth();
