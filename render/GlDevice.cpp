@@ -284,6 +284,7 @@ struct GlObjects {
   GLuint vaoScreen = 0, vaoModel = 0, vaoLit = 0, vaoEmpty = 0;
   GLuint streamBuffer = 0, deferredBuffer = 0, deferredIndices = 0, quadIndices = 0;
   size_t quadCapacity = 0;  // rectangles the quad index buffer covers
+  size_t deferredCapacity = 0, deferredIndexCapacity = 0;  // bytes
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
   GLuint overlay = 0;
   int32_t overlayWidth = 0, overlayHeight = 0;
@@ -382,6 +383,11 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   VertexLayout(gl->vaoScreen, gl->streamBuffer, kShaderScreen);
   VertexLayout(gl->vaoModel, gl->deferredBuffer, kShaderModel);
   VertexLayout(gl->vaoLit, gl->deferredBuffer, kShaderLit);
+  for (GLuint vao : {gl->vaoModel, gl->vaoLit}) {  // the batches' indices
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl->deferredIndices);
+  }
+  glBindVertexArray(0);
   glGenSamplers(1, &gl->samplerPlain);
   glGenSamplers(1, &gl->samplerMip);
   for (GLuint s : {gl->samplerPlain, gl->samplerMip}) {
@@ -642,121 +648,134 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
   glBindVertexArray(0);
 }
 
+namespace {
+
+// Makes the buffer hold at least that many bytes, growing by half again
+// at least, so that a frame's data finds room in the storage of the frames
+// before and llvmpipe neither allocates nor faults pages in for it.
+void Reserve(GLuint buffer, size_t bytes, size_t& capacity) {
+  if (capacity >= bytes) return;
+  capacity = std::max(bytes, capacity + capacity / 2);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+  glBufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+}
+
+}  // namespace
+
 void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state, TextureStore& textures) {
   if (!gl_ || lists.Primitives().empty()) return;
   GlObjects& gl = *gl_;
   frameChanged_ = true;
-  glBindBuffer(GL_ARRAY_BUFFER, gl.deferredBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lists.Vertices().size()), lists.Vertices().data(),
-               GL_STREAM_DRAW);
-  if (!lists.Indices().empty()) {
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.deferredIndices);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(lists.Indices().size() * 2), lists.Indices().data(),
-                 GL_STREAM_DRAW);
+  std::vector<const Texture*> resolved(lists.TextureNames().size());
+  std::vector<const void*> textureIds(resolved.size());
+  for (size_t i = 0; i < resolved.size(); ++i) {
+    resolved[i] = textures.Use(lists.TextureNames()[i].c_str());
+    textureIds[i] = resolved[i];
   }
-  size_t quads = 0;
-  for (const Primitive& p : lists.Primitives())
-    if (p.topology == Topology::Rectangles) quads = std::max<size_t>(quads, p.vertexCount / 4);
-  EnsureQuadIndices(gl, quads);
+  // Depth-tested opaque drawing without blending, the decals' darkening and
+  // the particles' addition come out the same in any order; the water's
+  // blend does not.
+  BatchOrder order;
+  order.reorderable[static_cast<int>(Pass::Opaque)] = state.depthTest && state.depthWrite && !state.blend;
+  order.reorderable[static_cast<int>(Pass::Decal)] = true;
+  order.reorderable[static_cast<int>(Pass::Particle)] = true;
+  batches_.Build(lists, textureIds, order);
+  if (batches_.Batches().empty()) return;
+
+  const size_t vertexBytes = size_t{batches_.VertexCount()} * kVertexBytes;
+  Reserve(gl.deferredBuffer, vertexBytes, gl.deferredCapacity);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, gl.deferredBuffer);
+  if (void* at = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(vertexBytes),
+                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT)) {
+    batches_.WriteVertices(lists, static_cast<uint8_t*>(at));
+    glUnmapBuffer(GL_COPY_WRITE_BUFFER);
+  }
+  const size_t indexBytes = batches_.Indices().size() * sizeof(uint32_t);
+  Reserve(gl.deferredIndices, indexBytes, gl.deferredIndexCapacity);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, gl.deferredIndices);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), batches_.Indices().data());
 
   const Matrix4 viewProjection = Multiply(Multiply(state.view, state.projection), DepthToGl());
-  std::vector<const Texture*> resolved(lists.TextureNames().size());
-  for (size_t i = 0; i < resolved.size(); ++i) resolved[i] = textures.Use(lists.TextureNames()[i].c_str());
-
-  for (int pass = 0; pass < kPassCount; ++pass) {
-    bool started = false, fogToBlack = false, textured = false;
-    uint32_t matrix = UINT32_MAX, material = UINT32_MAX, key = UINT32_MAX;
-    int32_t texture = -2;
+  Matrix4 identity;
+  MatrixIdentity(identity);
+  const std::vector<Batch>& batches = batches_.Batches();
+  for (size_t first = 0; first < batches.size();) {
+    const Pass pass = batches[first].pass;
+    bool fogToBlack = false;
+    ApplyState(state);
+    switch (pass) {
+      case Pass::Opaque:
+        break;
+      case Pass::Decal:
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+        fogToBlack = true;
+        break;
+      case Pass::Water:
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendColor(0.0f, 0.0f, 0.0f, kWaterOpacity);
+        glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+        break;
+      case Pass::Particle:
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
+        fogToBlack = true;
+        break;
+    }
+    int32_t matrix = INT32_MIN, texture = -2;
+    uint32_t material = UINT32_MAX, key = UINT32_MAX;
+    bool textured = false, kindSet = false;
     VertexKind kind{};
-    bool kindSet = false;
     const SceneProgram* program = nullptr;
-    for (const Primitive& p : lists.Primitives()) {
-      if (static_cast<int>(p.pass) != pass) continue;
-      if (!started) {
-        ApplyState(state);
-        switch (p.pass) {
-          case Pass::Opaque:
-            break;
-          case Pass::Decal:
-            glDepthMask(GL_FALSE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-1.0f, -2.0f);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
-            fogToBlack = true;
-            break;
-          case Pass::Water:
-            glDepthMask(GL_FALSE);
-            glEnable(GL_BLEND);
-            glBlendColor(0.0f, 0.0f, 0.0f, kWaterOpacity);
-            glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
-            break;
-          case Pass::Particle:
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_COLOR);
-            fogToBlack = true;
-            break;
-        }
-        started = true;
-      }
-      if (!kindSet || kind != p.kind) {
-        kind = p.kind;
+    size_t b = first;
+    for (; b < batches.size() && batches[b].pass == pass; ++b) {
+      const Batch& batch = batches[b];
+      if (!kindSet || kind != batch.kind) {
+        kind = batch.kind;
         kindSet = true;
         glBindVertexArray(kind == VertexKind::Model ? gl.vaoModel : gl.vaoLit);
       }
-      if (p.texture != texture) {
-        texture = p.texture;
-        textured = BindTexture(texture >= 0 ? resolved[texture] : nullptr);
+      if (batch.texture != texture) {
+        texture = batch.texture;
+        textured = BindTexture(texture >= 0 ? resolved[static_cast<size_t>(texture)] : nullptr);
       }
-      const uint32_t wanted = VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, fogToBlack, state);
+      const uint32_t wanted =
+          VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, fogToBlack, state);
       if (wanted != key) {
         key = wanted;
         program = UseVariant(key, state);
-        matrix = material = UINT32_MAX;  // the new program has none of them yet
+        matrix = INT32_MIN, material = UINT32_MAX;  // the new program has none of them yet
       }
       if (!program) continue;
-      if (p.matrix != matrix) {
-        matrix = p.matrix;
-        const Matrix4& world = lists.Matrices()[matrix];
+      if (batch.matrix != matrix) {
+        matrix = batch.matrix;
+        const Matrix4& world = matrix == kWorldSpace ? identity : lists.Matrices()[static_cast<size_t>(matrix)];
         const Matrix4 worldView = Multiply(world, state.view);
         const Matrix4 clip = Multiply(world, viewProjection);
         glUniformMatrix4fv(program->uWorld, 1, GL_FALSE, world.m);
         glUniformMatrix4fv(program->uWorldView, 1, GL_FALSE, worldView.m);
         glUniformMatrix4fv(program->uClip, 1, GL_FALSE, clip.m);
       }
-      if (p.material != material) {
-        material = p.material;
+      if (batch.material != material) {
+        material = batch.material;
         const RenderMaterial& m = lists.Materials()[material].material;
         float c[4];
         Color4(m.diffuse, c), glUniform4fv(program->uDiffuse, 1, c);
         Color4(m.ambient, c), glUniform4fv(program->uAmbient, 1, c);
         Color4(m.emissive, c), glUniform4fv(program->uEmissive, 1, c);
       }
-      const GLint base = static_cast<GLint>(p.firstVertex);
-      Count(TrianglesOf(p.topology, p.indexCount ? p.indexCount : p.vertexCount));
-      switch (p.topology) {
-        case Topology::Triangles:
-          if (p.indexCount) {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.deferredIndices);
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(p.indexCount / 3 * 3), GL_UNSIGNED_SHORT,
-                                     reinterpret_cast<const void*>(size_t{p.firstIndex} * 2), base);
-          } else {
-            glDrawArrays(GL_TRIANGLES, base, static_cast<GLsizei>(p.vertexCount / 3 * 3));
-          }
-          break;
-        case Topology::Fan:
-          glDrawArrays(GL_TRIANGLE_FAN, base, static_cast<GLsizei>(p.vertexCount));
-          break;
-        case Topology::Rectangles:
-          glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gl.quadIndices);
-          glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(p.vertexCount / 4 * 6), GL_UNSIGNED_INT, nullptr,
-                                   base);
-          break;
-      }
+      Count(batch.indexCount / 3);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(size_t{batch.firstIndex} * sizeof(uint32_t)));
     }
+    first = b;
   }
   glBindVertexArray(0);
 }

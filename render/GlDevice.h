@@ -1,7 +1,8 @@
 // The OpenGL side of the render component: the context on the main window,
 // the frame (a colour and depth framebuffer at the render resolution, kept
-// between frames), the drawing of screen vertices and of the deferred lists,
-// the textures on the device, and the presentation, which composites the CPU
+// between frames), the drawing of screen vertices and of the deferred lists
+// (in the batches of render/DeferredBatches.h, from buffers that keep their
+// storage from frame to frame), the textures on the device, and the presentation, which composites the CPU
 // overlay over the frame and shows it in the window. Depth 0..1 of the game's
 // matrices is mapped to OpenGL's clip space here; nothing else of the
 // component knows OpenGL. Only what changed of the overlay is uploaded, and
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "render/DeferredBatches.h"
 #include "render/DeferredLists.h"
 #include "render/RenderState.h"
 #include "render/RenderStatistics.h"
@@ -90,6 +92,7 @@ class GlDevice final : public TextureUploader, public FrameSource {
   void* window_ = nullptr;
   int32_t width_ = 0, height_ = 0;
   std::vector<uint32_t> scratch_;
+  DeferredBatches batches_;  // the last deferred frame's
   std::vector<uint32_t> shadow_;  // what the device's copy of the overlay holds
   bool frameChanged_ = true;      // the 3D frame was drawn on since it was last shown
   bool clearPending_ = false;     // the frame is clearColor_ alone and the frame buffer not cleared yet

@@ -1,8 +1,9 @@
 // What the render component has drawn since it was loaded, for benchmarks
 // and tests: the frames it presented (every gfxFlip with the device open),
 // and the triangles and draw calls of the game's own primitives (screen
-// vertices and the deferred lists; the composition of the overlay at the
-// flip is the component's and is not counted). render.so exports
+// vertices and the deferred lists, whose primitives are drawn in batches of
+// many to a call; the composition of the overlay at the flip is the
+// component's and is not counted). render.so exports
 // render_statistics beside the link table's entry points; the game itself
 // never calls it. Counts only grow, so a caller takes the difference of two
 // readings. Main thread only.

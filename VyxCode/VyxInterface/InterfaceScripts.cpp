@@ -109,8 +109,10 @@ void ReadControlScript(VyxDialog* dialog, const char* name) {
   const ControlColumns c = FindControlColumns(table);
   if (c.name == kNoInterfaceColumn || c.type == kNoInterfaceColumn || c.x == kNoInterfaceColumn || c.y == kNoInterfaceColumn) return;
   for (unsigned row = 1; row < table.RowCount(); ++row) {
+    // An empty name is a name like any other: the row makes its control
+    // (registered under "") and takes its id.
     const std::string controlName = InterfaceCell(table, row, c.name);
-    if (controlName.empty() || !CreateRowControl(table, row, c, controlName)) continue;
+    if (!CreateRowControl(table, row, c, controlName)) continue;
     VyxWindow* control = FindControl(controlName);
     const std::string push = InterfaceCell(table, row, c.pushSound), focus = InterfaceCell(table, row, c.focusSound);
     if (!push.empty()) control->SetPushSound(push.c_str());

@@ -2,7 +2,8 @@
 // names the missions' flag lists use: t00 to t13 for "GroupSign\tflag_NN.mdl"
 // and gs for the plain "GroupSign\groupsign.mdl". A mission's list
 // (maplib/missions/<mapNN>/Squads.cpp) names one per squad 0 to 39, then
-// the empty end mark.
+// as many entries as the mission's program table lists past them (no squad
+// shows those), then the empty end mark.
 #pragma once
 
 namespace maplib::missions::flag {

@@ -38,6 +38,12 @@ MAPLIB_MISSION_SQUAD_DATA(map17)
 MAPLIB_MISSION_SQUAD_DATA(map18)
 MAPLIB_MISSION_SQUAD_DATA(map19)
 
+// The sound list of the GroupSign row of map02 and map08 (the other
+// missions' rows list no sounds); the controller plays none of them.
+inline constexpr const char* kSquadSounds[] = {
+    "sound\\b01.wav", "sound\\b02.wav", "sound\\b03.wav", "sound\\b04.wav", "sound\\b05.wav",
+    "sound\\b06.wav", "sound\\b07.wav", "sound\\b08.wav", "sound\\b09.wav", "sound\\b10.wav", ""};
+
 }  // namespace maplib::missions
 
 #undef MAPLIB_MISSION_SQUAD_DATA

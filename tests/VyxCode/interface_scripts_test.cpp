@@ -87,12 +87,16 @@ TEST_F(ScriptTest, ControlsInRowOrderAndRowsThatCreateNothing) {
       {"menu.button.three", "button", "0", "0", p[0], p[1], p[2], "bitmaps/none.bmp", "", ""},
       {"menu.static.blank", "static", "0", "0", "", p[1], "", "", "", ""},
       {"", "static", "0", "0", p[0], "", "", "", "", ""},
+      {"", "static", "0", "0", p[1], "", "", "", "", ""},
       {"menu.static.last", "static", "50", "60", p[2], "", "", "", "", ""},
   });
-  EXPECT_EQ(ChildNames(),
-            (std::vector<std::string>{"menu.static.title", "menu.button.back", "menu.scroll.volume", "menu.static.last"}))
-      << "ids follow the rows that created a control, statics included";
-  EXPECT_EQ(RegisteredControls().size(), 4u) << "the refused rows registered nothing";
+  EXPECT_EQ(ChildNames(), (std::vector<std::string>{"menu.static.title", "menu.button.back", "menu.scroll.volume", "",
+                                                    "menu.static.last"}))
+      << "ids follow the rows that created a control, statics and an unnamed one included";
+  EXPECT_EQ(RegisteredControls().size(), 5u) << "the refused rows registered nothing";
+  ASSERT_NE(FindControl(""), nullptr);
+  EXPECT_EQ(dynamic_cast<VyxStatic*>(FindControl(""))->StatePictures()[0], BitmapCache::Find(p[0]))
+      << "the first unnamed row holds the name; the second is one name registered twice";
   EXPECT_EQ(PicturesOf("menu.static.title"), 2u) << "empty picture cells are left out";
   EXPECT_EQ(FindControl("menu.button.back")->screenRect.left, 30) << "the first row of a name stays";
   auto* bar = dynamic_cast<VyxScrollBar*>(FindControl("menu.scroll.volume"));
@@ -100,7 +104,7 @@ TEST_F(ScriptTest, ControlsInRowOrderAndRowsThatCreateNothing) {
   EXPECT_EQ(bar->screenRect.right, 200) << "a scroll bar is sized by the script";
   EXPECT_EQ(bar->screenRect.bottom, 20);
   EXPECT_EQ(bar->ThumbWidth(), 16.0f);
-  EXPECT_EQ(d.Child(3)->screenRect.top, 60);
+  EXPECT_EQ(d.Child(4)->screenRect.top, 60);
 }
 
 TEST_F(ScriptTest, ARowZeroWithoutARequiredColumnCreatesNothing) {

@@ -36,6 +36,21 @@ std::string Record::Timeline(float step) const {
   return out.str();
 }
 
+float Record::ClosestTo(int32_t squad, Point p, float from, float to) const {
+  float best = 1e9f;
+  for (const Look& l : looks_) {
+    if (l.time < from || l.time > to) continue;
+    for (const Point& m : l.members[squad]) best = std::min(best, std::hypot(m.x - p.x, m.y - p.y));
+  }
+  return best;
+}
+
+const Look* Record::At(float time) const {
+  for (const Look& l : looks_)
+    if (l.time >= time) return &l;
+  return looks_.empty() ? nullptr : &looks_.back();
+}
+
 void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::vector<Point> extra) {
   const fs::path demo(OSTREL_DEMO_DIR);
   for (const char* suffix : {".so", ".map"})
@@ -54,11 +69,14 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   points.insert(points.end(), extra.begin(), extra.end());
   record_.emplace(points);
   nextLook_ = 0.0f;
+  turns_ = 0;
 
   driver_ = std::make_unique<mission_driver::MissionDriver>(kPassSeconds);
   driver_->SetDrawEvery(kDrawEvery);
   ASSERT_TRUE(StartGame()) << log_.All();
   game().Resume();
+  startTime_ = GameTime;
+  once_.clear();
   Pass();
 }
 
@@ -86,6 +104,11 @@ bool CampaignMissionTest::Attack(int32_t squad, int32_t enemy, int32_t code) {
   if (flag == nullptr || Size(enemy) == 0 || !Select(squad)) return false;
   IssueClick(game(), EntityPosition(*flag), code);
   return true;
+}
+
+bool CampaignMissionTest::PressButton(int32_t squad, int32_t button) {
+  if (!Select(squad)) return false;
+  return game().SelectGroupByKey(button) == 1;
 }
 
 Point CampaignMissionTest::FlagAt(int32_t squad) {
@@ -136,6 +159,60 @@ Point CampaignMissionTest::ArmyMiddle() {
   return middle;
 }
 
+namespace {
+constexpr int32_t kFightButton = 0, kHoldButton = 1;
+constexpr int32_t kEngaged = 2;  // a member's engagement mode: fighting
+constexpr float kBesideFlag = 40.0f;
+constexpr int32_t kGunClass = 30;
+}  // namespace
+
+void CampaignMissionTest::FreeAll() {
+  for (int32_t g : OwnSquads()) PressButton(g, kFightButton);
+}
+
+bool CampaignMissionTest::IsGunSquad(int32_t squad) {
+  if (Size(squad) == 0) return false;
+  const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(squad, 0)));
+  return leader != nullptr && leader->UnitClass == kGunClass;
+}
+
+void CampaignMissionTest::FireGuns(float reach) {
+  for (int32_t g : OwnSquads()) {
+    if (!IsGunSquad(g) || !Idle(g)) continue;
+    const Point own = FlagAt(g);
+    const int32_t enemy = NearestEnemy(own);
+    if (enemy < 0) continue;
+    const Point at = FlagAt(enemy);
+    if (std::hypot(at.x - own.x, at.y - own.y) <= reach) Attack(g, enemy);
+  }
+}
+
+void CampaignMissionTest::ArmGuns(int32_t button) {
+  for (int32_t g : OwnSquads())
+    if (IsGunSquad(g)) PressButton(g, button);
+}
+
+void CampaignMissionTest::HoldAll() {
+  for (int32_t g : OwnSquads()) PressButton(g, kHoldButton);
+}
+
+void CampaignMissionTest::WalkIntoEnemy() {
+  const int32_t enemy = NearestEnemy(ArmyMiddle());
+  if (enemy < 0) return;
+  // Beside the flag, so that the click meets the ground, not the flag.
+  const Point flag = FlagAt(enemy);
+  const Point at{flag.x + kBesideFlag, flag.y};
+  for (int32_t g : OwnSquads()) {
+    if (Routed(g)) continue;
+    // A deployed gun cannot be moved: it is limbered first.
+    const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(g, 0)));
+    if (IsGunSquad(g) && leader->ControlState == kEngaged)
+      PressButton(g, kHoldButton);
+    else
+      MoveTo(g, at);
+  }
+}
+
 void CampaignMissionTest::AttackTogether(float reach) { AttackNear(ArmyMiddle(), reach); }
 
 bool CampaignMissionTest::AttackNear(Point anchor, float reach, const std::vector<int32_t>& spared) {
@@ -160,10 +237,12 @@ void CampaignMissionTest::Observe() {
     look.attacker[g] = AttackerOf(g);
     look.freeMode[g] = FreeModeOf(g);
     look.nearest[g].assign(points, 1e9f);
+    look.flag[g] = FlagAt(g);
     for (uint32_t id : Members(g)) {
       const Entity* e = ObjectById(id);
       if (e == nullptr) continue;
       const Vec3 at = EntityPosition(*e);
+      look.members[g].push_back({at.x, at.y});
       for (size_t k = 0; k < points; ++k)
         look.nearest[g][k] =
             std::min(look.nearest[g][k], std::hypot(at.x - record_->Points()[k].x, at.y - record_->Points()[k].y));
@@ -182,6 +261,7 @@ int32_t CampaignMissionTest::RunMission(float seconds, float every, const std::f
     if (GameTime >= nextTurn && turn) {
       nextTurn = GameTime + every;
       turn();
+      ++turns_;
     }
     return false;
   }, static_cast<int>(seconds * kDefaultGameSpeedDivisor / kPassSeconds) + 2);

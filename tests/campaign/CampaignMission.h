@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct Look {
   std::array<int32_t, kSquads> size{}, target{}, attacker{}, freeMode{};
   // nearest[squad][point]: the least distance of a member to the point.
   std::array<std::vector<float>, kSquads> nearest;
+  std::array<tools::content::Point, kSquads> flag{};       // where each flag stood
+  std::array<std::vector<tools::content::Point>, kSquads> members;  // where each member stood
 };
 
 // What a run was: the looks, the lines shown, the exit.
@@ -90,6 +93,15 @@ class Record {
       if (l.time >= from && l.size[squad] > 0) best = std::min(best, l.nearest[squad][point]);
     return best;
   }
+  // The same for any point of the field, over the looks from one time to another.
+  float ClosestTo(int32_t squad, tools::content::Point p, float from = 0.0f, float to = 1e9f) const;
+  // The first look at or after a time (the last one when none is).
+  const Look* At(float time) const;
+  // The first time the squad was busy: its target or its attacker set.
+  std::optional<float> Busy(int32_t squad, float from = 0.0f) const {
+    return First([=](const Look& l) { return l.size[squad] > 0 && (l.target[squad] >= 0 || l.attacker[squad] >= 0); },
+                 from);
+  }
   // A short account of the run for a failed test's message.
   std::string Summary() const;
   // Every squad's count, target (>), attacker (<) and flight (!) every step
@@ -116,6 +128,9 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   bool MoveTo(int32_t squad, tools::content::Point p, int32_t code = kOrderClick);
   // A left click on the enemy squad's flag.
   bool Attack(int32_t squad, int32_t enemy, int32_t code = kOrderClick);
+  // The squad selected and one of its order buttons pressed (0 free to
+  // engage, 1 hold, 2 to 4 the formations or a gun's shot).
+  bool PressButton(int32_t squad, int32_t button);
 
   // ---- The field as the player sees it ----
   int32_t Size(int32_t squad) { return game().groupLists.Size(squad); }
@@ -145,7 +160,38 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   bool AttackNear(tools::content::Point anchor, float reach, const std::vector<int32_t>& spared = {});
   // The middle of the player's squads (none: the map's middle).
   tools::content::Point ArmyMiddle();
+  // Every squad of the player set to fight on its own (button 0): it then
+  // meets whatever comes within its sight, firing from where it stands, and
+  // hunts down a squad that flees; a gun deploys.
+  void FreeAll();
+  // The squad is led by a gun.
+  bool IsGunSquad(int32_t squad);
+  // Every idle gun of the player fires at the enemy squad nearest to it,
+  // when that is within reach.
+  void FireGuns(float reach);
+  // The squad flees (its flag shows the panic mark).
+  bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
+  // Every gun of the player given its shot by an order button (3 shells).
+  void ArmGuns(int32_t button);
+  // Every squad of the player told to hold (button 1).
+  void HoldAll();
+  // Every squad of the player that is not fleeing walks onto the flag of the
+  // enemy squad nearest to the army: a move, so its men do not fire, and
+  // repeated on every turn it keeps them from it (a deployed gun is
+  // limbered first).
+  void WalkIntoEnemy();
+  // True the first time it is asked with the key in a run.
+  bool Once(const std::string& key) { return once_.insert(key).second; }
+  // Game seconds since the mission started.
+  float Elapsed() const { return GameTime - startTime_; }
+  // True once in each span of the given game seconds (on a player's turn
+  // that falls in it): a play whose turns come often acts more slowly.
+  bool Each(float seconds) {
+    return Once("each " + std::to_string(seconds) + " " + std::to_string(static_cast<int32_t>(Elapsed() / seconds)));
+  }
 
+  // The player's turns taken so far in this run (0 in the first).
+  int32_t Turns() const { return turns_; }
   Record& record() { return *record_; }
   Game& Host() { return game(); }
 
@@ -154,6 +200,9 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
 
   std::optional<Record> record_;
   float nextLook_ = 0.0f;
+  int32_t turns_ = 0;
+  float startTime_ = 0.0f;
+  std::set<std::string> once_;
 };
 
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,28 @@ enum class RunKind { Win, Lose };
 inline constexpr int32_t kWon = 6, kLost = 5;
 
 // A trigger's wave as the host shows it: once the gate holds (a squad
-// emptied, or emptied or routed; none: from the start), a squad of the
-// movers comes within the radius of the trigger's point, and each mover
-// then takes one of the player's squads as its target (when attacks is set).
+// emptied, or emptied or routed, or busy; none: from the start), a squad
+// of the movers comes within the radius of the trigger's point, or at least
+// kApproach nearer to it than it stood when the gate opened (a wave that the
+// player's fire destroys on its way was still sent); each mover that
+// arrives then takes one of the player's squads as its target (when attacks
+// is set). A gate that never opens in a run leaves the movers away from the
+// point: the trigger held its reserve back.
 struct Wave {
   const char* trigger;
-  size_t point;  // index into the description's triggers
+  size_t point;  // index into the description's triggers, then the play's extra points
   int32_t gate = -1;
   bool gateRouted = false;  // the gate also opens when that squad flees
   std::vector<int32_t> movers;
   float radius = 120.0f;
   bool attacks = true;
+  bool gateBusy = false;    // the gate opens when that squad has a target or an attacker
+  // The point is where the gate squad's flag stood when the gate opened,
+  // moved by this much (a trigger that takes the point from the squad it
+  // watches); unset: the trigger's own point.
+  std::optional<tools::content::Point> fromGateFlag;
 };
+inline constexpr float kApproach = 300.0f;
 
 struct MissionPlay {
   const char* folder;  // "map01"
@@ -36,6 +47,12 @@ struct MissionPlay {
   std::vector<Wave> waves;
   // Anything further the mission's triggers must have done (empty: nothing).
   std::function<void(CampaignMissionTest&, RunKind)> more;
+  // Points beyond the triggers' that the waves name (markers, other places).
+  std::vector<tools::content::Point> points;
+  // What the losing run ends with: 5, or 0 where the mission's rules cannot
+  // declare it lost (the run then plays to its bound, and `more` tells what
+  // the rules did instead).
+  int32_t loseExit = kLost;
 };
 
 std::vector<const MissionPlay*>& Plays();

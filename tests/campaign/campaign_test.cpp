@@ -5,6 +5,9 @@
 // doing its work on the field.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "tests/campaign/MissionPlay.h"
 #include "world/Camera.h"
 
@@ -15,24 +18,53 @@ std::vector<const MissionPlay*>& Plays() {
   return plays;
 }
 
+namespace {
+
+std::optional<float> GateOpened(const Wave& w, const Record& record) {
+  if (w.gate < 0) return 0.0f;
+  if (w.gateBusy) return record.Busy(w.gate);
+  return w.gateRouted ? record.EmptiedOrRouted(w.gate) : record.Emptied(w.gate);
+}
+
+}  // namespace
+
 void CheckWaves(const MissionPlay& play, const Record& record) {
   for (const Wave& w : play.waves) {
     SCOPED_TRACE(w.trigger);
-    float from = 0.0f;
-    if (w.gate >= 0) {
-      const auto opened = w.gateRouted ? record.EmptiedOrRouted(w.gate) : record.Emptied(w.gate);
-      ASSERT_TRUE(opened.has_value()) << "squad " << w.gate << " never fell; " << record.Summary();
-      from = *opened;
+    ASSERT_LT(w.point, record.Points().size());
+    const std::optional<float> opened = GateOpened(w, record);
+    if (!opened) {
+      // The reserve stays away while the squad it waits for stands.
+      if (!w.fromGateFlag)
+        for (int32_t g : w.movers)
+          EXPECT_GT(record.Closest(g, w.point), w.radius)
+              << "squad " << g << " came to " << w.trigger << " though squad " << w.gate << " stood";
+      continue;
     }
-    std::optional<float> reached;
-    for (int32_t g : w.movers)
-      if (const auto at = record.Reached(g, w.point, w.radius, from); at && (!reached || *at < *reached)) reached = at;
-    ASSERT_TRUE(reached.has_value()) << "no squad of the wave came to " << w.trigger << " after " << from << " s; closest "
-                                     << record.Closest(w.movers.front(), w.point, from) << "; " << record.Summary();
-    if (!w.attacks) continue;
-    for (int32_t g : w.movers)
-      EXPECT_TRUE(record.TookPlayerTarget(g, from).has_value())
-          << "squad " << g << " never attacked after " << from << " s; " << record.Summary();
+    const float from = *opened;
+    tools::content::Point point = record.Points()[w.point];
+    if (w.fromGateFlag) {
+      const tools::content::Point flag = record.At(from)->flag[w.gate];
+      point = {flag.x + w.fromGateFlag->x, flag.y + w.fromGateFlag->y};
+    }
+    bool sent = false;
+    float closest = 1e9f;
+    for (int32_t g : w.movers) {
+      const Look* start = record.At(from);
+      if (start->size[g] == 0) continue;
+      const float was = record.ClosestTo(g, point, start->time, start->time);
+      const float best = record.ClosestTo(g, point, from);
+      closest = std::min(closest, best);
+      sent = sent || best <= w.radius || was - best >= kApproach;
+      if (!w.attacks || best > w.radius) continue;
+      const std::optional<float> came =
+          record.First([&](const Look& l) { return record.ClosestTo(g, point, l.time, l.time) <= w.radius; }, from);
+      EXPECT_TRUE(record.TookPlayerTarget(g, *came).has_value())
+          << "squad " << g << " came to " << w.trigger << " at " << *came << " s and never attacked; "
+          << record.Summary();
+    }
+    EXPECT_TRUE(sent) << "no squad of the wave came toward " << w.trigger << " after " << from << " s; closest "
+                      << closest << "; " << record.Summary();
   }
 }
 
@@ -62,12 +94,15 @@ TEST_P(CampaignRun, EndsAsItsTriggersDecide) {
   const MissionRun& run = GetParam();
   const tools::content::DemoMission mission = MissionOf(run.play->folder);
   ASSERT_FALSE(mission.name.empty()) << run.play->folder;
-  Play(mission);
+  Play(mission, run.play->points);
   const auto& turn = run.kind == RunKind::Win ? run.play->win : run.play->lose;
   const int32_t exit = RunMission(run.play->seconds, run.play->every, [&] {
     if (turn) turn(*this);
   });
-  EXPECT_EQ(exit, run.kind == RunKind::Win ? kWon : kLost)
+  // OSTREL_CAMPAIGN_TRACE=1 prints every run's course, for laying out a battle.
+  if (std::getenv("OSTREL_CAMPAIGN_TRACE") != nullptr)
+    std::printf("exit %d after %.1f s\n%s", exit, GameTime, record().Timeline(5.0f).c_str());
+  EXPECT_EQ(exit, run.kind == RunKind::Win ? kWon : run.play->loseExit)
       << "after " << GameTime << " s\n" << record().Timeline();
   CheckWaves(*run.play, record());
   if (run.play->more) run.play->more(*this, run.kind);

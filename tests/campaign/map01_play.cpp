@@ -1,24 +1,29 @@
-// 1805_2: the waves over the bridge and the fords. The winning player
-// keeps his squads together and sends every idle one at the enemy squad
-// nearest to his army; the losing one leaves his army standing where it
-// was put, and the waves beat it squad by squad.
+// 1805_2: the waves over the bridge and the fords. The winning player sets
+// his squads free to fight where they stand on the west bank, so that each
+// wave is met by fire as it comes over, keeps his battery firing at the
+// nearest column, and once only the guns or fleeing squads are left sends
+// everything at them. The losing player never gives an order: his squads
+// answer only when they are hit, and the waves beat them squad by squad;
+// trigger4's guns then stay in reserve, since squad 17 outlives him.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
 namespace {
 
-constexpr tools::content::Point kBridge{1250.0f, 1300.0f};
+constexpr int32_t kGuns = 21;
+constexpr float kBatteryReach = 1100.0f;
 
 const MissionPlay kPlay{
     .folder = "map01",
-    .seconds = 200.0f,
-    .every = 2.0f,
+    .seconds = 160.0f,
+    .every = 1.0f,
     .win =
         [](CampaignMissionTest& t) {
-          // Whatever comes near the bridge is met there with every squad;
-          // once the last wave has come, the army hunts down the rest.
-          if (t.AttackNear(kBridge, 850.0f) || t.Size(17) > 0) return;
-          t.AttackTogether();
+          if (t.Turns() == 0) t.FreeAll();
+          t.FireGuns(kBatteryReach);
+          bool broken = true;
+          for (int32_t e : t.LiveEnemies()) broken = broken && (e == kGuns || t.Routed(e));
+          if (broken) t.AttackTogether();
         },
     .lose = nullptr,
     .waves =
@@ -28,7 +33,7 @@ const MissionPlay kPlay{
             {.trigger = "trigger1", .point = 0, .gate = 15, .gateRouted = true, .movers = {16, 18}},
             {.trigger = "trigger2", .point = 1, .gate = 16, .movers = {20}},
             {.trigger = "trigger3", .point = 2, .gate = 20, .movers = {17, 19}},
-            {.trigger = "trigger4", .point = 3, .gate = 17, .movers = {21}},
+            {.trigger = "trigger4", .point = 3, .gate = 17, .movers = {kGuns}},
         },
     .more = nullptr,
 };

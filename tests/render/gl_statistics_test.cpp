@@ -1,7 +1,9 @@
-// The render's statistics: every flip is a frame, and each primitive drawn
-// counts one draw call and the triangles its topology makes of its vertices
-// (or indices); primitives refused or too short to make a triangle count
-// nothing, and the overlay's composition at the flip is not counted.
+// The render's statistics: every flip is a frame, each draw call of the
+// game's primitives counts one, with the triangles their topology makes of
+// their vertices (or indices); the primitives of one pass that share their
+// texture and colours are one call, primitives refused or too short to make
+// a triangle count nothing, and the overlay's composition at the flip is not
+// counted.
 #include <functional>
 
 #include "platform/gdi.h"
@@ -84,6 +86,39 @@ TEST_F(Statistics, EachPrimitiveCountsOneCallAndTheTrianglesOfItsTopology) {
          g.gfxfakeDrawAll();
        },
        3 + 4, 2},
+      {"a hundred decals of one texture",
+       [](CoreLinkTable& g) {
+         g.gfxfakeSetAsCurrent("effects.tga");
+         for (int k = 0; k < 100; ++k) g.gfxfakeTriangleFanD3DL(Lit(4).data(), 4, kDeferredDecal);
+         g.gfxfakeDrawAll();
+       },
+       200, 1},
+      {"model lists of one look, each in its own place",
+       [](CoreLinkTable& g) {
+         const MaterialRecord m = Bright();
+         g.gfxfakeSetMaterial(&m);
+         for (int k = 0; k < 50; ++k) {
+           Matrix4 place;
+           MatrixIdentity(place);
+           place.m[12] = float(k);
+           g.gfxfakeSetWorldMatrix(&place);
+           g.gfxfakeSetMaterial(&m);
+           g.gfxfakeTriangleListD3D(Model(3).data(), 3, 0);
+         }
+         g.gfxfakeDrawAll();
+       },
+       50, 1},
+      {"two colours of model lists",
+       [](CoreLinkTable& g) {
+         MaterialRecord m = Bright();
+         for (int k = 0; k < 4; ++k) {
+           m.material.emissive[0] = float(k % 2);
+           g.gfxfakeSetMaterial(&m);
+           g.gfxfakeTriangleListD3D(Model(3).data(), 3, 0);
+         }
+         g.gfxfakeDrawAll();
+       },
+       4, 2},
       {"the same lists drawn twice",
        [](CoreLinkTable& g) {
          g.gfxfakeTriangleListD3D(Model(3).data(), 3, 0);

@@ -251,6 +251,75 @@ TEST_F(Gl, DeferredPassesBlendAsTheirFlagsSay) {
   EXPECT_NEAR(int((p >> 16) & 255), 128, 2);
 }
 
+// Where blending does not commute, lists are drawn in the order given, even
+// when two lists of the same look lie apart: blue on the left, red over all,
+// blue on the right leave red over blue on the left and blue over red on the
+// right.
+TEST_F(Gl, BlendedListsThatDoNotCommuteAreDrawnInTheirOrder) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool blending;  // gfxEnableAlphaBlend with the colours' alpha 0.5
+  } cases[] = {{"water", kDeferredWater, false}, {"opaque lists while blending", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gfx.gfxClearBuffer(0);
+    gfx.gfxEnableAlphaBlend(c.blending ? 1 : 0);
+    gfx.gfxAlphaBlend(kBlendSrcAlpha, kBlendInvSrcAlpha);
+    MaterialRecord blue{}, red{};
+    InitMaterial(blue.material, 0, 0, 0);
+    InitMaterial(red.material, 0, 0, 0);
+    blue.material.emissive[2] = 1.0f;
+    red.material.emissive[0] = 1.0f;
+    blue.material.diffuse[3] = red.material.diffuse[3] = 0.5f;
+    ModelVertex left[4], all[4], right[4];
+    Square(left, -1, -1, 0, 1, 0.5f);
+    Square(all, -1, -1, 1, 1, 0.5f);
+    Square(right, 0, -1, 1, 1, 0.5f);
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    gfx.gfxfakeSetMaterial(&blue);
+    gfx.gfxfakeITriangleListD3D(left, indices, 4, 6, c.flags);
+    gfx.gfxfakeSetMaterial(&red);
+    gfx.gfxfakeITriangleListD3D(all, indices, 4, 6, c.flags);
+    gfx.gfxfakeSetMaterial(&blue);
+    gfx.gfxfakeITriangleListD3D(right, indices, 4, 6, c.flags);
+    gfx.gfxfakeDrawAll();
+    gfx.gfxfakeClearAll();
+    auto& f = Frame();
+    const uint32_t l = f.PixelAt(200, 300), r = f.PixelAt(600, 300);
+    EXPECT_GT((l >> 16) & 255, l & 255) << std::hex << l << ": red over blue";
+    EXPECT_GT(r & 255, (r >> 16) & 255) << std::hex << r << ": blue over red";
+  }
+  gfx.gfxEnableAlphaBlend(0);
+}
+
+// Flat shading colours a triangle by its first vertex as the device counts
+// them: triangle k of a fan by vertex k + 1, both triangles of a rectangle
+// by its first corner.
+TEST_F(Gl, FlatShadingTakesTheFirstVertexOfEachTriangle) {
+  gfx.gfxShadeMode(kShadeFlat);
+  const uint32_t red = 0x00FF0000, green = 0x0000FF00, blue = 0x000000FF, white = 0x00FFFFFF;
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const uint32_t colours[4] = {red, green, blue, white};
+  LitVertex fan[4], rectangle[4];
+  for (int i = 0; i < 4; ++i) {
+    fan[i] = LitVertex{Vec3(corners[i][0], corners[i][1], 0.5f), 0, colours[i], 0, 0, 0};
+    rectangle[i] = LitVertex{Vec3(corners[i][0] * 0.1f - 0.5f, corners[i][1] * 0.1f + 0.5f, 0.4f), 0,
+                             colours[(i + 2) % 4], 0, 0, 0};
+  }
+  gfx.gfxfakeTriangleFanD3DL(fan, 4, 0);
+  gfx.gfxfakeRectangleListD3DL(rectangle, 4, 0);
+  gfx.gfxfakeDrawAll();
+  gfx.gfxfakeClearAll();
+  auto& f = Frame();
+  EXPECT_EQ(Rgb(f.PixelAt(700, 550)), green) << "triangle 0 of the fan, lower right";
+  EXPECT_EQ(Rgb(f.PixelAt(100, 50)), blue) << "triangle 1, upper left";
+  // The rectangle adds its colour over the fan's blue: blue again only where
+  // it is blue itself.
+  EXPECT_EQ(Rgb(f.PixelAt(205, 155)), blue) << "the rectangle's lower right half";
+  EXPECT_EQ(Rgb(f.PixelAt(195, 145)), blue) << "and its upper left half";
+}
+
 TEST_F(Gl, DeferredListsDrawWhatWasGivenNotWhatTheBufferHoldsNow) {
   MaterialRecord m = Bright();
   gfx.gfxfakeSetMaterial(&m);
@@ -296,6 +365,39 @@ TEST_F(Gl, OneDirectionalLightWithAmbient) {
   EXPECT_NEAR(int(Frame().PixelAt(700, 500) & 255), 128, 2) << "ambient 0.5 of white";
   const Vec3 zero(0, 0, 0);
   EXPECT_EQ(gfx.gfxCreateLight(&origin, &zero, 1, 1, 1), 0);
+}
+
+// A list's world matrix places its vertices and turns its normals: a square
+// facing away from the light, turned half round about y and moved left,
+// lies left of where it was given and is lit; a square given lit on the
+// right stays as it is beside it.
+TEST_F(Gl, DeferredListsArePlacedAndLitByTheirWorldMatrix) {
+  MaterialRecord m{};
+  InitMaterial(m.material, 0.5f, 0.5f, 0.5f);
+  const Vec3 origin(0, 0, 0), along(0, 0, 1);
+  ASSERT_EQ(gfx.gfxCreateLight(&origin, &along, 1, 1, 1), 1);
+  gfx.gfxSetAmbient(0x000000);
+  ModelVertex away[4], lit[4];
+  Square(away, 0, -0.5f, 0.5f, 0.5f, 0.5f, Vec3(0, 0, 1));
+  Square(lit, 0.5f, -0.5f, 1, 0.5f, 0.5f, Vec3(0, 0, -1));
+  Matrix4 turned;
+  MatrixIdentity(turned);
+  turned.m[0] = -1, turned.m[10] = -1;         // x and z reversed
+  turned.m[12] = -0.25f, turned.m[14] = 1.0f;  // x from -0.75 to -0.25, z 0.5
+  Matrix4 identity;
+  MatrixIdentity(identity);
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  gfx.gfxfakeSetMaterial(&m);
+  gfx.gfxfakeSetWorldMatrix(&turned);
+  gfx.gfxfakeITriangleListD3D(away, indices, 4, 6, 0);
+  gfx.gfxfakeSetWorldMatrix(&identity);
+  gfx.gfxfakeITriangleListD3D(lit, indices, 4, 6, 0);
+  gfx.gfxfakeDrawAll();
+  gfx.gfxfakeClearAll();
+  auto& f = Frame();
+  EXPECT_NEAR(int(f.PixelAt(200, 300) & 255), 128, 2) << "turned to the light, moved left";
+  EXPECT_EQ(Rgb(f.PixelAt(500, 300)), 0u) << "nothing where it was given";
+  EXPECT_NEAR(int(f.PixelAt(700, 300) & 255), 128, 2) << "the square drawn in place";
 }
 
 TEST_F(Gl, LinearVertexFogByDepth) {

@@ -55,7 +55,11 @@ struct Troop {
   int32_t count = 0;    // men, pairs, guns or wagons
   Arm arm = Arm::Infantry;
 };
-inline constexpr int32_t kFootCompany = 12, kCavalryTroop = 6, kBattery = 2, kCivilians = 10;
+// One gun to a squad: every crew member reports its death to the squad's
+// first gun, so a second gun never learns it has lost its crew and stands
+// for good once the men about it have fallen, a squad that can be neither
+// destroyed nor counted out.
+inline constexpr int32_t kFootCompany = 12, kCavalryTroop = 6, kBattery = 1, kCivilians = 10;
 Troop Foot(const char* program, int32_t men = kFootCompany);
 Troop Civilians(const char* program, int32_t people = kCivilians);
 // A lone figure: an officer, a commander.

@@ -8,6 +8,7 @@
 #include "Common/DataMgr/VirtualDrive.h"
 #include "core/components/EntryPoints.h"
 #include "platform/files.h"
+#include "render/DeferredLists.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/world/EffectsAtlas.h"
 #include "tools/world/ModelWriter.h"
@@ -37,6 +38,67 @@ struct Shadow {
 };
 constexpr Shadow kTreeShadow{29.0f, 0.25f, 0.25f, 0.5f, 0.5f, 125.0f};
 constexpr Shadow kUnitShadow{12.0f, 0.0f, 0.25f, 0.25f, 0.5f, 90.0f};
+
+// The lists of the shot's frame when each primitive is drawn alone: the
+// deferred entry points fill them instead of the render's.
+render::DeferredLists* Recorded = nullptr;
+
+void RecordMatrix(const Matrix4* m) { Recorded->SetWorld(m); }
+void RecordMaterial(const MaterialRecord* m) { Recorded->SetMaterial(m); }
+void RecordTexture(const char* name) { Recorded->SetTexture(name); }
+void RecordList(const ModelVertex* v, int32_t count, uint32_t flags) {
+  Recorded->Add("list", render::VertexKind::Model, render::Topology::Triangles, v, count, nullptr, 0, flags);
+}
+void RecordIndexed(const ModelVertex* v, const uint16_t* i, int32_t count, int32_t indices, uint32_t flags) {
+  Recorded->Add("indexed", render::VertexKind::Model, render::Topology::Triangles, v, count, i, indices, flags);
+}
+void RecordFan(const LitVertex* v, int32_t count, uint32_t flags) {
+  Recorded->Add("fan", render::VertexKind::Lit, render::Topology::Fan, v, count, nullptr, 0, flags);
+}
+void RecordRectangles(const LitVertex* v, int32_t count, uint32_t flags) {
+  Recorded->Add("rectangles", render::VertexKind::Lit, render::Topology::Rectangles, v, count, nullptr, 0, flags);
+}
+
+void Record(render::DeferredLists& lists) {
+  Recorded = &lists;
+  gfxfakeSetWorldMatrix = RecordMatrix;
+  gfxfakeSetMaterial = RecordMaterial;
+  gfxfakeSetAsCurrent = RecordTexture;
+  gfxfakeTriangleListD3D = RecordList;
+  gfxfakeITriangleListD3D = RecordIndexed;
+  gfxfakeTriangleFanD3DL = RecordFan;
+  gfxfakeRectangleListD3DL = RecordRectangles;
+}
+
+// Each recorded primitive through the render by itself, the passes in the
+// order in which the render draws them.
+void DrawEachAlone(const render::DeferredLists& lists, const CoreLinkTable& gfx) {
+  for (int pass = 0; pass < render::kPassCount; ++pass) {
+    for (const render::Primitive& p : lists.Primitives()) {
+      if (static_cast<int>(p.pass) != pass) continue;
+      gfx.gfxfakeSetAsCurrent(p.texture >= 0 ? lists.TextureNames()[static_cast<size_t>(p.texture)].c_str() : nullptr);
+      gfx.gfxfakeSetMaterial(&lists.Materials()[p.material]);
+      gfx.gfxfakeSetWorldMatrix(&lists.Matrices()[p.matrix]);
+      const uint8_t* vertices = lists.Vertices().data() + size_t{p.firstVertex} * render::kVertexBytes;
+      const auto count = static_cast<int32_t>(p.vertexCount);
+      const auto* model = reinterpret_cast<const ModelVertex*>(vertices);
+      const auto* lit = reinterpret_cast<const LitVertex*>(vertices);
+      if (p.kind == render::VertexKind::Model && p.indexCount > 0)
+        gfx.gfxfakeITriangleListD3D(model, lists.Indices().data() + p.firstIndex, count,
+                                    static_cast<int32_t>(p.indexCount), p.flags);
+      else if (p.kind == render::VertexKind::Model)
+        gfx.gfxfakeTriangleListD3D(model, count, p.flags);
+      else if (p.topology == render::Topology::Fan)
+        gfx.gfxfakeTriangleFanD3DL(lit, count, p.flags);
+      else
+        gfx.gfxfakeRectangleListD3DL(lit, count, p.flags);
+      gfx.gfxBegin();
+      gfx.gfxfakeDrawAll();
+      gfx.gfxfakeClearAll();
+      gfx.gfxEnd();
+    }
+  }
+}
 
 bool ReadModel(Model& model, const tools::ModelSpec& spec, const char* name) {
   const std::vector<uint8_t> file = tools::WriteModel(spec);
@@ -248,9 +310,17 @@ int Draw(tools::RenderLoader& render, const Options& options) {
     effects.Step();
     scene->earth().Tick();
     gfxClearBuffer(static_cast<int32_t>(kSkyColor));
+    const bool alone = frame == kWarmUpFrames && options.eachAlone;
+    render::DeferredLists recorded;
+    if (alone) Record(recorded);
     if (options.figures || !options.lineup.empty()) scene->Frame(frame);
     else scene->earth().Draw();
     particles.Draw();
+    if (alone) {
+      BindEntryPoints(gfx);
+      DrawEachAlone(recorded, gfx);
+      continue;
+    }
     if (frame < kWarmUpFrames) {
       gfxfakeClearAll();
       continue;

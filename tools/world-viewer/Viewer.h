@@ -24,6 +24,10 @@ inline constexpr int kWarmUpFrames = 90;         // frames of smoke and water be
 struct Options {
   const char* screenshot = "world-viewer.bmp";
   bool figures = true;  // false: the bare landscape, no models, shadows or smoke
+  // The shot's frame drawn one deferred primitive at a time, the passes in
+  // their order, each alone in its own gfxfakeDrawAll: the frame as a render
+  // that draws every primitive by itself shows it.
+  bool eachAlone = false;
   // With a game folder: the named models of its data/common.pak (common
   // section) stand alone in a row on the meadow before the camera, side on.
   const char* gameFolder = nullptr;

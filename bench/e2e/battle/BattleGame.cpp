@@ -1,6 +1,7 @@
 #include "bench/e2e/battle/BattleGame.h"
 
 #include <gtest/gtest.h>  // for the e2e folder helpers
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -70,6 +71,13 @@ static_assert(kSquads + 2 * kPlayerSquads * kSoldiersPerSquad + kTrees + 1 == kE
 // a reading so that no two readings are the same.
 std::atomic<uint64_t> gNow{0};
 uint64_t PassClock() { return gNow.fetch_add(1) + 1; }
+
+// Processor seconds of this thread so far.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void MarkPhase(FramePhase phase) {
   if (FramePhaseHook != nullptr) FramePhaseHook(phase);
@@ -230,8 +238,10 @@ void BattleGame::Pass() {
   CurrentGame->RenderFrame(1);
   MarkPhase(FramePhase::Render);
   const auto flip = std::chrono::steady_clock::now();
+  const double flipCpu = ThreadSeconds();
   gfxFlip();
   presentSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - flip).count();
+  presentCpuSeconds_ += ThreadSeconds() - flipCpu;
   if (CurrentGame->paused == 0) CurrentGame->Tick();
   MarkPhase(FramePhase::Done);
   Camera::KeyboardControl(FrameTime);

@@ -59,6 +59,8 @@ class BattleGame {
 
   // The time the passes spent in the flip so far.
   double PresentSeconds() const { return presentSeconds_; }
+  // The processor time of the game's thread in the flip so far.
+  double PresentCpuSeconds() const { return presentCpuSeconds_; }
   // What the render component has drawn so far.
   RenderStatistics Statistics() const;
   // Entities in the world now.
@@ -71,6 +73,7 @@ class BattleGame {
   RenderStatisticsFunction statistics_ = nullptr;
   bool started_ = false;
   double presentSeconds_ = 0;
+  double presentCpuSeconds_ = 0;
 };
 
 }  // namespace battle

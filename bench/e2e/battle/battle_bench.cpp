@@ -24,11 +24,17 @@
 //                     the same lists and flip (peer_triangles a frame). It
 //                     says what the battle's units and simulation cost on top
 //                     of the ground they stand on: 1 would mean nothing.
+//   cpu_ms            processor time of a pass, all threads (llvmpipe's
+//                     rasterizer threads and the game's), which a loaded
+//                     machine stretches far less than the wall-clock time
+//   main_cpu_ms       the part of it on the game's own thread
+//   cpu_per_peer      cpu_ms over the peer's
 //   entities_before   in the world when the timing starts
 //   entities_after    and when it ends (the dead are gone)
 // The program ends with 1 when the battle cannot start, a resolution is
 // refused or nothing is drawn, so that its brief run in the test suite can fail.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,24 +58,39 @@ constexpr const char* kPassesFlag = "--battle_passes=";
 battle::BattleGame* TheBattle = nullptr;
 bool Failed = false;
 
-// The time of each part of the pass, as the game's marks divide it.
+// Processor seconds spent so far by the whole process
+// (CLOCK_PROCESS_CPUTIME_ID) or by this thread (CLOCK_THREAD_CPUTIME_ID).
+double ProcessorSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The time of each part of the pass, as the game's marks divide it, and the
+// processor time of the game's thread in it.
 struct PhaseTimes {
   double seconds[kFramePhaseCount] = {};
+  double cpu[kFramePhaseCount] = {};
   FramePhase current = FramePhase::Done;
   Clock::time_point since = Clock::now();
+  double cpuSince = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
 };
 PhaseTimes Phases;
 
 void OnPhase(FramePhase phase) {
   const Clock::time_point now = Clock::now();
+  const double cpu = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
   Phases.seconds[static_cast<int>(Phases.current)] += std::chrono::duration<double>(now - Phases.since).count();
+  Phases.cpu[static_cast<int>(Phases.current)] += cpu - Phases.cpuSince;
   Phases.current = phase;
   Phases.since = now;
+  Phases.cpuSince = cpu;
 }
 
-// What the render drew in some passes.
+// What the render drew in some passes, and the processor time they took.
 struct Drawn {
   uint64_t frames = 0, triangles = 0, drawCalls = 0;
+  double cpu = 0, mainCpu = 0;
   void Add(const RenderStatistics& before, const RenderStatistics& after) {
     frames += after.frames - before.frames;
     triangles += after.triangles - before.triangles;
@@ -81,9 +102,12 @@ struct Drawn {
 // The seconds of one call of a pass, and what it drew.
 double Timed(void (battle::BattleGame::*pass)(), Drawn& drawn) {
   const RenderStatistics before = TheBattle->Statistics();
+  const double cpu = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID), mainCpu = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
   const Clock::time_point start = Clock::now();
   (TheBattle->*pass)();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  drawn.cpu += ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+  drawn.mainCpu += ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpu;
   drawn.Add(before, TheBattle->Statistics());
   return seconds;
 }
@@ -106,11 +130,13 @@ void BM_BattleFrame(benchmark::State& state) {
 
   Phases = PhaseTimes{};
   const double presentBefore = TheBattle->PresentSeconds();
+  const double presentCpuBefore = TheBattle->PresentCpuSeconds();
   Drawn battle, terrain;
   double passes = 0, peers = 0;
   for (auto _ : state) {
     FramePhaseHook = OnPhase;
     Phases.since = Clock::now();
+    Phases.cpuSince = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double pass = Timed(&battle::BattleGame::Pass, battle);
     OnPhase(FramePhase::Done);
     FramePhaseHook = nullptr;
@@ -134,9 +160,20 @@ void BM_BattleFrame(benchmark::State& state) {
   } shares[] = {{"host_share", FramePhase::Host},   {"lists_share", FramePhase::Lists},
                 {"render_share", FramePhase::Render}, {"interface_share", FramePhase::Interface},
                 {"world_share", FramePhase::World}, {"other_share", FramePhase::Done}};
-  for (const auto& s : shares) state.counters[s.name] = Phases.seconds[static_cast<int>(s.phase)] / passes;
+  const double n = static_cast<double>(state.iterations());
+  for (const auto& s : shares) {
+    state.counters[s.name] = Phases.seconds[static_cast<int>(s.phase)] / passes;
+    state.counters[std::string(s.name, std::strlen(s.name) - 6) + "_cpu_ms"] =
+        Phases.cpu[static_cast<int>(s.phase)] * 1e3 / n;
+  }
   state.counters["present_share"] = present / passes;
   state.counters["per_peer"] = peers > 0 ? passes / peers : 0;
+  state.counters["cpu_ms"] = battle.cpu * 1e3 / n;
+  state.counters["main_cpu_ms"] = battle.mainCpu * 1e3 / n;
+  state.counters["cpu_per_peer"] = terrain.cpu > 0 ? battle.cpu / terrain.cpu : 0;
+  state.counters["peer_cpu_ms"] = terrain.cpu * 1e3 / n;
+  state.counters["peer_main_cpu_ms"] = terrain.mainCpu * 1e3 / n;
+  state.counters["present_cpu_ms"] = (TheBattle->PresentCpuSeconds() - presentCpuBefore) * 1e3 / n;
   state.counters["entities_before"] = entitiesBefore;
   state.counters["entities_after"] = entitiesAfter;
 }

@@ -22,7 +22,8 @@ constexpr SquadTuning kInitTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then one entry that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*   1-2 */ t01, t01,
@@ -32,6 +33,7 @@ const char* const kFlags[] = {
     /* 16-17 */ t05, t05,
     /* 18-19 */ t06, t06,
     /* 20-39 */ t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07,
+    /*    40 */ t07,
     end};
 
 const SquadMission kSquads{

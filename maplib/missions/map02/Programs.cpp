@@ -30,7 +30,7 @@ constexpr MissionRow kRows[] = {
     {"trigger2",      LossCategory::NotCounted,     0},
     {"Building",      LossCategory::NotCounted,     0},
     {"Ambient",       LossCategory::NotCounted,     0},
-    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map02::kFlags},
+    {"GroupSign",     LossCategory::NotCounted,     0, 0, missions::map02::kFlags, missions::kSquadSounds},
 };
 
 }  // namespace

@@ -57,7 +57,8 @@ void LoadStance(Entity* e) {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 10 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*     1 */ t01,
@@ -78,6 +79,7 @@ const char* const kFlags[] = {
     /*    22 */ t04,
     /* 23-25 */ t05, t05, t05,
     /* 26-39 */ t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07, t07,
+    /* 40-49 */ t07, t07, t07, t07, t07, t07, t07, t07, t07, t07,
     end};
 
 const SquadMission kSquads{

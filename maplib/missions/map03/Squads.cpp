@@ -38,7 +38,8 @@ void LoadStance(Entity* e) {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then one entry that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*   1-2 */ t01, t01,
@@ -68,6 +69,7 @@ const char* const kFlags[] = {
     /*    37 */ t02,
     /*    38 */ t00,
     /*    39 */ t01,
+    /*    40 */ t01,
     end};
 
 const SquadMission kSquads{

@@ -27,7 +27,8 @@ constexpr SquadTuning kInitTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 5 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*  1-14 */ t01, t01, t01, t01, t01, t01, t01, t01, t01, t01, t01, t01, t01, t01,
@@ -44,6 +45,7 @@ const char* const kFlags[] = {
     /*    33 */ t13,
     /* 34-37 */ t08, t08, t08, t08,
     /* 38-39 */ t00, t00,
+    /* 40-44 */ t00, t00, t00, t00, t00,
     end};
 
 const SquadMission kSquads{

@@ -43,7 +43,8 @@ void LoadSquad11(Entity* e) {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 2 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*     1 */ t01,
@@ -72,6 +73,7 @@ const char* const kFlags[] = {
     /*    37 */ t04,
     /*    38 */ t05,
     /*    39 */ t06,
+    /* 40-41 */ t06, t06,
     end};
 
 const SquadMission kSquads{

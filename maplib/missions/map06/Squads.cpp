@@ -35,7 +35,8 @@ constexpr SquadTuning kInitTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then one entry that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*     1 */ t01,
@@ -59,6 +60,7 @@ const char* const kFlags[] = {
     /* 25-26 */ t07, t07,
     /* 27-28 */ t06, t06,
     /* 29-39 */ t00, t00, t00, t00, t00, t00, t00, t00, t00, t00, t00,
+    /*    40 */ t00,
     end};
 
 const SquadMission kSquads{

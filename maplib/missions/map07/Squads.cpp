@@ -40,7 +40,8 @@ void SupportCall(Entity* e) { CallSupport(e, kSupport); }
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 8 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*   0-1 */ t00, t00,
     /*   2-3 */ t01, t01,
@@ -60,6 +61,7 @@ const char* const kFlags[] = {
     /*    25 */ t09,
     /* 26-27 */ t08, t08,
     /* 28-39 */ t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06,
+    /* 40-47 */ t06, t06, t06, t06, t06, t06, t06, t06,
     end};
 
 const SquadMission kSquads{

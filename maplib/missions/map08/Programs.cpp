@@ -25,7 +25,7 @@ constexpr MissionRow kRows[] = {
     {"trigger3",     LossCategory::NotCounted,     0},
     {"trigger4",     LossCategory::NotCounted,     0},
     {"Building",     LossCategory::NotCounted,     0},
-    {"GroupSign",    LossCategory::NotCounted,     0, 0, missions::map08::kFlags},
+    {"GroupSign",    LossCategory::NotCounted,     0, 0, missions::map08::kFlags, missions::kSquadSounds},
 };
 
 }  // namespace

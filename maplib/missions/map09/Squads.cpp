@@ -50,7 +50,8 @@ void SupportCall(Entity* e) { CallSupport(e, kSupport); }
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 8 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*   0-1 */ t00, t00,
     /*   2-3 */ t01, t01,
@@ -62,6 +63,7 @@ const char* const kFlags[] = {
     /* 24-26 */ t06, t06, t06,
     /* 27-29 */ t03, t03, t03,
     /* 30-39 */ gs, gs, gs, gs, gs, gs, gs, gs, gs, gs,
+    /* 40-47 */ gs, gs, gs, gs, gs, gs, gs, gs,
     end};
 
 const SquadMission kSquads{

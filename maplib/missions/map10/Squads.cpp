@@ -26,7 +26,8 @@ constexpr SearchRadius kSearchRadii[] = {{4, 250.0f}, {7, 130.0f}, {8, 200.0f}, 
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 3 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*     1 */ t01,
@@ -36,6 +37,7 @@ const char* const kFlags[] = {
     /* 16-17 */ t05, t05,
     /*    18 */ t06,
     /* 19-39 */ gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs,
+    /* 40-42 */ gs, gs, gs,
     end};
 
 const SquadMission kSquads{

@@ -25,7 +25,8 @@ constexpr SquadTuning kInitTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 2 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*   0-2 */ t00, t00, t00,
     /*     3 */ t04,
@@ -39,6 +40,7 @@ const char* const kFlags[] = {
     /* 20-21 */ t05, t05,
     /* 22-27 */ t08, t08, t08, t08, t08, t08,
     /* 28-39 */ gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs, gs,
+    /* 40-41 */ gs, gs,
     end};
 
 const SquadMission kSquads{

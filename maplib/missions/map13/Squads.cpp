@@ -33,7 +33,8 @@ constexpr SquadTuning kLoadTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 9 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*   1-3 */ t01, t01, t01,
@@ -42,6 +43,7 @@ const char* const kFlags[] = {
     /* 15-19 */ t04, t04, t04, t04, t04,
     /* 20-23 */ t05, t05, t05, t05,
     /* 24-39 */ t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06, t06,
+    /* 40-48 */ t06, t06, t06, t06, t06, t06, t06, t06, t06,
     end};
 
 const SquadMission kSquads{

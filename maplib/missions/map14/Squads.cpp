@@ -23,7 +23,8 @@ constexpr SquadTuning kInitTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 5 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*   0-1 */ t00, t00,
     /*     2 */ t01,
@@ -41,6 +42,7 @@ const char* const kFlags[] = {
     /* 27-28 */ t06, t06,
     /*    29 */ t09,
     /* 30-39 */ t05, t05, t05, t05, t05, t05, t05, t05, t05, t05,
+    /* 40-44 */ t05, t05, t05, t05, t05,
     end};
 
 const SquadMission kSquads{

@@ -28,7 +28,8 @@ constexpr SquadTuning kLoadTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 2 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*   0-1 */ t00, t00,
     /*     2 */ t01,
@@ -45,6 +46,7 @@ const char* const kFlags[] = {
     /*    27 */ t06,
     /*    28 */ t05,
     /* 29-39 */ t00, t00, t00, t00, t00, t00, t00, t00, t00, t00, t00,
+    /* 40-41 */ t00, t00,
     end};
 
 const SquadMission kSquads{

@@ -39,7 +39,8 @@ constexpr SquadTuning kLoadTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then one entry that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*   0-2 */ t00, t00, t00,
     /*     3 */ t01,
@@ -56,6 +57,7 @@ const char* const kFlags[] = {
     /* 27-28 */ t09, t09,
     /*    29 */ t10,
     /* 30-39 */ t00, t00, t00, t00, t00, t00, t00, t00, t00, t00,
+    /*    40 */ t00,
     end};
 
 const SquadMission kSquads{

@@ -31,7 +31,8 @@ void LoadSelect(Entity* e) {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then 2 entries that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*     1 */ t01,
@@ -41,6 +42,7 @@ const char* const kFlags[] = {
     /* 15-18 */ t04, t04, t04, t04,
     /* 19-25 */ t06, t06, t06, t06, t06, t06, t06,
     /* 26-39 */ t00, t00, t00, t00, t00, t00, t00, t00, t00, t00, t00, t00, t00, t00,
+    /* 40-41 */ t00, t00,
     end};
 
 const SquadMission kSquads{

@@ -21,7 +21,8 @@ constexpr SquadTuning kInitTable[] = {
 
 }  // namespace
 
-// The flag above each squad 0 to 39.
+// The flag above each squad 0 to 39, then one entry that no squad shows,
+// repeating squad 39's: the list is as long as the program table gives it.
 const char* const kFlags[] = {
     /*     0 */ t00,
     /*   1-2 */ t01, t01,
@@ -37,6 +38,7 @@ const char* const kFlags[] = {
     /* 27-29 */ t08, t08, t08,
     /*    30 */ t07,
     /* 31-39 */ t00, t00, t00, t00, t00, t00, t00, t00, t00,
+    /*    40 */ t00,
     end};
 
 const SquadMission kSquads{

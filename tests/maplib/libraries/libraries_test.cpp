@@ -50,7 +50,8 @@ bool Built(const Library& library, const std::string& name) {
 // The rows a library holds now: its whole table's rows whose code is built.
 std::vector<std::string> ExpectedRows(const Library& library) {
   std::vector<std::string> rows;
-  for (const std::string& name : Words(library.programs)) {
+  for (const std::string& word : Words(library.programs)) {
+    const std::string name = libraries_test::ProgramName(word);
     if (Built(library, name)) rows.push_back(name);
   }
   return rows;

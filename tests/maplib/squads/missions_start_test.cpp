@@ -349,7 +349,7 @@ TEST(MissionDescriptions, SquadNumbersRangesAndFlagsAreWellFormed) {
       EXPECT_TRUE(AllowedFlag(m.flags[count])) << count << ": " << m.flags[count];
       ++count;
     }
-    EXPECT_EQ(count, kSquadCount) << "one flag per squad, then the end mark";
+    EXPECT_GE(count, kSquadCount) << "one flag per squad, then those no squad shows and the end mark";
   }
 }
 

@@ -1,8 +1,10 @@
 // tools/world-viewer draws the demo battlefield under Xvfb through the game's
 // world code: the landscape with its river shows in both shots, the red-coated
-// company and the roofs only when the figures are drawn.
+// company and the roofs only when the figures are drawn. The render's batches
+// leave that frame as the render draws it one primitive at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -69,6 +71,41 @@ TEST(WorldViewer, ALoneRiderAndAWagonOfTheDemoShowTheirOwnFigures) {
   EXPECT_GT(alone.red, landscape.red + 15) << "the hussar's red coat, seated on no horse";
   EXPECT_GT(cart.canvas, landscape.canvas + 40) << "the wagon's canvas cover";
   EXPECT_LT(cart.red, landscape.red + 5) << "no hussar in the wagon's shot";
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of the two shots that differ by more than the tolerance in some
+// channel.
+int Differing(const ScreenshotBmp& a, const ScreenshotBmp& b, int tolerance) {
+  int differing = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint32_t p = a.At(x, y), q = b.At(x, y);
+      int most = 0;
+      for (int shift : {0, 8, 16}) most = std::max(most, std::abs(Channel(p, shift) - Channel(q, shift)));
+      differing += most > tolerance;
+    }
+  return differing;
+}
+
+// The battle frame of the viewer (terrain, water, figures, shadows, smoke,
+// fog) through the render's batches against the same frame drawn one
+// primitive at a time: the same pixels, but for the rounding of blends that
+// commute and now meet in another order.
+TEST(WorldViewer, TheBatchedFrameIsTheFrameOfPrimitivesDrawnOneByOne) {
+  const auto folder = std::filesystem::temp_directory_path();
+  const ScreenshotBmp batched = RunViewer((folder / "ostrel_world_viewer_batched.bmp").string(), "");
+  const ScreenshotBmp alone = RunViewer((folder / "ostrel_world_viewer_alone.bmp").string(), "--each-alone");
+  ASSERT_EQ(batched.width, 800);
+  ASSERT_EQ(alone.width, 800);
+  ASSERT_EQ(alone.height, batched.height);
+  EXPECT_GT(Count(alone).red, 400) << "the figures are there to compare";
+  const int pixels = batched.width * batched.height;
+  EXPECT_LE(Differing(batched, alone, 2), pixels / 2000);
+  EXPECT_EQ(Differing(batched, alone, 16), 0);
 }
 
 }  // namespace

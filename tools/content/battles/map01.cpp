@@ -11,7 +11,9 @@
 // east end of the bridge. Each wave, once at its trigger, is thrown at the
 // lowest of the player's squads that still stands. The mission is won when
 // the seven opponent's squads are destroyed or all that are left flee, and
-// lost when the player's six are.
+// lost when the player's six are. Held with the squads free to fire where
+// they stand and the battery working, the bank holds; an army left to
+// answer only when it is hit is beaten squad by squad by the waves.
 //
 // Positions the mission leaves open, as chosen here:
 // - trigger1 stands at the west end of the bridge, so the vanguard must
@@ -19,7 +21,12 @@
 //   there too (within its 80 units, the trigger's own arrival radius);
 // - trigger2 and trigger3 stand at the west ends of the fords, so the
 //   second and third waves come at the player's flanks; trigger4 at the
-//   east end of the bridge, from where the guns fire across the river;
+//   east end of the bridge, the guns' last stand: a gun that a trigger
+//   brings up arrives limbered and does not deploy, so it is its crew
+//   that goes at the player's first squad;
+// - the waves are as strong as the player's squads or a little more (14,
+//   12 and 12 men, eight riders), so that one met only where it strikes
+//   wins its fight;
 // - the reserves wait 900 to 1,100 units east of the river, out of sight
 //   of the player's squads (no squad searches further than 350), so only
 //   the triggers bring them on;
@@ -57,12 +64,12 @@ Battle Map01() {
   };
   // The opponent's: the vanguard on the high road, the waves behind it.
   const std::vector<Squad> opponent = {
-      {15, Foot("troopera"), {2250.0f, 1310.0f}, kWest, Formation::Column, "Авангард: гренадерский батальон"},
-      {16, Foot("troopera", 10), {2150.0f, 1150.0f}, kWest, Formation::Line, "Пехотный полк № 4, 1-й батальон"},
-      {17, Foot("troopera", 10), {2150.0f, 700.0f}, kWest, Formation::Line, "Пехотный полк № 4, 2-й батальон"},
-      {18, Riders("gusara", "horse_gusara"), {2250.0f, 1500.0f}, kWest, Formation::Line, "Гусарский полк № 3"},
-      {19, Riders("auscyr", "horse_auscyr", 5), {2300.0f, 800.0f}, kWest, Formation::Line, "Кирасирский полк № 2"},
-      {20, Foot("troopera", 10), {2150.0f, 2050.0f}, kWest, Formation::Line, "Пехотный полк № 9"},
+      {15, Foot("troopera", 14), {2250.0f, 1310.0f}, kWest, Formation::Column, "Авангард: гренадерский батальон"},
+      {16, Foot("troopera", 12), {2150.0f, 1150.0f}, kWest, Formation::Line, "Пехотный полк № 4, 1-й батальон"},
+      {17, Foot("troopera", 12), {2150.0f, 700.0f}, kWest, Formation::Line, "Пехотный полк № 4, 2-й батальон"},
+      {18, Riders("gusara", "horse_gusara", 8), {2250.0f, 1500.0f}, kWest, Formation::Line, "Гусарский полк № 3"},
+      {19, Riders("auscyr", "horse_auscyr", 8), {2300.0f, 800.0f}, kWest, Formation::Line, "Кирасирский полк № 2"},
+      {20, Foot("troopera", 12), {2150.0f, 2050.0f}, kWest, Formation::Line, "Пехотный полк № 9"},
       {21, Guns(), {2400.0f, 1400.0f}, kWest, Formation::Line, "Батарея резерва"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());

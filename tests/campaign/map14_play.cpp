@@ -1,0 +1,97 @@
+// 1813_1: the two groups kept at the crossings, their reserves, and the
+// grenadier reserve called when the four line battalions have fallen. The
+// winning player lets his squads fight on their own where they stand, so
+// the groups that come over the crossings meet his fire; once the first
+// waves are beaten his army hunts down the rest. The losing player fights
+// as well until the four battalions are beaten, then orders his army to
+// hold and marches it into the enemy, where his men never fire.
+#include "tests/campaign/MissionPlay.h"
+
+namespace campaign_test {
+namespace {
+
+constexpr size_t kBridge = 0, kFord = 1, kBridgeEast = 2;  // the triggers' points
+constexpr float kKept = 200.0f;                            // the groups' radius about their trigger
+constexpr float kHuntAfter = 15.0f;                        // seconds of defence before the hunt
+constexpr float kTurn = 0.6f;                              // seconds between two orders of the hunt
+const std::vector<int32_t> kBattalions = {15, 16, 21, 22};
+
+bool Beaten(CampaignMissionTest& t, const std::vector<int32_t>& squads) {
+  for (int32_t g : squads)
+    if (!t.record().EmptiedOrRouted(g)) return false;
+  return true;
+}
+
+// The least distance of the squad to the point before a time.
+float ClosestBefore(const Record& r, int32_t squad, size_t point, float until) {
+  float best = 1e9f;
+  for (const Look& l : r.Looks())
+    if (l.time < until && l.size[squad] > 0) best = std::min(best, l.nearest[squad][point]);
+  return best;
+}
+
+// A reserve is called in a run of its trigger in which none of the group
+// is within 200 of it, once the watched squad has been engaged: after the
+// first look that shows that, the reserve comes to the trigger (or falls on
+// its way). No such look: nothing to see.
+void CheckReserve(const Record& r, int32_t watched, const std::vector<int32_t>& group, size_t point, int32_t reserve) {
+  const auto engaged =
+      r.First([&](const Look& l) { return l.target[watched] >= 0 || l.attacker[watched] >= 0; });
+  if (!engaged) return;
+  const auto away = r.First([&](const Look& l) {
+    for (int32_t g : group)
+      if (l.size[g] > 0 && l.nearest[g][point] <= kKept) return false;
+    return true;
+  }, *engaged);
+  if (!away) return;
+  const auto came = r.First([&](const Look& l) { return l.size[reserve] == 0 || l.nearest[reserve][point] <= 500.0f; },
+                            *away);
+  EXPECT_TRUE(came.has_value()) << "the reserve " << reserve << " was not called after " << *away << " s\n"
+                                << r.Timeline(2.0f);
+}
+
+const MissionPlay kPlay{
+    .folder = "map14",
+    .seconds = 60.0f,
+    .every = 0.1f,
+    .win =
+        [](CampaignMissionTest& t) {
+          if (t.Once("free")) t.FreeAll();
+          if (t.Elapsed() > kHuntAfter && t.Each(kTurn)) t.AttackTogether();
+        },
+    .lose =
+        [](CampaignMissionTest& t) {
+          if (t.Once("free")) t.FreeAll();
+          if (!Beaten(t, kBattalions)) return;
+          if (t.Once("hold")) t.HoldAll();
+          t.WalkIntoEnemy();
+        },
+    .waves =
+        {
+            // Both groups are brought over the crossings from the start.
+            {.trigger = "trigger1", .point = kBridge, .movers = {15, 16, 17, 18}, .radius = kKept, .attacks = false},
+            {.trigger = "trigger2", .point = kFord, .movers = {19, 20, 21, 22}, .radius = kKept, .attacks = false},
+        },
+    .more =
+        [](CampaignMissionTest& t, RunKind kind) {
+          const Record& r = t.record();
+          // trigger3: the grenadier reserve marches to the bridge's east end
+          // once the four battalions are all gone or fleeing.
+          float fallen = 0.0f;
+          for (int32_t g : kBattalions) {
+            const auto at = r.EmptiedOrRouted(g);
+            ASSERT_TRUE(at.has_value()) << "battalion " << g << " stood; " << r.Summary();
+            fallen = std::max(fallen, *at);
+          }
+          EXPECT_TRUE(r.Reached(29, kBridgeEast, 400.0f, fallen).has_value())
+              << "the reserve 29 never came to the bridge; closest " << r.Closest(29, kBridgeEast, fallen);
+          EXPECT_GT(ClosestBefore(r, 29, kBridgeEast, fallen), 600.0f) << "the reserve was at the bridge before it was called";
+          // trigger2's hussar reserve comes to the ford once its group is gone
+          // from there (in the won run, which lasts long enough to see it).
+          if (kind == RunKind::Win) CheckReserve(r, 22, {19, 20, 21, 22}, kFord, 23);
+        },
+};
+const RegisterPlay kRegistered(kPlay);
+
+}  // namespace
+}  // namespace campaign_test
