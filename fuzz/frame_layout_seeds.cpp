@@ -1,8 +1,10 @@
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "fuzz/InterfacePictures.h"
 #include "fuzz/Seeds.h"
-#include "tools/interface/FrameContent.h"
+#include "tools/content/UnitPanel.h"
 
 namespace {
 
@@ -32,9 +34,14 @@ std::string WithCachedPictures(const std::string& layout) {
 // The demo's layouts as the content builder writes them, and one with the
 // rows the frame must pass over.
 void fuzz::WriteSeeds(const SeedSink& seed) {
-  const std::vector<tools::interface::FrameMission> missions = tools::interface::FrameMissions();
-  seed("small.txt", WithCachedPictures(tools::interface::FrameLayout(missions[7])));
-  seed("large.txt", WithCachedPictures(tools::interface::FrameLayout(missions[0])));
+  std::string error;
+  const auto missions = tools::content::PanelMissions(error);
+  if (!missions) {
+    std::fprintf(stderr, "frame layout seeds: %s\n", error.c_str());
+    std::abort();  // a seed that cannot be made is a fault of the writers
+  }
+  for (const tools::interface::FrameMission& mission : *missions)
+    seed(mission.name + ".txt", WithCachedPictures(tools::interface::FrameLayout(mission)));
   seed("odd.txt",
        "tip\tbitmap3\ty\tx\ttype\tname\tbitmap1\r\n"
        "squad 0\tbitmaps/c.bmp\t10\t713\tflagstate\ta\tbitmaps/a.bmp\r\n"
