@@ -39,6 +39,7 @@
 #include "VyxCode/VyxInterface/OptionMenus.h"
 #include "platform/end_signal.h"
 #include "platform/msgbox.h"
+#include "platform/write_file.h"
 
 Shell* TheShell = nullptr;
 
@@ -62,6 +63,7 @@ std::string QueryPath(RegistryKey& key, const char* name) {
 Shell::Shell() {
   TheConsole = new Console();
   platform::SetMessageBoxReporter(LogBoxLine);
+  platform::SetFileWritingReporter(LogBoxLine);
   TheDriveSpace = new VirtualDriveSpace();
   TheDriveSpaceHooks = {DriveSpaceMount, CoreLoadItem};
   LoadTextureHook = LoadTexture;
