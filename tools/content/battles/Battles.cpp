@@ -13,6 +13,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map04", battles::Map04},
       {"map05", battles::Map05},
       {"map14", battles::Map14},
+      {"map16", battles::Map16},
       {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)
