@@ -70,18 +70,7 @@ const MissionPlay kPlay{
               if (t.Size(g) > 0 && !t.Routed(g)) t.MoveTo(g, before);
           }
         },
-    .lose =
-        [](CampaignMissionTest& t) {
-          // Each battalion walks onto the nearest enemy that still stands
-          // (its flag shown), never firing on the way.
-          for (int32_t g : {kFirstGrenadiers, kSecondGrenadiers}) {
-            if (t.Size(g) == 0 || t.Routed(g)) continue;
-            const int32_t enemy = t.NearestTarget(t.FlagAt(g));
-            if (enemy < 0) continue;
-            const tools::content::Point f = t.FlagAt(enemy);
-            t.MoveTo(g, {f.x + kBesideFlag, f.y});
-          }
-        },
+    .lose = [](CampaignMissionTest& t) { t.WalkIntoStandingEnemy({kFirstGrenadiers, kSecondGrenadiers}); },
     .waves =
         {
             {.trigger = "trigger2", .point = kDragoonPost, .movers = {kDragoons}, .radius = kArrival, .attacks = false},

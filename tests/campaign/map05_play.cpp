@@ -4,7 +4,7 @@
 // bank. The losing player fights as well until the jägers at the fords
 // are gone (he charges the south ford's once the first waves are over)
 // and the jägers 21 are engaged, then orders his rear guard to hold and
-// marches it into the enemy, where his men never fire.
+// marches it into the enemy that still stands, where his men never fire.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -45,7 +45,7 @@ const MissionPlay kPlay{
           }
           if (!GatesOpened(t)) return;
           if (t.Once("hold")) t.HoldAll();
-          t.WalkIntoEnemy();
+          t.WalkIntoStandingEnemy();
         },
     .waves =
         {

@@ -29,7 +29,9 @@
 //   320 units from the rear guard's south wing, inside their own sight;
 // - the column and the ford groups start 700 to 900 units west of the
 //   river, out of sight, so the first waves arrive after some twenty
-//   seconds; the reserves 1,100 units and more away.
+//   seconds; the reserves 1,100 units and more away;
+// - the rolling ground is map01's (seed 1): under it the bridge's deck
+//   stays dry while the river's water flows.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -37,7 +39,7 @@ namespace tools::content::battles {
 Battle Map05() {
   Battle b;
   b.folder = "map05";
-  b.seed = 5;
+  b.seed = 1;
   b.rolling = 12.0f;
   b.ownSideBound = 12;
 
@@ -77,12 +79,12 @@ Battle Map05() {
       {16, Foot("trooperus", 10), {250.0f, 1180.0f}, kEast, Formation::Column, "Гренадерский полк, 2-й батальон"},
       {17, Foot("trooperus", 10), {250.0f, 1420.0f}, kEast, Formation::Column, "Гренадерский полк, 3-й батальон"},
       // The jägers already over the fords.
-      {18, Foot("egerus", 4), {1250.0f, 2000.0f}, kEast, Formation::Line, "5-й егерский полк, стрелки"},
-      {26, Foot("egerus", 4), {1250.0f, 600.0f}, kEast, Formation::Line, "6-й егерский полк, стрелки"},
+      {18, Foot("egerus", 3), {1250.0f, 2000.0f}, kEast, Formation::Line, "5-й егерский полк, стрелки"},
+      {26, Foot("egerus", 3), {1250.0f, 600.0f}, kEast, Formation::Line, "6-й егерский полк, стрелки"},
       // The groups for the fords.
-      {19, Foot("egerus", 6), {350.0f, 2000.0f}, kEast, Formation::Line, "5-й егерский полк"},
+      {19, Foot("egerus", 4), {350.0f, 2000.0f}, kEast, Formation::Line, "5-й егерский полк"},
       {20, Foot("trooperus", 10), {300.0f, 2120.0f}, kEast, Formation::Column, "Мушкетёрский полк, 1-й батальон"},
-      {21, Foot("egerus", 6), {350.0f, 600.0f}, kEast, Formation::Line, "6-й егерский полк"},
+      {21, Foot("egerus", 4), {350.0f, 600.0f}, kEast, Formation::Line, "6-й егерский полк"},
       // The reserves.
       {22, Foot("trooperus", 10), {250.0f, 1700.0f}, kEast, Formation::Column, "Мушкетёрский полк, 2-й батальон"},
       {25, Foot("troopera", 10), {200.0f, 1850.0f}, kEast, Formation::Column, "Пехотный полк № 7"},
