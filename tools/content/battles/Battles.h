@@ -14,6 +14,7 @@ Battle Map02();
 Battle Map03();
 Battle Map14();
 Battle Map16();
+Battle Map17();
 Battle Map19();
 
 }  // namespace tools::content::battles
