@@ -16,7 +16,7 @@ namespace {
 using tools::content::Point;
 
 // The triggers' points in the order of the description.
-constexpr size_t kStart = 0, kHalfway = 1, kWeissenthal = 2, kPastClearing = 3, kSecondClearing = 4, kFirstClearing = 5,
+constexpr size_t kStart = 0, kHalfway = 1, kWeissenthal = 2, kWoodEdge = 3, kSecondClearing = 4, kFirstClearing = 5,
                  kClearingNorth = 6;
 const std::vector<int32_t> kWagons = {12, 13, 14};
 constexpr float kRoute = 140.0f;     // a route trigger's arrival radius (trigger1's is 130)
@@ -76,18 +76,18 @@ const MissionPlay kPlay{
           bool arrived = false;
           for (int32_t g : kWagons) arrived = arrived || r.Reached(g, kWeissenthal, kRoute).has_value();
           EXPECT_TRUE(arrived) << "no wagon came to Weissenthal";
-          // trigger4: once the jaegers fight, the hussars 24 come onto the
-          // road and the cuirassiers 25 are set on the first wagon.
+          // trigger4: once the jaegers fight, the hussars 24 come to the
+          // wood's edge and the cuirassiers 25 are set on the first wagon.
           const auto fighting = r.Busy(15);
           ASSERT_TRUE(fighting.has_value()) << r.Timeline(1.0f);
-          const auto hussars = r.Reached(24, kPastClearing, kTrigger, *fighting);
-          ASSERT_TRUE(hussars.has_value()) << "the hussars 24 never came onto the road";
+          const auto hussars = r.Reached(24, kWoodEdge, kTrigger, *fighting);
+          ASSERT_TRUE(hussars.has_value()) << "the hussars 24 never came to the wood's edge";
           EXPECT_TRUE(r.First([](const Look& l) { return l.target[25] == 12; }, *fighting).has_value())
               << "the cuirassiers 25 were not set on wagon 12";
           // trigger5, woken by trigger4 as the hussars arrive, takes them on
           // to the second clearing.
           EXPECT_TRUE(r.Reached(24, kSecondClearing, kTrigger, *hussars).has_value())
-              << "the hussars 24 were not taken on to the second clearing";
+              << "the hussars 24 were not taken on to the second clearing\n" << r.Timeline(1.0f);
           // trigger6: the escort passing the first clearing calls 19 and 22.
           const auto passed = PlayerNear(r, kFirstClearing, kTrigger);
           ASSERT_TRUE(passed.has_value());

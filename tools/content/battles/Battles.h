@@ -15,6 +15,7 @@ Battle Map03();
 Battle Map14();
 Battle Map16();
 Battle Map17();
+Battle Map18();
 Battle Map19();
 
 }  // namespace tools::content::battles

@@ -9,10 +9,10 @@
 // driven in a few seconds, and what decides the mission is whether the
 // jaeger outpost 15 beside the road past halfway fires on the wagons or on
 // the escort. The Russians fall on the road from the woods: once the
-// jaegers 15 are fighting, trigger4 brings the Sumy hussars 24 onto the
-// road past them and sets the cuirassiers 25 on the first wagon; when the
-// hussars are there, trigger5 takes them on to the second clearing and
-// sets them on the third wagon. trigger6 calls the jaegers 19 and 22 out of
+// jaegers 15 are fighting, trigger4 brings the Sumy hussars 24 to the
+// wood's edge above the road and sets the cuirassiers 25 on the first
+// wagon; when the hussars are there, trigger5 takes them on to the second
+// clearing and sets them on the third wagon. trigger6 calls the jaegers 19 and 22 out of
 // the southern wood when anyone of the player's side comes near the first
 // clearing, and once 22 is fighting trigger7 brings the cuirassiers 23 out
 // of the northern wood onto the second wagon. The mission is lost when the
@@ -25,15 +25,20 @@
 // - the jaegers 15 stand 230 units north of the road past halfway, within
 //   their sight of it and 1,200 units from the player's corps, so that an
 //   escort sent at once comes between them and the road before the wagons
-//   do; trigger4 on the road just past them; the hussars 24 and the
-//   cuirassiers 25 wait 900 units north in the wood;
-// - trigger5 at the second clearing, 250 units on along the road;
+//   do; the hussars 24 and the cuirassiers 25 wait 900 units north in the
+//   wood;
+// - trigger5 at the second clearing, 400 units on along the road past the
+//   jaegers, and trigger4 at the wood's edge 450 units north of it, so the
+//   hussars gather there out of the escort's sight (a squad that is
+//   fighting takes no order from trigger5) and then fall on the road;
 // - trigger6 on the road at the first clearing, so that the escort or the
 //   wagons wake it; 19 and 22 wait 600 units south of it; trigger7 at the
 //   clearing's northern edge, the cuirassiers 23 850 units north of it;
-// - the rest of the Russians (16 to 18, 20, 21) wait east of Weissenthal
-//   and on the wings, beyond the sight of trigger3's point, so that a wagon
-//   that comes there is not shot as it arrives;
+// - the rest of the Russians (16 to 18, 20, 21, 26 to 29: the fifteen
+//   squads the master trigger is given, though it counts only the wagons)
+//   wait east of Weissenthal and on the wings, beyond the sight of
+//   trigger3's point, so that a wagon that comes there is not shot as it
+//   arrives;
 // - the player's corps starts about the wagons, out of every Russian's
 //   sight.
 #include "tools/content/battles/Battles.h"
@@ -94,6 +99,13 @@ Battle Map17() {
        "Сумский гусарский полк, 1-й эскадрон"},
       {25, Riders("royalcyr", "horse_royalcyr", 4), {1550.0f, 2200.0f}, kSouth, Formation::Line,
        "Псковский кирасирский полк, лейб-эскадрон"},
+      // Far beyond Weissenthal, in the corners of the field.
+      {26, Foot("egerus", 8), {2480.0f, 2150.0f}, kWest, Formation::Line, "34-й егерский полк"},
+      {27, Foot("egerus", 8), {2480.0f, 450.0f}, kWest, Formation::Line, "38-й егерский полк"},
+      {28, Riders("sumgusar", "horse_sumgusar", 4), {2250.0f, 2450.0f}, kWest, Formation::Line,
+       "Сумский гусарский полк, 4-й эскадрон"},
+      {29, Riders("royalcyr", "horse_royalcyr", 4), {2250.0f, 120.0f}, kWest, Formation::Line,
+       "Псковский кирасирский полк, 2-й эскадрон"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 
@@ -101,7 +113,7 @@ Battle Map17() {
       Trigger("trigger1", 31, start),                                       // the road's start
       Trigger("trigger2", 32, halfway),                                     // the route's marker 32
       Trigger("trigger3", 33, weissenthal),                                 // marker 33: Weissenthal
-      Trigger("trigger4", 34, {1700.0f, 1260.0f}),                          // on the road past the jaegers
+      Trigger("trigger4", 34, {secondClearing.x, secondClearing.y + 450.0f}),  // the wood's edge above it
       Trigger("trigger5", 35, secondClearing),                              // the second clearing
       Trigger("trigger6", 36, firstClearing),                               // the first clearing
       Trigger("trigger7", 37, {firstClearing.x + 40.0f, firstClearing.y + 60.0f}),  // its northern edge
