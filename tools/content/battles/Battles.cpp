@@ -14,6 +14,8 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map05", battles::Map05},
       {"map14", battles::Map14},
       {"map16", battles::Map16},
+      {"map17", battles::Map17},
+      {"map18", battles::Map18},
       {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)

@@ -16,6 +16,8 @@ Battle Map04();
 Battle Map05();
 Battle Map14();
 Battle Map16();
+Battle Map17();
+Battle Map18();
 Battle Map19();
 
 }  // namespace tools::content::battles
