@@ -114,6 +114,18 @@ int32_t ObjectGrid::NeighbourCell(int32_t cell, int32_t direction) const {
   return x + y * cellsX;
 }
 
+int32_t ObjectGrid::NearbyCells(int32_t cell, int32_t (&nearby)[kNearbyCells]) const {
+  if (cell < 0 || cell >= CellCount()) return 0;
+  const int32_t x = cell % cellsX, y = cell / cellsX;
+  int32_t count = 0;
+  nearby[count++] = cell;
+  for (const Step& step : kNeighbourSteps) {
+    const int32_t nx = x + step.dx, ny = y + step.dy;
+    if (nx >= 0 && nx < cellsX && ny >= 0 && ny < cellsY) nearby[count++] = nx + ny * cellsX;
+  }
+  return count;
+}
+
 bool ObjectGrid::CellBounds(int32_t cell, float& x0, float& y0, float& x1, float& y1) const {
   if (cell < 0 || cell >= CellCount()) return false;
   const float x = static_cast<float>(cell % cellsX), y = static_cast<float>(cell / cellsX);

@@ -17,6 +17,7 @@
 inline constexpr int32_t kObjectGridCellCapacity = 500;  // entries of a cell (re-filing fills them all)
 inline constexpr int32_t kObjectGridInsertLimit = 499;   // Insert files no more than this many
 inline constexpr int32_t kMissionGridCells = 17;         // cells per side in a mission
+inline constexpr int32_t kNearbyCells = 9;               // a cell and its eight neighbours
 
 // Visibility marks written by the camera's visible-cell pass.
 struct CellVisibility {
@@ -53,6 +54,10 @@ class ObjectGrid {
   // The neighbour in direction 0 to 7 (0 (-1,-1), 1 (0,-1), 2 (+1,-1),
   // 3 (+1,0), 4 (+1,+1), 5 (0,+1), 6 (-1,+1), 7 (-1,0)); -1 outside the grid.
   int32_t NeighbourCell(int32_t cell, int32_t direction) const;
+  // The cell itself and then its neighbours 0 to 7 that exist, in that
+  // order, into cells; how many (0 for no such cell). The searches that
+  // look at a point's surroundings go through these.
+  int32_t NearbyCells(int32_t cell, int32_t (&nearby)[kNearbyCells]) const;
   // The cell's world rectangle; false (outputs untouched) for no such cell.
   bool CellBounds(int32_t cell, float& x0, float& y0, float& x1, float& y1) const;
   // Frees every filed entity; the cells stay, empty.
