@@ -2,12 +2,14 @@
 
 # ostrel_test(<name> LABEL <unit|integration|e2e> SOURCES ... [LIBS ...]
 #             [ENV VAR=value ...] [XVFB] [XVFB_SCREEN WxHxD] [TIMEOUT seconds]
-#             [WORKING_DIRECTORY dir])
+#             [WORKING_DIRECTORY dir] [SHARDS part=filter ...])
 # One GoogleTest executable, registered with ctest under its label.
 # XVFB runs it on a virtual X server of its own (cmake/with-xvfb), for the
-# integration and e2e tests that need a display.
+# integration and e2e tests that need a display. SHARDS registers the
+# program as several ctest entries instead, <name>_<part> running the tests
+# of its GoogleTest filter, so that no entry of a long program runs long.
 function(ostrel_test name)
-  cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT;XVFB_SCREEN;WORKING_DIRECTORY" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT;XVFB_SCREEN;WORKING_DIRECTORY" "SOURCES;LIBS;ENV;SHARDS" ${ARGN})
   if(NOT T_LABEL MATCHES "^(unit|integration|e2e)$")
     message(FATAL_ERROR "ostrel_test(${name}): LABEL must be unit, integration or e2e")
   endif()
@@ -22,15 +24,27 @@ function(ostrel_test name)
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
+  set(launch)
   if(T_XVFB)
     if(NOT T_XVFB_SCREEN)
       set(T_XVFB_SCREEN 1024x768x24)
     endif()
-    add_test(NAME ${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/cmake/with-xvfb ${T_XVFB_SCREEN} $<TARGET_FILE:${name}>
-             WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    set(launch ${PROJECT_SOURCE_DIR}/cmake/with-xvfb ${T_XVFB_SCREEN})
+  endif()
+  set(entries)
+  if(T_SHARDS)
+    foreach(shard IN LISTS T_SHARDS)
+      string(REGEX MATCH "^([^=]+)=(.+)$" matched "${shard}")
+      if(NOT matched)
+        message(FATAL_ERROR "ostrel_test(${name}): a shard is part=filter, not ${shard}")
+      endif()
+      add_test(NAME ${name}_${CMAKE_MATCH_1} COMMAND ${launch} $<TARGET_FILE:${name}> --gtest_filter=${CMAKE_MATCH_2}
+               WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+      list(APPEND entries ${name}_${CMAKE_MATCH_1})
+    endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    add_test(NAME ${name} COMMAND ${launch} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+    set(entries ${name})
   endif()
   set(env OSTREL_UNATTENDED=1 ${T_ENV})
   if(OSTREL_SANITIZE)
@@ -38,7 +52,7 @@ function(ostrel_test name)
     list(APPEND env "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_leaks=1"
                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+  set_tests_properties(${entries} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "${env}")
   if(T_LABEL STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY OSTREL_UNIT_TESTS ${name})

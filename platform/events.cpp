@@ -129,28 +129,34 @@ uint32_t ButtonMessage(int button, bool down) {
   return 0;
 }
 
-// The mouse devices get the pointer's place in screen pixels of the tree.
-void FeedPlace(WindowHandle root, const InputEvent& event) {
-  if (Scripted()) return;
-  int32_t x = event.x, y = event.y;
+// The pointer's place in screen pixels of the tree, which the mouse devices
+// get; false for a scripted pointer, whose moves alone move the devices.
+bool ScreenPlace(WindowHandle root, const InputEvent& event, int32_t& x, int32_t& y) {
+  if (!event.placed || Scripted()) return false;
+  x = event.x;
+  y = event.y;
   ClientToScreen(root, &x, &y);
-  FeedSystemMousePlace(x, y);
+  return true;
 }
 
 void DeliverPointer(WindowHandle root, const InputEvent& event) {
   const bool exclusive = SystemMouseExclusive();
+  int32_t x = 0, y = 0;
+  const bool placed = ScreenPlace(root, event, x, y);
   if (event.kind == InputKind::kMotion) {
-    if (event.placed)
-      FeedPlace(root, event);
-    else
+    if (placed)
+      FeedSystemMousePlace(x, y);
+    else if (!event.placed)
       FeedSystemMouseMotion(event.dx, event.dy);
     if (!exclusive) PointerMessage(root, kMsgMouseMove, event.x, event.y);
     return;
   }
   const bool down = event.kind == InputKind::kButtonDown;
   if (event.button >= kButtonLeft && event.button <= kButtonMiddle) Pump().buttons[event.button] = down;
-  if (event.placed) FeedPlace(root, event);
-  FeedSystemMouseButton(event.button, down);
+  if (placed)
+    FeedSystemMouseButtonAt(x, y, event.button, down);
+  else
+    FeedSystemMouseButton(event.button, down);
   uint32_t message = ButtonMessage(event.button, down);
   if (!exclusive && message) PointerMessage(root, message, event.x, event.y);
 }

@@ -90,19 +90,27 @@ DeviceResult InputDevice::GetData(DeviceItem* items, uint32_t* count) {
 }
 
 void InputDevice::Feed(uint32_t offset, uint32_t data) {
+  const Change change{offset, data};
+  FeedTogether(&change, 1);
+}
+
+bool InputDevice::FeedTogether(const Change* changes, size_t count) {
   DeviceEvent* event = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!acquired_) return;
-    if (items_.size() >= capacity_) {
-      overflow_ = true;
-      return;
+    if (!acquired_) return false;
+    const uint32_t milliseconds = static_cast<uint32_t>(ClockNanos() / 1000000u);
+    for (size_t i = 0; i < count; ++i) {
+      if (items_.size() >= capacity_) {
+        overflow_ = true;
+        break;
+      }
+      items_.push_back(DeviceItem{changes[i].offset, changes[i].data, milliseconds, sequence_++});
+      event = event_;
     }
-    uint32_t milliseconds = static_cast<uint32_t>(ClockNanos() / 1000000u);
-    items_.push_back(DeviceItem{offset, data, milliseconds, sequence_++});
-    event = event_;
   }
   if (event) event->Signal();
+  return true;
 }
 
 KeyboardDevice& SystemKeyboard() {

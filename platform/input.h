@@ -74,6 +74,14 @@ class InputDevice {
   // The event pump's side: one change of the device. Ignored while the
   // device is not acquired.
   void Feed(uint32_t offset, uint32_t data);
+  // Several changes that belong together (a button and the place it was
+  // pressed at): they enter the buffer at once and signal once, so that a
+  // reader never takes the first without the others. False when ignored.
+  struct Change {
+    uint32_t offset;
+    uint32_t data;
+  };
+  bool FeedTogether(const Change* changes, size_t count);
 
  private:
   std::mutex mutex_;

@@ -53,12 +53,44 @@ bool MouseDevice::SetCooperativeLevel(WindowHandle window, uint32_t level) {
 
 void MouseDevice::FollowForeground() {
   if (!(level_ & kCooperativeForeground)) return;
-  if (buffer_.Acquired() && GetActiveWindow() != GetRootWindow(window_)) buffer_.Lose();
+  if (buffer_.Acquired() && GetActiveWindow() != GetRootWindow(window_)) {
+    buffer_.Lose();
+    ForgetPlace();
+  }
+}
+
+void MouseDevice::Unacquire() {
+  buffer_.Unacquire();
+  ForgetPlace();
+}
+
+void MouseDevice::ForgetPlace() {
+  std::lock_guard<std::mutex> lock(placeMutex_);
+  placeKnown_ = false;
+}
+
+void MouseDevice::RememberPlace(bool fed, int32_t x, int32_t y) {
+  if (!fed) return;
+  std::lock_guard<std::mutex> lock(placeMutex_);
+  placeKnown_ = true;
+  placeX_ = x;
+  placeY_ = y;
+}
+
+size_t MouseDevice::PlaceChanges(int32_t x, int32_t y, InputDevice::Change* changes) {
+  {
+    std::lock_guard<std::mutex> lock(placeMutex_);
+    if (placeKnown_ && placeX_ == x && placeY_ == y) return 0;
+  }
+  changes[0] = {kMousePlaceX, static_cast<uint32_t>(x)};
+  changes[1] = {kMousePlaceY, static_cast<uint32_t>(y)};
+  return 2;
 }
 
 DeviceResult MouseDevice::Acquire() {
   if ((level_ & kCooperativeForeground) && (!window_ || GetActiveWindow() != GetRootWindow(window_)))
     return DeviceResult::kNotAcquired;
+  if (!buffer_.Acquired()) ForgetPlace();  // a fresh acquisition starts with an empty buffer
   return buffer_.Acquire();
 }
 
@@ -82,14 +114,25 @@ void MouseDevice::FeedMotion(int32_t dx, int32_t dy) {
 
 void MouseDevice::FeedPlace(int32_t x, int32_t y) {
   FollowForeground();
-  buffer_.Feed(kMousePlaceX, static_cast<uint32_t>(x));
-  buffer_.Feed(kMousePlaceY, static_cast<uint32_t>(y));
+  InputDevice::Change changes[2];
+  const size_t count = PlaceChanges(x, y, changes);
+  if (count > 0) RememberPlace(buffer_.FeedTogether(changes, count), x, y);
 }
 
 void MouseDevice::FeedButton(int button, bool down) {
   FollowForeground();
   if (button < 0) return;
   buffer_.Feed(kMouseButton0 + static_cast<uint32_t>(button), down ? kMouseButtonDown : 0);
+}
+
+void MouseDevice::FeedButtonAt(int32_t x, int32_t y, int button, bool down) {
+  FollowForeground();
+  if (button < 0) return;
+  InputDevice::Change changes[3];
+  const size_t places = PlaceChanges(x, y, changes);
+  changes[places] = {kMouseButton0 + static_cast<uint32_t>(button), down ? kMouseButtonDown : 0u};
+  const bool fed = buffer_.FeedTogether(changes, places + 1);
+  if (places > 0) RememberPlace(fed, x, y);
 }
 
 std::unique_ptr<MouseDevice> CreateSystemMouse() { return std::make_unique<SystemMouse>(); }
@@ -110,6 +153,10 @@ void FeedSystemMousePlace(int32_t x, int32_t y) {
 
 void FeedSystemMouseButton(int button, bool down) {
   ForEachSystemMouse([&](MouseDevice& device) { device.FeedButton(button, down); });
+}
+
+void FeedSystemMouseButtonAt(int32_t x, int32_t y, int button, bool down) {
+  ForEachSystemMouse([&](MouseDevice& device) { device.FeedButtonAt(x, y, button, down); });
 }
 
 }  // namespace platform

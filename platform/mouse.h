@@ -9,9 +9,11 @@
 // that place instead of the motion: two items in screen pixels of the
 // window tree, so that its reader follows a pointer that jumps (a tablet, a
 // remote screen, a test's synthesized pointer), whose jumps make no motion
-// of the device. A button item follows the place it was pressed at. A device follows
-// the window given in its cooperative level: in foreground mode it can be
-// acquired only while that window's top-level window is the active window,
+// of the device. A button item follows the place it was pressed at, in one
+// batch with it, and a place the device was last told is not told again: a
+// click where the pointer stands is no move. A device follows the window
+// given in its cooperative level: in foreground mode it can be acquired only
+// while that window's top-level window is the active window,
 // and loses the acquisition when that changes (the next read says
 // kInputLost once); in exclusive mode the pointer feeds the device alone and
 // gives no mouse messages (the game draws its own cursor from the motion).
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "platform/input.h"
 #include "platform/window.h"
@@ -65,7 +68,7 @@ class MouseDevice {
   // kNotAcquired when the foreground window is not active (the device stays
   // unacquired); kOk otherwise.
   DeviceResult Acquire();
-  void Unacquire() { buffer_.Unacquire(); }
+  void Unacquire();
   bool Acquired();
   // Acquired in exclusive mode.
   bool Exclusive();
@@ -74,15 +77,31 @@ class MouseDevice {
   // The feeding side: a motion (an item for each axis that moved) and a
   // button (kMouseButton0 + button). Ignored while not acquired.
   void FeedMotion(int32_t dx, int32_t dy);
-  // The pointer's place: both items, every time.
+  // The pointer's place: both items, unless the device was last fed this
+  // very place (since it was acquired), as a mouse that did not move gives
+  // no motion.
   void FeedPlace(int32_t x, int32_t y);
   void FeedButton(int button, bool down);
+  // A button pressed or released at a place: the place (as FeedPlace gives
+  // it) and the button together, so that a reader never takes the place
+  // alone and reports a move between a press and its release.
+  void FeedButtonAt(int32_t x, int32_t y, int button, bool down);
 
  private:
   // Loses the acquisition when the foreground window is no longer active.
   void FollowForeground();
+  // The place items of (x, y) into changes, none when it is the place last
+  // fed; their count.
+  size_t PlaceChanges(int32_t x, int32_t y, InputDevice::Change* changes);
+  // The place last fed, kept while the buffer is; forgotten whenever the
+  // acquisition changes (the reader may then stand anywhere).
+  void RememberPlace(bool fed, int32_t x, int32_t y);
+  void ForgetPlace();
 
   InputDevice buffer_;
+  std::mutex placeMutex_;
+  bool placeKnown_ = false;
+  int32_t placeX_ = 0, placeY_ = 0;
   WindowHandle window_ = nullptr;
   uint32_t level_ = kCooperativeNonExclusive | kCooperativeBackground;
 };
@@ -97,5 +116,6 @@ bool SystemMouseExclusive();
 void FeedSystemMouseMotion(int32_t dx, int32_t dy);
 void FeedSystemMousePlace(int32_t x, int32_t y);
 void FeedSystemMouseButton(int button, bool down);
+void FeedSystemMouseButtonAt(int32_t x, int32_t y, int button, bool down);
 
 }  // namespace platform

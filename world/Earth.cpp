@@ -380,10 +380,16 @@ void Earth::Tick() {
   }
 }
 
+void Earth::SetWater(TerrainCell& cell, int32_t water) {
+  const auto value = static_cast<int16_t>(water);
+  if ((cell.Water > 0) != (value > 0)) ++WetChanges;
+  cell.Water = value;
+}
+
 void Earth::FlowStep() {
   const int32_t count = CellCount();
   for (int32_t n = 0; n < count; ++n)
-    if (Cells[n].Water < 0) Cells[n].Water = 0;
+    if (Cells[n].Water < 0) SetWater(Cells[n], 0);
   for (int32_t j = 0; j < CellsY && count != 0; ++j) {
     for (int32_t i = 0; i < CellsX; ++i) {
       TerrainCell& cell = *ClampedCell(i, j);
@@ -395,11 +401,11 @@ void Earth::FlowStep() {
           TerrainCell& n = *ClampedCell(i + dx, j + dy);
           const float nLevel = n.Water > 0 ? n.Position.z + kWaterScale * static_cast<float>(n.Water) : n.Position.z;
           if (nLevel < level && cell.Water > 0 && (cell.Water > kWaterFlowAmount || cell.Position.z > n.Position.z)) {
-            cell.Water = static_cast<int16_t>(cell.Water - kWaterFlowAmount);
-            n.Water = n.Water < 0 ? kWaterFlowAmount : static_cast<int16_t>(n.Water + kWaterFlowAmount);
+            SetWater(cell, cell.Water - kWaterFlowAmount);
+            SetWater(n, n.Water < 0 ? kWaterFlowAmount : n.Water + kWaterFlowAmount);
           }
           const bool behind = (dx == -1 && dy <= 0) || (dx == 0 && dy == -1);
-          if (behind && n.Water == 0) n.Water = static_cast<int16_t>(-cell.Water);
+          if (behind && n.Water == 0) SetWater(n, -cell.Water);
         }
       }
     }
@@ -485,6 +491,7 @@ int32_t Earth::LoadCells(const void* body, size_t size) {
     return 0;
   }
   TerrainChanged = 1;
+  ++WetChanges;
   return 1;
 }
 

@@ -195,8 +195,13 @@ class Earth {
   uint16_t WaterVertexCount = 0;
   ModelVertex* WaterVertices = nullptr;
   float WaterLevel = 0.0f;
+  // One more whenever a cell comes to hold water or stops holding it (a new
+  // grid included): what the navigation follows.
+  uint32_t WetChanges = 0;
 
  private:
+  // Sets a cell's water, counting a change of whether it holds any.
+  void SetWater(TerrainCell& cell, int32_t water);
   void FreeGrid();
   bool AllocateLists(size_t cells);
   bool InGrid(int32_t i, int32_t j) const { return i >= 0 && j >= 0 && i < CellsX && j < CellsY; }

@@ -197,6 +197,15 @@ void MovePositionOut(Entity& e) {
   SetEntityPosition(e, p);
 }
 
+// The same for one standing still: it stands on the ground where it lands.
+void MoveStandingOut(Entity& e) {
+  Vec3 p = EntityPosition(e);
+  if (!MoveOutOfBlockedCell(p)) return;
+  p.z = kStepProbeHeight;
+  p.z = GroundHeightAt(p, -1);
+  SetEntityPosition(e, p);
+}
+
 // The direction of the next grid step; false when there is none (or the
 // walk ended).
 bool NextPathDirection(WalkStep& s, Vec3& out) {
@@ -327,6 +336,14 @@ void StraightAtTarget(WalkStep& s) {
 }
 
 }  // namespace
+
+void MoveUnitsOutOfBlockedCells() {
+  for (int32_t i = 0; i < EntityTable.count; ++i) {
+    Entity* e = EntityTable.pairs[i].entity;
+    if (e == nullptr || e->Kind != EntityKind::Unit || e->Dead != 0 || e->Attached != 0) continue;
+    if (IsBlockedCell(EntityPosition(*e))) MoveStandingOut(*e);
+  }
+}
 
 int32_t SideOf(const Vec3& f, const Vec3& d) {
   const float cross = f.x * d.y - f.y * d.x;

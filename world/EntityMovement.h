@@ -50,6 +50,11 @@ inline constexpr int32_t kLineCheckPointCap = 1 << 20;
 // record is then null and must not be used.
 bool Move(EntityPair& pair);
 
+// Every squad member (kind exactly Unit, alive and not carried) that stands
+// in a blocked cell is moved out of it, as a walk moves a walker: the water
+// that flowed onto the ground under it, so nobody is left standing in it.
+void MoveUnitsOutOfBlockedCells();
+
 // The sign (-1, 0 or 1) of the side on which direction d lies relative to the
 // facing f: f.x * d.y - f.y * d.x.
 int32_t SideOf(const Vec3& facing, const Vec3& d);

@@ -6,6 +6,7 @@
 
 #include "core/services/Log.h"
 #include "core/services/Clock.h"
+#include "world/Earth.h"
 
 // The number of bits set (the processors the game runs on need not count
 // them in one instruction).
@@ -138,6 +139,12 @@ constexpr float kRingAngleStep = 0.0872639f;
 constexpr float kRingFullTurn = 6.28f;
 
 int32_t FreeCellCount = 0;
+// The cells the move tree blocks, and those the water blocks (as the
+// terrain held it at the last marking); BlockedCells is both together.
+std::vector<uint32_t> TreeBlockedCells;
+std::vector<uint32_t> WaterCells;
+bool WaterMarked = false;    // since the grid was built
+uint32_t WaterMarkedAt = 0;  // the terrain's WetChanges at the last marking
 
 bool InsideGrid(int32_t column, int32_t row) {
   return column >= 0 && column < GridCellsX && row >= 0 && row < GridCellsY;
@@ -354,7 +361,45 @@ std::unique_ptr<GridCostTable> BuildTable() {
 // than the cell itself, the cheapest, the first of the step order on equal
 // costs, none at 100000 or more).
 std::vector<float> BoxCosts;  // scratch: the costs over the box, NaN where none
-uint32_t GridGeneration = 0;  // one more at every BuildBlockedCells
+uint32_t GridGeneration = 0;  // one more at every new grid or change of its blocked cells
+
+// Every kept table goes: the blocked cells they were searched on change.
+void ForgetAllTables() {
+  GridPathCache.clear();  // its tables take their entries out of SharedTables
+  SharedTables.clear();
+  ++GridGeneration;
+}
+
+// The five sample points of cell (i, j): its low corner, the points 0.9 of
+// a cell along each side, and its middle.
+constexpr int32_t kCellSamples = 5;
+void CellSamples(int32_t i, int32_t j, Vec3 (&samples)[kCellSamples]) {
+  const float x = static_cast<float>(i) * GridWorldWidth / static_cast<float>(GridCellsX);
+  const float y = static_cast<float>(j) * GridWorldHeight / static_cast<float>(GridCellsY);
+  const float w = GridCellWidth, h = GridCellHeight;
+  samples[0] = Vec3(x, y, 0.0f);
+  samples[1] = Vec3(x + 0.9f * w, y, 0.0f);
+  samples[2] = Vec3(x + 0.9f * w, y + 0.9f * h, 0.0f);
+  samples[3] = Vec3(x, y + 0.9f * h, 0.0f);
+  samples[4] = Vec3(x + 0.5f * w, y + 0.5f * h, 0.0f);
+}
+
+// Water the terrain marks at the point: its cell holds water, or the ground
+// lies below the water level.
+bool Wet(const Earth& earth, const Vec3& p) {
+  if (earth.CellCount() == 0) return false;
+  const CellCoord cell = earth.PointCell(p.x, p.y);
+  const TerrainCell* c = earth.ClampedCell(cell.x, cell.y);
+  return (c != nullptr && c->Water > 0) || earth.DepthAt(p.x, p.y) > 0.0f;
+}
+
+// BlockedCells from the move tree's cells and the water's; the free ones counted.
+void CombineBlockedCells() {
+  BlockedCells = TreeBlockedCells;
+  for (size_t w = 0; w < BlockedCells.size(); ++w) BlockedCells[w] |= WaterCells[w];
+  FreeCellCount = 0;
+  for (int32_t k = 0; k < GridCellsX * GridCellsY; ++k) FreeCellCount += !TestBit(BlockedCells, k);
+}
 
 std::unique_ptr<GridCostTable> BuildStepTable(int32_t seedColumn, int32_t seedRow, int32_t goalColumn,
                                               int32_t goalRow) {
@@ -477,9 +522,7 @@ void GridCostMap::Clear() {
 
 void BuildBlockedCells(float worldWidth, float worldHeight, int32_t columns, int32_t rows,
                        const MoveTreeNode* root) {
-  GridPathCache.clear();  // its tables take their entries out of SharedTables
-  SharedTables.clear();
-  ++GridGeneration;
+  ForgetAllTables();
   const bool usable = Finite(worldWidth) && Finite(worldHeight) && worldWidth > 0.0f &&
                       worldHeight > 0.0f && columns > 0 && rows > 0;
   if (!usable) {
@@ -489,7 +532,9 @@ void BuildBlockedCells(float worldWidth, float worldHeight, int32_t columns, int
     columns = rows = 0;
   }
   const size_t words = static_cast<size_t>(columns) * static_cast<size_t>(rows) / 32 + 1;
-  BlockedCells.assign(words, 0);
+  TreeBlockedCells.assign(words, 0);
+  WaterCells.assign(words, 0);
+  WaterMarked = false;
   VisitedCells.assign(words, 0);
   MarkedWord0 = MarkedWord1 = 0;
   GridWorldWidth = worldWidth;
@@ -498,29 +543,49 @@ void BuildBlockedCells(float worldWidth, float worldHeight, int32_t columns, int
   GridCellsY = rows;
   GridCellWidth = columns > 0 ? worldWidth / static_cast<float>(columns) : 0.0f;
   GridCellHeight = rows > 0 ? worldHeight / static_cast<float>(rows) : 0.0f;
-  FreeCellCount = 0;
-  const float w = GridCellWidth, h = GridCellHeight;
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < columns; ++i) {
-      const float x = static_cast<float>(i) * worldWidth / static_cast<float>(columns);
-      const float y = static_cast<float>(j) * worldHeight / static_cast<float>(rows);
-      const Vec3 samples[5] = {Vec3(x, y, 0.0f), Vec3(x + 0.9f * w, y, 0.0f), Vec3(x + 0.9f * w, y + 0.9f * h, 0.0f),
-                               Vec3(x, y + 0.9f * h, 0.0f), Vec3(x + 0.5f * w, y + 0.5f * h, 0.0f)};
-      bool blocked = false;
+      Vec3 samples[kCellSamples];
+      CellSamples(i, j, samples);
       for (const Vec3& p : samples) {
         const MoveTreeNode* leaf = MoveTreeFindLeaf(root, p);
         if (leaf == nullptr || leaf->state != MoveTreeState::Free) {
-          blocked = true;
+          SetBit(TreeBlockedCells, CellIndexOf(i, j));
           break;
         }
       }
-      if (blocked) {
-        SetBit(BlockedCells, CellIndexOf(i, j));
-      } else {
-        ++FreeCellCount;
+    }
+  }
+  CombineBlockedCells();
+}
+
+bool MarkWaterCells(const Earth& earth) {
+  WaterMarked = true;
+  WaterMarkedAt = earth.WetChanges;
+  std::vector<uint32_t> water(TreeBlockedCells.size(), 0);
+  for (int32_t j = 0; j < GridCellsY; ++j) {
+    for (int32_t i = 0; i < GridCellsX; ++i) {
+      const int32_t k = CellIndexOf(i, j);
+      if (TestBit(TreeBlockedCells, k)) continue;  // blocked either way
+      Vec3 samples[kCellSamples];
+      CellSamples(i, j, samples);
+      for (const Vec3& p : samples) {
+        if (Wet(earth, p)) {
+          SetBit(water, k);
+          break;
+        }
       }
     }
   }
+  if (water == WaterCells) return false;
+  WaterCells = std::move(water);
+  ForgetAllTables();
+  CombineBlockedCells();
+  return true;
+}
+
+bool FollowWater(const Earth& earth) {
+  return (!WaterMarked || earth.WetChanges != WaterMarkedAt) && MarkWaterCells(earth);
 }
 
 bool GridCellOf(const Vec3& point, int32_t& column, int32_t& row) {

@@ -1,6 +1,7 @@
 // Grid navigation: steers one walking unit around obstacles on a grid of
 // cells of about 20 by 20 world units, marked blocked from the move tree at
-// mission start (five sample points per cell). A unit's first request floods
+// mission start (five sample points per cell) and from the terrain's water
+// while the mission runs. A unit's first request floods
 // the grid from its target until its own cell is reached; the cost table is
 // kept per entity id until ForgetPath and later steps only compare the four
 // neighbours. The flood depends only on the cells it starts and ends in, so
@@ -19,6 +20,8 @@
 
 #include "world/MoveTree.h"
 #include "world/VecMath.h"
+
+class Earth;
 
 inline constexpr int32_t kGridCellUnits = 20;          // the mission's grid: world size / 20 cells
 inline constexpr float kPathSearchDebtLimit = 0.01f;   // no new search at or above this debt
@@ -101,6 +104,16 @@ extern float PathSearchDebt;  // processor seconds of searches not yet paid back
 // gives a grid without cells.
 void BuildBlockedCells(float worldWidth, float worldHeight, int32_t columns, int32_t rows,
                        const MoveTreeNode* root);
+
+// Water blocks a cell as a blocked leaf does: a cell is blocked, besides,
+// when any of its five sample points lies in a terrain cell holding water or
+// on ground below the terrain's water level. The water flows once the
+// mission runs, so MarkWaterCells marks the cells anew from the terrain as
+// it is (the kept tables go when a cell changes), and FollowWater does so
+// whenever the terrain's water has come or gone somewhere since. Both give
+// true when the blocked cells changed.
+bool MarkWaterCells(const Earth& earth);
+bool FollowWater(const Earth& earth);
 
 // The cell of a point; false when it lies outside the grid.
 bool GridCellOf(const Vec3& point, int32_t& column, int32_t& row);

@@ -98,6 +98,7 @@ bool Game::StartMission() {
   TheEarth->UpdateNormals();
   BuildBlockedCells(static_cast<float>(TheEarth->WorldWidth), static_cast<float>(TheEarth->WorldHeight),
                     TheEarth->WorldWidth / kGridCellUnits, TheEarth->WorldHeight / kGridCellUnits, moveTree);
+  MarkWaterCells(*TheEarth);
   TheEarth->Build();
   delete TheParticles;
   TheParticles = new ParticleSystem();

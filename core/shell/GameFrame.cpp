@@ -10,7 +10,9 @@
 #include "core/sound/Sound.h"
 #include "core/window/MainWindow.h"
 #include "world/Earth.h"
+#include "world/EntityMovement.h"
 #include "world/EntityUpdate.h"
+#include "world/GridNavigation.h"
 #include "world/MissionOverlays.h"
 #include "world/Particles.h"
 
@@ -73,7 +75,12 @@ void Game::Tick() {
   Mark(FramePhase::World);
   UpdateSounds(RealTickTime);
   GameTime += TickStep;
-  if (TheEarth != nullptr) TheEarth->Tick();
+  if (TheEarth != nullptr) {
+    TheEarth->Tick();
+    // The water that flowed blocks the walks where it came to, and nobody
+    // is left standing in it.
+    if (FollowWater(*TheEarth)) MoveUnitsOutOfBlockedCells();
+  }
   DetectEnemies();
   if (TheEarth != nullptr && TheEarth->WaterVertexCount != 0) {
     WaterAccumulator += static_cast<float>(DetailLevel) * RealTickTime;

@@ -536,6 +536,54 @@ TEST_F(FlagFaceTest, TheMapRunsModallyAndDrawsItsPictureMarkersAndArrow) {
   EXPECT_EQ(face->Map()->shown, 0);
 }
 
+// The arrow stands at the camera target's place on the map band and points
+// the way the camera looks, 24 pixels long: its cyan outline spans the box
+// of its nine points (give or take the pen's width).
+TEST_F(FlagFaceTest, TheViewArrowStandsAtTheCameraTargetAndPointsAlongTheView) {
+  Install();
+  Build();
+  LoadSquads(1);
+  StartGame(40, 60);  // 2000 x 3000 world units
+  Game& game = *CurrentGame;
+  MapPanel& map = *face->Map();
+  const struct {
+    Vec3 target, view, side;
+  } cases[] = {
+      {{1000, 1000, 0}, {1, 0, 0}, {0, -1, 0}},
+      {{500, 2500, 0}, {0, -1, 0}, {1, 0, 0}},
+      {{1500, 400, 0}, {-0.6f, 0.8f, 0}, {0.8f, 0.6f, 0}},
+  };
+  const int kPoints[9][2] = {{0, 0}, {0, -8}, {12, -3}, {10, -10}, {24, 0}, {10, 10}, {12, 3}, {0, 8}, {0, 0}};
+  for (const auto& c : cases) {
+    game.CameraPoint = c.target;
+    game.CameraForward = c.view;
+    game.CameraRight = c.side;
+    map.OnFrame(0, 0, 0);
+    // On the band from 100 to 700 of 800 columns, over all 600 rows.
+    const float sx = static_cast<float>(static_cast<int>(600.0f * c.target.x / 2000.0f + 100.0f));
+    const float sy = static_cast<float>(static_cast<int>(600.0f * c.target.y / 3000.0f));
+    int minX = 10000, maxX = -1, minY = 10000, maxY = -1;
+    for (const auto& p : kPoints) {
+      const int x = static_cast<int>(sx + p[0] * c.view.x + p[1] * c.side.x);
+      const int y = static_cast<int>(sy + p[0] * c.view.y + p[1] * c.side.y);
+      minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    int cyanMinX = 10000, cyanMaxX = -1, cyanMinY = 10000, cyanMaxY = -1;
+    const platform::Surface& screen = Screen();
+    for (int y = 0; y < screen.Height(); ++y)
+      for (int x = 0; x < screen.Width(); ++x) {
+        if (Rgb(screen.Row(y)[x]) != 0x00FFFFu) continue;
+        cyanMinX = std::min(cyanMinX, x), cyanMaxX = std::max(cyanMaxX, x);
+        cyanMinY = std::min(cyanMinY, y), cyanMaxY = std::max(cyanMaxY, y);
+      }
+    const std::string at = "target " + std::to_string(c.target.x) + ", " + std::to_string(c.target.y);
+    EXPECT_NEAR(cyanMinX, minX, 1) << at;
+    EXPECT_NEAR(cyanMaxX, maxX, 1) << at;
+    EXPECT_NEAR(cyanMinY, minY, 1) << at;
+    EXPECT_NEAR(cyanMaxY, maxY, 1) << at;
+  }
+}
+
 }  // namespace
 
 namespace {

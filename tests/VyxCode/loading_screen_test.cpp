@@ -10,6 +10,7 @@
 
 #include "ArchiveFixture.h"
 #include "ControlFixture.h"
+#include "VyxCode/GdiHelpers.h"
 #include "VyxCode/Image.h"
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxInterface/LoadingScreen.h"
@@ -82,11 +83,20 @@ class PreloadTest : public ControlTest {
     GraphicsCacheOpen = false;
     ControlTest::TearDown();
   }
+  // The folder's pictures, and the two loading pictures in their colours.
   void Archive(uint32_t colour) {
     WriteGraphicsArchive(folder, {{"bitmaps/menu/back.bmp", {tools::FilledPicture(100, 50, colour)}},
                                   {"bitmaps/menu/palette.bmp", {tools::FilledPicture(10, 10, colour), 8}},
-                                  {"bitmaps/other.bmp", {tools::FilledPicture(4, 4, colour)}}});
+                                  {"bitmaps/other.bmp", {tools::FilledPicture(4, 4, colour)}},
+                                  {"splash.bmp", {tools::FilledPicture(200, 100, kSplashColour)}},
+                                  {"wait.bmp", {tools::FilledPicture(200, 100, kWaitColour)}}});
   }
+  // The loading picture last shown, by the colour in the screen's middle.
+  std::string LoadingPictureShown() {
+    const uint32_t middle = Rgb(Screen().PixelAt(Screen().Width() / 2, Screen().Height() / 2));
+    return middle == kSplashColour ? "splash" : middle == kWaitColour ? "wait" : "none";
+  }
+  static constexpr uint32_t kSplashColour = 0x40A060, kWaitColour = 0xA04060;
   // A fresh start at that screen size: an empty picture cache, then the folder.
   void Launch(int32_t width, int32_t height) {
     BitmapCache::Clear();
@@ -142,6 +152,21 @@ TEST_F(PreloadTest, AFirstStartRebuildsTheStoreAndTheNextOneUsesIt) {
   EXPECT_EQ(StoredSize(), std::make_pair(800.0f, 600.0f));
 }
 
+// "wait.bmp" while the store is rebuilt, "splash.bmp" while it is read.
+TEST_F(PreloadTest, TheLoadingScreenTellsARebuildFromAStoredFolder) {
+  Archive(0x336699);
+  const struct {
+    int32_t width, height;
+    const char* shown;
+  } starts[] = {{1024, 768, "wait"}, {1024, 768, "splash"}, {800, 600, "wait"}, {800, 600, "splash"}};
+  for (const auto& start : starts) {
+    recording_render::ClearCalls();
+    Launch(start.width, start.height);
+    EXPECT_EQ(LoadingPictureShown(), start.shown) << start.width << " x " << start.height;
+    EXPECT_EQ(recording_render::CallsTo("gfxFlip").size(), 3u) << "one flip for each of the two pictures and the last step";
+  }
+}
+
 TEST_F(PreloadTest, AStoreThatCannotBeOpenedIsMadeAnew) {
   Archive(0x336699);
   std::filesystem::create_directories(folder + "/Rsm/Bitmaps_Menu.bpk");  // a folder where the file should be
@@ -177,6 +202,23 @@ TEST_F(PreloadTest, DamagedPictureRecordsAreReadAgainFromTheArchive) {
 // The progress indicator's drawing on the active surface.
 class ProgressTest : public ControlTest {
  protected:
+  // The first and last rows with white (or, at the letters' smoothed
+  // edges, nearly white) pixels.
+  std::pair<int, int> LetterRows() {
+    const platform::Surface& screen = Screen();
+    int top = screen.Height(), bottom = -1;
+    for (int y = 0; y < screen.Height(); ++y) {
+      const auto* row = screen.Row(y);
+      for (int x = 0; x < screen.Width(); ++x) {
+        const uint32_t rgb = Rgb(row[x]);
+        if ((rgb & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0xC0 && (rgb >> 16) > 0xC0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    }
+    return {top, bottom};
+  }
   // Rows of the screen whose pixel at x is the bar's colour.
   std::vector<int> RowsOf(int x, uint32_t rgb) {
     std::vector<int> rows;
@@ -208,6 +250,49 @@ TEST_F(ProgressTest, TheBarRunsAcrossTheScreenUnderTheText) {
   EXPECT_EQ(RowsOf(1, 0xC03010).size(), 0u) << "no bar at 0";
   indicator.DrawFrame(false);
   EXPECT_EQ(recording_render::CallsTo("gfxFlip").size(), 2u) << "a frame flips only when asked";
+}
+
+// The text stands 30 pixels above the bottom edge (at 800 x 600 a line 13
+// pixels high begins at y 557) and the bar is centred on it.
+TEST_F(ProgressTest, TheTextStandsThirtyPixelsAboveTheBottomWithTheBarOnIt) {
+  WriteGraphicsArchive(folder, {{"progress.bmp", {tools::FilledPicture(16, 8, 0xC03010)}}});
+  const std::string line = "ЖЖ";
+  const struct {
+    int32_t width, height;
+  } screens[] = {{800, 600}, {1024, 768}, {640, 480}};
+  for (const auto& size : screens) {
+    UseScreen(size.width, size.height);
+    // The line in the indicator's font on this screen: its height, and the
+    // rows its letters take when it is written at the top of a black screen.
+    HDC dc = nullptr;
+    ASSERT_EQ(gfxGetActiveSurf()->GetDC(&dc), kSurfaceOk);
+    const platform::HFONT font = CreateDeciPointFont(dc, kProgressFontFace, kProgressFontDeciPoints, 0, 0, true);
+    ASSERT_NE(font, nullptr);
+    platform::SelectObject(dc, font);
+    platform::SIZE extent{};
+    platform::GetTextExtentPoint32(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+    platform::SelectObject(dc, platform::GetStockObject(platform::BLACK_BRUSH));
+    platform::Rectangle(dc, 0, 0, size.width, size.height);
+    platform::SetTextColor(dc, 0xFFFFFF);
+    platform::SetBkMode(dc, platform::TRANSPARENT);
+    platform::TextOut(dc, 0, 0, line.c_str(), static_cast<int>(line.size()));
+    platform::SelectObject(dc, platform::GetStockObject(platform::SYSTEM_FIXED_FONT));
+    platform::DeleteObject(font);
+    gfxGetActiveSurf()->ReleaseDC(dc);
+    const std::pair<int, int> letters = LetterRows();
+    ASSERT_GT(letters.second, letters.first + 4) << size.width << ": the letters are drawn";
+
+    ProgressIndicator indicator("nothing.bmp", "progress.bmp");
+    indicator.DrawText(line.c_str(), 10000);
+    const int textTop = size.height - extent.cy - 30;
+    if (size.height == 600 && extent.cy == 13) {
+      EXPECT_EQ(textTop, 557);
+    }
+    EXPECT_EQ(LetterRows(), std::make_pair(textTop + letters.first, textTop + letters.second)) << size.width;
+    const std::vector<int> bar = RowsOf(1, 0xC03010);
+    ASSERT_EQ(bar.size(), 8u) << size.width;
+    EXPECT_EQ(bar.front(), textTop + (extent.cy - 8) / 2) << size.width << ": the bar centred on the line";
+  }
 }
 
 TEST_F(ProgressTest, MissingPicturesGiveABlackScreenAndAWhiteBar) {

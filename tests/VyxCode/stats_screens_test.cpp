@@ -228,6 +228,8 @@ TEST(MissionStatsTable, TheCellsFromTheStatistics) {
   for (const auto& c : cases) {
     const StatsTable table = MissionStatsTable(c.stats.data());
     for (const auto& [row, cells] : c.rows) EXPECT_EQ(table[row], cells) << c.what << ", row " << row;
+    for (const auto& row : table)
+      for (const std::string& cell : row) EXPECT_EQ(cell.find("754"), std::string::npos) << "the mission time shows";
   }
   for (int r = 0; r < kStatsRows; ++r) {
     EXPECT_EQ(IsRowLabel(r, 0), r != 0 && r != 9) << r;

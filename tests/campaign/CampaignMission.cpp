@@ -162,6 +162,7 @@ Point CampaignMissionTest::ArmyMiddle() {
 namespace {
 constexpr int32_t kFightButton = 0, kHoldButton = 1;
 constexpr int32_t kEngaged = 2;  // a member's engagement mode: fighting
+constexpr float kBesideFlag = 40.0f;
 constexpr int32_t kGunClass = 30;
 }  // namespace
 
@@ -198,7 +199,9 @@ void CampaignMissionTest::HoldAll() {
 void CampaignMissionTest::WalkIntoEnemy() {
   const int32_t enemy = NearestEnemy(ArmyMiddle());
   if (enemy < 0) return;
-  const Point at = FlagAt(enemy);
+  // Beside the flag, so that the click meets the ground, not the flag.
+  const Point flag = FlagAt(enemy);
+  const Point at{flag.x + kBesideFlag, flag.y};
   for (int32_t g : OwnSquads()) {
     if (Routed(g)) continue;
     // A deployed gun cannot be moved: it is limbered first.

@@ -184,6 +184,11 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   bool Once(const std::string& key) { return once_.insert(key).second; }
   // Game seconds since the mission started.
   float Elapsed() const { return GameTime - startTime_; }
+  // True once in each span of the given game seconds (on a player's turn
+  // that falls in it): a play whose turns come often acts more slowly.
+  bool Each(float seconds) {
+    return Once("each " + std::to_string(seconds) + " " + std::to_string(static_cast<int32_t>(Elapsed() / seconds)));
+  }
 
   // The player's turns taken so far in this run (0 in the first).
   int32_t Turns() const { return turns_; }

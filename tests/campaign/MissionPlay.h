@@ -49,6 +49,10 @@ struct MissionPlay {
   std::function<void(CampaignMissionTest&, RunKind)> more;
   // Points beyond the triggers' that the waves name (markers, other places).
   std::vector<tools::content::Point> points;
+  // What the losing run ends with: 5, or 0 where the mission's rules cannot
+  // declare it lost (the run then plays to its bound, and `more` tells what
+  // the rules did instead).
+  int32_t loseExit = kLost;
 };
 
 std::vector<const MissionPlay*>& Plays();

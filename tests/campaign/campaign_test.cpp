@@ -102,7 +102,7 @@ TEST_P(CampaignRun, EndsAsItsTriggersDecide) {
   // OSTREL_CAMPAIGN_TRACE=1 prints every run's course, for laying out a battle.
   if (std::getenv("OSTREL_CAMPAIGN_TRACE") != nullptr)
     std::printf("exit %d after %.1f s\n%s", exit, GameTime, record().Timeline(5.0f).c_str());
-  EXPECT_EQ(exit, run.kind == RunKind::Win ? kWon : kLost)
+  EXPECT_EQ(exit, run.kind == RunKind::Win ? kWon : run.play->loseExit)
       << "after " << GameTime << " s\n" << record().Timeline();
   CheckWaves(*run.play, record());
   if (run.play->more) run.play->more(*this, run.kind);

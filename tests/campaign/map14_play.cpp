@@ -50,9 +50,6 @@ void CheckReserve(const Record& r, int32_t watched, const std::vector<int32_t>& 
                                 << r.Timeline(2.0f);
 }
 
-// Once a turn of kTurn seconds.
-bool Turn(CampaignMissionTest& t) { return t.Once("turn " + std::to_string(static_cast<int>(t.Elapsed() / kTurn))); }
-
 const MissionPlay kPlay{
     .folder = "map14",
     .seconds = 60.0f,
@@ -60,7 +57,7 @@ const MissionPlay kPlay{
     .win =
         [](CampaignMissionTest& t) {
           if (t.Once("free")) t.FreeAll();
-          if (t.Elapsed() > kHuntAfter && Turn(t)) t.AttackTogether();
+          if (t.Elapsed() > kHuntAfter && t.Each(kTurn)) t.AttackTogether();
         },
     .lose =
         [](CampaignMissionTest& t) {

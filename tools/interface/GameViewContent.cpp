@@ -118,7 +118,7 @@ void RoundShot(Canvas& c) {
   c.Disc(18.5, 19.5, 3, Scaled(c.ink, 2.2));
 }
 
-// Canister: a tin of small balls.
+// Shrapnel: a tin of small balls.
 void Canister(Canvas& c) {
   c.Box(13, 10, 31, 13);
   c.Box(13, 33, 31, 36);
@@ -136,8 +136,11 @@ void Shell(Canvas& c) {
 using Icon = void (*)(Canvas&);
 
 Icon IconOf(int button, int arm) {
-  static const Icon kTroops[kOrderButtons] = {Sabres, Standard, Line, Column, Square};
-  static const Icon kGuns[kOrderButtons] = {Cannon, Wheel, RoundShot, Canister, Shell};
+  // The squad controllers' formations by order code: 2 a deep block, 3 the
+  // square (the line infantry's hollow one), 4 the line (two ranks).
+  static const Icon kTroops[kOrderButtons] = {Sabres, Standard, Column, Square, Line};
+  // A gun's ammunition by order code: 2 round shot, 3 shell, 4 shrapnel.
+  static const Icon kGuns[kOrderButtons] = {Cannon, Wheel, RoundShot, Shell, Canister};
   return (arm == kArmGuns ? kGuns : kTroops)[button];
 }
 

@@ -1,7 +1,7 @@
 // The demo's order bar: the control script "Interface/GFace" and the order
 // buttons' pictures. Row i of the script is order button i (code i of the
-// game): 0 fight at will, 1 hold, 2 to 4 the formations (line, column,
-// square) or, for a gun, its ammunition (round shot, canister, shell).
+// game): 0 fight at will, 1 hold, 2 to 4 the formations (column, square,
+// line) or, for a gun, its ammunition (round shot, shell, shrapnel).
 // Each button has six state pictures in the pairs the squad controllers use
 // (even dark, odd lit): 0 and 1 for infantry and cavalry, 2 and 3 for the
 // line infantry, 4 and 5 for the guns; the bar shows the next state while a

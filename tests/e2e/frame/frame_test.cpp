@@ -103,25 +103,15 @@ int ButtonPixels(const test_support::XPicture& p, int squad, uint32_t rgb, int b
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
 
 // missionview started on the mission in the game folder, as the game is.
-pid_t StartMissionView(const e2e::GameFolder& game) {
-  const std::string program = (game.path() / "missionview").string();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(game.path().c_str()) != 0) _exit(127);
-    if (!freopen((game.path() / e2e::kErrorsFile).c_str(), "w", stderr)) _exit(127);
-    setenv("OSTREL_UNATTENDED", "1", 1);
-    setenv("XDG_CONFIG_HOME", (game.path() / "config").c_str(), 1);
-    execl(program.c_str(), program.c_str(), kMissionName, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
+e2e::GameProcess StartMissionView(const e2e::GameFolder& game) {
+  return e2e::StartProgram(game, "missionview", {kMissionName}, {}, e2e::Films::kSkipped);
 }
 
 TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
   e2e::GameFolder game("frame");
   Prepare(game);
   if (HasFatalFailure()) return;
-  const pid_t pid = StartMissionView(game);
+  e2e::GameProcess viewer = StartMissionView(game);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
   unsigned long window = 0;
   const bool shown = started && WaitUntil([&] { return (window = test_support::FindXWindow("Ostrel")) != 0; });
@@ -138,7 +128,7 @@ TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
                      return ButtonPixels(now, 1, kSelectedFrame) > 40 && ButtonPixels(now, 0, kSelectedFrame) < 10;
                    });
 
-  e2e::Run run = e2e::FinishGame(game, {pid}, std::chrono::seconds(180));
+  e2e::Run run = e2e::FinishGame(game, viewer, std::chrono::seconds(180));
   EXPECT_TRUE(started) << run.log;
   EXPECT_TRUE(drawn) << "the unit panel's squad button at the right edge";
   EXPECT_TRUE(keyed);
@@ -173,7 +163,7 @@ TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
               "\tbitmaps/frame/infantry_1812_0.bmp\tbitmaps/frame/infantry_1812_1.bmp"
               "\tbitmaps/frame/infantry_1812_2.bmp\r\n";
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", layout);
-  const pid_t pid = StartMissionView(game);
+  e2e::GameProcess viewer = StartMissionView(game);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
   unsigned long window = 0;
   const bool shown = started && WaitUntil([&] { return (window = test_support::FindXWindow("Ostrel")) != 0; });
@@ -188,7 +178,7 @@ TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
   const bool selected = pressed && WaitUntil([&] { return Logged(game, "Squad 0 selected (1)"); });
   const bool released = pressed && Xdotool("mouseup 1");
 
-  e2e::Run run = e2e::FinishGame(game, {pid}, std::chrono::seconds(180));
+  e2e::Run run = e2e::FinishGame(game, viewer, std::chrono::seconds(180));
   EXPECT_TRUE(started) << run.log;
   EXPECT_TRUE(drawn) << "the unit panel's squad button at the left edge";
   EXPECT_TRUE(pressed);

@@ -177,16 +177,7 @@ TEST(MissionView, APlayerSelectsOrdersAndSeesTheMissionEnd) {
   Prepare(game);
   if (HasFatalFailure()) return;
   // Started as the game is, but through the mission viewer.
-  const std::string program = (game.path() / "missionview").string();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(game.path().c_str()) != 0) _exit(127);
-    if (!freopen((game.path() / e2e::kErrorsFile).c_str(), "w", stderr)) _exit(127);
-    setenv("OSTREL_UNATTENDED", "1", 1);
-    setenv("XDG_CONFIG_HOME", (game.path() / "config").c_str(), 1);
-    execl(program.c_str(), program.c_str(), kMissionName, static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  e2e::GameProcess viewer = e2e::StartProgram(game, "missionview", {kMissionName}, {}, e2e::Films::kSkipped);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
   unsigned long window = 0;
   test_support::XPicture frame;
@@ -227,7 +218,7 @@ TEST(MissionView, APlayerSelectsOrdersAndSeesTheMissionEnd) {
   const bool pressed = shown && test_support::PressXKey(window, "F12");
   const bool shot = pressed && WaitUntil([&] { return e2e::fs::exists(game.path() / "shot0000.bmp"); });
 
-  e2e::Run run = e2e::FinishGame(game, {pid}, std::chrono::seconds(400));
+  e2e::Run run = e2e::FinishGame(game, viewer, std::chrono::seconds(400));
   EXPECT_TRUE(started) << run.log;
   EXPECT_TRUE(shown);
   EXPECT_TRUE(announced) << "\"Обнаружен противник!\" on the screen";

@@ -1,15 +1,19 @@
 // Runs the real game program in a copy of the demo installation and reads
 // what it left behind: its exit status, console.log and what it wrote on stderr.
+// Unless a test is about them, the start-up films are skipped as a player
+// skips them: Escape in the game's window once they begin.
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +23,13 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 // A private copy of the demo installation, removed afterwards.
 class GameFolder {
@@ -35,15 +46,54 @@ class GameFolder {
     std::ofstream(path_ / name, std::ios::binary) << bytes;
   }
   void Remove(const std::string& name) const { fs::remove_all(path_ / name); }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Read(const std::string& name) const { return ReadFile(path_ / name); }
 
  private:
   fs::path path_;
+};
+
+// Whether a game's start-up films play to their end or are skipped.
+enum class Films { kSkipped, kPlayed };
+
+// The line the shell logs twice, the second time right before the start-up
+// films.
+inline const char* kGraphicsLine = ">> graphics <<";
+inline constexpr auto kFilmSkipLimit = std::chrono::seconds(120);
+
+// Presses Escape once, on its own thread, when the game comes to its
+// start-up films: Escape during the first skips them all. Between that
+// line and the first film's message loop the game reads no input, so the
+// key waits for the film; it is pressed once only, since a second press
+// could come after the films and reach the main menu, which it leaves.
+class FilmSkipper {
+ public:
+  explicit FilmSkipper(fs::path log) : log_(std::move(log)), thread_([this] { Run(); }) {}
+  ~FilmSkipper() {
+    stop_ = true;
+    thread_.join();
+  }
+  FilmSkipper(const FilmSkipper&) = delete;
+  FilmSkipper& operator=(const FilmSkipper&) = delete;
+
+ private:
+  void Run() {
+    const auto deadline = std::chrono::steady_clock::now() + kFilmSkipLimit;
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+      const std::string log = ReadFile(log_);
+      if (log.find(".Shell shutdown") != std::string::npos) return;  // ended before its films
+      const size_t first = log.find(kGraphicsLine);
+      if (first != std::string::npos && log.find(kGraphicsLine, first + 1) != std::string::npos) {
+        if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
+        }
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  const fs::path log_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 struct Run {
@@ -56,26 +106,30 @@ struct Run {
 // assertion leaves behind is killed when its test ends, so it never competes
 // with the next test for the display and the processors.
 struct GameProcess {
-  GameProcess(pid_t p = -1) : pid(p) {}
-  GameProcess(GameProcess&& other) noexcept : pid(std::exchange(other.pid, -1)) {}
+  GameProcess(pid_t p = -1, std::unique_ptr<FilmSkipper> skipper = nullptr) : pid(p), films(std::move(skipper)) {}
+  GameProcess(GameProcess&& other) noexcept : pid(std::exchange(other.pid, -1)), films(std::move(other.films)) {}
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
   ~GameProcess() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    films.reset();
   }
   pid_t pid = -1;
+  std::unique_ptr<FilmSkipper> films;  // null when the films play
 };
 
 inline const char* kErrorsFile = "stderr.txt";
 
-// Starts ostrel in the folder with the given arguments and extra environment
-// (NAME=value; OSTREL_UNATTENDED=1 unless given otherwise); its stderr goes
-// to a file of the folder.
-inline GameProcess StartGame(const GameFolder& folder, const std::vector<std::string>& args = {},
-                             const std::vector<std::string>& env = {}) {
-  const std::string program = (folder.path() / "ostrel").string();
+// Starts a program of the folder (the game, or the mission viewer, which
+// starts up as the game does) with the given arguments and extra
+// environment (NAME=value; OSTREL_UNATTENDED=1 unless given otherwise); its
+// stderr goes to a file of the folder.
+inline GameProcess StartProgram(const GameFolder& folder, const std::string& name, const std::vector<std::string>& args,
+                                const std::vector<std::string>& env, Films films) {
+  const std::string program = (folder.path() / name).string();
   const std::string errors = (folder.path() / kErrorsFile).string();
   pid_t pid = fork();
   if (pid == 0) {
@@ -90,7 +144,14 @@ inline GameProcess StartGame(const GameFolder& folder, const std::vector<std::st
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  return {pid};
+  if (films == Films::kPlayed || pid < 0) return {pid};
+  return {pid, std::make_unique<FilmSkipper>(folder.path() / "console.log")};
+}
+
+// Starts ostrel in the folder.
+inline GameProcess StartGame(const GameFolder& folder, const std::vector<std::string>& args = {},
+                             const std::vector<std::string>& env = {}, Films films = Films::kSkipped) {
+  return StartProgram(folder, "ostrel", args, env, films);
 }
 
 // The line after which the game waits in its main menu.
@@ -123,6 +184,7 @@ inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   game.pid = -1;
+  game.films.reset();
   if (ended) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.log = folder.Read("console.log");
   run.errors = folder.Read(kErrorsFile);
@@ -135,8 +197,9 @@ inline Run FinishGame(const GameFolder& folder, GameProcess&& game,
 }
 
 inline Run RunGame(const GameFolder& folder, const std::vector<std::string>& args = {},
-                   const std::vector<std::string>& env = {}, std::chrono::seconds timeout = std::chrono::seconds(60)) {
-  return FinishGame(folder, StartGame(folder, args, env), timeout);
+                   const std::vector<std::string>& env = {}, Films films = Films::kSkipped,
+                   std::chrono::seconds timeout = std::chrono::seconds(60)) {
+  return FinishGame(folder, StartGame(folder, args, env, films), timeout);
 }
 
 // True when the lines appear in the log in this order (other lines between them).

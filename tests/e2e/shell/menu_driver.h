@@ -50,6 +50,9 @@ inline bool Shows(const XPicture& screen, const tools::Picture& picture, int x0,
   return differing < 40 * 40;  // the arrow covers at most that much
 }
 
+// How long a motion of the cursor is waited for before the next is made.
+inline constexpr std::chrono::milliseconds kMotionLook{3000};
+
 inline Point ButtonAt(int index) { return {ui::kMenuButtonX, ui::kMenuButtonY + index * ui::kMenuButtonStep}; }
 
 class MenuDriver {
@@ -71,6 +74,9 @@ class MenuDriver {
   }
 
   // Moves the game's cursor onto the point, looking at it after each motion.
+  // A motion is looked for on the screen before the next is made: a busy
+  // game draws its cursor late, and a second motion sent meanwhile would
+  // carry it past the point.
   bool MoveCursorTo(Point target) const {
     return WaitUntil([&] {
       const std::optional<Point> at = CursorOn(Screen());
@@ -79,6 +85,10 @@ class MenuDriver {
       if (std::abs(dx) <= 2 && std::abs(dy) <= 2) return true;
       const std::string move = "xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
       if (std::system(move.c_str()) != 0) ADD_FAILURE() << move;
+      WaitUntil([&] {
+        const std::optional<Point> now = CursorOn(Screen());
+        return now && (now->x != at->x || now->y != at->y);
+      }, test_support::Every(std::chrono::milliseconds(50)), kMotionLook);
       return false;  // looked at again after the motion has arrived
     }, test_support::Every(std::chrono::milliseconds(50)));
   }

@@ -63,7 +63,7 @@ const std::vector<std::string> kStartupAndShutdown = {
 TEST(Shell, TheDemoStartsUpAndShutsDownInOrder) {
   GameFolder game("startup");
   const std::string trace = (game.path() / "media-trace.txt").string();
-  e2e::Run run = RunGame(game, {}, {"OSTREL_MEDIA_TRACE=" + trace});
+  e2e::Run run = RunGame(game, {}, {"OSTREL_MEDIA_TRACE=" + trace}, e2e::Films::kPlayed);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(InOrder(run.log, kStartupAndShutdown));
   EXPECT_EQ(run.log.find("System message"), std::string::npos) << run.log;
@@ -147,12 +147,27 @@ TEST(Shell, EscapeDuringTheFirstVideoSkipsTheOthers) {
   game.Write("input.txt", "2 key tap Escape\n");
   const std::string trace = (game.path() / "media-trace.txt").string();
   e2e::Run run = RunGame(game, {},
-                         {"OSTREL_MEDIA_TRACE=" + trace, "OSTREL_INPUT_SCRIPT=" + (game.path() / "input.txt").string()});
+                         {"OSTREL_MEDIA_TRACE=" + trace, "OSTREL_INPUT_SCRIPT=" + (game.path() / "input.txt").string()},
+                         e2e::Films::kPlayed);
   EXPECT_EQ(run.exitCode, 0);
   const std::string played = game.Read("media-trace.txt");
   EXPECT_NE(played.find("/video/Telmo.avi"), std::string::npos) << played;
   EXPECT_EQ(played.find("Hollowmere.avi"), std::string::npos) << played;
   EXPECT_EQ(played.find("Intro.avi"), std::string::npos) << played;
+}
+
+// The same from the keyboard, as every other test starts the game: Escape
+// pressed in the window through the X server while the first film plays
+// ends it early and skips the other two.
+TEST(Shell, EscapeInTheWindowDuringTheFirstFilmSkipsTheOthers) {
+  GameFolder game("keyskip");
+  const std::string trace = (game.path() / "media-trace.txt").string();
+  e2e::Run run = RunGame(game, {}, {"OSTREL_MEDIA_TRACE=" + trace});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string played = game.Read("media-trace.txt");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(played, m, std::regex("video [^\n]*/video/Telmo\\.avi frames ([0-9]+)\n"))) << played;
+  EXPECT_LT(std::stoi(m[1]), 100) << "of the first film's 150 frames";
 }
 
 struct Failure {

@@ -37,6 +37,8 @@ struct Prep {
     GunEngaged = 8,
     GunLoaded = 16,
     UnderCommand = 32,  // OrderState 1
+    Attacking = 64,     // TargetSquad the enemy squad
+    Attacked = 128,     // AttackerSquad the enemy squad, its controller the target sign
   };
 };
 
@@ -85,6 +87,11 @@ struct Bench : SquadWorld {
     if (leader->UnitClass == kGun) leader->ControlState = (prep & Prep::GunEngaged) ? 2 : 8;
     maplib::gun::Loaded::Set(*leader, (prep & Prep::GunLoaded) ? 1 : 0);
     if (prep & Prep::UnderCommand) OrderState::Set(*Sign(kOwn), 1);
+    if (prep & Prep::Attacking) gs::TargetSquad::Set(*Sign(kOwn), kEnemy);
+    if (prep & Prep::Attacked) {
+      gs::AttackerSquad::Set(*Sign(kOwn), kEnemy);
+      gs::TargetSign::Set(*Sign(kOwn), kEnemy + 1);
+    }
   }
 
   void Issue(int32_t code, Input input) {
@@ -209,6 +216,7 @@ struct Types {
   int32_t formationA, formationB, formationC;
   bool setsB, setsC;  // codes 3 and 4 keep the type as FormationType
   int32_t triggerMove, clickMove, triggerAttack, clickAttack;
+  int32_t freeEngagement = 2;  // the controller's engagement mode after code 0
 };
 
 std::vector<Row> OrdinaryRows(const Types& t, bool line) {
@@ -227,6 +235,16 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
     return [state, orderState](const Bench& w, const std::vector<Sent>&) {
       EXPECT_EQ(+w.Sign(kOwn)->ControlState, state);
       EXPECT_EQ(OrderState::Get(*w.Sign(kOwn)), orderState);
+    };
+  };
+  // Code 1: the squad holds; one that was attacking stands as attacked by its target.
+  auto holds = [](bool defends) {
+    return [defends](const Bench& w, const std::vector<Sent>&) {
+      const Entity* sign = w.Sign(kOwn);
+      EXPECT_EQ(+sign->ControlState, 8);
+      EXPECT_EQ(OrderState::Get(*sign), 0);
+      EXPECT_EQ(sign->Think, defends ? &gs::DefendThink : &gs::WatchThink);
+      EXPECT_EQ(gs::AttackerSquad::Get(*sign), defends ? kEnemy : -1);
     };
   };
   auto charge = [](int32_t value) {
@@ -260,8 +278,9 @@ std::vector<Row> OrdinaryRows(const Types& t, bool line) {
     EXPECT_NEAR(orders.front().facing.y, kClick.y, 1e-3);
   };
   return {
-      {0, I::None, 0, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr, engaged(2, 1)},
-      {1, I::None, 0, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr, engaged(8, 0)},
+      {0, I::None, 0, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr, engaged(t.freeEngagement, 1)},
+      {1, I::None, 0, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr, holds(false)},
+      {1, I::None, P::Attacking, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr, holds(true)},
       {2, I::None, P::LeaderWalking, "0:1 1:0 2:0", "12", 0, t.formationA, 0, Targets::Unchecked, true,
        t.formationA, kFormationText, hold(0, "012")},
       {3, I::None, P::LeaderWalking, "0:1 1:0 2:0", "12", 0, t.formationB, 0, Targets::Unchecked, true,
@@ -336,6 +355,19 @@ TEST(SquadCommand, CuirassiersClass9) {
                       false));
 }
 
+TEST(SquadCommand, DragoonsClass4) {
+  RunTable(4, OrdinaryRows({F::Loose, F::Loose, F::Loose, false, false, F::TwoLines, F::TwoLines, F::Square,
+                            F::TwoLines},
+                           false));
+}
+
+// A class the controller names only for the trigger's move (the supply
+// wagon's); code 0 leaves its engagement mode as it was.
+TEST(SquadCommand, WagonsClass33) {
+  RunTable(33, OrdinaryRows({F::Loose, F::Loose, F::Loose, false, false, F::Square, F::Loose, F::Loose, F::Loose, 8},
+                            false));
+}
+
 TEST(SquadCommand, FieldGunClass30) {
   using I = Input;
   using P = Prep;
@@ -359,6 +391,21 @@ TEST(SquadCommand, FieldGunClass30) {
          EXPECT_NEAR(orders.front().bPoint.x, 40.0f, 1e-4) << "the gun drives 40 ahead";
          EXPECT_EQ(orders.front().engagement, 8);
          EXPECT_EQ(OrderState::Get(*w.Sign(kOwn)), 0);
+       }},
+      // An attacked gun squad that limbers leaves the fight: its members come
+      // back (code 9, from the fight's end it tells itself), then drive off.
+      {1, I::None, P::GunLoaded | P::GunEngaged | P::Attacked, "0:9 1:9 2:9 0:0 1:0 2:0", "12", 0, F::Square, 0,
+       Targets::Unchecked, true, -1, nullptr,
+       [](const Bench& w, const std::vector<Sent>&) {
+         const Entity* sign = w.Sign(kOwn);
+         EXPECT_EQ(gs::AttackerSquad::Get(*sign), -1);
+         EXPECT_EQ(gs::TargetSign::Get(*sign), 0u);
+         EXPECT_EQ(sign->Think, &gs::WatchThink);
+         EXPECT_EQ(w.Marks(kOwn), std::vector<int32_t>{maplib::FlagMark::BattleOff});
+         std::vector<int32_t> toItself;
+         for (const Sent& s : w.sent)
+           if (s.to == sign->Id && s.from == sign->Id) toItself.push_back(s.code);
+         EXPECT_EQ(toItself, std::vector<int32_t>{maplib::SquadCode::FightOver});
        }},
       {1, I::None, P::GunEngaged, "", "", 0, -1, 0, Targets::Unchecked, false, -1, nullptr,
        [](const Bench& w, const std::vector<Sent>&) {

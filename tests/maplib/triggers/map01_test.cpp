@@ -54,7 +54,11 @@ TEST_F(Map01, TheEdgeCasesOfTheMissionOnOneTimeline) {
     ExpectPoint(Orders(laid[1], 18, 126)[1].point, Off(kAt[1], 60, 60));
   }
   {
-    SCOPED_TRACE("squad 18 arrives: 16 and 18 attack squad 3, and again a second later");
+    SCOPED_TRACE("squad 18 arrives (80 units counts, 81 does not): 16 and 18 attack squad 3, and again a second later");
+    sent.clear();
+    MoveMember(18, 1, Off(kAt[1], 0, -81));
+    Advance(1.1f);
+    EXPECT_TRUE(Orders(laid[1], 18, 127).empty()) << "81 units away";
     sent.clear();
     MoveMember(18, 1, Off(kAt[1], 0, -80));
     ASSERT_TRUE(RunUntil([&] { return !Orders(laid[1], 18, 127).empty(); }, 1.1f));

@@ -101,6 +101,19 @@ TEST_F(Map05, TheEdgeCasesOfTheMissionOnOneTimeline) {
   }
 }
 
+TEST_F(Map05, Trigger5SendsSquad23OnToSquad36sMarker) {
+  const Vec3 marker36(-6000, 3000, 0);
+  Member(36, marker36);
+  Attacked(21, 3);
+  ASSERT_TRUE(RunUntil([&] { return !Orders(laid[5], 23, 126).empty(); }, 0.3f));
+  ExpectPoint(Orders(laid[5], 23, 126)[0].point, marker36);
+  ExpectPoint(Orders(laid[5], 25, 126)[0].point, kAt[5]);
+  ExpectPoint(Orders(laid[5], 22, 126)[0].point, Off(kAt[5], 40, 40));
+  MoveMember(36, 0, Vec3(9000, 9000, 0));
+  ASSERT_TRUE(RunUntil([&] { return Orders(laid[5], 23, 126).size() == 2; }, 1.1f));
+  ExpectPoint(Orders(laid[5], 23, 126)[1].point, marker36);  // the marker was taken once
+}
+
 TEST_F(Map05, SaveAndLoadAtRandomMomentsKeepEveryTriggersState) {
   const auto saved = ReloadAtRandomMoments(1805, 16, {15, 16, 17, 18, 19, 21, 26}, {kAt[1], kAt[2], kAt[3]}, 3);
   ExpectSavedIn(saved, {{"trigger1", kAdvance},

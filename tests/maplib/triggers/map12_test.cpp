@@ -155,6 +155,21 @@ TEST_F(Map12, TheEdgeCasesOfTriggers1To7OnOneTimeline) {
     EXPECT_GT(+T(7)->NextThink, host.gameTime - kTick);
   }
   {
+    SCOPED_TRACE("trigger7 in phase 3 sends squads 23 and 24 to squad 39's first soldier, squad 21 to squad 38's");
+    const Vec3 at39(-2000, 5000, 0), at38(-2500, 5200, 0);
+    Squad(39, 1, at39);
+    Squad(38, 1, at38);
+    const size_t to21 = Orders(id[7], 21, 126).size();
+    ASSERT_TRUE(RunUntil([&] { return Orders(id[7], 21, 126).size() > to21; }, 1.6f));
+    for (int32_t g : {23, 24}) {
+      const std::vector<Sent> orders = Orders(id[7], g, 126);
+      ASSERT_FALSE(orders.empty()) << g;
+      ExpectPoint(orders.back().point, at39);
+    }
+    ExpectPoint(Orders(id[7], 21, 126).back().point, at38);
+    ASSERT_TRUE(RunUntil([&] { return Orders(id[7], 23, 126).size() >= 2; }, 1.6f)) << "again at every run";
+  }
+  {
     SCOPED_TRACE("a reload restarts trigger4 from its wait; every trigger starts again at its first Think");
     ASSERT_TRUE(RunUntil([&] { return !Orders(id[4], 18, 126).empty(); }, 1.6f));
     MoveMember(18, 0, kAt[4]);

@@ -356,7 +356,9 @@ TEST(Map13Stored, RoutinesReachedOnlyThroughAStoredIndexDoTheirWork) {
     if (c.signalled != 0) {
       EXPECT_EQ(w.Orders(w.laid[c.trigger], receiver, 0).size(), 1u);
     }
-    EXPECT_EQ(w.Orders(w.laid[c.trigger], 26, 127).size(), c.attacksOn4);
+    const std::vector<Sent> attacks = w.Orders(w.laid[c.trigger], 26, 127);
+    EXPECT_EQ(attacks.size(), c.attacksOn4);
+    for (const Sent& s : attacks) EXPECT_EQ(s.squad, 4) << "squad 26 attacks squad 4";
     if (c.trigger == 5 && c.index == kSquad4) {
       const float wait = c.attacksOn4 == 1 ? 0.8f : 1.0f;
       EXPECT_NEAR(+w.T(5)->NextThink - w.host.gameTime, wait - kTick, 2 * kTick);

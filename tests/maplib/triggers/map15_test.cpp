@@ -52,8 +52,9 @@ TEST_F(Map15, TheEdgeCasesOfTheMissionOnOneTimeline) {
     }
   }
   {
-    SCOPED_TRACE("squad 15 engaged: squad 23 called, 18 and 20 set on squads 0 and 1, 19 busy left alone");
-    Attacked(19, 1);  // squad 19 answers an attacker of its own
+    SCOPED_TRACE("squad 15 engaged: squad 23 called, 18 and 20 set on squads 0 and 1, 19 and 21 busy left alone");
+    Attacked(19, 1);  // squads 19 and 21 answer attackers of their own
+    Attacked(21, 0);
     Attacked(15, 0);
     ASSERT_TRUE(RunUntil([&] { return !Orders(laid[1], 23, 126).empty(); }, 0.3f));
     const float start = Orders(laid[1], 23, 126)[0].time;
@@ -66,10 +67,11 @@ TEST_F(Map15, TheEdgeCasesOfTheMissionOnOneTimeline) {
     ASSERT_EQ(by18.size(), 1u) << "once set on its target a squad is no longer idle";
     ASSERT_EQ(by20.size(), 1u);
     EXPECT_EQ(by18[0].squad, 0);
-    EXPECT_EQ(Orders(laid[1], 21, 127).at(0).squad, 1);
+    EXPECT_EQ(by20[0].squad, 1);
     EXPECT_NEAR(by18[0].time - start, 0.1f, kTick);
     EXPECT_NEAR(by20[0].time - start, 0.2f, kTick);
     EXPECT_TRUE(Orders(laid[1], 19, 127).empty()) << "a squad still fighting keeps its own target";
+    EXPECT_TRUE(Orders(laid[1], 21, 127).empty()) << "in either attack routine";
     const std::vector<Sent> to29 = Orders(laid[1], 29, 126);
     ASSERT_EQ(to29.size(), 1u);
     EXPECT_NEAR(to29[0].time - start, 0.3f, kTick);

@@ -58,6 +58,7 @@ TEST_F(Map17, TheRouteOfTheEscortedSquadsAndItsWin) {
     Attacked(13, 20);
     MoveMember(13, 0, Off(kAt[1], 130, 0));
     MoveMember(13, 1, Off(kAt[1], -50, 60));
+    Member(13, Off(kAt[1], 0, -131));  // a third one 131 away does not count
     sent.clear();
     Advance(2.0f);
     const std::vector<Sent> on = Orders(laid[1], 13, 126);

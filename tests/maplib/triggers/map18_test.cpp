@@ -144,6 +144,11 @@ TEST_F(Map18, TheEdgeCasesOfTheMissionOnOneTimeline) {
     ASSERT_TRUE(RunUntil([&] { return !Orders(id[6], 19, 126).empty(); }, 1.1f));
     ExpectPoint(Orders(id[6], 18, 126)[0].point, kAt[6]);
     ExpectPoint(Orders(id[6], 19, 126)[0].point, Off(kAt[6], 30, 30));
+    // Squad 19 arrives while squad 0 is empty (1 to 6 have members): the
+    // search stops there, as trigger4's does.
+    MoveMember(19, 0, Off(kAt[6], 5, 5));
+    ASSERT_TRUE(RunUntil([&] { return T(6)->NextThink - host.gameTime > 4.0f; }, 1.1f));
+    EXPECT_TRUE(Orders(id[6], TriggerWorld::kAnyone, 127).empty()) << "the search stops at the empty squad 0";
     Attacked(18, 3);
     ASSERT_TRUE(RunUntil([&] { return Index(7) == kMain; }, 0.2f));
     ASSERT_TRUE(RunUntil([&] { return !Orders(id[7], 23, 126).empty(); }, 1.1f));
@@ -182,6 +187,29 @@ TEST_F(Map18, TheEdgeCasesOfTheMissionOnOneTimeline) {
     EXPECT_EQ(Orders(id[3], 28, 0).size(), 1u);
   }
   EXPECT_EQ(LogText().find(">>>"), std::string::npos) << LogText();
+}
+
+// The waiting triggers look at their squads every 0.1 s, trigger5 every 0.3 s.
+TEST_F(Map18, EachWaitingTriggerLooksOnItsOwnBeat) {
+  const struct {
+    int32_t trigger;
+    float every;
+  } beats[] = {{2, 0.1f}, {4, 0.1f}, {5, 0.3f}, {6, 0.1f}, {7, 0.1f}};
+  std::vector<float> last(kTriggers + 1, 0.0f);
+  std::vector<std::vector<float>> steps(kTriggers + 1);
+  for (int tick = 0; tick < 256; ++tick) {
+    host.Tick(kTick);
+    for (const auto& b : beats) {
+      const float next = T(b.trigger)->NextThink;
+      if (next != last[b.trigger] && last[b.trigger] != 0.0f) steps[b.trigger].push_back(next - last[b.trigger]);
+      last[b.trigger] = next;
+    }
+  }
+  for (const auto& b : beats) {
+    EXPECT_EQ(Index(b.trigger), kWaiting) << "trigger" << b.trigger;
+    ASSERT_GE(steps[b.trigger].size(), 4u) << "trigger" << b.trigger;
+    for (float step : steps[b.trigger]) EXPECT_NEAR(step, b.every, kTick) << "trigger" << b.trigger;
+  }
 }
 
 TEST_F(Map18, SaveAndLoadAtRandomMomentsKeepEveryTriggersState) {

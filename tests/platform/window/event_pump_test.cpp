@@ -310,7 +310,33 @@ TEST_F(EventPumpTest, TheWindowSystemsPointerGivesItsPlaceAScriptedOneItsMotion)
     EXPECT_EQ(items[i].offset, expected[i].first) << i;
     EXPECT_EQ(static_cast<int32_t>(items[i].data), expected[i].second) << i;
   }
+
+  // A button released where it went down gives the button alone, as a mouse
+  // that did not move gives no motion: its reader sees no move between the
+  // press and the release. One pressed elsewhere gives its place first.
   placed(InputKind::kButtonUp, 11, 13, kButtonRight);
+  placed(InputKind::kMotion, 11, 13, kButtonLeft);
+  placed(InputKind::kButtonDown, 30, 40, kButtonLeft);
+  count = 16;
+  ASSERT_EQ(mouse->GetData(items, &count), DeviceResult::kOk);
+  const std::vector<std::pair<uint32_t, int32_t>> clicks = {
+      {kMouseButton0 + 1, 0},
+      {kMousePlaceX, originX + 30}, {kMousePlaceY, originY + 40},
+      {kMouseButton0, static_cast<int32_t>(kMouseButtonDown)},
+  };
+  ASSERT_EQ(count, clicks.size());
+  for (size_t i = 0; i < clicks.size(); ++i) {
+    EXPECT_EQ(items[i].offset, clicks[i].first) << i;
+    EXPECT_EQ(static_cast<int32_t>(items[i].data), clicks[i].second) << i;
+  }
+
+  // A fresh acquisition forgets the place: the reader may stand anywhere.
+  mouse->Unacquire();
+  ASSERT_EQ(mouse->Acquire(), DeviceResult::kOk);
+  placed(InputKind::kButtonUp, 30, 40, kButtonLeft);
+  count = 16;
+  ASSERT_EQ(mouse->GetData(items, &count), DeviceResult::kOk);
+  EXPECT_EQ(count, 3u) << "the place, then the button";
 }
 
 // ---- The input script ----

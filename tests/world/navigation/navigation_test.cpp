@@ -11,6 +11,8 @@
 #include "core/services/Log.h"
 #include "platform/clock.h"
 #include "tools/world/MoveTreeWriter.h"
+#include "tools/world/TerrainWriter.h"
+#include "world/Earth.h"
 #include "world/GridNavigation.h"
 
 namespace {
@@ -173,6 +175,48 @@ TEST_F(NavigationTest, ALeafThatIsNotFreeBlocks) {
   EXPECT_TRUE(Blocked(0, 4));
   EXPECT_TRUE(Blocked(1, 3));
   EXPECT_FALSE(Blocked(3, 3));
+}
+
+// Water blocks like the tree's blocked leaves: a terrain cell of 40 units
+// holding water blocks the four grid cells of 20 on it, and so does ground
+// below the water level. The water the flow takes elsewhere blocks where it
+// comes to once FollowWater looks, and the kept tables go with the change;
+// while nothing changes they stay.
+TEST_F(NavigationTest, TheTerrainsWaterBlocksWhereverItFlows) {
+  Earth earth;
+  tools::TerrainSpec spec = tools::FlatTerrain(8, 40.0f, 5.0f);
+  spec.water = [](int32_t i, int32_t j) -> int16_t { return i == 2 && j == 2 ? 200 : 0; };
+  spec.height = [](int32_t i, int32_t j) { return i == 6 && j == 6 ? -3.0f : 5.0f; };
+  ASSERT_TRUE(tools::MakeTerrain(earth, spec));
+  Map(320, 16, {});
+  EXPECT_EQ(BlockedCount(), 0) << "the tree blocks nothing";
+  MarkWaterCells(earth);
+  for (int32_t c : {4, 5})
+    for (int32_t r : {4, 5}) EXPECT_TRUE(Blocked(c, r)) << "the wet cell " << c << ", " << r;
+  EXPECT_TRUE(Blocked(12, 12)) << "below the water level";
+  EXPECT_FALSE(Blocked(6, 4)) << "a dry neighbour, before the water comes";
+  EXPECT_FALSE(Blocked(3, 4));
+
+  Vec3 out;
+  GridPathDirection(out, Centre(0, 0), Centre(15, 0), 7);
+  ASSERT_EQ(GridPathCache.count(7), 1u);
+  FollowWater(earth);
+  EXPECT_EQ(GridPathCache.count(7), 1u) << "nothing flowed: the tables stay";
+
+  // The water, 2 above the ground, runs into the neighbours.
+  earth.FlowStep();
+  ASSERT_GT(earth.ClampedCell(3, 2)->Water, 0);
+  EXPECT_FALSE(Blocked(6, 4)) << "not before the navigation follows";
+  FollowWater(earth);
+  EXPECT_TRUE(Blocked(6, 4));
+  EXPECT_TRUE(Blocked(7, 5));
+  EXPECT_EQ(GridPathCache.count(7), 0u) << "searched on the old water";
+
+  // Drained, the cell is free again.
+  earth.ClampedCell(3, 2)->Water = 0;
+  ++earth.WetChanges;
+  FollowWater(earth);
+  EXPECT_FALSE(Blocked(6, 4));
 }
 
 TEST_F(NavigationTest, PointsOutsideTheGridAreBlocked) {

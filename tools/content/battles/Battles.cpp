@@ -9,6 +9,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
   static const std::pair<const char*, Describe> kBattles[] = {
       {"map01", battles::Map01},
       {"map14", battles::Map14},
+      {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)
     if (folder == name) return describe();

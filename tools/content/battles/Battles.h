@@ -11,5 +11,6 @@ namespace tools::content::battles {
 
 Battle Map01();
 Battle Map14();
+Battle Map19();
 
 }  // namespace tools::content::battles

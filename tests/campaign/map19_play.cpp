@@ -1,0 +1,57 @@
+// 1813_7: the allies kept at the two villages and the French reserve sent
+// to the northern one, where the battle is on from the first moment. The
+// winning player lets his corps fight on its own and then throws it, with
+// the allies, at the French one squad after another. The losing player
+// marches his three squads into the French without letting them fire: they
+// fall, and the mission goes on, since the master trigger counts seven
+// squads of the player's side but hears only from the three he commands.
+#include "tests/campaign/MissionPlay.h"
+
+namespace campaign_test {
+namespace {
+
+constexpr size_t kNorth = 0, kSouth = 1, kNorthEast = 2;  // the triggers' points
+constexpr float kKept = 150.0f;  // the kept squads stand at the point or 42 off it
+constexpr float kAttackAfter = 2.0f, kTurn = 0.5f;
+
+const MissionPlay kPlay{
+    .folder = "map19",
+    .seconds = 50.0f,
+    .every = 0.1f,
+    .win =
+        [](CampaignMissionTest& t) {
+          if (t.Once("free")) t.FreeAll();
+          if (t.Elapsed() > kAttackAfter && t.Each(kTurn)) t.AttackTogether();
+        },
+    .lose = [](CampaignMissionTest& t) { t.WalkIntoEnemy(); },
+    .waves =
+        {
+            // trigger1 and trigger2 keep the allies at the villages.
+            {.trigger = "trigger1", .point = kNorth, .movers = {3, 4, 5, 6}, .radius = kKept, .attacks = false},
+            {.trigger = "trigger2", .point = kSouth, .movers = {7, 8, 9, 10, 11, 12}, .radius = kKept, .attacks = false},
+            // trigger3 sends the reserve once battalion 17 is engaged.
+            {.trigger = "trigger3", .point = kNorthEast, .gate = 17, .movers = {29}, .radius = kKept,
+             .attacks = false, .gateBusy = true},
+        },
+    .more =
+        [](CampaignMissionTest& t, RunKind kind) {
+          const Record& r = t.record();
+          // Battalion 17 is engaged at trigger3's only look, 0.1 s in.
+          const auto engaged =
+              r.First([](const Look& l) { return l.target[17] >= 0 || l.attacker[17] >= 0; });
+          ASSERT_TRUE(engaged.has_value());
+          EXPECT_LE(*engaged - r.Looks().front().time, 0.5f);
+          if (kind == RunKind::Lose) {
+            // The player's squads fell, and that lost nothing (the run's exit
+            // stays 0 to its bound).
+            int32_t fallen = 0;
+            for (int32_t g = 0; g < 3; ++g) fallen += r.Emptied(g).has_value() ? 1 : 0;
+            EXPECT_GE(fallen, 1) << r.Timeline(5.0f);
+          }
+        },
+    .loseExit = 0,
+};
+const RegisterPlay kRegistered(kPlay);
+
+}  // namespace
+}  // namespace campaign_test

@@ -1,0 +1,150 @@
+// The order bar's formation buttons on the game's own host: a squad of a
+// real library (map01's line infantry) is selected as the unit panel
+// selects it, each of the bar's buttons 2 to 4 is pressed and released over
+// it as the player's click gives them, and the soldiers walk to the places
+// of the formation that button stands for: 2 a deep block (type 0), 3 the
+// hollow square (type 9), 4 two ranks (type 8), each place given as the
+// member's offset to the right of the leader and behind him.
+#include <cmath>
+
+#include "LibraryMission.h"
+#include "VyxCode/ControlRegistry.h"
+#include "VyxCode/CursorSet.h"
+#include "VyxCode/VyxInterface/GameView.h"
+#include "VyxCode/VyxStatic.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "core/window/MainWindow.h"
+
+namespace mission_test {
+namespace {
+
+constexpr int32_t kSquad = 0, kMembers = 12;
+constexpr int32_t kSelectSquadCode = 128;
+constexpr int kOrderButtons = 5;
+constexpr float kLeaderX = 800.0f, kLeaderY = 900.0f;
+constexpr float kPi = 3.14159265f;
+// A soldier stops within its arrival radius of 5; the first stride and the
+// ground may carry him a little further.
+constexpr float kPlaceTolerance = 8.0f;
+constexpr int kPassesToForm = 1500;
+
+struct Offset {
+  float right, back;
+};
+struct FormationCase {
+  int button;
+  const char* shape;
+  Offset places[kMembers];
+};
+
+// The places of 12 members (4.102's layout for a squad of 12).
+const FormationCase kCases[] = {
+    {2, "a block three files wide, 50 apart",
+     {{0, 0}, {50, 0}, {100, 0}, {0, 50}, {50, 50}, {100, 50},
+      {0, 100}, {50, 100}, {100, 100}, {0, 150}, {50, 150}, {100, 150}}},
+    {3, "a hollow square of 81.25 a side",
+     {{0, 0}, {25, 0}, {50, 0}, {75, 0}, {81.25f, 75}, {81.25f, 50},
+      {81.25f, 25}, {0, 81.25f}, {25, 81.25f}, {50, 81.25f}, {0, 50}, {0, 25}}},
+    {4, "two ranks of six, 20 apart and 50 between them",
+     {{0, 0}, {20, 0}, {40, 0}, {60, 0}, {80, 0}, {100, 0},
+      {0, 50}, {20, 50}, {40, 50}, {60, 50}, {80, 50}, {100, 50}}},
+};
+
+intptr_t ParentProcedure(platform::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  return platform::DefaultWindowProcedure(window, message, first, second);
+}
+
+class FormationButtonsTest : public LibraryMissionTest {
+ protected:
+  void SetUp() override {
+    LibraryMissionTest::SetUp();
+    UseMission("1805_2");
+    ASSERT_TRUE(RegisterToolkitClasses());
+    if (!platform::IsWindowClassRegistered("FormationTestParent"))
+      platform::RegisterWindowClass({"FormationTestParent", 0, &ParentProcedure});
+    parent_ = platform::CreateWindow("FormationTestParent", "", platform::kWindowVisible, 0, 0, 800, 600, nullptr);
+    ASSERT_NE(parent_, nullptr);
+    previousMain_ = MainWindow;
+    MainWindow = parent_;
+    // The bar as the interface makes it: its buttons are picture children.
+    view_ = std::make_unique<GameView>(&cursors_, nullptr);
+    ASSERT_TRUE(view_->Create(parent_, 0, 548, 800, 52));
+    for (int b = 0; b < kOrderButtons; ++b) {
+      const std::string name = "formation.order." + std::to_string(b);
+      ASSERT_TRUE(CreateControl(name.c_str(), kControlStatic, 440 + 52 * b, 552, 44, 44, {}));
+      view_->AddChild(FindControl(name));
+    }
+    view_->Show(1);
+    TheGameViewWorld = RunningGameWorld();
+    HeldOrderButton = kNoHeldButton;
+  }
+  void TearDown() override {
+    view_.reset();
+    DestroyAllControls();
+    MainWindow = previousMain_;
+    if (parent_) platform::DestroyWindow(parent_);
+    LibraryMissionTest::TearDown();
+  }
+
+  // The player's click on an order button: pressed and released over it.
+  void Press(int button) {
+    const VyxWindow* b = view_->Child(static_cast<uint32_t>(button));
+    ASSERT_NE(b, nullptr);
+    platform::SendMessage(b->Handle(), platform::kMsgLButtonDown, platform::kMouseLeft, 0);
+    platform::SendMessage(b->Handle(), platform::kMsgLButtonUp, 0, 0);
+  }
+
+  bool Standing() {
+    for (uint32_t id : Members(kSquad)) {
+      const Entity* e = ObjectById(id);
+      if (e == nullptr || e->MovementMode != 0) return false;
+    }
+    return true;
+  }
+
+  CursorSet cursors_;
+  std::unique_ptr<GameView> view_;
+  platform::WindowHandle parent_ = nullptr, previousMain_ = nullptr;
+};
+
+TEST_F(FormationButtonsTest, EachFormationButtonFormsTheSelectedSquadInItsLayout) {
+  std::vector<tools::ProgramEntity> list;
+  // A loose crowd facing north-east, whose leader is the first listed.
+  const float facing = kPi / 4;
+  for (int32_t k = 0; k < kMembers; ++k)
+    list.push_back(Placed("trooperf", kSquad, kLeaderX - 30.0f * (k % 4), kLeaderY - 30.0f * (k / 4), facing));
+  list.push_back(Placed("mtrigger", 30, 50.0f, 50.0f));
+  Start(list);
+  ASSERT_EQ(game().groupLists.Size(kSquad), kMembers);
+  game().SelectGroupByKey(kSelectSquadCode + kSquad);
+  ASSERT_EQ(game().selectedSquad, kSquad);
+
+  for (const FormationCase& c : kCases) {
+    SCOPED_TRACE(std::string("button ") + std::to_string(c.button) + ": " + c.shape);
+    const std::vector<uint32_t> members = Members(kSquad);
+    const Entity* leader = ObjectById(members[0]);
+    ASSERT_NE(leader, nullptr);
+    const Vec3 centre = EntityPosition(*leader);
+    const float fx = leader->Transform.m[0], fy = leader->Transform.m[1];
+    const float length = std::hypot(fx, fy);
+    const Vec3 f(fx / length, fy / length, 0), r(f.y, -f.x, 0);
+
+    Press(c.button);
+    EXPECT_EQ(HeldOrderButton, kNoHeldButton);
+    ASSERT_FALSE(Standing()) << "the order sets the soldiers walking";
+    ASSERT_TRUE(RunUntil([&] { return Standing(); }, kPassesToForm));
+    for (int32_t i = 0; i < kMembers; ++i) {
+      const Entity* m = ObjectById(members[static_cast<size_t>(i)]);
+      ASSERT_NE(m, nullptr);
+      const Vec3 p = EntityPosition(*m);
+      const float dx = p.x - centre.x, dy = p.y - centre.y;
+      const float right = dx * r.x + dy * r.y, back = -(dx * f.x + dy * f.y);
+      EXPECT_NEAR(right, c.places[i].right, kPlaceTolerance) << "member " << i;
+      EXPECT_NEAR(back, c.places[i].back, kPlaceTolerance) << "member " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mission_test
