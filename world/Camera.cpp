@@ -322,6 +322,7 @@ float GroundHeightAt(const Vec3& point, int32_t excludedId) {
   const Vec3 down(0.0f, 0.0f, -1.0f);
   for (int32_t n = 0; n < cells; ++n) {
     const int32_t cell = nearby[n];
+    if (grid.buildings[cell] == 0) continue;
     for (int32_t i = 0, count = grid.counts[cell]; i < count; ++i) {
       const Entity* e = grid.cells[cell][i];
       if (e == nullptr || (e->Kind & EntityKind::Building) == 0 || e->Id == static_cast<uint32_t>(excludedId)) {

@@ -5,7 +5,10 @@
 // FreeAll and the destructor free them; Detach hands one back unfreed. Cells have 500 entries allocated by
 // Create, so filing never allocates. Callers read cells, counts and
 // visibility directly, skipping null entries. A point outside the map (NaN
-// included) is filed in the nearest edge cell. Main thread only.
+// included) is filed in the nearest edge cell. Each cell also counts the
+// buildings filed in it (an entity's kind is set before it is filed and a
+// building keeps it), so that the searches for roofs pass over the cells
+// without any. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +77,7 @@ class ObjectGrid {
   float worldWidth = 0.0f, worldHeight = 0.0f;
   std::vector<Entity**> cells;      // cells[c]: kObjectGridCellCapacity entries
   std::vector<int32_t> counts;      // entries used in each cell
+  std::vector<int32_t> buildings;   // of them, entries of the kind Building
   std::vector<int32_t> visibility;  // a CellVisibility mark per cell
 
  private:
