@@ -128,5 +128,7 @@ ModelSpec GunModel();
 
 // The 256 x 256 texture of the swatches.
 Picture FiguresAtlas();
+// A swatch's plain colour, 0xRRGGBB (a number no swatch has: the white cloth's).
+uint32_t SwatchColour(int32_t swatch);
 
 }  // namespace tools
