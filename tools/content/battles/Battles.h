@@ -10,6 +10,8 @@
 namespace tools::content::battles {
 
 Battle Map01();
+Battle Map02();
+Battle Map03();
 Battle Map14();
 Battle Map19();
 
