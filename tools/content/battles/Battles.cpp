@@ -11,6 +11,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map02", battles::Map02},
       {"map03", battles::Map03},
       {"map14", battles::Map14},
+      {"map16", battles::Map16},
       {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)

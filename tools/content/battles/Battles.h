@@ -13,6 +13,7 @@ Battle Map01();
 Battle Map02();
 Battle Map03();
 Battle Map14();
+Battle Map16();
 Battle Map19();
 
 }  // namespace tools::content::battles
