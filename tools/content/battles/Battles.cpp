@@ -10,6 +10,8 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map01", battles::Map01},
       {"map02", battles::Map02},
       {"map03", battles::Map03},
+      {"map04", battles::Map04},
+      {"map05", battles::Map05},
       {"map14", battles::Map14},
       {"map16", battles::Map16},
       {"map19", battles::Map19},

@@ -12,6 +12,8 @@ namespace tools::content::battles {
 Battle Map01();
 Battle Map02();
 Battle Map03();
+Battle Map04();
+Battle Map05();
 Battle Map14();
 Battle Map16();
 Battle Map19();
