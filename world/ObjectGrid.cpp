@@ -29,6 +29,14 @@ int32_t ClampedCell(float p, float extent, int32_t cells) {
 
 bool IsBuilding(const Entity* entity) { return entity != nullptr && (entity->Kind & EntityKind::Building) != 0; }
 
+// The entries of the last grid freed, kept for the next grid of its size:
+// each mission start makes its grid anew, and a fresh megabyte zeroed page by
+// page costs that start more than the rest of it.
+std::vector<Entity*>& SpareEntries() {
+  static std::vector<Entity*> spare;
+  return spare;
+}
+
 }  // namespace
 
 ObjectGrid::~ObjectGrid() { FreeAll(); }
@@ -39,6 +47,7 @@ void ObjectGrid::Create(int32_t newCellsX, int32_t newCellsY) {
   cellsY = std::max(newCellsY, 0);
   if (cellsX == 0 || cellsY == 0) cellsX = cellsY = 0;
   const size_t count = static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY);
+  if (SpareEntries().size() == count * kObjectGridCellCapacity) entries_.swap(SpareEntries());
   entries_.assign(count * kObjectGridCellCapacity, nullptr);
   cells.resize(count);
   for (size_t c = 0; c < count; ++c) cells[c] = entries_.data() + c * kObjectGridCellCapacity;
@@ -183,6 +192,7 @@ void ObjectGrid::FreeAll() {
   counts.clear();
   buildings.clear();
   visibility.clear();
+  if (!entries_.empty()) entries_.swap(SpareEntries());
   entries_.clear();
   entries_.shrink_to_fit();
   cellsX = cellsY = 0;
