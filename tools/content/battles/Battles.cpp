@@ -8,6 +8,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
   using Describe = Battle (*)();
   static const std::pair<const char*, Describe> kBattles[] = {
       {"map01", battles::Map01},
+      {"map08", battles::Map08},
       {"map14", battles::Map14},
       {"map19", battles::Map19},
   };

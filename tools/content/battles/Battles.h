@@ -10,6 +10,7 @@
 namespace tools::content::battles {
 
 Battle Map01();
+Battle Map08();
 Battle Map14();
 Battle Map19();
 
