@@ -1,12 +1,14 @@
 #include "fuzz/Seeds.h"
-#include "tools/interface/FrameContent.h"
+#include "tools/content/UnitPanel.h"
 
 // The demo's layouts as the content builder writes them, and one with the
 // rows the frame must pass over.
 void fuzz::WriteSeeds(const SeedSink& seed) {
-  const std::vector<tools::interface::FrameMission> missions = tools::interface::FrameMissions();
-  seed("small.txt", tools::interface::FrameLayout(missions[7]));
-  seed("large.txt", tools::interface::FrameLayout(missions[0]));
+  std::string error;
+  const auto missions = tools::content::PanelMissions(error);
+  if (!missions) return;
+  for (const tools::interface::FrameMission& mission : *missions)
+    seed(mission.name + ".txt", tools::interface::FrameLayout(mission));
   seed("odd.txt",
        "tip\tbitmap3\ty\tx\ttype\tname\tbitmap1\r\n"
        "squad 0\tbitmaps/c.bmp\t10\t713\tflagstate\ta\tbitmaps/a.bmp\r\n"

@@ -28,7 +28,7 @@
 #include "core/shell/Game.h"
 #include "core/window/MainWindow.h"
 #include "tests/support/LogCapture.h"
-#include "tools/interface/FrameContent.h"
+#include "tools/content/UnitPanel.h"
 #include "tools/interface/InterfaceContent.h"
 #include "tools/world/TerrainWriter.h"
 #include "world/Earth.h"
@@ -592,19 +592,21 @@ namespace {
 // layout gives one button and one marker per squad of the player, all
 // within the sidebar, and its map picture; nothing is skipped.
 TEST_F(FlagFaceTest, EveryDemoMissionsFrameLoadsWhole) {
+  std::string error;
+  const auto missions = tools::content::PanelMissions(error);
+  ASSERT_TRUE(missions.has_value()) << error;
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
-  tools::interface::AddFrameContent(zip);
+  tools::interface::AddFrameContent(zip, *missions);
   const std::string graphics = folder + "/graphics";
   std::filesystem::create_directories(graphics);
-  std::string error;
   ASSERT_TRUE(zip.Write(graphics + "/interface.pak", &error)) << error;
   CloseAllResources();
   InitResourcePaks(graphics.c_str());
   Build();
   const PictureSurface* sidebar = BitmapCache::Find(kSidebarPicture);
   ASSERT_NE(sidebar, nullptr);
-  for (const tools::interface::FrameMission& mission : tools::interface::FrameMissions()) {
+  for (const tools::interface::FrameMission& mission : *missions) {
     GameLogCapture log;
     Load(mission.name.c_str());
     const size_t squads = mission.squads.size();

@@ -1,5 +1,6 @@
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/Missions.h"
+#include "tools/content/UnitPanel.h"
 
 #include <cmath>
 #include <cstdint>
@@ -154,11 +155,13 @@ bool WriteSounds(const std::string& folder, std::string& error) {
 }
 
 bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
+  const auto panels = PanelMissions(error);
+  if (!panels) return false;
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
   tools::interface::AddGameViewContent(zip);
   tools::interface::AddSelectionContent(zip);
-  tools::interface::AddFrameContent(zip);
+  tools::interface::AddFrameContent(zip, *panels);
   tools::interface::AddStatsAndCreditsContent(zip);
   zip.AddFile("scripts/readme.txt", "name\tvalue\r\ncontent\tdemo\r\n");
   const fs::path path = fs::path(folder) / "graphics" / "interface.pak";

@@ -54,20 +54,15 @@ void Border(Picture& p, int thickness, uint32_t rgb) {
   Fill(p, p.width - thickness, 0, p.width, p.height, rgb);
 }
 
-// The squads of each campaign's side carry its colours: 1805 and 1812 the
-// Russian army's white flag with the blue saltire, 1813 the Prussian black
-// and white.
-void Flag(Picture& p, int x, int y, int campaign) {
+// The player leads the French: the buttons, markers and map flags carry the
+// tricolour, and the figures the blue coat their soldiers wear in the battle.
+constexpr uint32_t kPlayersCoat = 0x1E3A8C;
+void Flag(Picture& p, int x, int y) {
   constexpr int w = 22, h = 15;
   Stroke(p, x - 2, y - 1, x - 2, y + h + 9, 2, Rgb(92, 64, 30));  // the staff
-  if (campaign == 1813) {
-    Fill(p, x, y, x + w, y + h / 2, Rgb(24, 24, 24));
-    Fill(p, x, y + h / 2, x + w, y + h, Rgb(236, 234, 226));
-  } else {
-    Fill(p, x, y, x + w, y + h, Rgb(236, 234, 226));
-    Stroke(p, x + 1, y + 1, x + w - 2, y + h - 2, 3, Rgb(34, 60, 150));
-    Stroke(p, x + 1, y + h - 2, x + w - 2, y + 1, 3, Rgb(34, 60, 150));
-  }
+  Fill(p, x, y, x + w / 3, y + h, Rgb(34, 60, 150));
+  Fill(p, x + w / 3, y, x + 2 * w / 3, y + h, Rgb(236, 234, 226));
+  Fill(p, x + 2 * w / 3, y, x + w, y + h, Rgb(196, 36, 36));
   Fill(p, x, y, x + w, y + 1, Rgb(60, 40, 20));
 }
 
@@ -83,9 +78,39 @@ void Infantryman(Picture& p, int x, int y, uint32_t coat) {
   Stroke(p, x + 11, y - 2, x + 11, y + 18, 1.5, Rgb(70, 50, 30));  // musket
 }
 
+// A covered wagon drawn by one horse.
+void Wagon(Picture& p, int x, int y) {
+  const uint32_t wood = Rgb(120, 80, 40), canvas = Rgb(232, 226, 206), horse = Rgb(110, 70, 38);
+  Fill(p, x + 1, y + 13, x + 19, y + 19, wood);  // the bed
+  for (int k = 0; k < 9; ++k) Disc(p, x + 3 + 2 * k, y + 11 - (k > 0 && k < 8 ? 3 : 0), 3.5, canvas);  // the tilt
+  Fill(p, x + 1, y + 8, x + 19, y + 13, canvas);
+  for (int wheel : {5, 15}) {
+    Disc(p, x + wheel, y + 21, 4.5, Rgb(70, 46, 22));
+    Disc(p, x + wheel, y + 21, 2.5, Rgb(200, 180, 140));
+  }
+  Stroke(p, x + 19, y + 16, x + 23, y + 16, 1, wood);  // the shaft
+  Fill(p, x + 22, y + 12, x + 29, y + 17, horse);
+  Stroke(p, x + 28, y + 13, x + 30, y + 8, 2.5, horse);
+  for (int leg : {23, 27}) Fill(p, x + leg, y + 17, x + leg + 1, y + 24, horse);
+}
+
+// An officer in a bicorne with a drawn sword and gold on his shoulders.
+void Officer(Picture& p, int x, int y) {
+  const uint32_t ink = Rgb(36, 28, 20), gold = Rgb(224, 184, 64);
+  Fill(p, x + 5, y + 1, x + 15, y + 4, ink);  // bicorne
+  Fill(p, x + 8, y, x + 12, y + 1, ink);
+  Disc(p, x + 10, y + 6, 2.5, Rgb(226, 190, 150));
+  Fill(p, x + 6, y + 9, x + 14, y + 19, kPlayersCoat);
+  Fill(p, x + 5, y + 9, x + 7, y + 11, gold);
+  Fill(p, x + 13, y + 9, x + 15, y + 11, gold);
+  Fill(p, x + 6, y + 15, x + 14, y + 16, Rgb(236, 232, 220));  // the sash
+  Fill(p, x + 7, y + 19, x + 9, y + 26, ink);
+  Fill(p, x + 11, y + 19, x + 13, y + 26, ink);
+  Stroke(p, x + 14, y + 12, x + 22, y + 2, 1.5, Rgb(200, 200, 210));  // the sword
+}
+
 void Figure(Picture& p, Arm arm, int x, int y) {
-  // The player leads the French: the blue coats their figures wear in the battle.
-  const uint32_t coat = Rgb(30, 58, 140), ink = Rgb(36, 28, 20);
+  const uint32_t coat = kPlayersCoat, ink = Rgb(36, 28, 20);
   switch (arm) {
     case Arm::kInfantry:
       Infantryman(p, x, y + 2, coat);
@@ -112,6 +137,8 @@ void Figure(Picture& p, Arm arm, int x, int y) {
       Disc(p, x + 12, y + 19, 1.5, Rgb(60, 40, 20));
       break;
     }
+    case Arm::kWagons: Wagon(p, x, y); break;
+    case Arm::kOfficer: Officer(p, x + 4, y); break;
   }
 }
 
@@ -122,26 +149,12 @@ uint32_t Faded(uint32_t rgb) {
   return Rgb((grey + 120) / 2, (grey + 120) / 2, (grey + 118) / 2);
 }
 
-std::string ArmFile(Arm arm) {
-  return arm == Arm::kInfantry ? "infantry" : arm == Arm::kCavalry ? "cavalry" : "artillery";
-}
+std::string MarkerFile() { return "bitmaps/frame/marker.bmp"; }
 
-std::string ButtonFile(Arm arm, int campaign, int state) {
-  return "bitmaps/frame/" + ArmFile(arm) + "_" + std::to_string(campaign) + "_" + std::to_string(state) + ".bmp";
-}
-
-std::string MarkerFile(int campaign) { return "bitmaps/frame/marker_" + std::to_string(campaign) + ".bmp"; }
-
-int CampaignOf(const std::string& mission) { return std::stoi(mission.substr(0, 4)); }
-
-const char* ArmTip(Arm arm) {
-  return arm == Arm::kInfantry ? "мушкетёрский полк" : arm == Arm::kCavalry ? "гусарский полк" : "батарея";
-}
-
-// The marker: the side's flag on a short staff, on the key colour.
-Picture Marker(int campaign) {
+// The marker: the player's flag on a short staff, on the key colour.
+Picture Marker() {
   Picture p = FilledPicture(kMarkerWidth, kMarkerHeight, kKey);
-  Flag(p, 3, 0, campaign);
+  Flag(p, 3, 0);
   Fill(p, 3, kMarkerHeight - 1, kMarkerWidth, kMarkerHeight, kKey);
   return p;
 }
@@ -245,54 +258,38 @@ void Field(Picture& p, int seed) {
   }
 }
 
-// The squads of a mission of that many squads: the last one guns when the
-// mission has a battery, the one or two before it hussars, the rest line.
-std::vector<Arm> Squads(int count, bool guns) {
-  std::vector<Arm> squads(static_cast<size_t>(count), Arm::kInfantry);
-  int at = count - 1;
-  if (guns && at >= 1) squads[static_cast<size_t>(at--)] = Arm::kArtillery;
-  for (int horse = count >= 8 ? 2 : 1; horse > 0 && at >= 1; --horse) squads[static_cast<size_t>(at--)] = Arm::kCavalry;
-  return squads;
-}
-
 }  // namespace
 
-std::vector<FrameMission> FrameMissions() {
-  struct Row {
-    const char* name;
-    int squads;
-    bool guns;
-  };
-  constexpr Row kRows[] = {
-      {"1805_2", 6, true},   {"1805_3", 12, false}, {"1805_4", 11, true}, {"1805_5", 3, true},
-      {"1805_6", 12, true},  {"1805_7", 12, true},  {"1812_1", 12, true}, {"1812_2", 3, false},
-      {"1812_3", 8, true},   {"1812_4", 4, false},  {"1812_5", 3, false}, {"1812_6", 12, true},
-      {"1812_7", 8, true},   {"1813_1", 12, true},  {"1813_2", 8, true},  {"1813_3", 12, false},
-      {"1813_4", 3, false},  {"1813_5", 8, true},   {"1813_7", 7, true},
-  };
-  std::vector<FrameMission> out;
-  for (const Row& r : kRows) out.push_back({r.name, Squads(r.squads, r.guns)});
-  return out;
+const char* ArmWord(Arm arm) {
+  switch (arm) {
+    case Arm::kInfantry: return "infantry";
+    case Arm::kCavalry: return "cavalry";
+    case Arm::kArtillery: return "artillery";
+    case Arm::kWagons: return "wagons";
+    case Arm::kOfficer: return "officer";
+  }
+  return "infantry";
+}
+
+std::string SquadButtonFile(Arm arm, int state) {
+  return std::string("bitmaps/frame/") + ArmWord(arm) + "_" + std::to_string(state) + ".bmp";
 }
 
 std::string FrameLayout(const FrameMission& mission) {
-  const int campaign = CampaignOf(mission.name);
   std::string text = "name\ttype\tx\ty\tbitmap1\tbitmap2\tbitmap3\ttip\r\n";
-  int number[3] = {0, 0, 0};
   for (size_t n = 0; n < mission.squads.size(); ++n) {
-    const Arm arm = mission.squads[n];
-    const std::string tip = std::to_string(++number[static_cast<int>(arm)]) + "-й " + ArmTip(arm);
+    const FrameSquad& squad = mission.squads[n];
     text += "flagface.squad." + std::to_string(n) + "\tflagstate\t" + std::to_string(kSquadButtonX) + "\t" +
             std::to_string(kSquadButtonY + kSquadButtonStep * static_cast<int>(n)) + "\t" +
-            ButtonFile(arm, campaign, 0) + "\t" + ButtonFile(arm, campaign, 1) + "\t" + ButtonFile(arm, campaign, 2) +
-            "\t" + tip + "\r\n";
+            SquadButtonFile(squad.arm, 0) + "\t" + SquadButtonFile(squad.arm, 1) + "\t" +
+            SquadButtonFile(squad.arm, 2) + "\t" + squad.name + "\r\n";
   }
   for (size_t n = 0; n < mission.squads.size(); ++n)
-    text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile(campaign) + "\t\t\t\r\n";
+    text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile() + "\t\t\t\r\n";
   return text;
 }
 
-Picture SquadButtonPicture(Arm arm, int campaign, int state) {
+Picture SquadButtonPicture(Arm arm, int state) {
   Picture p = FilledPicture(kSquadButtonWidth, kSquadButtonHeight, 0);
   const int light = state == 1 ? 18 : 0;
   for (int y = 0; y < kSquadButtonHeight; ++y)
@@ -303,7 +300,7 @@ Picture SquadButtonPicture(Arm arm, int campaign, int state) {
   Border(p, 2, state == 1 ? Rgb(232, 196, 80) : Rgb(70, 44, 22));
   if (state == 1) Border(p, 1, Rgb(120, 80, 20));
   Figure(p, arm, 6, 3);
-  Flag(p, 54, 6, campaign);
+  Flag(p, 54, 6);
   if (state == 2) {
     for (uint32_t& pixel : p.pixels) pixel = Faded(pixel);
     Stroke(p, 6, 4, kSquadButtonWidth - 7, kSquadButtonHeight - 5, 2.5, Rgb(120, 24, 16));
@@ -319,27 +316,22 @@ Picture MissionMapPicture(const FrameMission& mission, int seed) {
   Picture p = FilledPicture(kMapWidth, kMapHeight, 0);
   PaperAndMargins(p, seed);
   Field(p, seed);
-  // The side's flags down the right margin, one per squad.
-  const int campaign = CampaignOf(mission.name);
-  for (size_t n = 0; n < mission.squads.size(); ++n)
-    Flag(p, kBandRight + 40, 40 + 38 * static_cast<int>(n), campaign);
+  // The player's flags down the right margin, one per squad.
+  for (size_t n = 0; n < mission.squads.size(); ++n) Flag(p, kBandRight + 40, 40 + 38 * static_cast<int>(n));
   return p;
 }
 
-void AddFrameContent(ZipWriter& zip) {
+void AddFrameContent(ZipWriter& zip, const std::vector<FrameMission>& missions) {
   zip.AddFolder("bitmaps/frame/");
   zip.AddFolder("scripts/interface/flagface/");
   AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Sidebar());
   AddBmp(zip, "bitmaps/common/in_panic.bmp", PanicOverlay());
   AddBmp(zip, "bitmaps/common/in_battle.bmp", BattleOverlay());
-  for (int campaign : {1805, 1812, 1813}) {
-    AddBmp(zip, MarkerFile(campaign), Marker(campaign));
-    for (Arm arm : {Arm::kInfantry, Arm::kCavalry, Arm::kArtillery})
-      for (int state = 0; state < 3; ++state)
-        AddBmp(zip, ButtonFile(arm, campaign, state), SquadButtonPicture(arm, campaign, state));
-  }
+  AddBmp(zip, MarkerFile(), Marker());
+  for (Arm arm : kArms)
+    for (int state = 0; state < 3; ++state) AddBmp(zip, SquadButtonFile(arm, state), SquadButtonPicture(arm, state));
   int seed = 0;
-  for (const FrameMission& mission : FrameMissions()) {
+  for (const FrameMission& mission : missions) {
     zip.AddFolder(mission.name + "/");
     AddBmp(zip, mission.name + "/mission.bmp", MissionMapPicture(mission, ++seed));
     zip.AddFile("scripts/interface/flagface/" + mission.name + ".txt", FrameLayout(mission));

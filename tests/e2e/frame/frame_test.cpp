@@ -70,9 +70,9 @@ void Prepare(const e2e::GameFolder& game) {
   game.Write(std::string("maps/") + kMissionName + ".map", std::string(map.begin(), map.end()));
   ASSERT_TRUE(WriteMissionData((game.path() / "data" / "mission.pak").string()));
   e2e::AddArchiveToSystem(game, "data\\mission.pak");
-  // The frame of a 1812 mission of two line squads, as a loose layout.
+  // The frame of a mission of a line squad and a cavalry squad, as a loose layout.
   e2e::fs::create_directories(game.path() / "scripts" / "Interface" / "FlagFace");
-  const ui::FrameMission mission{"1812_1", {ui::Arm::kInfantry, ui::Arm::kCavalry}};
+  const ui::FrameMission mission{"1812_1", {{ui::Arm::kInfantry, "Пехота"}, {ui::Arm::kCavalry, "Кавалерия"}}};
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", ui::FrameLayout(mission));
   game.Write("user.cfg", game.Read("user.cfg") + "bind f2 SelectGroup 1 1\n");
 }
@@ -160,8 +160,8 @@ TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
   for (int squad = 0; squad < kSquads; ++squad)
     layout += "squad." + std::to_string(squad) + "\tflagstate\t0\t" +
               std::to_string(ui::kSquadButtonStep * squad) +
-              "\tbitmaps/frame/infantry_1812_0.bmp\tbitmaps/frame/infantry_1812_1.bmp"
-              "\tbitmaps/frame/infantry_1812_2.bmp\r\n";
+              "\t" + ui::SquadButtonFile(ui::Arm::kInfantry, 0) + "\t" + ui::SquadButtonFile(ui::Arm::kInfantry, 1) +
+              "\t" + ui::SquadButtonFile(ui::Arm::kInfantry, 2) + "\r\n";
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", layout);
   e2e::GameProcess viewer = StartMissionView(game);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));

@@ -1,0 +1,46 @@
+#include "tools/content/UnitPanel.h"
+
+#include "tools/content/Missions.h"
+
+namespace tools::content {
+namespace {
+
+namespace ui = tools::interface;
+
+ui::Arm PanelArm(Arm arm) {
+  switch (arm) {
+    case Arm::Infantry: return ui::Arm::kInfantry;
+    case Arm::Cavalry: return ui::Arm::kCavalry;
+    case Arm::Artillery: return ui::Arm::kArtillery;
+    case Arm::Wagons: return ui::Arm::kWagons;
+    case Arm::Other: return ui::Arm::kOfficer;
+  }
+  return ui::Arm::kInfantry;
+}
+
+}  // namespace
+
+std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
+  std::vector<ui::FrameMission> missions;
+  for (const DemoMission& m : DemoMissions()) {
+    ui::FrameMission mission{m.name, {}};
+    for (const SquadInfo& s : MissionSquads(m.folder)) {
+      if (s.side != Side::Player) continue;
+      if (s.number != static_cast<int32_t>(mission.squads.size())) {
+        error = "the unit panel of " + m.name + ": the player's squad " + std::to_string(s.number) +
+                " follows squad " + std::to_string(static_cast<int32_t>(mission.squads.size()) - 1) +
+                "; the buttons stand for squads 0, 1, 2 ...";
+        return std::nullopt;
+      }
+      mission.squads.push_back({PanelArm(s.arm), s.name});
+    }
+    if (mission.squads.empty()) {
+      error = "the unit panel of " + m.name + ": the player has no squads";
+      return std::nullopt;
+    }
+    missions.push_back(std::move(mission));
+  }
+  return missions;
+}
+
+}  // namespace tools::content

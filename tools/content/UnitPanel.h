@@ -1,0 +1,21 @@
+// The unit panel of every demo mission as the battles hold it: the
+// player's squads in number order, each with its arm and regiment name,
+// asked of the battles without their libraries (MissionSquads) and handed
+// to the frame's writer (tools/interface/FrameContent.h), which draws the
+// buttons and writes the layouts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/interface/FrameContent.h"
+
+namespace tools::content {
+
+// The frame's missions in campaign order; nullopt with the reason when a
+// mission's player has no squads or they are not numbered 0, 1, 2 ... (the
+// panel's button n stands for squad n).
+std::optional<std::vector<tools::interface::FrameMission>> PanelMissions(std::string& error);
+
+}  // namespace tools::content
