@@ -380,7 +380,10 @@ void Command(Entity* e, int32_t code, intptr_t a, intptr_t b) {
 }
 
 void Hurt(Entity* e, uint32_t attacker, int32_t damage) {
-  if (damage == 0) return;
+  // A man already falling takes no more hits: one more in close combat
+  // would set him fighting again over his death, so that he walks on, is
+  // never removed and his gun never learns it has lost him.
+  if (damage == 0 || e->Dead != 0) return;
   LoseHitPoints(*e, ArmouredLoss(damage, Armour::Get(*e)));
   HitPuff(*e);
   if (e->ControlState == kFighting) {

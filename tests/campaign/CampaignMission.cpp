@@ -135,6 +135,13 @@ std::vector<int32_t> CampaignMissionTest::LiveEnemies() {
   return out;
 }
 
+int32_t CampaignMissionTest::NearestTarget(Point p, const std::vector<int32_t>& spared) {
+  std::vector<int32_t> hidden = spared;
+  for (int32_t g : LiveEnemies())
+    if (!FlagShown(g)) hidden.push_back(g);
+  return NearestEnemy(p, hidden);
+}
+
 int32_t CampaignMissionTest::NearestEnemy(Point p, const std::vector<int32_t>& spared) {
   int32_t best = -1;
   float distance = 1e9f;
@@ -164,6 +171,8 @@ constexpr int32_t kFightButton = 0, kHoldButton = 1;
 constexpr int32_t kEngaged = 2;  // a member's engagement mode: fighting
 constexpr float kBesideFlag = 40.0f;
 constexpr int32_t kGunClass = 30;
+constexpr float kCloseInSlack = 60.0f;  // near enough to where CloseIn would put the squad
+constexpr float kMopUpStandOff = 150.0f;  // well inside every squad's sight
 }  // namespace
 
 void CampaignMissionTest::FreeAll() {
@@ -180,11 +189,33 @@ void CampaignMissionTest::FireGuns(float reach) {
   for (int32_t g : OwnSquads()) {
     if (!IsGunSquad(g) || !Idle(g)) continue;
     const Point own = FlagAt(g);
-    const int32_t enemy = NearestEnemy(own);
+    const int32_t enemy = NearestTarget(own);
     if (enemy < 0) continue;
     const Point at = FlagAt(enemy);
     if (std::hypot(at.x - own.x, at.y - own.y) <= reach) Attack(g, enemy);
   }
+}
+
+void CampaignMissionTest::CloseIn(float stand) {
+  for (int32_t g : OwnSquads()) {
+    if (!Idle(g) || Routed(g)) continue;
+    const Point own = FlagAt(g);
+    const int32_t enemy = NearestEnemy(own);
+    if (enemy < 0) return;
+    const Point at = FlagAt(enemy);
+    const float d = std::hypot(at.x - own.x, at.y - own.y);
+    if (d <= stand + kCloseInSlack) continue;
+    const float k = stand / d;
+    MoveTo(g, {at.x + (own.x - at.x) * k, at.y + (own.y - at.y) * k});
+  }
+}
+
+void CampaignMissionTest::MopUp() {
+  if (NearestTarget(ArmyMiddle()) >= 0) {
+    AttackTogether();
+    return;
+  }
+  CloseIn(kMopUpStandOff);
 }
 
 void CampaignMissionTest::ArmGuns(int32_t button) {
@@ -216,7 +247,7 @@ void CampaignMissionTest::WalkIntoEnemy() {
 void CampaignMissionTest::AttackTogether(float reach) { AttackNear(ArmyMiddle(), reach); }
 
 bool CampaignMissionTest::AttackNear(Point anchor, float reach, const std::vector<int32_t>& spared) {
-  const int32_t enemy = NearestEnemy(anchor, spared);
+  const int32_t enemy = NearestTarget(anchor, spared);
   if (enemy < 0) return false;
   const Point at = FlagAt(enemy);
   if (std::hypot(at.x - anchor.x, at.y - anchor.y) > reach) return false;

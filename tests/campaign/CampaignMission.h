@@ -43,7 +43,7 @@ namespace campaign_test {
 
 inline constexpr int32_t kSquads = 30;  // the player's and the opponent's (not the mission's)
 inline constexpr int32_t kFirstOpponent = 15;
-inline constexpr float kLookSeconds = 0.5f;    // game time between two looks of the observer
+inline constexpr float kLookSeconds = 0.1f;    // game time between two looks of the observer
 inline constexpr double kPassSeconds = 0.06;   // the longest a tick counts
 inline constexpr float kClickHeight = 400.0f;  // a click's ray starts this high above its point
 inline constexpr int kDrawEvery = 30;          // passes a frame is drawn in (the messages expire there)
@@ -145,6 +145,10 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   std::vector<int32_t> LiveEnemies();
   // The enemy squad whose flag is nearest to p; -1 when none is left.
   int32_t NearestEnemy(tools::content::Point p, const std::vector<int32_t>& spared = {});
+  // The same among the enemy squads whose flag is shown, the ones a click
+  // can pick (a fleeing squad's flag is hidden).
+  int32_t NearestTarget(tools::content::Point p, const std::vector<int32_t>& spared = {});
+  bool FlagShown(int32_t squad) { return Sign(squad) != nullptr && (Sign(squad)->DrawFlags & kDrawHidden) == 0; }
 
   // Plays until Exit is written or the game time passes seconds, calling
   // the player's turn every `every` seconds of game time; the observer
@@ -169,6 +173,14 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // Every idle gun of the player fires at the enemy squad nearest to it,
   // when that is within reach.
   void FireGuns(float reach);
+  // Every idle squad of the player that sees no enemy near walks up to the
+  // enemy squad nearest to it and stops `stand` short of its flag, there to
+  // fight where it stands (free squads) or to be found.
+  void CloseIn(float stand);
+  // The end of a battle: every idle squad at the nearest enemy squad whose
+  // flag is shown, or, with only fleeing ones left, walked up to the nearest
+  // of those, where a free squad sees it and hunts it down.
+  void MopUp();
   // The squad flees (its flag shows the panic mark).
   bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
   // Every gun of the player given its shot by an order button (3 shells).

@@ -22,7 +22,8 @@ inline constexpr int32_t kWon = 6, kLost = 5;
 // player's fire destroys on its way was still sent); each mover that
 // arrives then takes one of the player's squads as its target (when attacks
 // is set). A gate that never opens in a run leaves the movers away from the
-// point: the trigger held its reserve back.
+// point: the trigger held its reserve back. A mover destroyed within
+// kTriggerLooksAgain of its arrival is not asked to have attacked.
 struct Wave {
   const char* trigger;
   size_t point;  // index into the description's triggers, then the play's extra points
@@ -38,6 +39,9 @@ struct Wave {
   std::optional<tools::content::Point> fromGateFlag;
 };
 inline constexpr float kApproach = 300.0f;
+// The longest a trigger waits between two looks at its movers (every
+// AdvanceThink runs at most a second apart), with a look of the observer's.
+inline constexpr float kTriggerLooksAgain = 1.1f;
 
 struct MissionPlay {
   const char* folder;  // "map01"

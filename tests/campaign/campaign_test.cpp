@@ -59,6 +59,10 @@ void CheckWaves(const MissionPlay& play, const Record& record) {
       if (!w.attacks || best > w.radius) continue;
       const std::optional<float> came =
           record.First([&](const Look& l) { return record.ClosestTo(g, point, l.time, l.time) <= w.radius; }, from);
+      // A mover destroyed before its trigger looked again had no time to be
+      // thrown at the player.
+      const std::optional<float> gone = record.Emptied(g);
+      if (gone && *gone - *came < kTriggerLooksAgain) continue;
       EXPECT_TRUE(record.TookPlayerTarget(g, *came).has_value())
           << "squad " << g << " came to " << w.trigger << " at " << *came << " s and never attacked; "
           << record.Summary();

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int32_t kGuns = 21;
 constexpr float kBatteryReach = 1100.0f;
+constexpr float kArrival = 80.0f;
 
 const MissionPlay kPlay{
     .folder = "map01",
@@ -30,10 +31,12 @@ const MissionPlay kPlay{
         {
             // The vanguard is driven to the bridge from the start.
             {.trigger = "trigger1 (vanguard)", .point = 0, .movers = {15}, .radius = 400.0f, .attacks = false},
-            {.trigger = "trigger1", .point = 0, .gate = 15, .gateRouted = true, .movers = {16, 18}},
-            {.trigger = "trigger2", .point = 1, .gate = 16, .movers = {20}},
-            {.trigger = "trigger3", .point = 2, .gate = 20, .movers = {17, 19}},
-            {.trigger = "trigger4", .point = 3, .gate = 17, .movers = {kGuns}},
+            // Each later wave is thrown at the player once a squad of it
+            // stands within the trigger's own 80 units.
+            {.trigger = "trigger1", .point = 0, .gate = 15, .gateRouted = true, .movers = {16, 18}, .radius = kArrival},
+            {.trigger = "trigger2", .point = 1, .gate = 16, .movers = {20}, .radius = kArrival},
+            {.trigger = "trigger3", .point = 2, .gate = 20, .movers = {17, 19}, .radius = kArrival},
+            {.trigger = "trigger4", .point = 3, .gate = 17, .movers = {kGuns}, .radius = kArrival},
         },
     .more = nullptr,
 };

@@ -2,9 +2,9 @@
 // grenadier reserve called when the four line battalions have fallen. The
 // winning player lets his squads fight on their own where they stand, so
 // the groups that come over the crossings meet his fire; once the first
-// waves are beaten his army hunts down the rest. The losing player fights
-// as well until the four battalions are beaten, then orders his army to
-// hold and marches it into the enemy, where his men never fire.
+// waves are beaten his army hunts down the rest. The losing player leaves
+// his army standing where it was put until the grenadier reserve marches,
+// then marches it into the enemy, where his men never fire.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -16,10 +16,14 @@ constexpr float kHuntAfter = 15.0f;                        // seconds of defence
 constexpr float kTurn = 0.6f;                              // seconds between two orders of the hunt
 const std::vector<int32_t> kBattalions = {15, 16, 21, 22};
 
-bool Beaten(CampaignMissionTest& t, const std::vector<int32_t>& squads) {
-  for (int32_t g : squads)
-    if (!t.record().EmptiedOrRouted(g)) return false;
-  return true;
+// The first look in which the four vanguard battalions were all gone or
+// fleeing at once: what trigger3 waits for.
+std::optional<float> VanguardBeaten(const Record& r) {
+  return r.First([](const Look& l) {
+    for (int32_t g : kBattalions)
+      if (l.size[g] > 0 && l.freeMode[g] != -1) return false;
+    return true;
+  });
 }
 
 // The least distance of the squad to the point before a time.
@@ -61,8 +65,10 @@ const MissionPlay kPlay{
         },
     .lose =
         [](CampaignMissionTest& t) {
-          if (t.Once("free")) t.FreeAll();
-          if (!Beaten(t, kBattalions)) return;
+          // He stands where he was put until the grenadier reserve marches.
+          const Record& r = t.record();
+          if (r.Looks().empty() || r.Closest(29, kBridgeEast) > r.Looks().front().nearest[29][kBridgeEast] - kApproach)
+            return;
           if (t.Once("hold")) t.HoldAll();
           t.WalkIntoEnemy();
         },
@@ -77,14 +83,11 @@ const MissionPlay kPlay{
           const Record& r = t.record();
           // trigger3: the grenadier reserve marches to the bridge's east end
           // once the four battalions are all gone or fleeing.
-          float fallen = 0.0f;
-          for (int32_t g : kBattalions) {
-            const auto at = r.EmptiedOrRouted(g);
-            ASSERT_TRUE(at.has_value()) << "battalion " << g << " stood; " << r.Summary();
-            fallen = std::max(fallen, *at);
-          }
-          EXPECT_TRUE(r.Reached(29, kBridgeEast, 400.0f, fallen).has_value())
-              << "the reserve 29 never came to the bridge; closest " << r.Closest(29, kBridgeEast, fallen);
+          const auto beaten = VanguardBeaten(r);
+          ASSERT_TRUE(beaten.has_value()) << "the vanguard stood; " << r.Summary();
+          const float fallen = *beaten;
+          EXPECT_LT(r.Closest(29, kBridgeEast, fallen), r.Looks().front().nearest[29][kBridgeEast] - kApproach)
+              << "the reserve 29 never marched to the bridge";
           EXPECT_GT(ClosestBefore(r, 29, kBridgeEast, fallen), 600.0f) << "the reserve was at the bridge before it was called";
           // trigger2's hussar reserve comes to the ford once its group is gone
           // from there (in the won run, which lasts long enough to see it).

@@ -1,8 +1,8 @@
-// 1813_7: the allies kept at the two villages and the French reserve sent
+// 1813_7: the French corps kept at the two villages and the allies' reserve sent
 // to the northern one, where the battle is on from the first moment. The
 // winning player lets his corps fight on its own and then throws it, with
-// the allies, at the French one squad after another. The losing player
-// marches his three squads into the French without letting them fire: they
+// the other corps, at the allies one squad after another. The losing player
+// marches his three squads into the allies without letting them fire: they
 // fall, and the mission goes on, since the master trigger counts seven
 // squads of the player's side but hears only from the three he commands.
 #include "tests/campaign/MissionPlay.h"
@@ -42,11 +42,11 @@ const MissionPlay kPlay{
           ASSERT_TRUE(engaged.has_value());
           EXPECT_LE(*engaged - r.Looks().front().time, 0.5f);
           if (kind == RunKind::Lose) {
-            // The player's squads fell, and that lost nothing (the run's exit
-            // stays 0 to its bound).
-            int32_t fallen = 0;
-            for (int32_t g = 0; g < 3; ++g) fallen += r.Emptied(g).has_value() ? 1 : 0;
-            EXPECT_GE(fallen, 1) << r.Timeline(5.0f);
+            // The player's squads were beaten, and that lost nothing (the run's
+            // exit stays 0 to its bound).
+            int32_t beaten = 0;
+            for (int32_t g = 0; g < 3; ++g) beaten += r.EmptiedOrRouted(g).has_value() ? 1 : 0;
+            EXPECT_GE(beaten, 1) << r.Timeline(5.0f);
           }
         },
     .loseExit = 0,

@@ -12,6 +12,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBedDepth = -14.0f;      // the river bed, below the water level 0
 constexpr float kBankWidth = 70.0f;      // the banks slope out over this much
 constexpr float kDeckHeight = 2.5f;      // a bridge's deck, a ford's bar: just dry
+constexpr float kWaterSurface = 2.0f;    // the rivers' surface, just under the decks
 constexpr float kLandFloor = 6.0f;       // the rolling ground's lowest
 constexpr float kRoadHalfWidth = 22.0f;
 constexpr float kHouseBlock = 36.0f;     // half the side of the square a house blocks
@@ -67,9 +68,11 @@ float LandHeight(const Battle& b, Point p) {
   return h;
 }
 
+// The deck reaches a cell further than its half width, so that every cell
+// within the half width has all its corners dry and is walked on.
 bool OnCrossing(const River& r, Point bed) {
   for (const Crossing& c : r.crossings)
-    if (Distance(bed, c.at) <= c.halfWidth) return true;
+    if (Distance(bed, c.at) <= c.halfWidth + kBattleCellSize) return true;
   return false;
 }
 
@@ -272,12 +275,14 @@ TerrainSpec BattleGround(const Battle& battle) {
   spec.cellSize = kBattleCellSize;
   spec.waterLevel = 0.0f;
   spec.height = [battle](int32_t i, int32_t j) { return GroundHeight(battle, VertexPoint(i, j)); };
+  // A cell's water stands on its first vertex (the terrain's own rule), so
+  // its depth is the surface over that vertex: every river has one level,
+  // and none stands higher than a bridge's deck to flow onto it. A cell whose
+  // first vertex is above the surface holds none.
   spec.water = [battle](int32_t i, int32_t j) -> int16_t {
     if (!WetCell(battle, i, j)) return 0;
-    float low = 0.0f;
-    for (int32_t di = 0; di <= 1; ++di)
-      for (int32_t dj = 0; dj <= 1; ++dj) low = std::min(low, GroundHeight(battle, VertexPoint(i + di, j + dj)));
-    return static_cast<int16_t>(std::lround((2.0f - low) * 100.0f));
+    const float depth = kWaterSurface - GroundHeight(battle, VertexPoint(i, j));
+    return depth > 0.0f ? static_cast<int16_t>(std::lround(depth * 100.0f)) : 0;
   };
   spec.type = [battle](int32_t i, int32_t j) { return TypeOf(battle, i, j); };
   return spec;

@@ -154,6 +154,22 @@ TEST_F(CrewTest, DeathReportsToTheGunAndRemovesTheBody) {
   EXPECT_NEAR(host.gameTime, 0.11f + 0.5f, 0.05f);
 }
 
+// A man in close combat who is hit again while he falls neither gets up to
+// fight on nor escapes the count: his gun still hears of his death.
+TEST_F(CrewTest, AHitWhileDyingInCloseCombatChangesNothing) {
+  Entity* gun = Gun(0);
+  Entity* m = Crew(gun, 2);
+  maplib::SendCommand(nullptr, m, CrewCode::CloseCombat);
+  Thing(20, {30, 0, 0});
+  const uint32_t id = m->Id;
+  host.Tick(kStep);
+  host.Hurt(id, kNone, 50);
+  host.Hurt(id, kNone, 5);
+  EXPECT_EQ(m->Think, nullptr);
+  ASSERT_TRUE(Run([&] { return maplib::gun::CrewLeft::Get(*gun) == 3.0f; }, 500));
+  ASSERT_TRUE(Run([&] { return host.ById(id) == nullptr; }, 500));
+}
+
 TEST_F(CrewTest, ATrailHolderWhoseGunIsGoneStandsAndIdles) {
   Entity* gun = Gun(0);
   Entity* target = Thing(20, {600, 0, 0});

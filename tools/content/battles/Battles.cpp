@@ -8,8 +8,11 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
   using Describe = Battle (*)();
   static const std::pair<const char*, Describe> kBattles[] = {
       {"map01", battles::Map01},
+      {"map02", battles::Map02},
+      {"map03", battles::Map03},
       {"map08", battles::Map08},
       {"map14", battles::Map14},
+      {"map16", battles::Map16},
       {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)

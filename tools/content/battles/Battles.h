@@ -10,8 +10,11 @@
 namespace tools::content::battles {
 
 Battle Map01();
+Battle Map02();
+Battle Map03();
 Battle Map08();
 Battle Map14();
+Battle Map16();
 Battle Map19();
 
 }  // namespace tools::content::battles
