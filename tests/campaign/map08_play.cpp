@@ -4,10 +4,11 @@
 // no post draws them into a fight on the way; they burn the first wagon,
 // then go at the second while the chasseurs fall on the guard, whose fight
 // would send the camp's wagons to the ford; then he hunts the other two.
-// The losing player keeps his chasseurs back and sends the others at the
-// posts in the south, the north and the north-west (so that every reserve
-// is called): the guard goes to help the forward post, fights, and the
-// camp's wagons drive to the ford unhindered.
+// The losing player sends his carabiniers and hussars at the posts in the
+// south and the north, then his chasseurs, kept back till then, at the
+// forward post in the north-west (so that every reserve is called): the
+// guard goes to help the forward post, fights, and the camp's wagons drive
+// to the ford unhindered.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -26,21 +27,23 @@ constexpr float kWaypointReached = 80.0f, kAtCamp = 150.0f;
 constexpr float kEscaped = 120.0f;           // trigger2's radius: a wagon this near the ford is away
 constexpr float kFlagLag = 40.0f;            // how far a driving wagon outruns its flag between two thinks
 constexpr float kForwardPostAfter = 5.0f;    // seconds before the losing player goes at the forward post
+constexpr float kTurn = 0.5f;                // seconds between two attack orders of a hunt
 const Point kGuardGoal{600.0f, 1300.0f};     // the point trigger1 is stored with
 const Point kSouthRoute{350.0f, 700.0f};     // the losing carabiniers' way round the guard
 
-// The hussars ride from one point of the route to the next.
+// The hussars ride from one point of the route to the next: the next leg
+// once they are at the end of this one, or once something drew them into
+// a fight on the way.
 void Ride(CampaignMissionTest& t, const std::vector<Point>& route) {
-  for (size_t k = 0; k < route.size(); ++k) {
-    const std::string key = "ride " + std::to_string(k);
-    if (t.Once(key)) {
-      t.MoveTo(kHussars, route[k], kOrderSpace);
-      return;
-    }
-    const Point at = t.FlagAt(kHussars);
-    // Not there yet (and not drawn into a fight): stay on this leg.
-    if (std::hypot(at.x - route[k].x, at.y - route[k].y) > kWaypointReached && t.Idle(kHussars)) return;
+  static size_t leg = 0;  // the leg ridden now, counted from the run's first turn
+  if (t.Turns() == 0) leg = 0;
+  if (leg >= route.size()) return;
+  if (t.Once("ride " + std::to_string(leg))) {
+    t.MoveTo(kHussars, route[leg], kOrderSpace);
+    return;
   }
+  const Point at = t.FlagAt(kHussars);
+  if (std::hypot(at.x - route[leg].x, at.y - route[leg].y) <= kWaypointReached || !t.Idle(kHussars)) ++leg;
 }
 
 // A squad's first fight as the looks show it: busy, or already broken by
@@ -113,7 +116,7 @@ const MissionPlay kPlay{
           for (int32_t g : t.OwnSquads()) {
             if (!t.Idle(g) || t.Routed(g)) continue;
             for (int32_t w : kWagons)
-              if (t.Size(w) > 0 && t.Each(0.5f)) {
+              if (t.Size(w) > 0 && t.Each(kTurn)) {
                 t.Attack(g, w);
                 break;
               }
@@ -122,7 +125,7 @@ const MissionPlay kPlay{
     .lose =
         [](CampaignMissionTest& t) {
           // The chasseurs wait out of the guard's sight while the others go
-          // at the posts in the south and the north, then at the forward post.
+          // at the posts in the south and the north.
           if (t.Once("posts")) {
             t.MoveTo(kChasseurs, {kWest.x, kWest.y - 120.0f});
             t.MoveTo(kCarabiniers, kSouthRoute);
@@ -131,7 +134,9 @@ const MissionPlay kPlay{
           const Point c = t.FlagAt(kCarabiniers);
           if (std::hypot(c.x - kSouthRoute.x, c.y - kSouthRoute.y) < kWaypointReached && t.Once("south"))
             t.Attack(kCarabiniers, kSouthPost);
-          if (t.Elapsed() > kForwardPostAfter && t.Once("forward")) t.Attack(kHussars, kForwardPost);
+          // Then the chasseurs go at the forward post, out of the guard's way.
+          if (t.Elapsed() > kForwardPostAfter && t.Idle(kChasseurs) && t.Each(kTurn))
+            t.Attack(kChasseurs, kForwardPost);
         },
     .waves =
         {
