@@ -1,24 +1,39 @@
 #include "fuzz/FuzzTarget.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "core/services/Log.h"
 #include "platform/files.h"
+#include "platform/write_file.h"
 
 namespace fuzz {
 namespace {
 
+// In memory where the machine has such a folder: readers that write (the
+// settings, the stores, the career) flush their files to the disk, which
+// would cost a target more than the reading.
+constexpr const char* kMemoryFolder = "/dev/shm";
+
+std::filesystem::path TemporaryRoot() {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(kMemoryFolder, ignored) && access(kMemoryFolder, W_OK) == 0) return kMemoryFolder;
+  return std::filesystem::temp_directory_path();
+}
+
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-fuzz-XXXXXX").string();
+    std::string pattern = (TemporaryRoot() / "ostrel-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
     platform::SetGameFolder(path_);
     LogConsoleHook = [](const char*) {};
+    platform::SetFileWritingReporter([](const char*) {});
     CoreLinked = 1;  // nothing goes to the start-up text or its window
   }
   ~TemporaryFolder() {
@@ -28,7 +43,17 @@ class TemporaryFolder {
   std::string path_;
 };
 
+Judged gVerdict = Judged::Nothing;
+
 }  // namespace
+
+bool Verdict(bool accepted) {
+  if (accepted) gVerdict = Judged::Accepted;
+  else if (gVerdict == Judged::Nothing) gVerdict = Judged::Refused;
+  return accepted;
+}
+
+Judged TakeVerdict() { return std::exchange(gVerdict, Judged::Nothing); }
 
 const std::string& Folder() {
   static TemporaryFolder folder;

@@ -14,6 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace fuzz {
 
+// What the reader made of the input, told by the target once the reader's
+// own checks have run: accepted (read, and then used) or refused. Told more
+// than once, accepted wins. The replay test holds each seed to what its seed
+// file says, so an input that never reaches the reader (its name refused by
+// the path layer, its file never opened) fails it. Returns accepted.
+bool Verdict(bool accepted);
+// The verdict of the input since the last call (for the replay test).
+enum class Judged { Nothing, Refused, Accepted };
+Judged TakeVerdict();
+
 // A temporary folder made at the first call, the game folder from then on,
 // removed when the program ends.
 const std::string& Folder();

@@ -13,10 +13,10 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   int written = 0;
-  fuzz::WriteSeeds([&](const std::string& name, const std::string& bytes) {
+  fuzz::WriteSeeds(fuzz::SeedSink([&](const std::string& name, const std::string& bytes, bool) {
     std::ofstream(folder / name, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ++written;
-  });
+  }));
   return written > 0 ? 0 : 1;
 }

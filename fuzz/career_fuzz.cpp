@@ -16,13 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t mission = choices.Byte() % 9;
   const int32_t year = 1805 + (choices.Byte() % 3 == 0 ? 0 : 7) + (choices.Byte() & 1);
   const int32_t won = choices.Byte() & 1;
-  fuzz::WriteFile("Save/Fuzz.plr", choices.Rest());
+  const std::string career = choices.Rest();
+  fuzz::WriteFile("Save/Fuzz.plr", career);
   // The player's name goes to the per-user registry: keep it in the target's folder.
   static const bool kOwnRegistry = setenv("XDG_CONFIG_HOME", fuzz::Folder().c_str(), 1) == 0;
   (void)kOwnRegistry;
 
   PlayerProfile profile;
   profile.SetName("Fuzz");
+  // The player's records are the file's.
+  MissionRecord read[kMissionSlots] = {};
+  const int records = ReadCareer(reinterpret_cast<const uint8_t*>(career.data()), career.size(), read);
+  fuzz::Verdict(records > 0 && std::memcmp(read, profile.records, sizeof read) == 0);
   int32_t stats[kRecordStats];
   for (int32_t& s : stats) s = static_cast<int32_t>(choices.Word());
   profile.RecordMission(stats, year, mission, won);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TheConsole->RegisterFloat("fraction", &gFloat);
   TheConsole->RegisterText("name", gText);
   TheConsole->RegisterVec3("place", &gVector);
-  TheConsole->Execute("exec fuzz.cfg", 0);
+  fuzz::Verdict(TheConsole->Execute("exec fuzz.cfg", 0) == 1);
   TheConsole->FireBind(30, 'a', false);
   TheConsole->FireBind(30, 'A', true);
   delete TheConsole;

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool cached = cursor.picture == nullptr;
     for (const char* name : fuzz::kCachedPictures) cached = cached || cursor.picture == BitmapCache::Find(name);
     if (!cached) __builtin_trap();  // a picture of the cache, or none
+    fuzz::Verdict(cursor.picture != nullptr);
     cursors.Select(index);
     cursors.Draw();
   }

@@ -9,5 +9,5 @@ void fuzz::WriteSeeds(const SeedSink& seed) {
        "attack\t-8\t-8\tbitmaps/c.bmp\r\n"
        "move\t-2\t-16\tbitmaps/d.bmp\r\n"
        "rotate\t2147483647\t-2147483648\tbitmaps/a.bmp\r\n");
-  seed("short.txt", "type\tx\ty\tbitmap\r\nnormal\t1\t2\r\n");
+  seed.Refused("short.txt", "type\tx\ty\tbitmap\r\nnormal\t1\t2\r\n");
 }

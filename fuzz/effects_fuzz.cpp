@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Process& p : processes) {
       const int32_t slot = engine.CreateEffect(p.kind, choices.data(), choices.size(), p.rect, format);
       if (slot < -1 || slot >= kEffectSlots) __builtin_trap();
-      if (slot < 0) continue;
+      if (!fuzz::Verdict(slot >= 0)) continue;
       engine.SetParams(slot, p.params);
       Animate(engine, slot, p.rect, format);
     }

@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FlagFace& face = Face();
   face.LoadLayout(kMission);
   if (face.Units()->ChildCount() != face.FlagNames().size()) __builtin_trap();
+  fuzz::Verdict(!face.FlagNames().empty());
   face.Show(1);
   for (int32_t squad = -1; squad < kSquadsTried; ++squad) {
     face.SetFlagState(squad, kBattleFlag, 1);

@@ -23,6 +23,7 @@ constexpr const char* kScriptFile = "scripts/Interface/Menu.txt";
 void Backgrounds() {
   const std::unique_ptr<PictureList> list = ReadBackgroundScript(kScript);
   if (list == nullptr) __builtin_trap();
+  fuzz::Verdict(list->Count() > 0);
   for (uint32_t first = 0; first <= list->Count(); ++first) list->Draw(first, kNoPicture);
   if (list->Count() > 1) list->Draw(0, list->Count() - 1);
 }
@@ -38,6 +39,7 @@ void Controls() {
     ButtonDialog dialog(nullptr, nullptr);
     if (!dialog.Create(parent, 0, 0, 800, 600)) __builtin_trap();
     ReadControlScript(&dialog, kScript);
+    fuzz::Verdict(dialog.ChildCount() > 0);
     for (uint32_t i = 0; i < dialog.ChildCount(); ++i)
       if (dialog.Child(i) == nullptr) __builtin_trap();
     dialog.ShowChildren();

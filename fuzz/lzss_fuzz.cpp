@@ -11,5 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out(outSize);
   const LzssResult result = LzssDecode(choices.data(), choices.size(), out.data(), out.size());
   if (result.produced > outSize) __builtin_trap();
+  fuzz::Verdict(!result.overrun && result.produced > 0);
   return 0;
 }

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("Rsm/bitmaps.bpk", data, size);
   MappedStore store;
-  if (!store.Open("Rsm\\bitmaps.bpk")) return 0;
+  if (!fuzz::Verdict(store.Open("Rsm\\bitmaps.bpk"))) return 0;
   std::vector<std::string> keys;
   for (uint32_t i = 0; i < store.Directory().Count(); ++i) {
     MappedStoreRecord record{};

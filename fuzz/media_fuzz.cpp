@@ -10,18 +10,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetMediaReporter([](const char*) {});
   const std::string path = fuzz::WriteFile("video/fuzz.avi", data, size);
   std::vector<MediaKind> streams;
-  if (!ProbeMedia(path, streams)) return 0;
+  if (!ProbeMedia(path, streams)) return fuzz::Verdict(false);
   std::vector<uint32_t> pixels(64 * 48);
   std::vector<int16_t> samples(22050 * 2);
   for (size_t i = 0; i < streams.size() && i < 4; ++i) {
     if (streams[i] == MediaKind::Video) {
       auto video = MediaVideo::Open(path, static_cast<int>(i));
-      if (!video) continue;
+      if (!fuzz::Verdict(video != nullptr)) continue;
       for (int64_t frame : {0, 1, 5, 2})
         if (video->Decode(frame) == FrameStatus::Ready) video->Scale(64, 48, pixels.data(), 64 * 4);
     } else if (streams[i] == MediaKind::Sound) {
       auto sound = MediaSound::Open(path, static_cast<int>(i), 22050, 2);
-      if (sound) sound->Read(0, 22050, samples.data());
+      if (fuzz::Verdict(sound != nullptr)) sound->Read(0, 22050, samples.data());
     }
   }
   return 0;

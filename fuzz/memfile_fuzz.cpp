@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file.position > file.size) __builtin_trap();
   }
   file.Extension();
+  fuzz::Verdict(file.size == image.size());
   return 0;
 }

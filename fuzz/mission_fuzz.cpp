@@ -1,5 +1,6 @@
 // Mission files: maps/<mission>.map of any bytes read as the mission start
-// reads it, into a world whose library is a real mission's: the terrain, the
+// reads it, into a world whose library is the mission's (the first byte
+// chooses one of the nineteen, the rest is the file): the terrain, the
 // layer tiles, the camera, the saved entities restored through their
 // programs' Load handlers, and the move tree. What was read is then used as
 // the first frame uses it, and everything must be freed when the mission
@@ -36,9 +37,12 @@ void UseWorld() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::MakeGame();
   const int32_t blocks = CurrentBlocks;
-  fuzz::WriteFile(fuzz::kMissionFile, data, size);
-  if (!fuzz::OpenWorld()) __builtin_trap();
-  if (MapFile::Load(fuzz::kMissionFile)) UseWorld();
+  fuzz::Choices choices(data, size);
+  const fuzz::LinkedMission& mission = fuzz::ChosenMission(choices.Byte());
+  const std::string file = fuzz::MissionFile(mission);
+  fuzz::WriteFile(file, choices.data(), choices.size());
+  if (!fuzz::OpenWorld(mission)) __builtin_trap();
+  if (fuzz::Verdict(MapFile::Load(file.c_str()))) UseWorld();
   fuzz::CloseWorld();
   if (CurrentBlocks != blocks) __builtin_trap();  // nothing of the mission is left
   return 0;

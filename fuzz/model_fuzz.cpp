@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool installed = (recording_render::Install(), true);
   (void)installed;
   Model model;
-  if (model.Read(data, size, "fuzz.mdl") == 1) {
+  if (fuzz::Verdict(model.Read(data, size, "fuzz.mdl") == 1)) {
     if (!model.Loaded() || model.LodCount() < kModelLevels) __builtin_trap();
     UseEveryFrame(model);
   } else if (model.Loaded()) {

@@ -7,6 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t blocks = CurrentBlocks;
   MoveTreeNode* root = LoadMoveTreeChunk(data, size);
+  fuzz::Verdict(root != nullptr);
   for (float x : {-10.0f, 0.0f, 100.0f, 1e9f})
     for (float y : {-10.0f, 0.0f, 100.0f, 1e9f}) MoveTreeFindLeaf(root, Vec3(x, y, 0));
   if (WaypointCount < 0 || WaypointCount > kMaxWaypoints) __builtin_trap();

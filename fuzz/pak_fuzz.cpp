@@ -5,9 +5,10 @@
 #include "fuzz/FuzzTarget.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = fuzz::WriteFile("data/test.pak", data, size);
+  // A data name under the game folder, as defpak lists the archives.
+  fuzz::WriteFile("data/test.pak", data, size);
   PakFile pak;
-  if (!pak.pak_init(path.c_str())) return 0;
+  if (!fuzz::Verdict(pak.pak_init("data\\test.pak"))) return 0;
   for (const PakListEntry& entry : pak.List()) {
     if (!entry.item) continue;
     PakFile::pak_setsection("");

@@ -42,7 +42,7 @@ bool Inside(const std::string& path, const std::string& folder) {
 
 void Install(const std::string& archive, const std::string& game) {
   const std::vector<patcher::ArchiveEntry> entries = patcher::DescribeArchive(archive);
-  if (entries.empty() || !patcher::PayloadEntriesAllowed(game, entries)) return;
+  if (!fuzz::Verdict(!entries.empty() && patcher::PayloadEntriesAllowed(game, entries))) return;
   for (const patcher::ArchiveEntry& entry : entries) {
     if (entry.size > patcher::kMaxEntryBytes || !entry.plain) __builtin_trap();  // let through by the check
     const std::optional<std::string> path = patcher::ResolveEntryPath(game, entry.name);
@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   patcher::PayloadPlace place;
   const patcher::PayloadStatus status = patcher::LocatePayload(patch, &place);
   if (status != patcher::PayloadStatus::kFound) {
+    fuzz::Verdict(false);
     if (!wholeFile && !file.empty() && status != patcher::PayloadStatus::kEmpty) __builtin_trap();
     return 0;
   }

@@ -29,8 +29,8 @@ void fuzz::WriteSeeds(const SeedSink& seed) {
   const std::string archive = game.Bytes();
   seed("game", std::string(1, '\0') + archive);
   seed("game, whole file", WholeFile(archive, tools::patch_payload::Damage::kNone));
-  seed("wrong crc", WholeFile(archive, tools::patch_payload::Damage::kWrongCrc));
-  seed("past the file", WholeFile(archive, tools::patch_payload::Damage::kPastTheFile));
+  seed.Refused("wrong crc", WholeFile(archive, tools::patch_payload::Damage::kWrongCrc));
+  seed.Refused("past the file", WholeFile(archive, tools::patch_payload::Damage::kPastTheFile));
 
   // Names the installation must refuse, and a link entry.
   ZipWriter names;
@@ -39,10 +39,10 @@ void fuzz::WriteSeeds(const SeedSink& seed) {
   names.AddFile("/etc/x", "x");
   names.AddFile("C:\\x", "x");
   names.AddEntryWithMode("link", "/tmp", S_IFLNK | 0777);
-  seed("bad names", std::string(1, '\0') + names.Bytes());
+  seed.Refused("bad names", std::string(1, '\0') + names.Bytes());
   ZipWriter one;
   one.AddFile("maps\\..\\..\\x", "x");
-  seed("backslashes", std::string(1, '\0') + one.Bytes());
+  seed.Refused("backslashes", std::string(1, '\0') + one.Bytes());
   ZipWriter encrypted("quillmot");
   encrypted.AddFile("data/secret.txt", "payload", true);
   seed("encrypted", std::string(1, '\0') + encrypted.Bytes());

@@ -55,7 +55,7 @@ void ReadRawRecords(const uint8_t* data, size_t size) {
   if (file == nullptr) return;
   for (int n = 0; n < kMaxRawRecords; ++n) {
     Image image;
-    if (!image.ReadRaw(file)) {
+    if (!fuzz::Verdict(image.ReadRaw(file))) {
       if (image.Loaded() || image.Pixels() != nullptr) __builtin_trap();  // refused records keep nothing
       if (std::feof(file)) break;
       continue;
@@ -67,7 +67,7 @@ void ReadRawRecords(const uint8_t* data, size_t size) {
 
 void ReadBmp(const uint8_t* data, size_t size) {
   BitmapFile image;
-  const bool read = image.ReadMemory(data, static_cast<uint32_t>(size));
+  const bool read = fuzz::Verdict(image.ReadMemory(data, static_cast<uint32_t>(size)));
   if (read != image.Loaded()) __builtin_trap();
   // The same bytes through an open file give the same answer.
   FILE* file = std::fopen(fuzz::WriteFile("picture.bmp", data, size).c_str(), "rb");

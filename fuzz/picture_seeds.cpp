@@ -37,6 +37,6 @@ void fuzz::WriteSeeds(const SeedSink& seed) {
   }
   seed("palette.bmp", std::string(1, '\0') + Bytes(tools::WritePaletteBmp(3, 3, {0, 1, 2, 2, 1, 0, 0, 0, 1},
                                                                           {0x000000, 0xFF0000, 0x00FF00})));
-  seed("rle.bmp", std::string(1, '\0') + Bytes(tools::WriteRle8Bmp(4, 2, {0, 0, 1, 1, 1, 1, 0, 0}, {0, 0xFFFFFF})));
+  seed.Refused("rle.bmp", std::string(1, '\0') + Bytes(tools::WriteRle8Bmp(4, 2, {0, 0, 1, 1, 1, 1, 0, 0}, {0, 0xFFFFFF})));
   seed("dump.raw", RawDump({bmps[2], bmps[4], bmps[5]}));
 }

@@ -9,5 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TxtFile table(file);
   PlaylistMap lists;
   ReadPlaylists(table, lists);
+  fuzz::Verdict(!lists.empty());
   return 0;
 }

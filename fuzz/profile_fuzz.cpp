@@ -1,5 +1,7 @@
 // Profile files: any bytes as system.cfg, read as the game reads its
 // settings, then a value written back and read again.
+#include <cstring>
+
 #include "fuzz/FuzzTarget.h"
 #include "platform/profile.h"
 
@@ -10,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char value[200];
   for (const char* section : {"System32", "SOUND", "GAME", ""}) {
     for (const char* key : {"defpak", "load_dll", "setup flag", "sound_volume", "gamespeed", "driver"}) {
-      GetProfileString(section, key, "default", value, sizeof value, file);
+      GetProfileString(section, key, "\x01", value, sizeof value, file);
+      fuzz::Verdict(std::strcmp(value, "\x01") != 0);  // a key of the file
       GetProfileString(section, key, "", value, 2, file);
       GetProfileInt(section, key, -7, file);
     }

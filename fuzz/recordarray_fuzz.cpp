@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RecordArray array;
   array.Init(sizeof(Record));
   std::vector<uint32_t> model;
-  while (choices.size() > 0) {
+  int operations = 0;
+  for (; choices.size() > 0; ++operations) {
     const uint8_t op = choices.Byte();
     const uint32_t at = choices.Byte();
     Record record{};
@@ -41,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (array.Count() != model.size()) __builtin_trap();
+  fuzz::Verdict(operations > 0);
   return 0;
 }

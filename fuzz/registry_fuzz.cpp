@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const RegHandle root = RegRootHandle(RegRoot::LocalMachine);
   for (const char* path : {"SOFTWARE\\Hollowmere\\Kavendar - Ardelon\\1.00.000\\Paths", "SOFTWARE", "software\\x"}) {
     RegHandle key = nullptr;
-    if (RegOpenKey(root, path, &key) != kRegSuccess) continue;
+    if (!fuzz::Verdict(RegOpenKey(root, path, &key) == kRegSuccess)) continue;
     uint8_t value[64];
     char name[64];
     for (uint32_t index = 0;; ++index) {

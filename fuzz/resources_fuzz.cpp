@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitResourcePaks((fuzz::Folder() + "/graphics").c_str());
   std::vector<ResourceEntry> entries;
   ListResources("", entries);
+  fuzz::Verdict(!entries.empty());
   for (const ResourceEntry& entry : entries) OpenResource(entry.name.c_str(), kResourceLooseFirst);
   OpenResource("scripts/missing.txt", kResourceLooseFirst);
   CloseAllResources();

@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SelectionMenu menu(nullptr, nullptr);
     if (!menu.Create(parent, 0, 0, 800, 600)) __builtin_trap();
     menu.Load(kSelectionScript);
+    fuzz::Verdict(menu.AreaCount() > 0);
     Exercise(menu);
   }
   DestroyAllControls();

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t pool = 0; pool < 6; ++pool) {
     const int32_t slot = PlaySound("sound\\fuzz.wav", pool, 2, pool == 0 || pool == 4);
     PlaySound("SOUND\\FUZZ.WAV", pool, 3, false);  // again, in another case
-    if (slot >= 0) SetSoundVolume(slot, pool, -500);
+    if (fuzz::Verdict(slot >= 0)) SetSoundVolume(slot, pool, -500);
   }
   UpdateSounds(0.5f);
   StopAllSounds();

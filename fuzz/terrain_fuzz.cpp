@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool cells = earth.LoadCells(choices.data(), split) == 1;
     const bool layers = earth.LoadLayers(choices.data() + split, bodies - split) == 1;
     if (cells != (earth.CellCount() > 0)) __builtin_trap();
+    fuzz::Verdict(cells && layers);
     if (cells) UseGrid(earth, changes);
     if (cells && layers) ReadBack(earth);
   }

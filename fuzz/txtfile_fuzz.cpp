@@ -10,6 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemFile file(data, static_cast<uint32_t>(size), "scripts/table.txt");
   TxtFile table(file);
+  fuzz::Verdict(table.RowCount() > 0);
   std::string cell;
   try {
     for (unsigned row = 0; row < table.RowCount(); ++row) {

@@ -22,7 +22,7 @@ int Password(char* buffer, int size, const char*, const char*) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteFile("graphics/test.pak", data, size);
   ZipArchive zip;
-  if (!zip.Open(path)) return 0;
+  if (!fuzz::Verdict(zip.Open(path))) return 0;
   gNames.clear();
   ZipCallbacks callbacks;
   callbacks.password = Password;

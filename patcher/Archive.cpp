@@ -10,9 +10,9 @@
 #include <cstring>
 #include <memory>
 
-#include "patcher/FileIo.h"
 #include "patcher/Payload.h"
 #include "platform/profile.h"
+#include "platform/write_file.h"
 
 namespace patcher {
 namespace {
@@ -116,20 +116,6 @@ bool Stream(zip_file_t* file, const ArchiveEntry& entry, Sink sink) {
   return done == entry.size && crc == entry.crc;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The rename reaches the disk: the folder's entry is flushed too.
-void FlushFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 }  // namespace
 
 std::vector<ArchiveEntry> DescribeArchive(const std::string& archive) {
@@ -188,22 +174,13 @@ bool ExtractToFile(const std::string& archive, const std::string& name, const st
   EntryStream stream = OpenFileEntry(zip.get(), name, &entry);
   if (!stream) return false;
 
-  std::string temporary = target + kTemporarySuffix + "XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = Stream(stream.get(), entry, [&](const uint8_t* data, size_t size) {
-    return WriteAll(fd, data, size) && (!goOn || goOn());
+  platform::FileReplacement file(target, kTemporarySuffix);
+  if (file.fd() < 0) return false;
+  const bool ok = Stream(stream.get(), entry, [&](const uint8_t* data, size_t size) {
+    return file.Write(data, size) && (!goOn || goOn());
   });
   const uint32_t mode = (entry.mode ? entry.mode & kPermissionBits : kDefaultFileMode) & ~ProcessUmask();
-  ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  FlushFolder(FolderOf(target));
-  return true;
+  return ok && fchmod(file.fd(), mode) == 0 && file.Commit();
 }
 
 int SupplyPassword(char* buffer, int size, const char* /*prompt*/, const char* /*entry*/) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/files.h"
+#include "platform/write_file.h"
 
 namespace patcher {
 namespace {
@@ -36,8 +37,17 @@ std::optional<std::string> ResolveEntryPath(const std::string& gameFolder, const
 }
 
 bool PayloadEntriesAllowed(const std::string& gameFolder, const std::vector<ArchiveEntry>& entries) {
-  for (const ArchiveEntry& entry : entries)
-    if (!entry.plain || entry.size > kMaxEntryBytes || !ResolveEntryPath(gameFolder, entry.name)) return false;
+  for (const ArchiveEntry& entry : entries) {
+    const char* why = !entry.plain                     ? "it is no plain file or folder"
+                      : entry.size > kMaxEntryBytes    ? "it is too long"
+                      : !ResolveEntryPath(gameFolder, entry.name) ? "its place is a link or outside the game folder"
+                                                       : nullptr;
+    if (why) {
+      platform::ReportFileWriting("patcher: the entry %s cannot be installed, %s; nothing is installed\n",
+                                  entry.name.c_str(), why);
+      return false;
+    }
+  }
   return true;
 }
 

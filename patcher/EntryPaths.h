@@ -21,7 +21,8 @@ namespace patcher {
 std::optional<std::string> ResolveEntryPath(const std::string& gameFolder, const std::string& name);
 
 // True when every entry may be installed: each name resolves, each entry is
-// a plain file or folder, and none declares more than kMaxEntryBytes.
+// a plain file or folder, and none declares more than kMaxEntryBytes. The
+// first entry that may not is reported (platform/write_file.h).
 bool PayloadEntriesAllowed(const std::string& gameFolder, const std::vector<ArchiveEntry>& entries);
 
 }  // namespace patcher

@@ -11,6 +11,7 @@
 #include "patcher/EntryPaths.h"
 #include "patcher/FileList.h"
 #include "patcher/PatchTexts.h"
+#include "platform/write_file.h"
 
 namespace patcher {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 constexpr char kEveryEntry[] = "/*.*";
 constexpr char kScratchName[] = "rsm";  // how the listing spells the scratch folder
 constexpr mode_t kFolderMode = 0755;
-constexpr mode_t kArchiveMode = 0644;
 
 // Copies one block of the payload into the archive file.
 bool CopyBlock(int in, int out, uint64_t from, size_t size) {
@@ -87,9 +87,9 @@ bool InstallWorker::WriteResource() {
   if (LocatePayload(payloadFile_, &place) != PayloadStatus::kFound) return false;
   const int in = open(payloadFile_.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  // Never through a link left in the scratch folder.
+  // Never through a link left in the scratch folder: one is replaced by the archive.
   const std::string archive = scratch_ + "/" + kScratchArchive;
-  const int out = open(archive.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kArchiveMode);
+  const int out = platform::OpenForWriting(archive, platform::WriteStart::Empty);
   if (out < 0) {
     close(in);
     return Fail(kCannotCreateText);

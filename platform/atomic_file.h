@@ -1,5 +1,7 @@
 // Writing a whole small file so that a reader sees either the old or the new
-// bytes, never a half-written file (settings and registry stores).
+// bytes, never a half-written file (settings, registry stores, career files,
+// pictures); a link in the file's place is replaced, never written through
+// (platform/write_file.h).
 #pragma once
 
 #include <string>

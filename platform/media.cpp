@@ -28,10 +28,15 @@ constexpr int64_t kSoundSeekSamples = 4 * 48000;
 constexpr int kMaxScaledSide = 16384;
 constexpr uint16_t kMaxOutputChannels = 2;
 // The sound a media file may hold: rates and channel counts beyond these are
-// taken for a damaged header.
-constexpr int kLowestSampleRate = 1;
+// taken for a damaged header. No sound of the game is slower than the floor,
+// and a slower one would be stretched many times over: one frame of a 1 Hz
+// stream asks for gigabytes at the music's rate.
+constexpr int kLowestSampleRate = 1000;
 constexpr int kHighestSampleRate = 384000;
 constexpr int kMostSourceChannels = 8;
+// One conversion gives at most this many samples; a longer decoded frame is
+// converted a slice at a time, as the reads reach it.
+constexpr int64_t kMostConvertedSamples = 1 << 16;
 
 Reporter gReporter;
 
@@ -387,6 +392,8 @@ struct MediaSound::State {
   Decoding decoding;
   ResamplerPtr resampler;
   uint32_t inputRate = 0;
+  int inputFormat = -1;   // what the resampler was made for
+  int inputChannels = 0;
   uint32_t rate = 0;
   uint16_t channels = 0;
   int64_t length = 0;
@@ -394,8 +401,11 @@ struct MediaSound::State {
   int64_t pendingStart = 0;
   int64_t nextSample = 0;  // where the next decoded frame starts; -1 after a seek
   std::vector<int16_t> converted;
+  int frameDone = 0;     // samples of the decoded frame already converted
+  bool holding = false;  // decoding.frame has samples left to convert
   bool ended = false;
   bool damaged = false;
+  bool cut = false;      // the stream reached what a file may produce (reported once)
 
   int64_t PendingFrames() const { return static_cast<int64_t>(pending.size() / channels); }
   int64_t PendingEnd() const { return pendingStart + PendingFrames(); }
@@ -410,6 +420,8 @@ struct MediaSound::State {
     SwrContext* raw = nullptr;
     const int result = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in,
                                            decoding.codec->sample_fmt, static_cast<int>(inputRate), 0, nullptr);
+    inputFormat = decoding.codec->sample_fmt;
+    inputChannels = in.nb_channels;
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
     resampler.reset(raw);
@@ -422,10 +434,28 @@ struct MediaSound::State {
     Report("media: the sound of %s is damaged at sample %lld\n", decoding.path.c_str(), static_cast<long long>(sample));
   }
 
+  // The samples a file may produce at the output rate.
+  int64_t Limit() const { return kMostSoundSeconds * static_cast<int64_t>(rate); }
+
+  // Marks the stream as having reached Limit (reported once).
+  void Cut() {
+    if (cut) return;
+    cut = true;
+    Report("media: the sound of %s is longer than %lld seconds; it ends there\n", decoding.path.c_str(),
+           static_cast<long long>(kMostSoundSeconds));
+  }
+
+  void Release() {
+    if (holding) av_frame_unref(decoding.frame.get());
+    holding = false;
+    frameDone = 0;
+  }
+
   bool Seek(int64_t sample) {
     const int64_t inputSample = av_rescale(sample, inputRate, rate);
     const int64_t ts = decoding.StartTimestamp() + av_rescale_q(inputSample, AVRational{1, static_cast<int>(inputRate)},
                                                                 decoding.Stream()->time_base);
+    Release();
     if (!decoding.Seek(ts)) return false;
     swr_close(resampler.get());
     if (swr_init(resampler.get()) < 0) return false;
@@ -437,6 +467,7 @@ struct MediaSound::State {
 
   // Converts and appends samples (null input: what the resampler still holds).
   void Append(const uint8_t** input, int count, int64_t start) {
+    nextSample = start;
     const int room = swr_get_out_samples(resampler.get(), count);
     if (room <= 0) return;
     converted.resize(static_cast<size_t>(room) * channels);
@@ -451,10 +482,49 @@ struct MediaSound::State {
     nextSample = start + got;
   }
 
-  // Decodes the next frame into pending, first dropping what lies before
-  // wanted; false at the end or where the stream is damaged.
+  // The output sample where the decoded frame starts.
+  int64_t FrameStart(const AVFrame* frame) const {
+    if (nextSample >= 0) return nextSample;
+    const int64_t ts =
+        frame->best_effort_timestamp == AV_NOPTS_VALUE ? decoding.StartTimestamp() : frame->best_effort_timestamp;
+    const int64_t inputSample = av_rescale_q(ts - decoding.StartTimestamp(), decoding.Stream()->time_base,
+                                             AVRational{1, static_cast<int>(inputRate)});
+    return av_rescale(inputSample, rate, inputRate);
+  }
+
+  // The resampler was made for the stream's first format: a frame in
+  // another one would be read with the wrong layout.
+  bool FitsResampler(const AVFrame* frame) const {
+    return frame->format == inputFormat && frame->ch_layout.nb_channels == inputChannels;
+  }
+
+  // Converts the next slice of the held frame into pending.
+  void ConvertSlice() {
+    AVFrame* frame = decoding.frame.get();
+    const AVSampleFormat format = static_cast<AVSampleFormat>(frame->format);
+    const int sourceChannels = frame->ch_layout.nb_channels;
+    const int64_t sliceInput = std::max<int64_t>(1, av_rescale(kMostConvertedSamples, inputRate, rate));
+    const int count = static_cast<int>(std::min<int64_t>(frame->nb_samples - frameDone, sliceInput));
+    const int bytes = av_get_bytes_per_sample(format);
+    const uint8_t* input[kMostSourceChannels] = {};
+    if (av_sample_fmt_is_planar(format)) {
+      for (int c = 0; c < sourceChannels; ++c) input[c] = frame->extended_data[c] + size_t(frameDone) * bytes;
+    } else {
+      input[0] = frame->extended_data[0] + size_t(frameDone) * bytes * sourceChannels;
+    }
+    Append(input, count, FrameStart(frame));
+    frameDone += count;
+    if (frameDone >= frame->nb_samples) Release();
+  }
+
+  // Converts more of the stream into pending, first dropping what lies
+  // before wanted; false at the end or where the stream is damaged.
   bool DecodeMore(int64_t wanted) {
     if (wanted >= PendingEnd()) pending.clear();
+    if (holding) {
+      ConvertSlice();
+      return true;
+    }
     const int result = decoding.Next();
     if (result < 0) {
       Break(std::max<int64_t>(nextSample, 0));
@@ -465,24 +535,27 @@ struct MediaSound::State {
       if (nextSample >= 0) Append(nullptr, 0, nextSample);
       return false;
     }
-    AVFrame* frame = decoding.frame.get();
-    int64_t start = nextSample;
-    if (start < 0) {
-      const int64_t ts =
-          frame->best_effort_timestamp == AV_NOPTS_VALUE ? decoding.StartTimestamp() : frame->best_effort_timestamp;
-      const int64_t inputSample = av_rescale_q(ts - decoding.StartTimestamp(), decoding.Stream()->time_base,
-                                               AVRational{1, static_cast<int>(inputRate)});
-      start = av_rescale(inputSample, rate, inputRate);
+    holding = true;
+    frameDone = 0;
+    if (decoding.frame->nb_samples <= 0) {
+      Release();
+      return true;
     }
-    Append(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples, start);
-    av_frame_unref(frame);
+    if (!FitsResampler(decoding.frame.get())) {
+      Release();
+      Break(std::max<int64_t>(nextSample, 0));
+      return false;
+    }
+    ConvertSlice();
     return true;
   }
 
-  // Decodes the whole stream once to count its samples, then goes back.
+  // Decodes the stream once to count its samples, up to what a file may
+  // produce, then goes back.
   int64_t CountSamples() {
+    const int64_t most = av_rescale(Limit(), inputRate, rate);
     int64_t count = 0;
-    while (decoding.Next() == 1) {
+    while (count <= most && decoding.Next() == 1) {
       count += decoding.frame->nb_samples;
       av_frame_unref(decoding.frame.get());
     }
@@ -516,6 +589,10 @@ std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, int stream
   }
   state->length = state->decoding.DurationIn(AVRational{static_cast<int>(state->rate), 1});
   if (state->length <= 0) state->length = state->CountSamples();
+  if (state->length > state->Limit()) {
+    state->Cut();
+    state->length = state->Limit();
+  }
   return std::unique_ptr<MediaSound>(new MediaSound(std::move(state)));
 }
 
@@ -527,6 +604,11 @@ bool MediaSound::Damaged() const { return s_->damaged; }
 uint32_t MediaSound::Read(int64_t first, uint32_t count, int16_t* out) {
   State& s = *s_;
   if (first < 0 || !out) return 0;
+  if (first >= s.Limit()) {
+    s.Cut();
+    return 0;
+  }
+  count = static_cast<uint32_t>(std::min<int64_t>(count, s.Limit() - first));
   uint32_t copied = 0;
   bool sought = false;
   while (copied < count) {

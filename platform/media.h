@@ -66,12 +66,18 @@ class MediaVideo {
   std::unique_ptr<State> s_;
 };
 
+// What one sound stream may produce: a stream that goes on longer ends here
+// (reported), whatever its file declares.
+inline constexpr int64_t kMostSoundSeconds = 2 * 60 * 60;
+
 class MediaSound {
  public:
   // Opens the decoder of the sound stream with that index (-1: the file's
   // main sound stream). The samples come out at rate (0: the stream's own)
   // with channels (0: the stream's own, at most 2; more are mixed down to
-  // two). Null (reported) when there is no such stream or no decoder.
+  // two). Null (reported) when there is no such stream or no decoder, and
+  // (reported as damaged) for a stream slower than 1,000 Hz or faster than
+  // 384,000 Hz, or of more than 8 channels.
   static std::unique_ptr<MediaSound> Open(const std::string& path, int stream, uint32_t rate = 0,
                                           uint16_t channels = 0);
   ~MediaSound();

@@ -1,5 +1,6 @@
 #include "world/MapFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -159,6 +160,9 @@ void LoadEntities(HostFile& file) {
   CommitNewObjects();
   NextId += 1;
   const uint32_t afterLoaded = NextId;
+  // What a Born below makes gets an id past the squads', so that it never
+  // shares one with a controller made after it.
+  NextId = std::max(NextId, static_cast<uint32_t>(kSquadCount));
   for (int32_t squad = 0; squad < kSquadCount; ++squad) {
     if (ObjectById(static_cast<uint32_t>(squad)) == nullptr) {
       if (Entity* controller = MakeController(squad)) controller->Id = static_cast<uint32_t>(squad);
@@ -167,10 +171,13 @@ void LoadEntities(HostFile& file) {
     Entity* controller = ObjectById(static_cast<uint32_t>(squad));
     if (controller != nullptr && controller->Born != nullptr) controller->Born(controller);
   }
-  // The new controllers took ids below 40, so the ids they spent are free again.
-  if (afterLoaded >= static_cast<uint32_t>(kSquadCount)) NextId = afterLoaded;
   CompactObjectTable();
   CommitNewObjects();
+  // The new controllers took ids below 40, so the ids they spent on the way
+  // are free again; but what a Born made meanwhile (a gun's team loaded in
+  // place of a controller) keeps its id, which is never handed out twice.
+  NextId = afterLoaded;
+  if (EntityTable.count > 0) NextId = std::max(NextId, EntityTable.pairs[EntityTable.count - 1].id + 1);
 }
 
 namespace MapFile {

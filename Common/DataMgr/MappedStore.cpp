@@ -15,6 +15,7 @@
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
 #include "platform/files.h"
+#include "platform/write_file.h"
 
 namespace {
 
@@ -93,8 +94,11 @@ bool MappedStore::Open(const char* path) {
   Close();
   auto resolved = path ? platform::ResolveGamePath(path) : std::nullopt;
   if (!resolved) return false;
-  fd_ = open(resolved->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link: the cache would be written into the file it leads to.
+  bool replacedLink = false;
+  fd_ = platform::OpenForWriting(*resolved, platform::WriteStart::Keep, &replacedLink);
   if (fd_ < 0) return false;
+  if (replacedLink) LogPrintf("MappedStore::Open(): %s was a symbolic link; the store is a file of its own\n", path);
   struct stat st;
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0 || fstat(fd_, &st) != 0) return Fail();
   fileLength_ = static_cast<uint64_t>(st.st_size);

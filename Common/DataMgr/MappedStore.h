@@ -11,7 +11,9 @@
 // or that a program left mid-change (D 0 with bytes behind the header), opens
 // as an empty store, logged once; it is a cache, and no start may fail on it.
 // Offsets and lengths from a file are checked in 64 bits and against each
-// other. The file is locked (flock) while open. Main thread only.
+// other. The file is locked (flock) while open, and never opened through a
+// link: one in its place is replaced by a store of its own, logged, so the
+// cache is never written into the file it leads to. Main thread only.
 #pragma once
 
 #include <cstddef>

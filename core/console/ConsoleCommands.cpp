@@ -1,6 +1,7 @@
 // The console's command language: splitting a line at ";", aliases, binds,
 // the script reader and the built-in commands with their messages.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "core/services/Log.h"
 #include "core/shell/ShellValues.h"
 #include "platform/files.h"
+#include "platform/write_file.h"
 
 using console_text::CopyCell;
 using console_text::FindWord;
@@ -352,14 +354,19 @@ int32_t Console::LogFile(const char* name) {
     Printf("logfile: file name %s refused, it leaves the game folder\n", name);
     return 0;
   }
-  FILE* file = std::fopen(path->c_str(), "w");
+  // Never through a link: the log would overwrite the file it leads to.
+  bool replacedLink = false;
+  const int fd = platform::OpenForWriting(*path, platform::WriteStart::Empty, &replacedLink);
+  FILE* file = fd >= 0 ? fdopen(fd, "w") : nullptr;
   if (!file) {
+    if (fd >= 0) close(fd);
     Print("Failed to register log session.\n");
     return 0;
   }
   logFile_ = file;
   SetCrashLogFile(fileno(file));
   Print("Console now logged.\n");
+  if (replacedLink) Printf("logfile: %s was a symbolic link; the log is a file of its own\n", name);
   return 1;
 }
 

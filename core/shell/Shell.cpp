@@ -38,6 +38,7 @@
 #include "VyxCode/VyxInterface/MissionStatsScreen.h"
 #include "VyxCode/VyxInterface/OptionMenus.h"
 #include "platform/msgbox.h"
+#include "platform/write_file.h"
 
 Shell* TheShell = nullptr;
 
@@ -61,6 +62,7 @@ std::string QueryPath(RegistryKey& key, const char* name) {
 Shell::Shell() {
   TheConsole = new Console();
   platform::SetMessageBoxReporter(LogBoxLine);
+  platform::SetFileWritingReporter(LogBoxLine);
   TheDriveSpace = new VirtualDriveSpace();
   TheDriveSpaceHooks = {DriveSpaceMount, CoreLoadItem};
   LoadTextureHook = LoadTexture;

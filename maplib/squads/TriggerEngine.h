@@ -325,6 +325,12 @@ constexpr Step ScanOn() { return Step{.op = Op::ScanOn}; }
 // row by name; Stop clears the Think slot (the routine goes on); End ends the
 // routine; RemoveSelf calls the trigger's Die and ends the routine at once.
 constexpr Step Next(float seconds) { return Step{.op = Op::Next, .seconds = seconds}; }
+// A time in whole milliseconds, for the template arguments of routines (not
+// every compiler the game is built with takes a float there): 500_ms.
+using Milliseconds = int32_t;
+constexpr Milliseconds operator""_ms(unsigned long long ms) { return static_cast<Milliseconds>(ms); }
+// Its seconds: the float of the same decimal value (0.5f for 500_ms).
+constexpr float Seconds(Milliseconds ms) { return static_cast<float>(ms) / 1000.0f; }
 constexpr Step Install(const char* routine) { return Step{.op = Op::Install, .text = routine}; }
 constexpr Step Stop() { return Step{.op = Op::Stop}; }
 constexpr Step End() { return Step{.op = Op::End}; }

@@ -232,6 +232,16 @@ TEST_F(InstallWorkerTest, AFolderNamedRsmWithAnExtensionIsNotTheScratchFolder) {
   EXPECT_EQ(Get(game_ / "Rsm.old/keep.bpk"), "old cache");
 }
 
+TEST_F(InstallWorkerTest, ALinkInPlaceOfTheArchiveIsReplacedNotWrittenThrough) {
+  Put(outside_ / "precious.pak", "precious");
+  fs::create_directories(game_ / "Rsm");
+  fs::create_symlink(outside_ / "precious.pak", game_ / "Rsm/resource.pak");
+  Install(GamePayload());
+  ExpectInstalled();
+  EXPECT_EQ(Get(outside_ / "precious.pak"), "precious");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(game_ / "Rsm/resource.pak")));  // removed with the archive
+}
+
 TEST_F(InstallWorkerTest, ALinkNamedRsmIsNeverFollowed) {
   Put(outside_ / "cache/precious.bpk", "precious");
   fs::create_directory_symlink(outside_ / "cache", game_ / "Rsm");

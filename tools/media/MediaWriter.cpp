@@ -372,4 +372,75 @@ bool WriteMusicTrack(const std::string& path, std::span<const int16_t> samples, 
   return Finish(out, fail);
 }
 
+namespace {
+
+// Bits written most significant first, as FLAC stores them.
+class BitWriter {
+ public:
+  void Put(uint64_t value, int bits) {
+    for (int i = bits - 1; i >= 0; --i) {
+      fill_ = static_cast<uint8_t>((fill_ << 1) | ((value >> i) & 1));
+      if (++count_ == 8) {
+        bytes_.push_back(static_cast<char>(fill_));
+        fill_ = 0;
+        count_ = 0;
+      }
+    }
+  }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+  uint8_t fill_ = 0;
+  int count_ = 0;
+};
+
+// The frame header's CRC-8 (polynomial 0x07) and the frame's CRC-16
+// (polynomial 0x8005), both from 0 and without reflection.
+uint32_t FlacCrc(const std::string& bytes, size_t from, int width, uint32_t polynomial) {
+  const uint32_t top = 1u << (width - 1), mask = (top << 1) - 1;
+  uint32_t crc = 0;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc ^= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (width - 8);
+    for (int bit = 0; bit < 8; ++bit) crc = ((crc & top) ? (crc << 1) ^ polynomial : crc << 1) & mask;
+  }
+  return crc;
+}
+
+}  // namespace
+
+std::string MakeConstantFlac(uint32_t rate, uint32_t count, int16_t value, uint64_t declaredSamples) {
+  count = std::clamp<uint32_t>(count, 1, kLongestFlacFrame);
+  BitWriter out;
+  out.bytes() = "fLaC";
+  out.Put(1, 1);   // the last metadata block
+  out.Put(0, 7);   // STREAMINFO
+  out.Put(34, 24);
+  out.Put(count, 16);  // smallest and largest block
+  out.Put(count, 16);
+  out.Put(0, 24);  // frame sizes unknown
+  out.Put(0, 24);
+  out.Put(rate, 20);
+  out.Put(0, 3);   // one channel
+  out.Put(15, 5);  // 16 bits
+  out.Put(declaredSamples, 36);
+  for (int i = 0; i < 4; ++i) out.Put(0, 32);  // no MD5 signature
+  const size_t frame = out.bytes().size();
+  out.Put(0x3FFE, 14);  // frame sync
+  out.Put(0, 1);
+  out.Put(0, 1);  // fixed block size
+  out.Put(7, 4);  // block size follows the header, 16 bits
+  out.Put(0, 4);  // rate of STREAMINFO
+  out.Put(0, 4);  // mono
+  out.Put(4, 3);  // 16 bits
+  out.Put(0, 1);
+  out.Put(0, 8);  // frame number 0
+  out.Put(count - 1, 16);
+  out.Put(FlacCrc(out.bytes(), frame, 8, 0x07), 8);
+  out.Put(0, 8);  // constant subframe, no wasted bits
+  out.Put(static_cast<uint16_t>(value), 16);
+  out.Put(FlacCrc(out.bytes(), frame, 16, 0x8005), 16);
+  return out.bytes();
+}
+
 }  // namespace tools::media

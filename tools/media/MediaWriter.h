@@ -68,4 +68,13 @@ bool WriteAvi(const std::string& path, const AviParams& params, std::string* err
 bool WriteMusicTrack(const std::string& path, std::span<const int16_t> samples, uint16_t channels, uint32_t rate,
                      std::string* error = nullptr);
 
+// The smallest FLAC file that makes its reader decode a whole frame: the
+// STREAMINFO block declaring rate and declaredSamples, then one frame of count
+// samples (1 to 65,535) whose one subframe is the constant value; mono, 16
+// bits, 55 bytes. Written byte by byte (an encoder would never choose such a
+// frame), for the media readers' tests and seeds.
+inline constexpr uint32_t kLongestFlacFrame = 65535;
+inline constexpr size_t kConstantFlacBytes = 55;
+std::string MakeConstantFlac(uint32_t rate, uint32_t count, int16_t value, uint64_t declaredSamples);
+
 }  // namespace tools::media

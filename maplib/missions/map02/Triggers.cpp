@@ -15,9 +15,9 @@ using namespace trigger;
 
 // The watch of squad G: engaged, the orders start; otherwise the watch
 // `Then` runs next (0.01 s on, 0.1 s for the last watch of a row).
-template <const char* Name, int32_t G, const char* Then, float Delay = 0.01f>
+template <const char* Name, int32_t G, const char* Then, Milliseconds Delay = 10_ms>
 constexpr Routine kWatch{Name, {
-    Next(Delay),
+    Next(Seconds(Delay)),
     If(Any({G}, Is::Busy)), Install("AdvanceThink"), End(), EndIf(),
     Install(Then),
 }};
@@ -41,7 +41,7 @@ constexpr TriggerProgram kTrigger1{
         kWatch<kWatch20, 20, kWatch21>,
         kWatch<kWatch21, 21, kWatch21>,
         kWatch<kWatch22, 22, kWatch22>,
-        kWatch<kWatch23, 23, kWatch20, 0.1f>,
+        kWatch<kWatch23, 23, kWatch20, 100_ms>,
     },
 };
 
@@ -59,7 +59,7 @@ constexpr TriggerProgram kTrigger2{
         kWatch<kWatch16, 16, kWatch16>,
         kWatch<kWatch17, 17, kWatch17>,
         kWatch<kWatch18, 18, kWatch19>,
-        kWatch<kWatch19, 19, kWatch15, 0.1f>,
+        kWatch<kWatch19, 19, kWatch15, 100_ms>,
     },
 };
 

@@ -29,7 +29,7 @@ constexpr TriggerProgram kTrigger1{
 };
 
 // An armed trigger: code 0 with a point (and for two-point ones a second).
-template <const char* Name, CommandForm Form, float Rest, const Routine& Main>
+template <const char* Name, CommandForm Form, Milliseconds Rest, const Routine& Main>
 constexpr TriggerProgram kArmed{
     .name = Name,
     .setup = Setup::Armed,
@@ -37,7 +37,7 @@ constexpr TriggerProgram kArmed{
     .armed = "main routine",
     .remembered = std::nullopt,
     .flag = std::nullopt,
-    .think = {Main, {"RestThink", {Next(Rest), Install("main routine")}}},
+    .think = {Main, {"RestThink", {Next(Seconds(Rest)), Install("main routine")}}},
 };
 
 // P = TargetPoint, Q = SecondPoint.
@@ -84,10 +84,10 @@ constexpr Routine kMain8{"main routine", {
 }};
 
 constexpr char kName2[] = "trigger2", kName4[] = "trigger4", kName6[] = "trigger6", kName8[] = "trigger8";
-constexpr const TriggerProgram& kTrigger2 = kArmed<kName2, CommandForm::ArmTwoPoints, 1.0f, kMain2>;
-constexpr const TriggerProgram& kTrigger4 = kArmed<kName4, CommandForm::ArmTwoPoints, 1.0f, kMain4>;
-constexpr const TriggerProgram& kTrigger6 = kArmed<kName6, CommandForm::ArmPoint, 1.0f, kMain6>;
-constexpr const TriggerProgram& kTrigger8 = kArmed<kName8, CommandForm::ArmPoint, 0.5f, kMain8>;
+constexpr const TriggerProgram& kTrigger2 = kArmed<kName2, CommandForm::ArmTwoPoints, 1000_ms, kMain2>;
+constexpr const TriggerProgram& kTrigger4 = kArmed<kName4, CommandForm::ArmTwoPoints, 1000_ms, kMain4>;
+constexpr const TriggerProgram& kTrigger6 = kArmed<kName6, CommandForm::ArmPoint, 1000_ms, kMain6>;
+constexpr const TriggerProgram& kTrigger8 = kArmed<kName8, CommandForm::ArmPoint, 500_ms, kMain8>;
 
 // Never thinks unless a mission file stores a routine for it.
 constexpr TriggerProgram kTrigger3{

@@ -78,14 +78,14 @@ constexpr TriggerProgram kTrigger2{
 // trigger3 and trigger5: a soldier of the other side near brings the two
 // squads; the first unit of the trigger's own side near being one of those
 // two squads means they have come, and the trigger stops.
-template <const char* Name, float Every, int32_t First, int32_t Second>
+template <const char* Name, Milliseconds Every, int32_t First, int32_t Second>
 constexpr TriggerProgram kCaller{
     .name = Name,
     .firstDelay = kFirstDelay,
     .first = "main routine",
     .think = {
         {"main routine", {
-            Next(Every),
+            Next(Seconds(Every)),
             ScanOtherSide(),
               Bring(kOwnPosition, {{First, 30, 50}, {Second, -60, -100}}),
             EndScan(),
@@ -107,9 +107,9 @@ constexpr TriggerProgram kIdler{
 };
 
 constexpr char kName3[] = "trigger3", kName4[] = "trigger4", kName5[] = "trigger5", kName6[] = "trigger6";
-constexpr const TriggerProgram& kTrigger3 = kCaller<kName3, 2.0f, 15, 20>;
+constexpr const TriggerProgram& kTrigger3 = kCaller<kName3, 2000_ms, 15, 20>;
 constexpr const TriggerProgram& kTrigger4 = kIdler<kName4>;
-constexpr const TriggerProgram& kTrigger5 = kCaller<kName5, 0.1f, 18, 19>;
+constexpr const TriggerProgram& kTrigger5 = kCaller<kName5, 100_ms, 18, 19>;
 constexpr const TriggerProgram& kTrigger6 = kIdler<kName6>;
 
 }  // namespace

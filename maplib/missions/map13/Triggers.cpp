@@ -21,14 +21,14 @@ constexpr int32_t kNoTarget = -1;
 
 // The waits: every `Every` seconds, when the condition holds, the trigger
 // arms itself through its own Command (which starts its advance).
-template <float Every, const Condition& When>
+template <Milliseconds Every, const Condition& When>
 constexpr Routine kWatch{"WatchThink", {
-    Next(Every),
+    Next(Seconds(Every)),
     If(When), SelfCommand(kArmCode), EndIf(),
 }};
 
-template <float Seconds>
-constexpr Routine kRest{"RestThink", {Next(Seconds), Install("AdvanceThink")}};
+template <Milliseconds Wait>
+constexpr Routine kRest{"RestThink", {Next(Seconds(Wait)), Install("AdvanceThink")}};
 
 constexpr Condition kSquad27Empty = Any({27}, Is::Empty);
 constexpr Condition kTargetHasMembers = Not(Any({kRemembered}, Is::Empty));  // a -1 has none
@@ -37,9 +37,9 @@ constexpr Condition kTargetHasMembers = Not(Any({kRemembered}, Is::Empty));  // 
 // remembered squad while it has members; once it has none, the lowest
 // player's squad with members is the next target, and with none the trigger
 // stops (trigger2's own engagement removes it as well).
-template <float Every, Test Tested, int32_t... Attackers>
+template <Milliseconds Every, Test Tested, int32_t... Attackers>
 constexpr Routine kEngage{"EngageThink", {
-    Next(Every),
+    Next(Seconds(Every)),
     If(kTargetHasMembers),
       Attack(Attackers, kRemembered, Tested)...,
     Else(),
@@ -73,9 +73,9 @@ constexpr TriggerProgram kTrigger1{
               Install("RestThink"),
             EndScan(),
         }},
-        kRest<0.5f>,
+        kRest<500_ms>,
         {"hand-over routine", {Signal(32), Stop(), RemoveSelf()}},
-        kWatch<0.4f, kSquad27Empty>,
+        kWatch<400_ms, kSquad27Empty>,
     },
 };
 
@@ -107,7 +107,7 @@ constexpr TriggerProgram kTrigger2{
               Install("RestThink"),
             EndScan(),
         }},
-        kRest<0.5f>,
+        kRest<500_ms>,
         {"EngageThink", {
             Next(1.0f),
             If(kTargetHasMembers),
@@ -141,9 +141,9 @@ constexpr TriggerProgram kTrigger3{
               Install("RestThink"),
             EndScan(),
         }},
-        kRest<0.5f>,
+        kRest<500_ms>,
         {"hand-over routine", {Signal(34), Stop()}},
-        kWatch<0.4f, kSquad27Empty>,
+        kWatch<400_ms, kSquad27Empty>,
     },
 };
 
@@ -174,8 +174,8 @@ constexpr TriggerProgram kTrigger4{
               Install("RestThink"),
             EndScan(),
         }},
-        kRest<0.5f>,
-        kEngage<0.9f, Test::Idle, 22, 23>,
+        kRest<500_ms>,
+        kEngage<900_ms, Test::Idle, 22, 23>,
     },
 };
 
@@ -205,7 +205,7 @@ constexpr TriggerProgram kTrigger5{
               Install("RestThink"),
             EndScan(),
         }},
-        kRest<1.0f>,
+        kRest<1000_ms>,
         {"squad-4 routine", {
             Next(0.8f),
             If(Any({26}, Is::Untargeted)),
@@ -215,8 +215,8 @@ constexpr TriggerProgram kTrigger5{
               Next(1.0f),
             EndIf(),
         }},
-        kWatch<1.0f, kSquad27Empty>,
-        kEngage<0.5f, Test::None, 26>,
+        kWatch<1000_ms, kSquad27Empty>,
+        kEngage<500_ms, Test::None, 26>,
     },
 };
 
@@ -240,7 +240,7 @@ constexpr TriggerProgram kTrigger7{
               Stop(),
             EndIf(),
         }},
-        kEngage<1.0f, Test::Idle, 24, 25, 17>,
+        kEngage<1000_ms, Test::Idle, 24, 25, 17>,
         {"WatchThink", {
             Next(0.08f),
             If(kSquad22Or23Empty), Next(0.01f), Install("chooser routine"), EndIf(),
@@ -258,7 +258,7 @@ constexpr TriggerProgram kTrigger8{
     .remembered = kNoTarget,
     .think = {
         kTrigger8Advance,
-        kRest<0.5f>,
+        kRest<500_ms>,
         kTrigger8Engage,
         {"WatchThink", {
             Next(0.8f),
@@ -281,8 +281,8 @@ constexpr TriggerProgram kTrigger9{
     .armed = "AdvanceThink",
     .think = {
         kTrigger9Advance,
-        kRest<0.5f>,
-        kWatch<0.3f, kSquad20Busy>,
+        kRest<500_ms>,
+        kWatch<300_ms, kSquad20Busy>,
     },
 };
 

@@ -16,16 +16,16 @@ constexpr float kGroupRadius = 200.0f;
 constexpr int32_t kReserveCalled = 1;
 
 // 0 AdvanceThink, 1 RestThink (never installed), 2 WatchThink (the first).
-template <const char* Name, const Routine& Watch, const Routine& Advance, float Rest>
+template <const char* Name, const Routine& Watch, const Routine& Advance, Milliseconds Rest>
 constexpr TriggerProgram kKeeper{
     .name = Name,
     .first = "WatchThink",
-    .think = {Advance, {"RestThink", {Next(Rest), Install("WatchThink")}}, Watch},
+    .think = {Advance, {"RestThink", {Next(Seconds(Rest)), Install("WatchThink")}}, Watch},
 };
 
 // The group gathered at the trigger, and the reserve with it once called;
 // until then each run hands back to the wait.
-template <const SquadSet& Group, int32_t A, int32_t B, int32_t C, int32_t D, int32_t Reserve, float Every>
+template <const SquadSet& Group, int32_t A, int32_t B, int32_t C, int32_t D, int32_t Reserve, Milliseconds Every>
 constexpr Routine kGatherWithReserve{"AdvanceThink", {
     Scan(kGroupRadius, Group), End(), EndScan(),
     Gather(Test::Idle, Style::Always, kOwnPosition, {{A}, {B}, {C}, {D}}),
@@ -34,7 +34,7 @@ constexpr Routine kGatherWithReserve{"AdvanceThink", {
     Else(),
       Install("WatchThink"),
     EndIf(),
-    Next(Every),
+    Next(Seconds(Every)),
 }};
 
 constexpr SquadSet kGroup1 = {16, 17, 15, 18};
@@ -65,10 +65,10 @@ constexpr Routine kGather3{"AdvanceThink", {
 
 constexpr char kName1[] = "trigger1", kName2[] = "trigger2", kName3[] = "trigger3";
 constexpr const TriggerProgram& kTrigger1 =
-    kKeeper<kName1, kWatch1, kGatherWithReserve<kGroup1, 16, 17, 15, 18, 24, 1.5f>, 1.5f>;
+    kKeeper<kName1, kWatch1, kGatherWithReserve<kGroup1, 16, 17, 15, 18, 24, 1500_ms>, 1500_ms>;
 constexpr const TriggerProgram& kTrigger2 =
-    kKeeper<kName2, kWatch2, kGatherWithReserve<kGroup2, 20, 21, 19, 22, 23, 2.5f>, 2.5f>;
-constexpr const TriggerProgram& kTrigger3 = kKeeper<kName3, kWatch3, kGather3, 2.5f>;
+    kKeeper<kName2, kWatch2, kGatherWithReserve<kGroup2, 20, 21, 19, 22, 23, 2500_ms>, 2500_ms>;
+constexpr const TriggerProgram& kTrigger3 = kKeeper<kName3, kWatch3, kGather3, 2500_ms>;
 
 }  // namespace
 

@@ -100,18 +100,18 @@ constexpr TriggerProgram kTrigger4{
 
 // trigger5 and trigger7: squad S comes to the trigger and, from its first
 // soldier there on, is set on squad Target at every attack routine.
-template <int32_t S, float Call>
+template <int32_t S, Milliseconds Call>
 constexpr Routine kComeTo{"AdvanceThink", {
     Scan(kRadius, {S}),
       Next(0.1f),
       Install("attack routine"),
     Otherwise(),
       Move(S, kOwnPosition, Test::Idle),
-      Next(Call),
+      Next(Seconds(Call)),
     EndScan(),
 }};
-template <int32_t S, int32_t Target, float Every>
-constexpr Routine kSetOn{"attack routine", {Next(Every), Attack(S, Target, Test::Idle)}};
+template <int32_t S, int32_t Target, Milliseconds Every>
+constexpr Routine kSetOn{"attack routine", {Next(Seconds(Every)), Attack(S, Target, Test::Idle)}};
 
 // Started by code 0 (trigger4's signal to the first member of squad 35);
 // the set-up leaves +433 and +465 as they are.
@@ -123,7 +123,7 @@ constexpr TriggerProgram kTrigger5{
     .armDelay = 0.1f,
     .remembered = std::nullopt,
     .flag = std::nullopt,
-    .think = {kComeTo<24, 1.0f>, kSetOn<24, 14, 0.5f>},
+    .think = {kComeTo<24, 1000_ms>, kSetOn<24, 14, 500_ms>},
 };
 
 // trigger6: the first entity found within 80 being of the other side than
@@ -147,8 +147,8 @@ constexpr TriggerProgram kTrigger7{
     .name = "trigger7",
     .first = "WatchThink",
     .think = {
-        kComeTo<23, 0.5f>,
-        kSetOn<23, 13, 3.0f>,
+        kComeTo<23, 500_ms>,
+        kSetOn<23, 13, 3000_ms>,
         {"WatchThink", {Next(0.5f), If(Any({22}, Is::Busy)), Install("AdvanceThink"), EndIf()}},
     },
 };

@@ -65,6 +65,37 @@ TEST_F(StoreTest, ANewStoreIsItsHeaderAndOpensAgainEmpty) {
   EXPECT_EQ(log.All(), "") << "nothing was damaged";
 }
 
+// The picture cache a link to a file outside the game folder: the store
+// becomes a file of its own and the link's target keeps its bytes (or is
+// never made).
+TEST_F(StoreTest, ALinkInPlaceOfTheStoreIsReplacedNotWrittenThrough) {
+  const std::filesystem::path outside = folder.path() + "-outside";
+  std::filesystem::create_directories(outside);
+  const std::string precious = Bytes({{"A", a10}});
+  archive_test::WriteFile(outside / "precious.bpk", precious);
+  std::filesystem::create_directories(folder / "Rsm");
+  for (const std::filesystem::path target : {outside / "precious.bpk", outside / "new.bpk"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove(folder / "Rsm/bitmaps_common.bpk");
+    std::filesystem::create_symlink(target, folder / "Rsm/bitmaps_common.bpk");
+    {
+      archive_test::LogCapture log;
+      ASSERT_TRUE(store.Open(path.c_str()));
+      EXPECT_TRUE(log.Has("Rsm\\bitmaps_common.bpk was a symbolic link; the store is a file of its own"));
+    }
+    EXPECT_EQ(store.Directory().Count(), 0u);
+    ASSERT_TRUE(Put("B", b20));
+    store.Close();
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "Rsm/bitmaps_common.bpk"));
+    ASSERT_TRUE(store.Open(path.c_str()));
+    EXPECT_EQ(Get("B"), b20);
+    store.Close();
+    EXPECT_EQ(archive_test::ReadFile(outside / "precious.bpk"), precious);
+    EXPECT_FALSE(std::filesystem::exists(outside / "new.bpk"));
+  }
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(StoreTest, AMissingFolderFailsTheOpen) { EXPECT_FALSE(store.Open(path.c_str())); }
 
 TEST_F(StoreTest, PutsThenCloseWriteValuesThenTheDirectory) {

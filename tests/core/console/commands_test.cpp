@@ -1,6 +1,9 @@
 // The command language: splitting, aliases, binds, scripts and the built-in commands.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "ConsoleFixture.h"
 
@@ -342,11 +345,32 @@ TEST_F(CommandsTest, LogfileClosesAndOpensTheConsoleLog) {
   EXPECT_EQ(Log(), closed);
 }
 
+// A missing folder, a folder, and a pipe nobody reads (which must not hold
+// the console).
 TEST_F(CommandsTest, LogfileThatCannotBeCreatedIsReported) {
+  std::filesystem::create_directories(PathOf("folder.log"));
+  ASSERT_EQ(mkfifo(PathOf("pipe.log").c_str(), 0644), 0);
   Run("logfile");
-  EXPECT_EQ(console().Execute("logfile missing/folder/x.log", kExecuteSingle), 0);
-  EXPECT_EQ(Scrollback().back(), "Failed to register log session.");
-  EXPECT_FALSE(console().LogOpen());
+  for (const char* line : {"logfile missing/folder/x.log", "logfile folder.log", "logfile pipe.log"}) {
+    EXPECT_EQ(console().Execute(line, kExecuteSingle), 0) << line;
+    EXPECT_EQ(Scrollback().back(), "Failed to register log session.") << line;
+    EXPECT_FALSE(console().LogOpen()) << line;
+  }
+}
+
+TEST_F(CommandsTest, LogfileOverALinkReplacesTheLinkNotItsTarget) {
+  const std::string outside = folder_ + "-outside.log";
+  std::ofstream(outside) << "precious";
+  std::filesystem::create_symlink(outside, PathOf("other.log"));
+  Run("logfile");
+  EXPECT_EQ(console().Execute("logfile other.log", kExecuteSingle), 1);
+  console().Print("after\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(PathOf("other.log")));
+  EXPECT_EQ(ReadFile("other.log"),
+            "Console now logged.\nlogfile: other.log was a symbolic link; the log is a file of its own\nafter\n");
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  std::filesystem::remove(outside);
 }
 
 TEST_F(CommandsTest, ExecOfAMissingFileIsLogged) {

@@ -80,6 +80,33 @@ TEST_F(DisplayTest, AnExistingLogIsEmptiedAtStart) {
   EXPECT_EQ(Log().find("oooo"), std::string::npos);
 }
 
+// A link in the log's place: its target keeps its bytes (or is never made)
+// and the log is a file of its own, which says so.
+TEST_F(DisplayTest, ALinkInPlaceOfTheLogIsReplacedNotWrittenThrough) {
+  const std::string outside = folder_ + "-outside";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside + "/precious.txt") << "precious";
+  for (const std::string target : {outside + "/precious.txt", outside + "/new.txt"}) {
+    SCOPED_TRACE(target);
+    delete TheConsole;
+    std::filesystem::remove(PathOf("console.log"));
+    std::filesystem::create_symlink(target, PathOf("console.log"));
+    TheConsole = new Console;
+    EXPECT_TRUE(console().LogOpen());
+    EXPECT_FALSE(std::filesystem::is_symlink(PathOf("console.log")));
+    EXPECT_EQ(Log().rfind("Console now logged.\nlogfile: console.log was a symbolic link; the log is a file of its own\n"
+                          "Log opened on: ",
+                          0),
+              0u)
+        << Log();
+    console().Print("written\n");
+    EXPECT_NE(Log().find("written\n"), std::string::npos);
+    EXPECT_EQ(ReadFile("../" + std::filesystem::path(outside).filename().string() + "/precious.txt"), "precious");
+    EXPECT_FALSE(std::filesystem::exists(outside + "/new.txt"));
+  }
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(DisplayTest, AConsoleWhoseLogCannotBeCreatedWorksWithoutIt) {
   delete TheConsole;
   std::filesystem::remove(PathOf("console.log"));

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/messages.h"
+#include "tools/sound/WavWriter.h"
 
 namespace {
 
@@ -208,19 +209,36 @@ TEST_F(MciTest, APlayWithoutFromGoesOnWhereTheLastOneStopped) {
   EXPECT_NEAR(RunUntilNotice(), 2 * kTrackSeconds, 0.03);
 }
 
+// Text, and two small files whose 1 Hz would be stretched to gigabytes at
+// the device's rate.
 TEST_F(MciTest, ATrackThatCannotBeDecodedFailsItsPlay) {
-  WriteTracks({1, 3});
-  mediatest::WriteBytes(Path("music/track02.wav"), std::string(3000, 'x'));
-  ASSERT_EQ(Send("open cdaudio"), kMciSuccess);
-  mediatest::gReported.clear();
-  EXPECT_EQ(Send("play cdaudio from 2 to 3", window_), kMciErrorHardware);
-  EXPECT_TRUE(Reported("music/track02.wav"));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"music/track02.wav", std::string(3000, 'x')},
+      {"music/track02.flac", tools::media::MakeConstantFlac(1, tools::media::kLongestFlacFrame, 99, 65535)},
+      {"music/track02.wav", tools::sound::MakeWav(std::vector<int16_t>(2000, 99), 1, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Path("music"));
+    WriteTracks({1, 3});
+    mediatest::WriteBytes(Path(c.name), c.bytes);
+    ASSERT_EQ(Send("open cdaudio"), kMciSuccess);
+    mediatest::gReported.clear();
+    EXPECT_EQ(Send("play cdaudio from 2 to 3", window_), kMciErrorHardware);
+    EXPECT_TRUE(Reported(c.name));
 
-  // Met on the way: track 1 plays, then the play ends in failure.
-  ASSERT_EQ(Send("play cdaudio from 1 notify", window_), kMciSuccess);
-  EXPECT_NEAR(RunUntilNotice(), kTrackSeconds, 0.025);
-  EXPECT_EQ(gNotices[0].flags, kMciNotifyFailure);
-  EXPECT_EQ(Status("mode"), "stopped");
+    // Met on the way: track 1 plays, then the play ends in failure.
+    gNotices.clear();
+    ASSERT_EQ(Send("play cdaudio from 1 notify", window_), kMciSuccess);
+    EXPECT_NEAR(RunUntilNotice(), kTrackSeconds, 0.025);
+    ASSERT_FALSE(gNotices.empty());
+    EXPECT_EQ(gNotices[0].flags, kMciNotifyFailure);
+    EXPECT_EQ(Status("mode"), "stopped");
+    ASSERT_EQ(Send("close cdaudio"), kMciSuccess);
+  }
 }
 
 TEST_F(MciTest, ATrackWithoutAFileInsideARangeIsLeftOut) {

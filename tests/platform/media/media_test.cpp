@@ -1,6 +1,7 @@
 // Decoding the generated videos and tracks: frames in any order with their
 // numbers, exact sound samples, conversion, refusals and damaged files.
 #include <algorithm>
+#include <cmath>
 
 #include "MediaFixture.h"
 #include "tools/sound/WavWriter.h"
@@ -179,8 +180,8 @@ TEST_F(MediaTest, SoundsOfImpossibleRatesOrChannelCountsAreRefusedAsDamaged) {
     uint16_t channels;
     bool opens;
   } cases[] = {
-      {620779042, 1, false}, {384001, 1, false}, {384000, 1, true}, {1, 1, true},
-      {22050, 9, false},     {22050, 8, true},
+      {620779042, 1, false}, {384001, 1, false}, {384000, 1, true}, {1, 1, false}, {999, 1, false},
+      {1000, 1, true},       {22050, 9, false},     {22050, 8, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
@@ -192,6 +193,87 @@ TEST_F(MediaTest, SoundsOfImpossibleRatesOrChannelCountsAreRefusedAsDamaged) {
     EXPECT_EQ(sound != nullptr, c.opens);
     EXPECT_EQ(Reported("is damaged"), !c.opens);
   }
+}
+
+// Two small files that declare 1 Hz: one FLAC frame of 65,535 samples would
+// come out at the music's rate as almost three billion samples, and 2,000
+// samples of WAV as 88 million.
+TEST_F(MediaTest, TinyFilesOfAFewHertzAreRefusedAsDamaged) {
+  const std::string flac = tools::media::MakeConstantFlac(1, tools::media::kLongestFlacFrame, 1234, 65535);
+  ASSERT_EQ(flac.size(), tools::media::kConstantFlacBytes);
+  const std::string wav = tools::sound::MakeWav(std::vector<int16_t>(2000, 1234), 1, 1);
+  ASSERT_LT(wav.size(), 4100u);
+  for (const auto& [name, bytes] : {std::pair{"slow.flac", flac}, std::pair{"slow.wav", wav}}) {
+    mediatest::WriteBytes(Path(name), bytes);
+    for (uint32_t rate : {44100u, 22050u, 0u}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << rate << " Hz");
+      mediatest::gReported.clear();
+      EXPECT_EQ(MediaSound::Open(Path(name), -1, rate, 2), nullptr);
+      EXPECT_TRUE(Reported("is damaged: 1 Hz"));
+    }
+  }
+  // The same files at the floor are sound: they are refused for their rate only.
+  mediatest::WriteBytes(Path("floor.flac"), tools::media::MakeConstantFlac(1000, 4000, 1234, 4000));
+  mediatest::WriteBytes(Path("floor.wav"), tools::sound::MakeWav(std::vector<int16_t>(2000, 1234), 1, 1000));
+  for (const char* name : {"floor.flac", "floor.wav"}) {
+    auto sound = MediaSound::Open(Path(name), -1);
+    ASSERT_NE(sound, nullptr) << name;
+    std::vector<int16_t> out(5000);
+    const uint32_t got = sound->Read(0, 5000, out.data());
+    EXPECT_EQ(got, sound->Length()) << name;
+    EXPECT_TRUE(std::all_of(out.begin(), out.begin() + got, [](int16_t v) { return v == 1234; })) << name;
+  }
+}
+
+// A slow stream asked for at a high rate: every decoded frame gives far more
+// samples than one conversion makes, so it is converted in slices, which
+// must join without a gap or a repeat.
+TEST_F(MediaTest, AStreamStretchedManyTimesOverComesOutWholeAndSmooth) {
+  constexpr uint32_t kSlowRate = 1000, kFastRate = 192000;
+  constexpr double kPi = 3.14159265358979323846, kFrequency = 10.0;
+  std::vector<int16_t> tone(2 * kSlowRate);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(std::lround(12000.0 * std::sin(2 * kPi * kFrequency * double(i) / kSlowRate)));
+  mediatest::WriteBytes(Path("slow.wav"), tools::sound::MakeWav(tone, 1, kSlowRate));
+  mediatest::WriteBytes(Path("frame.flac"), tools::media::MakeConstantFlac(kSlowRate, 60000, -777, 60000));
+
+  auto sound = MediaSound::Open(Path("slow.wav"), -1, kFastRate, 1);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_EQ(sound->Length(), 2 * kFastRate);
+  std::vector<int16_t> out(2 * kFastRate);
+  ASSERT_EQ(sound->Read(0, 2 * kFastRate, out.data()), 2 * kFastRate);
+  // Past the resampler's first few hundred samples the tone is the sine.
+  for (size_t j = 2000; j < out.size() - 2000; ++j) {
+    const double expected = 12000.0 * std::sin(2 * kPi * kFrequency * double(j) / kFastRate);
+    ASSERT_NEAR(out[j], expected, 150.0) << j;
+  }
+
+  // One frame of a minute at 1,000 Hz, read second by second as the music
+  // device reads: forty times what one conversion makes.
+  auto frame = MediaSound::Open(Path("frame.flac"), -1, 44100, 1);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->Length(), 60 * 44100);
+  std::vector<int16_t> second(44100);
+  for (int64_t at = 0; at < 60 * 44100; at += 44100) {
+    ASSERT_EQ(frame->Read(at, 44100, second.data()), 44100u) << at;
+    const size_t settled = at + 44100 < 60 * 44100 ? second.size() : second.size() - 1000;  // the resampler's tail
+    ASSERT_TRUE(std::all_of(second.begin(), second.begin() + settled, [](int16_t v) { return v == -777; })) << at;
+  }
+  EXPECT_FALSE(frame->Damaged());
+}
+
+TEST_F(MediaTest, AStreamEndsWhereAFileMayStopWhateverItDeclares) {
+  constexpr int64_t kDeclaredSeconds = kMostSoundSeconds + 3600;
+  mediatest::WriteBytes(Path("long.flac"),
+                        tools::media::MakeConstantFlac(8000, 4000, 55, uint64_t(kDeclaredSeconds) * 8000));
+  auto sound = MediaSound::Open(Path("long.flac"), -1, 22050, 1);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->Length(), kMostSoundSeconds * 22050);
+  EXPECT_TRUE(Reported("is longer than 7200 seconds"));
+  std::vector<int16_t> out(100);
+  EXPECT_EQ(sound->Read(kMostSoundSeconds * 22050, 100, out.data()), 0u);
+  EXPECT_EQ(sound->Read(0, 100, out.data()), 100u);
+  EXPECT_EQ(out[50], 55);
 }
 
 TEST_F(MediaTest, ATruncatedFileEndsWhereItBreaks) {

@@ -3,6 +3,7 @@
 // the reader must refuse or read around. The missions are generated here
 // with the writers of tools/ and played through Game::StartMission.
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "MissionFixture.h"
@@ -128,8 +129,9 @@ TEST_F(MapFileTest, MissingControllersAreMadeAndBornTwice) {
       {"controller 7 lacking", 500, {7}, 540},
       {"only controllers 0 to 9", 0, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
                                       30, 31, 32, 33, 34, 35, 36, 37, 38, 39}, 40},
+      // One above the last controller: the ids spent on the way to theirs are free again.
       {"no entity at all", 0, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}, 41},
+                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}, 40},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -158,6 +160,43 @@ TEST_F(MapFileTest, AnUnknownProgramStopsTheEntitiesButNotTheControllers) {
   ExpectAllControllers();
   EXPECT_EQ(NextId, 61u);  // past the largest id read, so none is handed out twice
   EXPECT_EQ(EntityTable.count, 41);
+}
+
+// A spawner, which reads nothing of its own, enters with id 0 in place of
+// squad 0's controller; its Born, called with the controllers', makes a
+// soldier. That soldier's id is neither a squad's, whose controller is made
+// after it, nor handed out again.
+TEST_F(MapFileTest, AnEntityBornWithTheControllersHasAnIdOfItsOwn) {
+  struct Case {
+    const char* what;
+    bool withOthers;  // the other controllers and a soldier with id 100
+    uint32_t spawnedId;
+    int32_t count;
+  } cases[] = {
+      {"among the controllers and a soldier", true, 101, kSquadCount + 2},
+      {"alone", false, 40, kSquadCount + 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    tools::ObjectsWriter w(kSavedTime);
+    std::vector<uint8_t> spawner(kEntityNameSize, 0);
+    std::memcpy(spawner.data(), tm::kSpawner, std::strlen(tm::kSpawner));
+    w.Raw(spawner);
+    for (uint32_t g = 1; k.withOthers && g < kSquadCount; ++g)
+      w.Entity(tm::kController, ControllerState(g, 100.0f + 40 * g, 300.0f), ControllerHandlers());
+    if (k.withOthers) w.Entity(tm::kSoldier, SoldierState(tm::kSoldier, 100, 1, 300, 300), SoldierHandlers());
+    w.OverrideCount(k.withOthers ? kSquadCount + 1 : 1);
+    Chunks c;
+    c.objects = w.Body();
+    ASSERT_TRUE(Play(UsualFile(c)));
+    ASSERT_EQ(EntityTable.count, k.count);
+    ExpectSorted();
+    for (uint32_t g = 1; g < kSquadCount; ++g) EXPECT_EQ(+ObjectById(g)->Kind, EntityKind::GroupSign) << g;
+    const Entity* spawned = ObjectById(k.spawnedId);
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(+spawned->Kind, EntityKind::Unit);
+    EXPECT_EQ(NextId, k.spawnedId + 1);
+  }
 }
 
 TEST_F(MapFileTest, RepeatedAndWrappingIdsAreDropped) {
