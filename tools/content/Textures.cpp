@@ -23,6 +23,8 @@ constexpr int kSheetSide = 256;
 constexpr int kGlyphCellWidth = 14, kGlyphCellHeight = 20, kGlyphsPerRow = 18;
 constexpr int kFirstGlyph = 32, kLastGlyph = 127;
 constexpr int kGlyphLevels = 16;  // grey steps of a glyph's edge, so the sheet keeps to one palette
+constexpr int kPointerRow = 154;      // v = 0.6 of the sheet
+constexpr int kPointerRuleHalf = 2;
 
 uint32_t Rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
 
@@ -59,6 +61,10 @@ Picture GlyphSheet() {
       const int shade = 24 + (y - kSheetSide / 2) / 8 + grain;
       sheet.pixels[y * kSheetSide + x] = Rgb(shade, shade + 6, shade + 14);
     }
+  // A light rule across the field at v = 0.6, the texels the game's pointer
+  // toward the selected squad is painted with (a dark one is hard to see).
+  for (int y = kPointerRow - kPointerRuleHalf; y < kPointerRow + kPointerRuleHalf; ++y)
+    for (int x = 0; x < kSheetSide; ++x) sheet.pixels[y * kSheetSide + x] = Rgb(236, 228, 200);
   return sheet;
 }
 

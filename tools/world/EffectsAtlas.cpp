@@ -37,9 +37,9 @@ double Coverage(int32_t kind, double u, double v, int32_t x, int32_t y) {
     case EffectsCell::Smoke:
     case EffectsCell::Steam: return std::clamp((1.0 - r) * (0.7 + 0.3 * noise) * 1.3, 0.0, 1.0);
     case EffectsCell::Dust: return std::clamp((1.0 - r) * (0.5 + 0.5 * noise), 0.0, 1.0);
-    case EffectsCell::Splash: {
-      const double drop = (Hash(x / 6, y / 6, 7) % 5 == 0) ? 1.0 : 0.0;
-      return std::clamp((1.0 - r) * 1.5, 0.0, 1.0) * (0.3 + 0.7 * drop);
+    case EffectsCell::Flash: {  // a hot core with short rays
+      const double rays = std::pow(std::fabs(std::cos(a * 4.0)), 10.0);
+      return std::clamp((1.0 - r / (0.45 + 0.5 * rays)) * 1.4, 0.0, 1.0);
     }
     case EffectsCell::MuzzleFlash: return std::clamp(1.0 - r / (0.4 + 0.5 * std::pow(std::fabs(std::cos(a * 3.0)), 6)), 0.0, 1.0);
     case EffectsCell::Debris: return (Hash(x / 5, y / 5, 11) % 7 == 0 && r < 0.9) ? 1.0 : 0.0;
@@ -54,7 +54,7 @@ uint32_t Tint(int32_t kind) {
     case EffectsCell::Ember: return 0xFFE070;
     case EffectsCell::Smoke: return 0xB0B0B0;
     case EffectsCell::Dust: return 0xC8A878;
-    case EffectsCell::Splash: return 0xD0E8FF;
+    case EffectsCell::Flash: return 0xFFF4D8;
     case EffectsCell::MuzzleFlash: return 0xFFF0C0;
     case EffectsCell::Debris: return 0x806040;
     default: return 0xFFFFFF;

@@ -12,11 +12,13 @@ namespace tools {
 
 inline constexpr int32_t kEffectsCellPixels = 64;
 
-// Particle texture cells of the picture.
+// Particle texture cells of the picture. The unit programs ask for cell 0
+// (the puffs of hits and of figures blown apart), 5 (the smoke of a burst)
+// and 6 (its flash); the figures' muzzles for 5 and 7.
 struct EffectsCell {
   enum : int32_t {
-    Blob = 0, Leafy, Flame, Spark,      // row 1: shadows and smoke, fire
-    Smoke, Dust, Splash, MuzzleFlash,   // row 2
+    Blob = 0, Leafy, Flame, Spark,      // row 1: shadows and puffs, fire
+    Dust, Smoke, Flash, MuzzleFlash,    // row 2
     Debris, Ember, Steam, Star,         // row 3
   };
 };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/world/EffectsAtlas.h"
 #include "world/ByteReader.h"
 #include "world/Particles.h"
 
@@ -458,11 +459,11 @@ ModelSpec HouseModel() {
   smoke.growth = 0.05f;
   smoke.spin = 0.02f;
   smoke.spinSpread = 0.5f;
-  smoke.colour = Vec3(48, 48, 50);
+  smoke.colour = Vec3(110, 110, 108);
   smoke.colourChange = Vec3(-0.3f, -0.3f, -0.3f);
   smoke.endMode = ParticleEndMode::Dark;
   smoke.limit = 4.0f;
-  smoke.textureCell = 0;
+  smoke.textureCell = EffectsCell::Smoke;
   smoke.emitter = 1;
   ModelSpec spec;
   const float distances[3] = {kFarLevel * 2, kMiddleLevel * 2, 0.0f};
@@ -545,6 +546,13 @@ Picture FiguresAtlas() {
       }
   }
   return atlas;
+}
+
+int32_t SwatchAt(float u, float v) {
+  if (!(u >= 0.0f && u < 1.0f && v >= 0.0f && v < 1.0f)) return -1;
+  const auto column = static_cast<int32_t>(u * kAtlasSide) / kSwatchSide;
+  const auto row = static_cast<int32_t>(v * kAtlasSide) / kSwatchSide;
+  return row * kSwatchesPerRow + column;
 }
 
 }  // namespace tools

@@ -128,5 +128,7 @@ ModelSpec GunModel();
 
 // The 256 x 256 texture of the swatches.
 Picture FiguresAtlas();
+// The swatch a texture point of FiguresAtlas lies in; -1 outside the atlas.
+int32_t SwatchAt(float u, float v);
 
 }  // namespace tools

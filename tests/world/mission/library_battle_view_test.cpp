@@ -1,0 +1,223 @@
+// A firefight seen through render.so under Xvfb: two lines of a real
+// library's infantry (map01's French and Austrians, 150 apart) fight on the
+// game's own host with the demo installation's figures, textures and
+// effects, and the frames the mission draws are read back. After a death
+// the fallen soldier lies drawn where he fell: the frame without his figure
+// differs there.
+#include <strings.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "LibraryMission.h"
+#include "Common/DataMgr/VirtualDrive.h"
+#include "core/components/EntryPoints.h"
+#include "platform/surface.h"
+#include "tests/render/gl_fixture.h"
+#include "tools/world/BattleWriter.h"
+#include "world/Camera.h"
+#include "world/Particles.h"
+
+namespace mission_test {
+namespace {
+
+constexpr int32_t kWidth = 800, kHeight = 600;
+constexpr int32_t kPlayer = 0, kOpponent = 15, kSoldiers = 6;
+constexpr float kFrontY = 1000.0f, kGap = 150.0f, kLineX = 900.0f, kFile = 40.0f;
+constexpr int32_t kEngage = 128;  // the controller's own attack: fight from where they stand
+constexpr uint32_t kSky = 0x6080B0;
+constexpr int32_t kMaxPasses = 3000;
+constexpr int32_t kNear = 60;  // pixels about a screen point that count as near it
+// A fallen figure lies at full length from where his feet stood: at this
+// camera about 80 pixels.
+constexpr int32_t kBodyReach = 120;
+
+
+void BindRender(const CoreLinkTable& table) {
+#define BATTLE_VIEW_BIND(slot, name, result, params) ::name = table.name;
+  OSTREL_ENTRY_POINTS(BATTLE_VIEW_BIND)
+#undef BATTLE_VIEW_BIND
+}
+
+using gl_test::Render;
+
+struct Screen {
+  float x = 0, y = 0;
+  bool in = false;
+};
+
+class BattleViewTest : public LibraryMissionTest {
+ protected:
+  void SetUp() override {
+    LibraryMissionTest::SetUp();
+    UseMission("1805_2");
+    CoreLinkTable& gfx = Render().Table();
+    ASSERT_EQ(gfx.gfxInit(), 1);
+    ASSERT_EQ(gfx.gfxSetVideoMode(kWidth, kHeight, 32), 1);
+    BindRender(gfx);
+    gfxKillAllTextures();
+    gfxShadeMode(0);
+    gfxCullMode(0);
+    gfxZBufferEnable(1);
+    gfxZWriteEnable(1);
+    gfxTexFilter(1);
+    gfxTrancparency(1);
+    const Vec3 light(0, 0, 0), direction(1, 1, -1);
+    gfxCreateLight(&light, &direction, 1.0f, 1.0f, 1.0f);
+    gfxSetAmbient(0xFFFFFF);
+    gfxEnableFog(0);
+    ScreenWidth = static_cast<float>(kWidth);
+    ScreenHeight = static_cast<float>(kHeight);
+    // The demo's figures, textures and effects, where the game finds them.
+    const std::filesystem::path data = std::filesystem::path(folder_ / "data");
+    std::filesystem::create_directories(data);
+    std::filesystem::create_symlink(std::filesystem::path(OSTREL_DEMO_DIR) / "data" / "common.pak", data / "common.pak");
+    TheDriveSpace = new VirtualDriveSpace();
+    ASSERT_TRUE(TheDriveSpace->Mount("data\\common.pak"));
+  }
+  void TearDown() override {
+    EndGame();
+    delete TheDriveSpace;
+    TheDriveSpace = nullptr;
+    gfxKillAllTextures();
+    ParticlesOn = 1;
+    LibraryMissionTest::TearDown();
+  }
+
+  // Two lines facing each other across the gap, the camera over them.
+  void StartFirefight() {
+    tools::BattleSpec spec;
+    spec.library = LibraryPath();
+    spec.terrain = tools::FlatTerrain(50, 40.0f, 0.0f);
+    spec.camera = tools::CameraAt(kLineX + 2.5f * kFile, kFrontY + kGap / 2, 300.0f);
+    spec.squads.push_back(Line(kPlayer, "trooperf", kFrontY, kPi / 2));
+    spec.squads.push_back(Line(kOpponent, "troopera", kFrontY + kGap, -kPi / 2));
+    spec.triggers = {tools::TriggerAt("mtrigger", 30, 40.0f, 40.0f)};
+    std::string error;
+    const auto battle = tools::WriteBattle(spec, error);
+    ASSERT_TRUE(battle.has_value()) << error;
+    tools::MissionFileWriter file;
+    file.Bytes(battle->bytes);
+    ASSERT_TRUE(file.Save(folder_ / ("maps/" + std::string(MissionName) + ".map")));
+    for (size_t i = 0; i < battle->entries.size(); ++i)
+      if (battle->entries[i].squad == kPlayer || battle->entries[i].squad == kOpponent) soldiers_.push_back(battle->ids[i]);
+    driver_ = std::make_unique<mission_driver::MissionDriver>(0.03);
+    ASSERT_TRUE(StartGame()) << log_.All();
+    game().Resume();
+    Pass();
+    ASSERT_EQ(game().groupLists.Size(kPlayer), kSoldiers);
+    ASSERT_EQ(game().groupLists.Size(kOpponent), kSoldiers);
+    Attack(kPlayer, kOpponent, kEngage);
+  }
+  static tools::BattleSquad Line(int32_t squad, const char* program, float y, float facing) {
+    tools::BattleSquad s;
+    s.squad = squad;
+    s.program = program;
+    s.count = kSoldiers;
+    s.x = kLineX + 2.5f * kFile;
+    s.y = y;
+    s.facing = facing;
+    s.formation = tools::Formation::Line;
+    return s;
+  }
+
+  // One frame as the mission loop draws it, read back.
+  platform::Surface* Draw() {
+    gfxClearBuffer(static_cast<int32_t>(kSky));
+    game().RenderFrame(0);
+    gfxFlip();
+    return Render().Capture();
+  }
+  // A pass of the mission loop (the frame drawn, then the tick).
+  void Step() {
+    mission_driver::MissionDriver::Advance(0.03);
+    Draw();
+    game().Tick();
+    messages_.Look(game());
+  }
+  bool StepUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < kMaxPasses; ++i) {
+      if (condition()) return true;
+      Step();
+    }
+    return condition();
+  }
+
+  // Where a world point stands on the screen, through the camera's view and
+  // the mission's projection.
+  static Screen Project(const Vec3& p) {
+    Matrix4 projection;
+    SetProjectionMatrix(projection, kMissionFieldOfView * 3.1415f / 180.0f, kProjectionAspect, kProjectionNear,
+                        kProjectionFar);
+    const Vec3 v = TransformPoint(p, ViewMatrix);
+    const float* m = projection.m;
+    const float cx = v.x * m[0] + v.y * m[4] + v.z * m[8] + m[12];
+    const float cy = v.x * m[1] + v.y * m[5] + v.z * m[9] + m[13];
+    const float cw = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15];
+    Screen s;
+    if (!(cw > 0.0f)) return s;
+    s.x = (cx / cw + 1.0f) * 0.5f * kWidth;
+    s.y = (1.0f - cy / cw) * 0.5f * kHeight;
+    s.in = s.x >= 0 && s.x < kWidth && s.y >= 0 && s.y < kHeight;
+    return s;
+  }
+  static bool Near(int x, int y, const Screen& s, int32_t reach = kNear) {
+    return std::fabs(x - s.x) < reach && std::fabs(y - s.y) < reach;
+  }
+
+  // The soldiers of both squads still on the field, the dying among them
+  // (who have left their squads' lists).
+  std::vector<Entity*> Soldiers() {
+    std::vector<Entity*> out;
+    for (uint32_t id : soldiers_)
+      if (Entity* e = ObjectById(id)) out.push_back(e);
+    return out;
+  }
+  static bool EndsWith(const char* name, const char* tail) {
+    const size_t n = std::strlen(name), t = std::strlen(tail);
+    return n >= t && strcasecmp(name + n - t, tail) == 0;
+  }
+
+  static constexpr float kPi = 3.14159265f;
+  std::vector<uint32_t> soldiers_;
+};
+
+TEST_F(BattleViewTest, TheFallenLieDrawnWhereTheyFell) {
+  StartFirefight();
+  if (HasFatalFailure()) return;
+  std::vector<uint32_t> with(static_cast<size_t>(kWidth) * kHeight);
+  platform::Surface* shot = nullptr;
+
+  // A death: the soldier falls and lies drawn until he is taken off.
+  Entity* dead = nullptr;
+  ASSERT_TRUE(StepUntil([&] {
+    for (Entity* e : Soldiers())
+      if (e->Dead != 0 && e->Frame >= e->EventFrame - 3 && e->EventFrame > 0) dead = e;
+    return dead != nullptr;
+  })) << "nobody fell\n" << messages_.All();
+  const std::string model = dead->ModelName;
+  EXPECT_TRUE(EndsWith(model.c_str(), "_d1.mdl") || EndsWith(model.c_str(), "_d2.mdl") ||
+              EndsWith(model.c_str(), "_d3.mdl"))
+      << model << ": the dying figure";
+  const Screen where = Project(EntityPosition(*dead));
+  ASSERT_TRUE(where.in);
+  TheParticles->Clear();
+  ParticlesOn = 0;  // the frames differ by the body alone
+  shot = Draw();
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) with[static_cast<size_t>(y) * kWidth + x] = shot->PixelAt(x, y) & 0xFFFFFF;
+  const int32_t flags = dead->DrawFlags;
+  dead->DrawFlags = kDrawHidden;
+  shot = Draw();
+  dead->DrawFlags = flags;
+  int32_t body = 0, elsewhere = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (with[static_cast<size_t>(y) * kWidth + x] != (shot->PixelAt(x, y) & 0xFFFFFF))
+        ++(Near(x, y, where, kBodyReach) ? body : elsewhere);
+  EXPECT_GT(body, 40) << "the fallen soldier's figure at " << where.x << ", " << where.y;
+  EXPECT_EQ(elsewhere, 0);
+}
+
+}  // namespace
+}  // namespace mission_test
