@@ -110,6 +110,11 @@ struct GameProcess {
   GameProcess(GameProcess&& other) noexcept : pid(std::exchange(other.pid, -1)), films(std::move(other.films)) {}
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
+  GameProcess& operator=(GameProcess&& other) noexcept {
+    std::swap(pid, other.pid);
+    std::swap(films, other.films);
+    return *this;
+  }
   ~GameProcess() {
     if (pid > 0) {
       kill(pid, SIGKILL);
@@ -161,15 +166,17 @@ inline constexpr auto kEscapeInterval = std::chrono::milliseconds(500);
 // Waits at most timeout for the game to end (then kills it) and collects the
 // result. Once the game has started up it waits in its main menu, which
 // Escape leaves: Escape is pressed (through the X server) every half second
-// from then on, so a game that is not driven otherwise ends by itself.
-inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+// from then on, so a game that is not driven otherwise ends by itself;
+// unless escapes is false, for a game that must end by itself.
+inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::seconds timeout = std::chrono::seconds(60),
+                      bool escapes = true) {
   Run run;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto nextEscape = std::chrono::steady_clock::now();
   int status = 0;
   bool ended = true;
   while (waitpid(game.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
+    if (escapes && std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
         folder.Read("console.log").find(kMenusOpenLine) != std::string::npos) {
       if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
       }

@@ -12,8 +12,11 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map03", battles::Map03},
       {"map04", battles::Map04},
       {"map05", battles::Map05},
+      {"map08", battles::Map08},
       {"map14", battles::Map14},
       {"map16", battles::Map16},
+      {"map17", battles::Map17},
+      {"map18", battles::Map18},
       {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)
