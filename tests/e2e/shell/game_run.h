@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,12 @@ class GameFolder {
   fs::path path_;
 };
 
+// Presses Escape on the test's display; a key that could not be sent is said
+// on stderr, since the films then play on and the test's wait shows only that.
+inline void PressEscape() {
+  if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) std::fprintf(stderr, "game_run: xdotool could not press Escape\n");
+}
+
 // Whether a game's start-up films play to their end or are skipped.
 enum class Films { kSkipped, kPlayed };
 
@@ -83,8 +90,7 @@ class FilmSkipper {
       if (log.find(".Shell shutdown") != std::string::npos) return;  // ended before its films
       const size_t first = log.find(kGraphicsLine);
       if (first != std::string::npos && log.find(kGraphicsLine, first + 1) != std::string::npos) {
-        if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
-        }
+        PressEscape();
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -178,8 +184,7 @@ inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::
   while (waitpid(game.pid, &status, WNOHANG) == 0) {
     if (escapes && std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
         folder.Read("console.log").find(kMenusOpenLine) != std::string::npos) {
-      if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
-      }
+      PressEscape();
       nextEscape = std::chrono::steady_clock::now() + kEscapeInterval;
     }
     if (std::chrono::steady_clock::now() > deadline) {
