@@ -44,9 +44,9 @@ void Render(HDC dc) {
   SelectObject(picture, ground);
   Rectangle(picture, 0, 0, s.boxWidth, s.boxHeight);
   SetBkMode(picture, TRANSPARENT);
-  int32_t y = 1;
+  int32_t y = 1 + kHintPaddingY;
   for (const HintLine& line : s.lines) {
-    TextOut(picture, 1, y, line.text.c_str(), Length(line.text));
+    TextOut(picture, 1 + kHintPaddingX, y, line.text.c_str(), Length(line.text));
     y += line.height;
   }
   SelectObject(picture, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -92,6 +92,8 @@ void HintBox::AddLine(const char* text) {
     s.boxWidth = std::max(s.boxWidth, l.width);
     s.boxHeight += l.height;
   }
+  s.boxWidth += 2 * kHintPaddingX;
+  s.boxHeight += 2 * kHintPaddingY;
   Render(dc.Get());
 }
 

@@ -1,6 +1,7 @@
 // HintBox: the one tooltip of the interface, a box of text lines in Courier
-// on a light green-blue ground with a black frame, 20 pixels below the mouse
-// pointer and pushed back inside the right and bottom edges of the screen.
+// on a light green-blue ground with a black frame and a margin round the
+// text, 20 pixels below the mouse pointer and pushed back inside the right
+// and bottom edges of the screen.
 // It is no window: the text is rendered once into a memory context whenever
 // a line is added, and whichever dialog draws a frame copies it onto the
 // active surface (HintBox::Draw with the mouse position).
@@ -19,6 +20,9 @@
 
 inline constexpr int32_t kHintBelowPointer = 20;          // pixels between the pointer and the box
 inline constexpr int32_t kHintLinePadding = 2;            // added to each measured line, both ways
+// Room between the frame and the text: without it the marks above capitals
+// and the ends of the lines touch the frame.
+inline constexpr int32_t kHintPaddingX = 5, kHintPaddingY = 3;
 inline constexpr platform::COLORREF kHintGround = 0x00CCDDAA;  // red 170, green 221, blue 204
 inline constexpr const char* kHintFace = "Courier";
 inline constexpr int32_t kHintFontDeciPoints = 100;

@@ -9,6 +9,7 @@
 #include "core/input/Input.h"
 #include "core/input/Mouse.h"
 #include "core/shell/ShellValues.h"
+#include "platform/end_signal.h"
 
 using namespace platform;
 
@@ -217,11 +218,18 @@ intptr_t VyxDialog::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t l
   }
 }
 
+namespace {
+
+// Courier at 10 points: the caption is measured and drawn in it.
+HFONT CaptionFont(HDC dc) { return CreateDeciPointFont(dc, kCaptionFace, kCaptionDeciPoints, 0, 0, true); }
+
+}  // namespace
+
 void VyxDialog::SetCaption(const char* text) {
   ActiveSurfaceDC dc;
   if (!dc) return;
   const std::string newCaption = text ? text : "";
-  HFONT font = CreateDeciPointFont(dc.Get(), kCaptionFace, kCaptionDeciPoints, 0, 0, true);
+  HFONT font = CaptionFont(dc.Get());
   if (font) SelectObject(dc.Get(), font);
   SIZE extent{};
   GetTextExtentPoint32(dc.Get(), newCaption.c_str(), static_cast<int>(newCaption.size()), &extent);
@@ -232,12 +240,18 @@ void VyxDialog::SetCaption(const char* text) {
   caption = newCaption;
 }
 
+// Drawn in the font it was measured in, so that it ends at the right edge
+// of the screen instead of running past it.
 void VyxDialog::DrawCaption() {
   ActiveSurfaceDC dc;
   if (!dc) return;
+  HFONT font = CaptionFont(dc.Get());
+  if (font) SelectObject(dc.Get(), font);
   SetBkMode(dc.Get(), TRANSPARENT);
   SetTextColor(dc.Get(), kCaptionColor);
   TextOut(dc.Get(), captionX, captionY, caption.c_str(), static_cast<int>(caption.size()));
+  SelectObject(dc.Get(), static_cast<HFONT>(GetStockObject(SYSTEM_FIXED_FONT)));
+  if (font) DeleteObject(font);
 }
 
 void VyxDialog::DrawCursor(int32_t flag) {
@@ -258,6 +272,12 @@ int32_t VyxDialog::RunModal(int32_t background) {
     while (PeekMessage(&message, true)) {
       DispatchMessage(message);
       TranslateMessage(message);
+    }
+    // The operating system asks the program to end: the screen is left as
+    // with Escape, and the menus that ran it find the request and unwind.
+    if (platform::EndRequested()) {
+      ended = 1;
+      break;
     }
     OnFrame(background, 1, 1);
   }

@@ -119,8 +119,11 @@ intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       focused = 0;
       return 0;
     case kMsgKeyDown:
-      // Up and Down move the focus; Left and Right do nothing.
-      if (wParam == kKeyUp || wParam == kKeyDown) NotifyRepeated(*this, wParam, lParam);
+      // Up and Down move the focus and Escape leaves the screen, as on every
+      // other control: a slider under the pointer holds the focus, and a
+      // screen that Escape could not leave then would trap the player.
+      // Left and Right do nothing.
+      if (wParam == kKeyUp || wParam == kKeyDown || wParam == kKeyEscape) NotifyRepeated(*this, wParam, lParam);
       return 0;
     default:
       return VyxWindow::HandleMessage(message, wParam, lParam);

@@ -1,7 +1,7 @@
 // The selection menu's script of any bytes, read as the interface manager
-// reads it at start-up, then every area made current in turn, its buttons
-// shown and a frame drawn, and every area's buttons asked for as the player
-// profile asks for them.
+// reads it at start-up, then the first areas, the last and those beyond
+// either end made current in turn, their buttons shown and a frame drawn, and
+// their buttons asked for as the player profile asks for them.
 #include "Common/DataMgr/ResourcePaks.h"
 #include "VyxCode/ControlRegistry.h"
 #include "VyxCode/VyxInterface/SelectionMenu.h"
@@ -14,12 +14,19 @@
 namespace {
 
 constexpr const char* kScriptFile = "scripts/Interface/SelectionMenu.txt";
+// Areas made current and drawn: the first ones, the last and the two beyond
+// either end. Each pass shows and draws every button of the menu, and a
+// script of a few kilobytes can make hundreds of areas of 99 buttons each.
+constexpr int32_t kAreasDrawn = 4;
+
+bool Drawn(int32_t area, int32_t areas) { return area < kAreasDrawn || area >= areas - 1; }
 
 void Exercise(SelectionMenu& menu) {
   const int32_t areas = menu.AreaCount();
   if (areas < 0 || menu.CurrentArea() >= areas) __builtin_trap();
   menu.modal = 1;
   for (int32_t a = -1; a <= areas; ++a) {
+    if (!Drawn(a, areas)) continue;
     menu.SetCurrentArea(static_cast<uint32_t>(a));
     menu.ShowChildren();
     menu.OnFrame(-1, 0, 0);

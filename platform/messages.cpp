@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/end_signal.h"
 #include "platform/events.h"
 #include "platform/surface_window.h"
 #include "platform/virtual_keys.h"
@@ -182,6 +183,8 @@ void PostQuitMessage(int code) {
 bool PeekMessage(Message* message, bool remove) {
   State& s = window_state::Get();
   const bool mainThread = OwnsNativeWindow(s);
+  // An end request of the operating system arrives as the quit message.
+  if (TakeEndRequestForThisThread()) PostQuitMessage(0);
   if (mainThread) PumpEvents();
   PumpSurfaceWindows();
   HandleSentMessages(s);

@@ -54,6 +54,7 @@ bool IsWindowClassRegistered(const char* name);
 
 // Window styles.
 inline constexpr uint32_t kWindowPopup = 0x80000000u;     // no frame and no caption
+inline constexpr uint32_t kWindowCaption = 0x00C00000u;   // a frame with a title bar (native windows: the default)
 inline constexpr uint32_t kWindowChild = 0x40000000u;     // lives inside its parent
 inline constexpr uint32_t kWindowVisible = 0x10000000u;   // shown from the start
 inline constexpr uint32_t kWindowDisabled = 0x08000000u;  // disabled from the start

@@ -314,16 +314,17 @@ int32_t ScreenToGround(int32_t x, int32_t y, Vec3& point, int32_t ignoredKinds) 
 float GroundHeightAt(const Vec3& point, int32_t excludedId) {
   const float ground = TheEarth != nullptr ? TheEarth->HeightAtPoint(point) : kOffGridHeight;
   if (TheObjectGrid == nullptr) return ground;
-  const int32_t home = TheObjectGrid->CellIndex(point);
-  if (home < 0) return ground;
+  const ObjectGrid& grid = *TheObjectGrid;
+  int32_t nearby[kNearbyCells];
+  const int32_t cells = grid.NearbyCells(grid.CellIndex(point), nearby);
   float best = point.z - ground;
   bool roof = false;
   const Vec3 down(0.0f, 0.0f, -1.0f);
-  for (int32_t d = -1; d < 8; ++d) {
-    const int32_t cell = d < 0 ? home : TheObjectGrid->NeighbourCell(home, d);
-    if (cell < 0) continue;
-    for (int32_t i = 0; i < TheObjectGrid->counts[cell]; ++i) {
-      const Entity* e = TheObjectGrid->cells[cell][i];
+  for (int32_t n = 0; n < cells; ++n) {
+    const int32_t cell = nearby[n];
+    if (grid.buildings[cell] == 0) continue;
+    for (int32_t i = 0, count = grid.counts[cell]; i < count; ++i) {
+      const Entity* e = grid.cells[cell][i];
       if (e == nullptr || (e->Kind & EntityKind::Building) == 0 || e->Id == static_cast<uint32_t>(excludedId)) {
         continue;
       }

@@ -126,11 +126,14 @@ float Earth::HeightAt(float x, float y) const {
   const CellCoord c = PointCell(x, y);
   if (!InGrid(c.x, c.y)) return kOffGridHeight;
   const int32_t i = c.x, j = c.y;
-  const float h00 = VertexHeight(i, j);
+  // The point's cell is in the grid, and its far corners are when it is not
+  // on the last row or column: the heights are read without clamping.
+  const TerrainCell* corner = Cells + static_cast<size_t>(i) + static_cast<size_t>(j) * static_cast<size_t>(CellsX);
+  const float h00 = corner->Position.z;
   if (i == CellsX - 1 || j == CellsY - 1) return h00;
   const float fx = x - static_cast<float>(i) * CellSizeX;
   const float fy = y - static_cast<float>(j) * CellSizeY;
-  const float h01 = VertexHeight(i, j + 1), h10 = VertexHeight(i + 1, j), h11 = VertexHeight(i + 1, j + 1);
+  const float h01 = corner[CellsX].Position.z, h10 = corner[1].Position.z, h11 = corner[CellsX + 1].Position.z;
   if (fx <= fy) return h00 + (h11 - h01) * fx / CellSizeX + (h01 - h00) * fy / CellSizeY;
   return h00 + (h10 - h00) * fx / CellSizeX + (h11 - h10) * fy / CellSizeY;
 }

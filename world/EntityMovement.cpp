@@ -134,19 +134,19 @@ Probe ProbeWay(WalkStep& s, const Vec3& direction, float length) {
   if (IsBlockedCell(p)) return Probe::Blocked;
   if (TheObjectGrid == nullptr) return Probe::Free;
   const ObjectGrid& grid = *TheObjectGrid;
-  const int32_t home = grid.CellIndex(position);
-  if (home < 0) return Probe::Free;
-  for (int32_t n = -1; n < 8; ++n) {
-    const int32_t cell = n < 0 ? home : grid.NeighbourCell(home, n);
-    if (cell < 0) continue;
-    for (int32_t i = 0; i < grid.counts[cell]; ++i) {
-      Entity* o = grid.cells[cell][i];
-      // The distance first: it rejects nearly every entity, and the fields
-      // after it lie in other parts of the record.
-      if (o == nullptr || o->Kind != EntityKind::Unit) continue;
+  int32_t nearby[kNearbyCells];
+  const int32_t cells = grid.NearbyCells(grid.CellIndex(position), nearby);
+  const float reach = kBlockingRadius * kBlockingRadius;
+  for (int32_t n = 0; n < cells; ++n) {
+    Entity* const* list = grid.cells[nearby[n]];
+    for (int32_t i = 0, count = grid.counts[nearby[n]]; i < count; ++i) {
+      Entity* o = list[i];
+      // The distance first: it turns nearly every entity away on the one
+      // cache line of its position, before the other fields are read.
+      if (o == nullptr) continue;
       const float dx = o->Transform.m[12] - p.x, dy = o->Transform.m[13] - p.y;
-      if (!(dx * dx + dy * dy < kBlockingRadius * kBlockingRadius)) continue;
-      if (o->Attached != 0 || o->Dead != 0 || o == &e || o->Group == e.Group) continue;
+      if (!(dx * dx + dy * dy < reach)) continue;
+      if (o->Kind != EntityKind::Unit || o->Attached != 0 || o->Dead != 0 || o == &e || o->Group == e.Group) continue;
       s.blocker = o;
       const bool enemies = IsPlayerSide(o->Group) != IsPlayerSide(e.Group);
       if ((e.MoveFlags & kMoveStopAtEnemy) != 0 && o->UnitClass != kGunUnitClass && enemies) {

@@ -84,7 +84,39 @@ float GridWorldWidth = 0.0f, GridWorldHeight = 0.0f;
 float GridCellWidth = 0.0f, GridCellHeight = 0.0f;
 std::vector<uint32_t> BlockedCells;
 std::vector<uint32_t> VisitedCells;
-std::unordered_map<uint32_t, GridCostMap> GridPathCache;
+GridPathTables GridPathCache;
+
+GridCostMap* GridPathTables::Find(uint32_t id) const {
+  if (id < byId_.size()) return byId_[id];
+  if (id < kIndexedPathIds) return nullptr;
+  const auto at = tables_.find(id);
+  return at == tables_.end() ? nullptr : const_cast<GridCostMap*>(&at->second);
+}
+
+GridCostMap& GridPathTables::operator[](uint32_t id) {
+  if (GridCostMap* held = Find(id)) return *held;
+  return Assign(id, GridCostMap());
+}
+
+// Map nodes stay where they are until erased, so the index may point at them.
+GridCostMap& GridPathTables::Assign(uint32_t id, GridCostMap table) {
+  GridCostMap& held = tables_.insert_or_assign(id, std::move(table)).first->second;
+  if (id < kIndexedPathIds) {
+    if (id >= byId_.size()) byId_.resize(std::max<size_t>(id + 1, 2 * byId_.size()), nullptr);
+    byId_[id] = &held;
+  }
+  return held;
+}
+
+void GridPathTables::erase(uint32_t id) {
+  if (id < byId_.size()) byId_[id] = nullptr;
+  tables_.erase(id);
+}
+
+void GridPathTables::clear() {
+  tables_.clear();
+  byId_.clear();
+}
 float PathSearchDebt = 0.0f;
 
 namespace {
@@ -627,9 +659,9 @@ uint8_t StepOf(const GridCostMap& map, int32_t column, int32_t row) {
 }  // namespace
 
 Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destination, uint32_t entityId) {
-  auto kept = GridPathCache.find(entityId);
+  GridCostMap* kept = GridPathCache.Find(entityId);
   bool fresh = false;
-  if (kept == GridPathCache.end() || kept->second.Empty()) {
+  if (kept == nullptr || kept->Empty()) {
     if (PathSearchDebt >= kPathSearchDebtLimit) {
       out = Vec3(0.0f, 0.0f, kGridNoSearch);
       return out;
@@ -637,12 +669,12 @@ Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destina
     uint32_t stamp;
     ReadTimestamp(&stamp);
     GridCostMap table = SharedPathSearch(unitPosition, destination);
-    kept = GridPathCache.insert_or_assign(entityId, std::move(table)).first;
+    kept = &GridPathCache.Assign(entityId, std::move(table));
     PathSearchDebt += static_cast<float>(TimestampDelta(&stamp)) / CpuHz;
     fresh = true;
   }
   int32_t column, row;
-  const uint8_t step = GridCellOf(unitPosition, column, row) ? StepOf(kept->second, column, row)
+  const uint8_t step = GridCellOf(unitPosition, column, row) ? StepOf(*kept, column, row)
                                                                : GridCostTable::kStepAbsent;
   if (step == GridCostTable::kStepAbsent || step == GridCostTable::kStepNone) {
     out = Vec3(0.0f, 0.0f, step == GridCostTable::kStepNone ? kGridNoStep : fresh ? kGridNoPath : kGridNoStep);

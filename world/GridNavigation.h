@@ -71,7 +71,30 @@ extern float GridWorldWidth, GridWorldHeight;
 extern float GridCellWidth, GridCellHeight;
 extern std::vector<uint32_t> BlockedCells;  // one bit per cell, 1 = blocked
 extern std::vector<uint32_t> VisitedCells;  // one bit per cell, 1 = queued by the running search
-extern std::unordered_map<uint32_t, GridCostMap> GridPathCache;  // by entity id
+// The kept tables by entity id: a map whose lookups by id, every step of
+// every walking unit, go through an index by id (for ids below
+// kIndexedPathIds) instead of the hash.
+inline constexpr uint32_t kIndexedPathIds = 1u << 20;
+
+class GridPathTables {
+ public:
+  size_t size() const { return tables_.size(); }
+  bool empty() const { return tables_.empty(); }
+  size_t count(uint32_t id) const { return Find(id) != nullptr ? 1 : 0; }
+  const GridCostMap& at(uint32_t id) const { return tables_.at(id); }
+  GridCostMap& operator[](uint32_t id);
+  // The entity's table, or null when it has none.
+  GridCostMap* Find(uint32_t id) const;
+  GridCostMap& Assign(uint32_t id, GridCostMap table);
+  void erase(uint32_t id);
+  void clear();
+
+ private:
+  std::unordered_map<uint32_t, GridCostMap> tables_;
+  std::vector<GridCostMap*> byId_;  // by id, null where none; grows with the ids held
+};
+
+extern GridPathTables GridPathCache;
 extern float PathSearchDebt;  // processor seconds of searches not yet paid back
 
 // Rebuilds the grid for a mission: empties the cache, sizes the bitmaps for

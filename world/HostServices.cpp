@@ -36,11 +36,10 @@ template <class Fn>
 void ForEachNear(const Vec3& point, Fn fn) {
   if (TheObjectGrid == nullptr) return;
   const ObjectGrid& grid = *TheObjectGrid;
-  const int32_t home = grid.CellIndex(point);
-  if (home < 0) return;
-  for (int32_t n = -1; n < 8; ++n) {
-    const int32_t cell = n < 0 ? home : grid.NeighbourCell(home, n);
-    if (cell < 0) continue;
+  int32_t nearby[kNearbyCells];
+  const int32_t cells = grid.NearbyCells(grid.CellIndex(point), nearby);
+  for (int32_t n = 0; n < cells; ++n) {
+    const int32_t cell = nearby[n];
     for (int32_t i = 0; i < grid.counts[cell]; ++i) {
       if (Entity* e = grid.cells[cell][i]) fn(e);
     }

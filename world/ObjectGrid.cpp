@@ -27,6 +27,16 @@ int32_t ClampedCell(float p, float extent, int32_t cells) {
   return static_cast<int32_t>(f);
 }
 
+bool IsBuilding(const Entity* entity) { return entity != nullptr && (entity->Kind & EntityKind::Building) != 0; }
+
+// The entries of the last grid freed, kept for the next grid of its size:
+// each mission start makes its grid anew, and a fresh megabyte zeroed page by
+// page costs that start more than the rest of it.
+std::vector<Entity*>& SpareEntries() {
+  static std::vector<Entity*> spare;
+  return spare;
+}
+
 }  // namespace
 
 ObjectGrid::~ObjectGrid() { FreeAll(); }
@@ -37,10 +47,12 @@ void ObjectGrid::Create(int32_t newCellsX, int32_t newCellsY) {
   cellsY = std::max(newCellsY, 0);
   if (cellsX == 0 || cellsY == 0) cellsX = cellsY = 0;
   const size_t count = static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY);
+  if (SpareEntries().size() == count * kObjectGridCellCapacity) entries_.swap(SpareEntries());
   entries_.assign(count * kObjectGridCellCapacity, nullptr);
   cells.resize(count);
   for (size_t c = 0; c < count; ++c) cells[c] = entries_.data() + c * kObjectGridCellCapacity;
   counts.assign(count, 0);
+  buildings.assign(count, 0);
   visibility.assign(count, CellVisibility::Hidden);
 }
 
@@ -57,11 +69,15 @@ int32_t ObjectGrid::CellIndex(const Vec3& point) const {
   return Column(point.x) + Row(point.y) * cellsX;
 }
 
-void ObjectGrid::Append(int32_t cell, Entity* entity) { cells[cell][counts[cell]++] = entity; }
+void ObjectGrid::Append(int32_t cell, Entity* entity) {
+  cells[cell][counts[cell]++] = entity;
+  if (IsBuilding(entity)) ++buildings[cell];
+}
 
 void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
   Entity** list = cells[cell];
   const int32_t count = counts[cell];
+  if (IsBuilding(list[index]) && buildings[cell] > 0) --buildings[cell];
   std::copy(list + index + 1, list + count, list + index);
   list[count - 1] = nullptr;
   --counts[cell];
@@ -114,6 +130,22 @@ int32_t ObjectGrid::NeighbourCell(int32_t cell, int32_t direction) const {
   return x + y * cellsX;
 }
 
+int32_t ObjectGrid::NearbyCells(int32_t cell, int32_t (&nearby)[kNearbyCells]) const {
+  if (cell < 0 || cell >= CellCount()) return 0;
+  const int32_t x = cell % cellsX, y = cell / cellsX;
+  int32_t count = 0;
+  nearby[count++] = cell;
+  if (x > 0 && x < cellsX - 1 && y > 0 && y < cellsY - 1) {
+    for (const Step& step : kNeighbourSteps) nearby[count++] = cell + step.dx + step.dy * cellsX;
+    return count;
+  }
+  for (const Step& step : kNeighbourSteps) {
+    const int32_t nx = x + step.dx, ny = y + step.dy;
+    if (nx >= 0 && nx < cellsX && ny >= 0 && ny < cellsY) nearby[count++] = nx + ny * cellsX;
+  }
+  return count;
+}
+
 bool ObjectGrid::CellBounds(int32_t cell, float& x0, float& y0, float& x1, float& y1) const {
   if (cell < 0 || cell >= CellCount()) return false;
   const float x = static_cast<float>(cell % cellsX), y = static_cast<float>(cell / cellsX);
@@ -132,6 +164,7 @@ void ObjectGrid::FreeEntities() {
       cells[c][i] = nullptr;
     }
     counts[c] = 0;
+    buildings[c] = 0;
   }
 }
 
@@ -157,7 +190,9 @@ void ObjectGrid::FreeAll() {
   FreeEntities();
   cells.clear();
   counts.clear();
+  buildings.clear();
   visibility.clear();
+  if (!entries_.empty()) entries_.swap(SpareEntries());
   entries_.clear();
   entries_.shrink_to_fit();
   cellsX = cellsY = 0;

@@ -5,7 +5,10 @@
 // FreeAll and the destructor free them; Detach hands one back unfreed. Cells have 500 entries allocated by
 // Create, so filing never allocates. Callers read cells, counts and
 // visibility directly, skipping null entries. A point outside the map (NaN
-// included) is filed in the nearest edge cell. Main thread only.
+// included) is filed in the nearest edge cell. Each cell also counts the
+// buildings filed in it (an entity's kind is set before it is filed and a
+// building keeps it), so that the searches for roofs pass over the cells
+// without any. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 inline constexpr int32_t kObjectGridCellCapacity = 500;  // entries of a cell (re-filing fills them all)
 inline constexpr int32_t kObjectGridInsertLimit = 499;   // Insert files no more than this many
 inline constexpr int32_t kMissionGridCells = 17;         // cells per side in a mission
+inline constexpr int32_t kNearbyCells = 9;               // a cell and its eight neighbours
 
 // Visibility marks written by the camera's visible-cell pass.
 struct CellVisibility {
@@ -53,6 +57,10 @@ class ObjectGrid {
   // The neighbour in direction 0 to 7 (0 (-1,-1), 1 (0,-1), 2 (+1,-1),
   // 3 (+1,0), 4 (+1,+1), 5 (0,+1), 6 (-1,+1), 7 (-1,0)); -1 outside the grid.
   int32_t NeighbourCell(int32_t cell, int32_t direction) const;
+  // The cell itself and then its neighbours 0 to 7 that exist, in that
+  // order, into cells; how many (0 for no such cell). The searches that
+  // look at a point's surroundings go through these.
+  int32_t NearbyCells(int32_t cell, int32_t (&nearby)[kNearbyCells]) const;
   // The cell's world rectangle; false (outputs untouched) for no such cell.
   bool CellBounds(int32_t cell, float& x0, float& y0, float& x1, float& y1) const;
   // Frees every filed entity; the cells stay, empty.
@@ -69,6 +77,7 @@ class ObjectGrid {
   float worldWidth = 0.0f, worldHeight = 0.0f;
   std::vector<Entity**> cells;      // cells[c]: kObjectGridCellCapacity entries
   std::vector<int32_t> counts;      // entries used in each cell
+  std::vector<int32_t> buildings;   // of them, entries of the kind Building
   std::vector<int32_t> visibility;  // a CellVisibility mark per cell
 
  private:

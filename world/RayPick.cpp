@@ -50,10 +50,9 @@ class Candidates {
   }
   void AddWithNeighbours(const Vec3& p) {
     if (TheObjectGrid == nullptr) return;
-    const int32_t cell = TheObjectGrid->CellIndex(p);
-    if (cell < 0) return;
-    Add(cell);
-    for (int32_t d = 0; d < 8; ++d) Add(TheObjectGrid->NeighbourCell(cell, d));
+    int32_t nearby[kNearbyCells];
+    const int32_t cells = TheObjectGrid->NearbyCells(TheObjectGrid->CellIndex(p), nearby);
+    for (int32_t n = 0; n < cells; ++n) Add(nearby[n]);
   }
   const std::vector<int32_t>& List() const { return list_; }
 

@@ -212,6 +212,10 @@ bool DirectInputHolder::ConfigureDevice(InputThread* mouse, std::unique_ptr<plat
   d.SetNotification(mouse->event_.get());
   d.SetBufferSize(kMouseBufferItems);
   lastResult_ = ResultCode(d.Acquire());
+  // A window that is not in front cannot take the mouse yet (the player
+  // switched away during the start-up videos): the device stays made, and
+  // the window's activation takes it, as it takes it back after every switch.
+  if (lastResult_ == kInputNotAcquired) return true;
   if (Failed(lastResult_)) {
     inputSystem_ = false;
     return false;

@@ -9,6 +9,7 @@
 #include "core/services/Clock.h"
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
+#include "core/services/SystemMessage.h"
 #include "core/shell/GameCommands.h"
 #include "world/Camera.h"
 #include "world/CameraView.h"
@@ -19,6 +20,7 @@
 #include "world/MapLibraryHost.h"
 #include "world/MoveTree.h"
 #include "world/Particles.h"
+#include "platform/library.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ int32_t MakeWaterEffect(int32_t kind, const void* picture, uint32_t size, const 
   const int32_t slot = TheEffects->CreateEffect(kind, picture, size, rect, format);
   if (slot >= 0) TheEffects->SetParams(slot, params);
   return slot;
+}
+
+// The player learns why the menus come back instead of the battle: a
+// warning, which the player lets pass.
+void TellMissionCannotStart(const char* reason, const char* path) {
+  SystemMessage("Миссию %s нельзя начать: %s (%s).", MissionName, reason, path);
 }
 
 }  // namespace
@@ -80,6 +88,7 @@ bool Game::StartMission() {
   std::snprintf(path, sizeof path, "maps/%s.dll", MissionName);
   if (!MapLibraryHost::Load(path)) {
     LogPrintf("Game::StartMission(): mission %s cannot be played without its library\n", MissionName);
+    TellMissionCannotStart("нет её библиотеки", platform::LibraryFileName(path).c_str());
     return false;
   }
   ResetWorld();
@@ -92,6 +101,7 @@ bool Game::StartMission() {
   std::snprintf(path, sizeof path, "maps/%s.map", MissionName);
   if (!MapFile::Load(path)) {
     LogPrintf("Game::StartMission(): mission %s cannot be played without its mission file\n", MissionName);
+    TellMissionCannotStart("не читается файл миссии", path);
     return false;
   }
   TheEarth->Build();

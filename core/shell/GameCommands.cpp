@@ -138,8 +138,13 @@ void JumpCameraToSquad(int32_t squad) {
   }
 }
 
+namespace {
+bool MissionCommandsRegistered = false;
+}  // namespace
+
 void RegisterMissionCommands() {
   if (TheConsole == nullptr) return;
+  MissionCommandsRegistered = true;
   Console& c = *TheConsole;
   c.Register2op(kMousekeysFunction, Mousekeys);
   c.RegisterCommand("StopArmy", StopArmy);
@@ -155,7 +160,8 @@ void RegisterMissionCommands() {
 }
 
 void UnregisterMissionCommands() {
-  if (TheConsole == nullptr) return;
+  if (TheConsole == nullptr || !MissionCommandsRegistered) return;
+  MissionCommandsRegistered = false;
   Console& c = *TheConsole;
   for (const char* name : {"StopArmy", kMousekeysFunction, "ScreenShot", "SelectGroup", "ShowEnemy", "Pause"})
     c.KillFunction(name);

@@ -23,7 +23,9 @@ extern int32_t ScreenShotCounter;
 // The console variable fps: user scripts may set it; nothing reads it.
 extern int32_t FramesPerSecondSetting;
 
-// Registers every one of them with TheConsole, in a fixed order; removes them.
+// Registers every one of them with TheConsole, in a fixed order; removes
+// them. Removing is nothing when they were not registered (a mission that
+// could not start), so the console reports no names it never had.
 void RegisterMissionCommands();
 void UnregisterMissionCommands();
 

@@ -8,6 +8,7 @@
 #include "core/shell/Settings.h"
 #include "core/shell/ShellValues.h"
 #include "core/window/MainWindow.h"
+#include "platform/end_signal.h"
 
 namespace {
 
@@ -115,11 +116,13 @@ bool RunMainMenu(int32_t& campaignYear, int32_t& missionNumber) {
     InterfaceCommand(kTargetSelectionMenu, kSetSelectionArea, TheProfile->nextArea);
     InterfaceCommand(kTargetMainMenu, kSetPlayerName, reinterpret_cast<intptr_t>(TheProfile->name));
   }
+  // An end request of the operating system leaves the screen it comes in
+  // (as Escape does); its step is taken, and then the menus end as by "Выход".
   bool started = false;
-  while (MainMenuStep(s, InterfaceCommand(s.screen, kShowScreen, s.background), started, campaignYear,
-                      missionNumber)) {
+  while (!platform::EndRequested() && MainMenuStep(s, InterfaceCommand(s.screen, kShowScreen, s.background), started,
+                                                   campaignYear, missionNumber)) {
   }
-  if (!started) return false;
+  if (!started || platform::EndRequested()) return false;
   std::snprintf(MissionName, sizeof MissionName, "%d_%d", campaignYear, missionNumber);
   InterfaceCommand(kTargetLayoutName, kLoadFlagFace, reinterpret_cast<intptr_t>(MissionName));
   return true;

@@ -14,6 +14,7 @@
 #include "core/video/Video.h"
 #include "core/window/MainWindow.h"
 #include "platform/clock.h"
+#include "platform/end_signal.h"
 #include "world/Camera.h"
 #include "world/MapLibraryHost.h"
 
@@ -59,9 +60,9 @@ void ShowGameView(int32_t shown) {
   InterfaceCommand(kFlagFaceTarget, kShowCommand, shown);
 }
 
-// Frames and ticks while Exit is 0.
+// Frames and ticks while Exit is 0 and the operating system lets the program go on.
 void PlayFrames() {
-  while (Exit == 0 && CurrentGame != nullptr) {
+  while (Exit == 0 && CurrentGame != nullptr && !platform::EndRequested()) {
     gfxClearBuffer(0);
     CurrentGame->RenderFrame(1);
     gfxFlip();
@@ -72,6 +73,16 @@ void PlayFrames() {
   }
 }
 
+// An end request of the operating system leaves the mission as the in-game
+// menu's "leave" does: without a record, the settings written (the in-game
+// options may have changed), and the main menu then ends the program.
+bool LeftForTheEndRequest() {
+  if (!platform::EndRequested()) return false;
+  Exit = kExitLeave;
+  WriteGameSettings();
+  return true;
+}
+
 // The mission's game object made anew after the briefing; false when the
 // mission cannot start again (logged; no game object is left).
 bool RestartMission() {
@@ -79,6 +90,7 @@ bool RestartMission() {
   CurrentGame = nullptr;
   PlayList("briefing");
   InterfaceCommand(kBriefingScreen, kRunScreen, kBriefingBackground);
+  if (platform::EndRequested()) return false;
   CurrentGame = new Game();
   if (!CurrentGame->StartMission()) {
     LogPrintf("RunMission(): mission %s cannot be started again\n", MissionName);
@@ -166,7 +178,7 @@ int32_t RunInGameMenu() {
   if (!HasInterface()) return kExitLeave;
   constexpr int32_t kMissionScreen = 8;
   MenuStep step{kInGameMenuScreen, 0};
-  while (step.screen >= 0) {
+  while (step.screen >= 0 && !platform::EndRequested()) {
     const int32_t chosen = InterfaceCommand(step.screen, kRunScreen, kMenuBackground);
     // The mission screen's first control shows the briefing before it stays.
     if (step.screen == kMissionScreen && chosen == 0)
@@ -192,6 +204,12 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
     ShowGameView(0);
     CurrentGame->Pause();
     if (Exit == kExitLost || Exit == kExitWon) break;
+    if (LeftForTheEndRequest()) break;
+    // The still frames behind the in-game menu and the map panel: drawn on a
+    // cleared frame, since the render keeps the interface's layer from the
+    // last shown frame (its cursor and the console's text among it) until a
+    // clear, and the in-game menu captures what these frames leave.
+    gfxClearBuffer(0);
     CurrentGame->RenderFrame(0);
     CurrentGame->RenderFrame(0);
     CurrentGame->Pause();
@@ -205,6 +223,7 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
     InterfaceCommand(kRootTarget, kClearScreenCommand);
     Exit = RunInGameMenu();
     InterfaceCommand(kFlagFaceTarget, kReselectCommand);
+    if (LeftForTheEndRequest()) break;
     if (Exit == kExitRestart) Exit = RestartMission() ? 0 : kExitLeave;
   } while (Exit == 0);
 

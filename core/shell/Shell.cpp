@@ -37,6 +37,7 @@
 #include "VyxCode/VyxInterface/Credits.h"
 #include "VyxCode/VyxInterface/MissionStatsScreen.h"
 #include "VyxCode/VyxInterface/OptionMenus.h"
+#include "platform/end_signal.h"
 #include "platform/msgbox.h"
 #include "platform/write_file.h"
 
@@ -87,6 +88,12 @@ Shell::Shell() {
   InitResourcePaks(graphicsPath.c_str());
   VideoInit();
   PlayStartupVideos();
+  // Asked to end during the videos: the rest is not built (the menus'
+  // pictures above all, which take seconds); the shutdown undoes what was.
+  if (platform::EndRequested()) {
+    LogPrintf("The start-up ends here: the operating system asks the program to end\n");
+    return;
+  }
 
   TheInput = new iohandler(MainWindow);
   FindCdVolume();
@@ -191,15 +198,20 @@ Shell::~Shell() {
 bool Shell::MainMenu() { return RunMainMenu(campaignYear, missionNumber); }
 
 int ShellMain(int argc, char** argv) {
+  platform::InstallEndSignals();
   CommandLine.clear();
   for (int i = 1; i < argc; ++i) {
     if (i > 1) CommandLine += ' ';
     CommandLine += argv[i];
   }
   TheShell = new Shell();
-  ReadGameSettings();
-  WriteGameSettings();
-  while (TheShell->MainMenu()) {
+  // Asked to end during the start-up, the menus never run and the stored
+  // settings stay as they are.
+  if (!platform::EndRequested()) {
+    ReadGameSettings();
+    WriteGameSettings();
+  }
+  while (!platform::EndRequested() && TheShell->MainMenu()) {
     CurrentGame = new Game();
     // A mission that cannot be played is logged; the menus come back.
     if (CurrentGame->StartMission()) TheShell->RunMission();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/services/Log.h"
+#include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -78,14 +79,40 @@ WaveCacheEntry& StoreInCache(const char* name, const uint8_t* mapping, uint32_t 
   return *entry;
 }
 
+// Whether the file of the sound was looked for in vain less than
+// kMissingSoundRetryNanos ago.
+bool MissingLately(const char* name, uint64_t now) {
+  for (const MissingSound& m : gEngine.missing.entries)
+    if (m.name[0] != '\0' && SameSoundName(m.name, name) && now - m.lookedAt < kMissingSoundRetryNanos) return true;
+  return false;
+}
+
+void RememberMissing(const char* name, uint64_t now) {
+  MissingSounds& missing = gEngine.missing;
+  MissingSound* entry = nullptr;
+  for (MissingSound& m : missing.entries)
+    if (m.name[0] != '\0' && SameSoundName(m.name, name)) entry = &m;
+  if (entry == nullptr) {
+    entry = &missing.entries[missing.next];
+    missing.next = (missing.next + 1) % kMissingSoundsKept;
+    CopyName(entry->name, name);
+  }
+  entry->lookedAt = now;
+}
+
 // The file's bytes through the cache; null when it cannot be opened or mapped.
 const WaveCacheEntry* OpenSoundFile(const char* name) {
   WaveCache& cache = gEngine.cache;
   for (int i = 0; i < cache.used; ++i)
     if (cache.entries[i].mapping && SameSoundName(cache.entries[i].name, name)) return &cache.entries[i];
+  const uint64_t now = platform::ClockNanos();
+  if (MissingLately(name, now)) return nullptr;
   const uint8_t* mapping = nullptr;
   uint32_t size = 0;
-  if (!MapSoundFile(name, mapping, size)) return nullptr;
+  if (!MapSoundFile(name, mapping, size)) {
+    RememberMissing(name, now);
+    return nullptr;
+  }
   return &StoreInCache(name, mapping, size);
 }
 
@@ -353,4 +380,5 @@ void ResetWaveCache() {
   }
   gEngine.cache.used = 0;
   gEngine.cache.next = 0;
+  gEngine.missing = MissingSounds{};
 }

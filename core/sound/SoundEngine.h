@@ -1,7 +1,9 @@
 // The sound effects engine: one output device, one sample format, six pools
 // of playback slots, a cache of the three files opened last (kept mapped),
 // and the choice of the slot in which a requested sound plays, with
-// priorities and stealing.
+// priorities and stealing. A file that could not be opened is not looked
+// for again until kMissingSoundRetryNanos have passed (walkers ask for their
+// sound every frame, and each look searches the sound folder).
 //
 // It is a set of free functions over one private set of data. Only the
 // playback operations (core/sound/Sound.cpp) call them and change that data; tests
@@ -72,11 +74,26 @@ struct WaveCache {
   int next = 0;  // the entry to replace next once all are used
 };
 
+// The sounds whose files were not found lately, the oldest replaced first.
+inline constexpr int kMissingSoundsKept = 8;
+inline constexpr uint64_t kMissingSoundRetryNanos = 1'000'000'000;
+
+struct MissingSound {
+  char name[kSoundNameSize] = {};
+  uint64_t lookedAt = 0;  // platform clock
+};
+
+struct MissingSounds {
+  MissingSound entries[kMissingSoundsKept];
+  int next = 0;
+};
+
 struct SoundEngineState {
   std::unique_ptr<platform::SoundDevice> device;
   char prefix[kSoundPrefixSize] = {};
   SoundSlot pools[kSoundPoolCount][kMaxSlotsPerPool];
   WaveCache cache;
+  MissingSounds missing;
   int32_t poolVolume[kSoundPoolCount] = {};
   int32_t pan = 0;
   bool enabled = false;

@@ -10,6 +10,7 @@
 #include "core/window/MainWindow.h"
 #include "core/video/MediaLog.h"
 #include "core/shell/ShellValues.h"
+#include "platform/end_signal.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
 #include "platform/media.h"
@@ -317,6 +318,13 @@ void PlayVideo(const char* path) {
   const platform::WindowProcedure kept = platform::SetWindowProcedure(MainWindow, VideoWindowProc);
   VideoStart(MainWindow, 0);
   while (VideoIsPlaying()) {
+    // An end request of the operating system stops this video and the ones
+    // after it, as Escape does.
+    if (platform::EndRequested()) {
+      VideoSkipAll = true;
+      VideoStop();
+      break;
+    }
     VideoPresentFrame();
     VideoTick();
     platform::Message message;

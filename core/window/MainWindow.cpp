@@ -121,7 +121,10 @@ bool MakeMainWindow() {
     SystemMessage("&nreThe Ostrel can't open window\n\rRegisterClass failed.");
     return false;
   }
-  platform::WindowHandle window = platform::CreateNativeWindow(kMainWindowClass, kMainWindowTitle, platform::kWindowPopup,
+  // A window with a frame and its title, not a bare popup: on a desktop the
+  // player moves it, sees it in the task list and closes it like any other
+  // (the close reaches this procedure as the close message).
+  platform::WindowHandle window = platform::CreateNativeWindow(kMainWindowClass, kMainWindowTitle, platform::kWindowCaption,
                                                                0, 0, kMainWindowWidth, kMainWindowHeight);
   if (!window) {
     LogPrintf("MakeMainWindow(): %s\n", platform::WindowError().c_str());

@@ -691,8 +691,15 @@ void ServeFormation(const Order& o, Entity* m, int32_t i) {
 }
 
 void ServeTriggerAttack(const Order& o, Entity* m, int32_t i) {
-  m->TargetId = AttackTarget(o, i);
+  // A trigger repeats its attack order while the squad is near its point; a
+  // member already on its way to the same enemy keeps going, or the repeat
+  // would call it back to form up again and it would never close in.
+  const uint32_t target = AttackTarget(o, i);
+  const bool onItsWay = m->ControlState == Engagement::Engaged && m->TargetId == target &&
+                        m->MovementMode != MovementMode::Still;
+  m->TargetId = target;
   m->ControlState = Engagement::Engaged;
+  if (onItsWay) return;
   const int32_t c = o.leaderClass;
   if (c == Class::Lancer || c == Class::Hussar || c == Class::Dragoon || c == Class::Militia ||
       c == Class::Cuirassier) {

@@ -4,6 +4,7 @@
 // test controls that forward their messages as the toolkit's controls do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -423,6 +424,15 @@ TEST_F(DialogTest, TheCaptionIsDrawnInItsColourWhenShown) {
   d.captionShown = 1;
   EXPECT_GT(captionPixels(), 5);
   EXPECT_LE(DrawnBounds().right, 800);
+
+  // Drawn in the font it was measured in: its ink starts at the caption's
+  // place and ends before the right edge instead of running past it.
+  int left = 800, right = -1;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (Screen().PixelAt(x, y) != 0) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GE(left, d.captionX);
+  EXPECT_LT(right, 799) << "the caption's last letter is whole";
 }
 
 TEST_F(DialogTest, OnePassDrawsInItsOrder) {

@@ -2,6 +2,7 @@
 // frame and ground, and placed below the pointer inside the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ToolkitFixture.h"
@@ -39,7 +40,7 @@ class HintBoxTest : public DrawingTest {
   }
 };
 
-TEST_F(HintBoxTest, LinesAreMeasuredInTheHintFontPlusTwo) {
+TEST_F(HintBoxTest, LinesAreMeasuredInTheHintFontPlusTwoAndTheMargins) {
   HintBox::SetText("A");
   HintBox::AddLine("ABCD");
   ASSERT_EQ(HintBox::LineCount(), 2u);
@@ -47,12 +48,36 @@ TEST_F(HintBoxTest, LinesAreMeasuredInTheHintFontPlusTwo) {
   EXPECT_EQ(HintBox::Line(1), "ABCD");
   const SIZE one = Extent("A"), four = Extent("ABCD");
   ASSERT_GT(four.cx, one.cx);
-  EXPECT_EQ(HintBox::BoxWidth(), four.cx + 2) << "as wide as the wider line";
-  EXPECT_EQ(HintBox::BoxHeight(), one.cy + 2 + four.cy + 2) << "as high as both lines";
+  EXPECT_EQ(HintBox::BoxWidth(), four.cx + 2 + 2 * kHintPaddingX) << "as wide as the wider line";
+  EXPECT_EQ(HintBox::BoxHeight(), one.cy + 2 + four.cy + 2 + 2 * kHintPaddingY) << "as high as both lines";
 
   HintBox::SetText("Кол-во: 12");
   EXPECT_EQ(HintBox::LineCount(), 1u) << "SetText replaces every line";
-  EXPECT_EQ(HintBox::BoxWidth(), Extent("Кол-во: 12").cx + 2);
+  EXPECT_EQ(HintBox::BoxWidth(), Extent("Кол-во: 12").cx + 2 + 2 * kHintPaddingX);
+}
+
+// Capitals with marks above them and the ends of the lines keep their
+// distance from the frame on every side.
+TEST_F(HintBoxTest, TheTextKeepsClearOfTheFrame) {
+  HintBox::SetText("ЁЙ 1-й мушкетёрский полк");
+  HintBox::AddLine("Мораль: средняя");
+  HintBox::Show(true);
+  const RECT box = Placed(100, 100);
+  const Surface& s = Screen();
+  RECT ink{box.right, box.bottom, box.left, box.top};
+  for (int y = box.top + 1; y < box.bottom - 1; ++y)
+    for (int x = box.left + 1; x < box.right - 1; ++x)
+      if (s.PixelAt(x, y) != MakePixel(170, 221, 204)) {
+        ink.left = std::min<LONG>(ink.left, x);
+        ink.top = std::min<LONG>(ink.top, y);
+        ink.right = std::max<LONG>(ink.right, x + 1);
+        ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+      }
+  ASSERT_LT(ink.left, ink.right) << "the text is drawn";
+  EXPECT_GE(ink.left - (box.left + 1), 3) << "room on the left";
+  EXPECT_GE(ink.top - (box.top + 1), 2) << "room above the marks of the first line";
+  EXPECT_GE((box.right - 1) - ink.right, 3) << "room on the right";
+  EXPECT_GE((box.bottom - 1) - ink.bottom, 2) << "room below the last line";
 }
 
 TEST_F(HintBoxTest, StandsBelowThePointerInsideTheScreen) {

@@ -176,14 +176,16 @@ TEST_F(ScrollBarTest, TheThumbAtAnotherResolution) {
   EXPECT_EQ(DrawnAt(), std::make_pair(int64_t{244}, int64_t{384}));
 }
 
-TEST_F(ScrollBarTest, OnlyUpAndDownReachTheDialog) {
+// Up and Down move the focus and Escape leaves the screen, as from every
+// control; Left, Right and Enter stay with the bar.
+TEST_F(ScrollBarTest, OnlyUpDownAndEscapeReachTheDialog) {
   MakeBar();
   bar.SetFocusSound(focus.c_str());
   const struct {
     uintptr_t key;
     intptr_t repeat;
     size_t notified;
-  } keys[] = {{kKeyLeft, 1, 0}, {kKeyRight, 1, 0}, {kKeyEscape, 1, 0}, {kKeyReturn, 1, 0},
+  } keys[] = {{kKeyLeft, 1, 0}, {kKeyRight, 1, 0}, {kKeyEscape, 1, 1}, {kKeyReturn, 1, 0},
               {kKeyUp, 2, 2},   {kKeyDown, 1, 1},  {kKeyDown, 0, 0}};
   for (const auto& k : keys) {
     SeenEvents().clear();

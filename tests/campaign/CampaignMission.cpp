@@ -244,6 +244,20 @@ void CampaignMissionTest::WalkIntoEnemy() {
   }
 }
 
+void CampaignMissionTest::WalkIntoStandingEnemy(const std::vector<int32_t>& walkers) {
+  for (int32_t g : walkers.empty() ? OwnSquads() : walkers) {
+    if (Size(g) == 0 || Routed(g)) continue;
+    const int32_t enemy = NearestTarget(FlagAt(g));
+    if (enemy < 0) continue;
+    const Point flag = FlagAt(enemy);
+    const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(g, 0)));
+    if (IsGunSquad(g) && leader->ControlState == kEngaged)
+      PressButton(g, kHoldButton);
+    else
+      MoveTo(g, {flag.x + kBesideFlag, flag.y});
+  }
+}
+
 void CampaignMissionTest::AttackTogether(float reach) { AttackNear(ArmyMiddle(), reach); }
 
 bool CampaignMissionTest::AttackNear(Point anchor, float reach, const std::vector<int32_t>& spared) {

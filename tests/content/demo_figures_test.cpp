@@ -18,6 +18,7 @@
 #include "Common/DataMgr/VirtualDrive.h"
 #include "platform/files.h"
 #include "tools/content/Missions.h"
+#include "tools/content/Wardrobe.h"
 #include "tools/world/ModelWriter.h"
 #include "world/MapLibraryHost.h"
 #include "world/Model.h"
@@ -273,13 +274,18 @@ TEST_F(DemoFiguresTest, EachMissionsFlagsFlyInTheColoursOfTheirSquadsArmyAboveTh
     const Model* own = Get(flags.at(0), m.name);
     ASSERT_NE(own, nullptr) << "the mission's own flag " << flags.at(0);
     const auto playerPaint = Paint(Near(*own).records[0]);
-    EXPECT_GT(playerPaint.count(tools::Swatch::BlueCoat) + playerPaint.count(tools::Swatch::RedCoat), 1u)
-        << "the player's tricolour";
+    // The player's flag in the bands of the army his first squad is dressed in.
+    const auto squads = tools::content::MissionSquads(m.folder);
+    const auto first = std::find_if(squads.begin(), squads.end(),
+                                    [](const tools::content::SquadInfo& s) { return s.number == 0; });
+    ASSERT_NE(first, squads.end());
+    const std::vector<int32_t> bands = tools::content::FlagBands(tools::content::ArmyOf(first->program));
+    for (int32_t band : bands) EXPECT_GT(playerPaint.count(band), 0u) << "the player's band " << band;
     float cloth = 0;
     TopOf(Near(*own).records[0], cloth);
     for (const ModelPart* p : Near(*own).records[0].parts)
       for (const ModelVertex& v : p->vertices)
-        if (SwatchOf(v) == tools::Swatch::RedCoat) cloth = std::max(cloth, v.position.z);
+        if (std::count(bands.begin(), bands.end(), SwatchOf(v)) > 0) cloth = std::max(cloth, v.position.z);
     EXPECT_GT(cloth, rider + 10.0f) << "the cloth flies above the riders";
     for (const tools::BattleSquad& s : battle->squads) {
       if (s.squad < kFirstOpponentSquad || playerFlags.count(flags.at(static_cast<size_t>(s.squad))) != 0) continue;

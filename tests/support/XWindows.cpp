@@ -102,4 +102,71 @@ bool PressXKey(unsigned long window, const std::string& key) {
   return std::system(command.c_str()) == 0;
 }
 
+unsigned long MakeXWindow(const std::string& title, int x, int y, int width, int height) {
+  Connection c;
+  Display* display = c.get();
+  if (!display) return 0;
+  const int screen = DefaultScreen(display);
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), 0, BlackPixel(display, screen),
+                                            WhitePixel(display, screen));
+  XStoreName(display, window, title.c_str());
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+bool FocusXWindow(unsigned long window) {
+  Connection c;
+  if (!c.get()) return false;
+  XSetInputFocus(c.get(), window, RevertToPointerRoot, CurrentTime);
+  XSync(c.get(), False);
+  return true;
+}
+
+unsigned long FocusedXWindow() {
+  Connection c;
+  if (!c.get()) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c.get(), &focus, &revert);
+  return focus;
+}
+
+bool PointerInXWindow(unsigned long window, int* x, int* y) {
+  Connection c;
+  if (!c.get()) return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0;
+  unsigned mask = 0;
+  return XQueryPointer(c.get(), window, &root, &child, &rootX, &rootY, x, y, &mask);
+}
+
+void MakeMotifHintsKnown() {
+  Connection c;
+  if (!c.get()) return;
+  XInternAtom(c.get(), "_MOTIF_WM_HINTS", False);
+  XSync(c.get(), False);
+}
+
+bool XWindowWantsFrame(unsigned long window) {
+  Connection c;
+  Display* display = c.get();
+  if (!display) return false;
+  const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", True);
+  if (hints == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) != Success || !data)
+    return true;
+  // flags, functions, decorations, input mode, status; flag 2: the decorations are given.
+  const long* words = reinterpret_cast<const long*>(data);
+  const bool framed = count < 3 || (words[0] & 2) == 0 || words[2] != 0;
+  XFree(data);
+  return framed;
+}
+
 }  // namespace test_support

@@ -25,4 +25,24 @@ bool ClickXWindow(unsigned long window, int x, int y, int button = 1);
 // Presses and releases a key (an X key name such as F12) in the window.
 bool PressXKey(unsigned long window, const std::string& key);
 
+// A plain window of the test's own, mapped at x, y, for the input focus to
+// go elsewhere than the game; 0 when it cannot be made. Gone with the test.
+unsigned long MakeXWindow(const std::string& title, int x, int y, int width, int height);
+// Gives the window the input focus, as a window manager would on a click.
+bool FocusXWindow(unsigned long window);
+// The window whose input focus it is now; 0 for none.
+unsigned long FocusedXWindow();
+
+// Where the pointer stands in the window's own coordinates; false when it
+// cannot be asked.
+bool PointerInXWindow(unsigned long window, int* x, int* y);
+
+// Whether the window asks the window manager for a frame and a title bar:
+// it sets no Motif hints, or they do not switch the decorations off.
+// Programs set those hints only when the server knows their name, which a
+// window manager makes known: MakeMotifHintsKnown stands in for it, before
+// the program starts.
+void MakeMotifHintsKnown();
+bool XWindowWantsFrame(unsigned long window);
+
 }  // namespace test_support

@@ -316,7 +316,7 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
 
 std::vector<SquadInfo> SquadsOf(const Battle& battle) {
   std::vector<SquadInfo> out;
-  for (const Squad& s : battle.squads) out.push_back({s.number, s.troop.arm, s.name, SideOf(battle, s.number)});
+  for (const Squad& s : battle.squads) out.push_back({s.number, s.troop.arm, s.name, SideOf(battle, s.number), s.troop.program});
   std::sort(out.begin(), out.end(), [](const SquadInfo& l, const SquadInfo& r) { return l.number < r.number; });
   return out;
 }

@@ -158,6 +158,7 @@ struct SquadInfo {
   Arm arm = Arm::Infantry;
   std::string name;
   Side side = Side::Player;
+  std::string program;  // the members' (the rider's, the gun's): its army dresses the squad
 };
 // The squads of a description in number order.
 std::vector<SquadInfo> SquadsOf(const Battle& battle);

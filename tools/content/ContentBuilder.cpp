@@ -116,10 +116,21 @@ bool WriteInstallationKey(const std::string& folder, std::string& error) {
   return ok;
 }
 
+// The keys of a battle are binds, which fire only while console mode is off
+// (Escape the in-game menu, Tab the map panel). The console opens with the
+// tilde key while console mode is on, so the tilde key's bind switches it on
+// (console.cfg) and its next press opens the console; "tc" typed there and
+// the tilde key close it, and that press's bind (keys.cfg) leaves console
+// mode off, so the battle keys work again.
 bool WriteConsoleScripts(const std::string& folder, std::string& error) {
   const char* defaults =
       "; default.cfg: the game's own settings, run first at every start\r\n"
       "echo default.cfg\r\n"
+      "alias console_mode tc\r\n"
+      "bind escape Exit 1\r\n"
+      "bind tab Exit 10\r\n"
+      "bind ` exec console.cfg\r\n"
+      "bind tilde exec console.cfg\r\n"
       "bind f12 ScreenShot\r\n"
       "bind p Pause\r\n"
       "bind e ShowEnemy\r\n"
@@ -127,9 +138,21 @@ bool WriteConsoleScripts(const std::string& folder, std::string& error) {
       "alias pause_game Pause\r\n";
   const char* user =
       "; user.cfg: the player's own settings, run after default.cfg\r\n"
-      "echo user.cfg\r\n"
-      "tc\r\n";
-  return WriteText(folder, "default.cfg", defaults, error) && WriteText(folder, "user.cfg", user, error);
+      "echo user.cfg\r\n";
+  const char* console =
+      "; console.cfg: run by the tilde key while console mode is off. It switches\r\n"
+      "; console mode on, so that the next press of the tilde key opens the console\r\n"
+      "; (the battle keys rest meanwhile); tc and the tilde key close it again.\r\n"
+      "console_mode\r\n"
+      "bind ` exec keys.cfg\r\n"
+      "bind tilde exec keys.cfg\r\n";
+  const char* keys =
+      "; keys.cfg: run by the tilde key that closed the console. Console mode is off\r\n"
+      "; and the battle keys work; the tilde key prepares the console again.\r\n"
+      "bind ` exec console.cfg\r\n"
+      "bind tilde exec console.cfg\r\n";
+  return WriteText(folder, "default.cfg", defaults, error) && WriteText(folder, "user.cfg", user, error) &&
+         WriteText(folder, "console.cfg", console, error) && WriteText(folder, "keys.cfg", keys, error);
 }
 
 bool WriteSounds(const std::string& folder, std::string& error) {

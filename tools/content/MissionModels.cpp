@@ -269,7 +269,9 @@ std::vector<std::string> FlagFiles() {
 }
 
 // A mission's flags: each flag file in the colours of the first squad that
-// carries it (the player's side French, the opponent's its own army's).
+// carries it (the player's side his army's, the opponent's its own army's; a
+// squad of wagons or guns wears no uniform, so it flies the colours of the
+// opponent's first squad that does).
 struct MissionFlags {
   std::string mission;
   std::map<std::string, Army> armies;  // file name -> army
@@ -277,19 +279,33 @@ struct MissionFlags {
 
 MissionFlags FlagsOf(const DemoMission& m, const std::vector<std::string>& files, const BattleSpec& battle) {
   MissionFlags flags{m.name, {}};
+  const Army player = PlayerArmy(MissionSquads(m.folder));
   std::vector<const BattleSquad*> squads;
   for (const BattleSquad& s : battle.squads) squads.push_back(&s);
   std::sort(squads.begin(), squads.end(), [](const BattleSquad* a, const BattleSquad* b) { return a->squad < b->squad; });
+  const auto unclothed = [](const BattleSquad& s) {
+    const Family f = FamilyOf(s.program, 0);
+    return f == Family::Wagon || f == Family::Gun;
+  };
+  Army opponents = Army::French;
+  for (const BattleSquad* s : squads)
+    if (s->squad >= kPlayerSquads && !unclothed(*s)) {
+      opponents = ArmyOf(s->program);
+      break;
+    }
   for (const BattleSquad* s : squads) {
     if (s->squad < 0 || static_cast<size_t>(s->squad) >= files.size()) continue;
     const FileName n = Split(files[static_cast<size_t>(s->squad)]);
     if (Lower(n.folder) != Lower(kFlagFolder) || !Storable(n) || flags.armies.count(n.file) != 0) continue;
-    flags.armies[n.file] = s->squad < kPlayerSquads ? Army::French : ArmyOf(s->program);
+    if (s->squad < kPlayerSquads)
+      flags.armies[n.file] = player;
+    else
+      flags.armies[n.file] = unclothed(*s) ? opponents : ArmyOf(s->program);
   }
   for (const std::string& f : files) {  // flags of squads the battle leaves out
     const FileName n = Split(f);
     if (Lower(n.folder) == Lower(kFlagFolder) && Storable(n) && flags.armies.count(n.file) == 0)
-      flags.armies[n.file] = Army::French;
+      flags.armies[n.file] = player;
   }
   return flags;
 }
@@ -345,7 +361,7 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
     flags.push_back(FlagsOf(m, flagFiles, *battle));
   }
   platform::SetGameFolder(previous);
-  // The common flags in the player's colours, every mission's own after them.
+  // The common flags in the French colours, every mission's own after them.
   std::map<Army, std::vector<uint8_t>> cloths;
   auto cloth = [&](Army army) -> const std::vector<uint8_t>* {
     auto at = cloths.find(army);

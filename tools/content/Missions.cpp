@@ -349,6 +349,7 @@ std::vector<SquadInfo> PlainSquads(const Armies& a) {
         SquadInfo s;
         s.number = squad++;
         s.side = side;
+        s.program = u.program;
         switch (u.kind) {
           case SquadKind::Cavalry: s.arm = Arm::Cavalry, s.name = "Кавалерия"; break;
           case SquadKind::Artillery: s.arm = Arm::Artillery, s.name = "Артиллерия"; break;

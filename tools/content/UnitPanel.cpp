@@ -1,6 +1,8 @@
 #include "tools/content/UnitPanel.h"
 
 #include "tools/content/Missions.h"
+#include "tools/content/Wardrobe.h"
+#include "tools/world/ModelWriter.h"
 
 namespace tools::content {
 namespace {
@@ -18,13 +20,28 @@ ui::Arm PanelArm(Arm arm) {
   return ui::Arm::kInfantry;
 }
 
+// The player's army's coat (that of his first squad of men) and flag, as
+// the battle dresses them.
+ui::FrameDress PanelDress(const std::vector<SquadInfo>& squads) {
+  const Army army = PlayerArmy(squads);
+  ui::FrameDress dress{ArmyWord(army), tools::SwatchColour(Swatch::BlueCoat), {}};
+  for (const SquadInfo& s : squads)
+    if (s.side == Side::Player && (s.arm == Arm::Infantry || s.arm == Arm::Cavalry || s.arm == Arm::Other)) {
+      dress.coat = tools::SwatchColour(UniformOf(s.program).coat);
+      break;
+    }
+  for (int32_t band : FlagBands(army)) dress.flag.push_back(tools::SwatchColour(band));
+  return dress;
+}
+
 }  // namespace
 
 std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
   std::vector<ui::FrameMission> missions;
   for (const DemoMission& m : DemoMissions()) {
-    ui::FrameMission mission{m.name, {}};
-    for (const SquadInfo& s : MissionSquads(m.folder)) {
+    const std::vector<SquadInfo> squads = MissionSquads(m.folder);
+    ui::FrameMission mission{m.name, {}, PanelDress(squads)};
+    for (const SquadInfo& s : squads) {
       if (s.side != Side::Player) continue;
       if (s.number != static_cast<int32_t>(mission.squads.size())) {
         error = "the unit panel of " + m.name + ": the player's squad " + std::to_string(s.number) +

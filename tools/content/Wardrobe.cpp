@@ -140,4 +140,21 @@ std::vector<int32_t> FlagBands(Army army) {
   return {S::WhiteCloth};
 }
 
+Army PlayerArmy(const std::vector<SquadInfo>& squads) {
+  for (const SquadInfo& s : squads)
+    if (s.side == Side::Player) return ArmyOf(s.program);
+  return Army::French;
+}
+
+const char* ArmyWord(Army army) {
+  switch (army) {
+    case Army::French: return "french";
+    case Army::Austrian: return "austrian";
+    case Army::Russian: return "russian";
+    case Army::Prussian: return "prussian";
+    case Army::Civilian: return "civilian";
+  }
+  return "french";
+}
+
 }  // namespace tools::content

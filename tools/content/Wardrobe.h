@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/content/BattleKit.h"
 #include "tools/world/Figures.h"
 
 namespace tools::content {
@@ -23,5 +24,10 @@ Army ArmyOf(const std::string& program);
 Uniform UniformOf(const std::string& program, const std::string& filePrefix = "");
 // The cloth of an army's flag, in up to three bands.
 std::vector<int32_t> FlagBands(Army army);
+// The army the player leads in a battle: that of the members of his first
+// squad (French when he has none).
+Army PlayerArmy(const std::vector<SquadInfo>& squads);
+// The army's name in file names: "french", "prussian".
+const char* ArmyWord(Army army);
 
 }  // namespace tools::content

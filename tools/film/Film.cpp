@@ -190,6 +190,8 @@ void SetCamera(const Vec3& eye, const Vec3& target, int32_t width, int32_t heigh
 
 // The titles: white letters with a dark edge, the first line large, faded
 // in and out with the film.
+constexpr int kTitleMargin = 12;    // pixels kept clear at each side of a line
+constexpr int kSmallestTitle = 16;  // the least letter height a long line shrinks to
 class Titles {
  public:
   explicit Titles(const std::vector<std::string>& lines) {
@@ -200,12 +202,19 @@ class Titles {
     int y = lines.size() > 1 ? 150 : 190;
     for (size_t k = 0; k < lines.size(); ++k) {
       const std::string& text = lines[k];
-      const int size = k == 0 ? (text.size() > 8 ? -56 : -72) : -30;
-      platform::HFONT font = platform::CreateFont(size, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                  "Times New Roman");
-      platform::HFONT previous = platform::SelectObject(&dc, font);
+      // The line's size, smaller until the line fits across the picture.
+      int size = k == 0 ? (text.size() > 8 ? -56 : -72) : -30;
+      platform::HFONT font = nullptr, previous = nullptr;
       platform::SIZE extent{};
-      platform::GetTextExtentPoint32(&dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      for (;;) {
+        font = platform::CreateFont(size, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Times New Roman");
+        previous = platform::SelectObject(&dc, font);
+        platform::GetTextExtentPoint32(&dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        if (extent.cx <= layer_->Width() - 2 * kTitleMargin || size >= -kSmallestTitle) break;
+        platform::SelectObject(&dc, previous);
+        platform::DeleteObject(font);
+        size += 2;
+      }
       const int x = std::max(8, kFilmWidth - static_cast<int>(extent.cx) / 2);
       // The edge first, in a colour the blend below reads as shadow.
       platform::SetTextColor(&dc, platform::RGB(1, 1, 1));
@@ -314,10 +323,10 @@ int Shoot(tools::RenderLoader& render, Battle& battle, ParticleSystem& particles
 
 const std::vector<FilmSpec>& DemoFilms() {
   static const std::vector<FilmSpec> films = {
-      {"Telmo.avi", 10.0, 0, {"TELMO", "presents"}, 0},
-      {"Hollowmere.avi", 10.0, 1, {"HOLLOWMERE"}, 3},
-      {"Intro.avi", 12.0, 2, {"OSTREL", "1805 - 1812 - 1813"}, 2},
-      {"outro.avi", 12.0, 3, {"1805 - 1812 - 1813", "The campaigns are over"}, 1},
+      {"Telmo.avi", 10.0, 0, {"ТЕЛМО", "представляет"}, 0},
+      {"Hollowmere.avi", 10.0, 1, {"ХОЛЛОУМИР"}, 3},
+      {"Intro.avi", 12.0, 2, {"ОСТРЕЛ", "Кампании 1805, 1812 и 1813 годов"}, 2},
+      {"outro.avi", 12.0, 3, {"1805 — 1812 — 1813", "Кампании окончены"}, 1},
   };
   return films;
 }

@@ -20,7 +20,7 @@ struct FilmSpec {
   const char* file;      // under the video folder
   double seconds;
   int flight;            // which camera path
-  std::vector<std::string> titles;  // the large line first
+  std::vector<std::string> titles;  // Russian, code page 1251 as the game draws text; the large line first
   int music;             // the synthesizer's piece
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 #include "tools/interface/InterfaceContent.h"
 #include "tools/picture/BmpWriter.h"
@@ -54,15 +55,15 @@ void Border(Picture& p, int thickness, uint32_t rgb) {
   Fill(p, p.width - thickness, 0, p.width, p.height, rgb);
 }
 
-// The player leads the French: the buttons, markers and map flags carry the
-// tricolour, and the figures the blue coat their soldiers wear in the battle.
-constexpr uint32_t kPlayersCoat = 0x1E3A8C;
-void Flag(Picture& p, int x, int y) {
+// The player's flag: its bands side by side from the staff.
+void Flag(Picture& p, int x, int y, const FrameDress& dress) {
   constexpr int w = 22, h = 15;
   Stroke(p, x - 2, y - 1, x - 2, y + h + 9, 2, Rgb(92, 64, 30));  // the staff
-  Fill(p, x, y, x + w / 3, y + h, Rgb(34, 60, 150));
-  Fill(p, x + w / 3, y, x + 2 * w / 3, y + h, Rgb(236, 234, 226));
-  Fill(p, x + 2 * w / 3, y, x + w, y + h, Rgb(196, 36, 36));
+  const int bands = std::max<int>(1, static_cast<int>(dress.flag.size()));
+  for (int b = 0; b < bands; ++b) {
+    const uint32_t rgb = dress.flag.empty() ? Rgb(236, 234, 226) : dress.flag[static_cast<size_t>(b)];
+    Fill(p, x + w * b / bands, y, x + w * (b + 1) / bands, y + h, rgb);
+  }
   Fill(p, x, y, x + w, y + 1, Rgb(60, 40, 20));
 }
 
@@ -95,12 +96,12 @@ void Wagon(Picture& p, int x, int y) {
 }
 
 // An officer in a bicorne with a drawn sword and gold on his shoulders.
-void Officer(Picture& p, int x, int y) {
+void Officer(Picture& p, int x, int y, uint32_t coat) {
   const uint32_t ink = Rgb(36, 28, 20), gold = Rgb(224, 184, 64);
   Fill(p, x + 5, y + 1, x + 15, y + 4, ink);  // bicorne
   Fill(p, x + 8, y, x + 12, y + 1, ink);
   Disc(p, x + 10, y + 6, 2.5, Rgb(226, 190, 150));
-  Fill(p, x + 6, y + 9, x + 14, y + 19, kPlayersCoat);
+  Fill(p, x + 6, y + 9, x + 14, y + 19, coat);
   Fill(p, x + 5, y + 9, x + 7, y + 11, gold);
   Fill(p, x + 13, y + 9, x + 15, y + 11, gold);
   Fill(p, x + 6, y + 15, x + 14, y + 16, Rgb(236, 232, 220));  // the sash
@@ -109,8 +110,9 @@ void Officer(Picture& p, int x, int y) {
   Stroke(p, x + 14, y + 12, x + 22, y + 2, 1.5, Rgb(200, 200, 210));  // the sword
 }
 
-void Figure(Picture& p, Arm arm, int x, int y) {
-  const uint32_t coat = kPlayersCoat, ink = Rgb(36, 28, 20);
+// The squad's figure in the coat of the player's army.
+void Figure(Picture& p, Arm arm, int x, int y, uint32_t coat) {
+  const uint32_t ink = Rgb(36, 28, 20);
   switch (arm) {
     case Arm::kInfantry:
       Infantryman(p, x, y + 2, coat);
@@ -138,7 +140,7 @@ void Figure(Picture& p, Arm arm, int x, int y) {
       break;
     }
     case Arm::kWagons: Wagon(p, x, y); break;
-    case Arm::kOfficer: Officer(p, x + 4, y); break;
+    case Arm::kOfficer: Officer(p, x + 4, y, coat); break;
   }
 }
 
@@ -149,12 +151,12 @@ uint32_t Faded(uint32_t rgb) {
   return Rgb((grey + 120) / 2, (grey + 120) / 2, (grey + 118) / 2);
 }
 
-std::string MarkerFile() { return "bitmaps/frame/marker.bmp"; }
+std::string MarkerFile(const FrameDress& dress) { return "bitmaps/frame/" + dress.army + "_marker.bmp"; }
 
 // The marker: the player's flag on a short staff, on the key colour.
-Picture Marker() {
+Picture Marker(const FrameDress& dress) {
   Picture p = FilledPicture(kMarkerWidth, kMarkerHeight, kKey);
-  Flag(p, 3, 0);
+  Flag(p, 3, 0, dress);
   Fill(p, 3, kMarkerHeight - 1, kMarkerWidth, kMarkerHeight, kKey);
   return p;
 }
@@ -271,8 +273,8 @@ const char* ArmWord(Arm arm) {
   return "infantry";
 }
 
-std::string SquadButtonFile(Arm arm, int state) {
-  return std::string("bitmaps/frame/") + ArmWord(arm) + "_" + std::to_string(state) + ".bmp";
+std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state) {
+  return "bitmaps/frame/" + dress.army + "_" + ArmWord(arm) + "_" + std::to_string(state) + ".bmp";
 }
 
 std::string FrameLayout(const FrameMission& mission) {
@@ -281,15 +283,15 @@ std::string FrameLayout(const FrameMission& mission) {
     const FrameSquad& squad = mission.squads[n];
     text += "flagface.squad." + std::to_string(n) + "\tflagstate\t" + std::to_string(kSquadButtonX) + "\t" +
             std::to_string(kSquadButtonY + kSquadButtonStep * static_cast<int>(n)) + "\t" +
-            SquadButtonFile(squad.arm, 0) + "\t" + SquadButtonFile(squad.arm, 1) + "\t" +
-            SquadButtonFile(squad.arm, 2) + "\t" + squad.name + "\r\n";
+            SquadButtonFile(mission.dress, squad.arm, 0) + "\t" + SquadButtonFile(mission.dress, squad.arm, 1) + "\t" +
+            SquadButtonFile(mission.dress, squad.arm, 2) + "\t" + squad.name + "\r\n";
   }
   for (size_t n = 0; n < mission.squads.size(); ++n)
-    text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile() + "\t\t\t\r\n";
+    text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile(mission.dress) + "\t\t\t\r\n";
   return text;
 }
 
-Picture SquadButtonPicture(Arm arm, int state) {
+Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state) {
   Picture p = FilledPicture(kSquadButtonWidth, kSquadButtonHeight, 0);
   const int light = state == 1 ? 18 : 0;
   for (int y = 0; y < kSquadButtonHeight; ++y)
@@ -299,8 +301,8 @@ Picture SquadButtonPicture(Arm arm, int state) {
     }
   Border(p, 2, state == 1 ? Rgb(232, 196, 80) : Rgb(70, 44, 22));
   if (state == 1) Border(p, 1, Rgb(120, 80, 20));
-  Figure(p, arm, 6, 3);
-  Flag(p, 54, 6);
+  Figure(p, arm, 6, 3, dress.coat);
+  Flag(p, 54, 6, dress);
   if (state == 2) {
     for (uint32_t& pixel : p.pixels) pixel = Faded(pixel);
     Stroke(p, 6, 4, kSquadButtonWidth - 7, kSquadButtonHeight - 5, 2.5, Rgb(120, 24, 16));
@@ -317,7 +319,7 @@ Picture MissionMapPicture(const FrameMission& mission, int seed) {
   PaperAndMargins(p, seed);
   Field(p, seed);
   // The player's flags down the right margin, one per squad.
-  for (size_t n = 0; n < mission.squads.size(); ++n) Flag(p, kBandRight + 40, 40 + 38 * static_cast<int>(n));
+  for (size_t n = 0; n < mission.squads.size(); ++n) Flag(p, kBandRight + 40, 40 + 38 * static_cast<int>(n), mission.dress);
   return p;
 }
 
@@ -327,9 +329,15 @@ void AddFrameContent(ZipWriter& zip, const std::vector<FrameMission>& missions) 
   AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Sidebar());
   AddBmp(zip, "bitmaps/common/in_panic.bmp", PanicOverlay());
   AddBmp(zip, "bitmaps/common/in_battle.bmp", BattleOverlay());
-  AddBmp(zip, MarkerFile(), Marker());
-  for (Arm arm : kArms)
-    for (int state = 0; state < 3; ++state) AddBmp(zip, SquadButtonFile(arm, state), SquadButtonPicture(arm, state));
+  // Each army the player leads somewhere: its marker and its buttons.
+  std::set<std::string> dressed;
+  for (const FrameMission& mission : missions) {
+    if (!dressed.insert(mission.dress.army).second) continue;
+    AddBmp(zip, MarkerFile(mission.dress), Marker(mission.dress));
+    for (Arm arm : kArms)
+      for (int state = 0; state < 3; ++state)
+        AddBmp(zip, SquadButtonFile(mission.dress, arm, state), SquadButtonPicture(mission.dress, arm, state));
+  }
   int seed = 0;
   for (const FrameMission& mission : missions) {
     zip.AddFolder(mission.name + "/");

@@ -9,6 +9,7 @@
 // the battles. The same build writes the same bytes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ namespace tools::interface {
 enum class Arm { kInfantry, kCavalry, kArtillery, kWagons, kOfficer };
 inline constexpr Arm kArms[] = {Arm::kInfantry, Arm::kCavalry, Arm::kArtillery, Arm::kWagons, Arm::kOfficer};
 
+// The player's army as the panel shows it: its name in the pictures' files
+// ("french"), its soldiers' coat and its flag's bands from the staff
+// (0xRRGGBB). One set of buttons and one marker per army.
+struct FrameDress {
+  std::string army;
+  uint32_t coat = 0;
+  std::vector<uint32_t> flag;
+};
+
 struct FrameSquad {
   Arm arm = Arm::kInfantry;
   std::string name;  // the regiment, in Russian: the button's hint
@@ -30,6 +40,7 @@ struct FrameSquad {
 struct FrameMission {
   std::string name;  // "1805_2"
   std::vector<FrameSquad> squads;
+  FrameDress dress;
 };
 
 // The squad buttons' place: the first at (kSquadButtonX, kSquadButtonY) in
@@ -39,14 +50,14 @@ inline constexpr int kSquadButtonWidth = 83, kSquadButtonHeight = 32;
 inline constexpr int kMarkerWidth = 26, kMarkerHeight = 18;
 
 // The picture file of an arm's button in state 0, 1 or 2, and the word of
-// the arm in it ("cavalry" in bitmaps/frame/cavalry_1.bmp).
-std::string SquadButtonFile(Arm arm, int state);
+// the arm in it ("cavalry" in bitmaps/frame/french_cavalry_1.bmp).
+std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state);
 const char* ArmWord(Arm arm);
 
 // The layout script's text of a mission: tab-separated, CR LF rows.
 std::string FrameLayout(const FrameMission& mission);
 // A squad button's picture in state 0, 1 or 2.
-Picture SquadButtonPicture(Arm arm, int state);
+Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state);
 // The mission's map picture, 800 by 600.
 Picture MissionMapPicture(const FrameMission& mission, int seed);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "platform/gdi.h"
 #include "platform/surface.h"
@@ -13,7 +14,7 @@ namespace tools::interface {
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
-constexpr int kButtonWidth = kMenuButtonWidth, kButtonHeight = kMenuButtonHeight;
+constexpr int kButtonHeight = kMenuButtonHeight;
 constexpr int kButtonX = kMenuButtonX;
 constexpr int kFirstButtonY = kMenuButtonY, kButtonStep = kMenuButtonStep;
 constexpr int kScrollWidth = 300, kScrollHeight = 24, kThumbWidth = 16;
@@ -46,6 +47,31 @@ Picture Painted(int width, int height, const std::function<uint32_t(int, int)>& 
   return p;
 }
 
+namespace {
+
+platform::HFONT SerifFont(int size, bool bold) {
+  return platform::CreateFont(-size, 0, 0, 0, bold ? platform::FW_BOLD : 0, 0, 0, 0, 0, 0, 0, 0, 0, kFace);
+}
+
+int ExtentIn(platform::DeviceContext& dc, const std::string& text) {
+  platform::SIZE extent{};
+  platform::GetTextExtentPoint32(&dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  return static_cast<int>(extent.cx);
+}
+
+}  // namespace
+
+int TextWidth(const std::string& text, int size, bool bold) {
+  auto surface = platform::Surface::Create(1, 1);
+  platform::DeviceContext dc(*surface);
+  platform::HFONT font = SerifFont(size, bold);
+  platform::HFONT previous = platform::SelectObject(&dc, font);
+  const int width = ExtentIn(dc, text);
+  platform::SelectObject(&dc, previous);
+  platform::DeleteObject(font);
+  return width;
+}
+
 // Lines of text drawn over the picture, each with a dark shadow.
 Picture WithText(const Picture& picture, const std::vector<Text>& lines) {
   auto surface = SurfaceOf(picture);
@@ -53,17 +79,15 @@ Picture WithText(const Picture& picture, const std::vector<Text>& lines) {
     platform::DeviceContext dc(*surface);
     platform::SetBkMode(&dc, platform::TRANSPARENT);
     for (const Text& t : lines) {
-      platform::HFONT font = platform::CreateFont(-t.size, 0, 0, 0, t.bold ? platform::FW_BOLD : 0, 0, 0, 0, 0, 0, 0,
-                                                  0, 0, kFace);
+      platform::HFONT font = SerifFont(t.size, t.bold);
       platform::HFONT previous = platform::SelectObject(&dc, font);
-      platform::SIZE extent{};
       const int length = static_cast<int>(t.text.size());
-      platform::GetTextExtentPoint32(&dc, t.text.c_str(), length, &extent);
-      const int x = t.centreX - static_cast<int>(extent.cx) / 2;
-      if (t.shadow) {
-        platform::SetTextColor(&dc, platform::RGB(12, 10, 8));
-        platform::TextOut(&dc, x + 2, t.y + 2, t.text.c_str(), length);
-      }
+      const int x = t.centreX - ExtentIn(dc, t.text) / 2;
+      platform::SetTextColor(&dc, platform::RGB(12, 10, 8));
+      if (t.shadow) platform::TextOut(&dc, x + 2, t.y + 2, t.text.c_str(), length);
+      for (int dy = -1; t.outline && dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) platform::TextOut(&dc, x + dx, t.y + dy, t.text.c_str(), length);
       platform::SetTextColor(&dc, platform::RGB((t.rgb >> 16) & 0xFF, (t.rgb >> 8) & 0xFF, t.rgb & 0xFF));
       platform::TextOut(&dc, x, t.y, t.text.c_str(), length);
       platform::SelectObject(&dc, previous);
@@ -120,30 +144,6 @@ Picture Background(int tint, const std::vector<Text>& lines) {
 
 namespace {
 
-uint32_t ButtonColour(int state, int x, int y) {
-  const int edge = std::min(std::min(x, y), std::min(kButtonWidth - 1 - x, kButtonHeight - 1 - y));
-  const double shade = 1.0 - 0.35 * y / kButtonHeight;
-  if (state == 3) return edge < 2 ? Rgb(70, 70, 70) : Rgb(int(110 * shade), int(110 * shade), int(110 * shade));
-  if (edge < 2) return state == 1 ? Rgb(236, 200, 96) : Rgb(96, 64, 24);
-  const int base = state == 1 ? 150 : state == 2 ? 88 : 120;
-  return Rgb(int(base * shade), int(base * 0.3 * shade), int(base * 0.2 * shade) + 8);
-}
-
-std::string ButtonFile(const std::string& name, int state) {
-  return "bitmaps/buttons/" + name + "_" + std::to_string(state) + ".bmp";
-}
-
-ControlRow Button(const std::string& name, int index) {
-  ControlRow row{name, "button", kButtonX, kFirstButtonY + index * kButtonStep, {}, 0, 0};
-  for (int state = 0; state < 4; ++state) row.bitmaps.push_back(ButtonFile(name, state));
-  return row;
-}
-
-ControlRow Scroll(const std::string& name, int y) {
-  return {name, "scroll", (kScreenWidth - kScrollWidth) / 2, y, {"bitmaps/common/thumb.bmp"}, kScrollWidth,
-          kScrollHeight};
-}
-
 // The labels of the buttons, by control name.
 struct Label {
   const char* name;
@@ -166,6 +166,43 @@ constexpr Label kLabels[] = {
     {"briefing.button.back", "Назад"},            {"victory.button.ok", "Далее"},
     {"lose.button.ok", "Далее"},
 };
+
+}  // namespace
+
+std::string MenuLabel(const std::string& controlName) {
+  for (const Label& l : kLabels)
+    if (controlName == l.name) return l.text;
+  return "";
+}
+
+namespace {
+
+
+uint32_t ButtonColour(int state, int width, int x, int y) {
+  const int edge = std::min(std::min(x, y), std::min(width - 1 - x, kButtonHeight - 1 - y));
+  const double shade = 1.0 - 0.35 * y / kButtonHeight;
+  if (state == 3) return edge < 2 ? Rgb(70, 70, 70) : Rgb(int(110 * shade), int(110 * shade), int(110 * shade));
+  if (edge < 2) return state == 1 ? Rgb(236, 200, 96) : Rgb(96, 64, 24);
+  const int base = state == 1 ? 150 : state == 2 ? 88 : 120;
+  return Rgb(int(base * shade), int(base * 0.3 * shade), int(base * 0.2 * shade) + 8);
+}
+
+std::string ButtonFile(const std::string& name, int state) {
+  return "bitmaps/buttons/" + name + "_" + std::to_string(state) + ".bmp";
+}
+
+// A button of the menus' column, index places below the first.
+ControlRow Button(const std::string& name, int index) {
+  ControlRow row{name, "button", MenuColumnX(MenuLabel(name)), kFirstButtonY + index * kButtonStep, {}, 0, 0};
+  for (int state = 0; state < 4; ++state) row.bitmaps.push_back(ButtonFile(name, state));
+  return row;
+}
+
+ControlRow Scroll(const std::string& name, int y) {
+  return {name, "scroll", (kScreenWidth - kScrollWidth) / 2, y, {"bitmaps/common/thumb.bmp"}, kScrollWidth,
+          kScrollHeight};
+}
+
 
 // The letters of the name field: light serif capitals and small letters,
 // digits, comma and dot, each its own picture on the key colour.
@@ -204,15 +241,36 @@ void AddGlyphs(ZipWriter& zip) {
   }
 }
 
-// The five cursors: an arrow, a pointing ring, crossed swords, a marching
-// arrow and a turning arrow, white with a dark edge on the key colour.
-Picture Cursor(int kind) {
+// Whether the point lies inside the polygon (even-odd rule).
+bool InsidePolygon(const std::vector<std::pair<double, double>>& polygon, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+    const auto [xi, yi] = polygon[i];
+    const auto [xj, yj] = polygon[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// The pointer's arrow: a head widening from the tip at the picture's top-left
+// pixel down to a notch, and a tail; pixels whose centres lie inside it are
+// ink, those of them beside an outside pixel its edge.
+bool InArrow(int x, int y) {
+  static const std::vector<std::pair<double, double>> arrow = {
+      {0, -1}, {0, 23}, {6, 17.5}, {10, 26}, {13.5, 24.5}, {9.5, 16}, {16, 16}};
+  return x >= 0 && y >= 0 && InsidePolygon(arrow, x + 0.5, y + 0.5);
+}
+
+}  // namespace
+
+Picture CursorPicture(int kind) {
   return Painted(32, 32, [kind](int x, int y) -> uint32_t {
     const uint32_t white = kCursorInk, edge = kCursorEdge, key = 0;
     switch (kind) {
       case 0: {  // the arrow, its tip at 0, 0
-        if (x > y / 2 + 12 || y > 26) return key;
-        return x == 0 || x == y / 2 + 12 || y == 26 ? edge : white;
+        if (!InArrow(x, y)) return key;
+        const bool border = !InArrow(x - 1, y) || !InArrow(x + 1, y) || !InArrow(x, y - 1) || !InArrow(x, y + 1);
+        return border ? edge : white;
       }
       case 1: {  // a ring round the point
         const double r = std::hypot(x - 15.5, y - 15.5);
@@ -234,6 +292,8 @@ Picture Cursor(int kind) {
     }
   });
 }
+
+namespace {
 
 std::string BackgroundTable() {
   struct Record {
@@ -351,11 +411,19 @@ std::vector<MenuScript> MenuScripts() {
   };
 }
 
+int MenuButtonWidth(const std::string& label) {
+  return std::max(kMenuButtonWidth, TextWidth(label, kMenuLabelSize, true) + 2 * kMenuLabelMargin);
+}
+
+int MenuColumnX(const std::string& label) { return kButtonX + (kMenuButtonWidth - MenuButtonWidth(label)) / 2; }
+
 Picture ButtonPicture(const std::string& label, int state) {
-  const Picture ground = Painted(kButtonWidth, kButtonHeight, [state](int x, int y) { return ButtonColour(state, x, y); });
+  const int width = MenuButtonWidth(label);
+  const Picture ground =
+      Painted(width, kButtonHeight, [state, width](int x, int y) { return ButtonColour(state, width, x, y); });
   const uint32_t ink = state == 3 ? 0x505050 : state == 1 ? 0xFFF0B0 : 0xE8D08A;
   const int drop = state == 2 ? 2 : 0;
-  return WithText(ground, {{label, 22, true, ink, kButtonWidth / 2 + drop, 8 + drop}});
+  return WithText(ground, {{label, kMenuLabelSize, true, ink, width / 2 + drop, 8 + drop}});
 }
 
 void AddInterfaceContent(ZipWriter& zip) {
@@ -377,7 +445,6 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/menu_back.bmp",
          Background(0, {title, {"Командуйте полками на полях сражений", 20, false, 0xE8E0C8, 400, 150}}));
   AddBmp(zip, "bitmaps/common/selection_back.bmp", Background(20, {{"Выбор кампании", 36, true, 0xF0DCA0, 400, 40}}));
-  AddBmp(zip, "bitmaps/common/credits_back.bmp", Background(-10, {{"Авторы", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/briefing_back.bmp", Background(10, {{"Брифинг", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/ingame_panel.bmp", Panel(300, 300, {{"Меню", 28, true, 0x5A2A10, 150, 20}}));
   AddBmp(zip, "bitmaps/common/video_panel.bmp",
@@ -392,7 +459,7 @@ void AddInterfaceContent(ZipWriter& zip) {
            return edge ? Rgb(60, 36, 12) : Rgb(214, 168, 72 + y * 2);
          }));
   const char* cursorNames[] = {"normal", "select", "can_attack", "can_move", "can_rotate"};
-  for (int i = 0; i < 5; ++i) AddBmp(zip, std::string("bitmaps/cursors/") + cursorNames[i] + ".bmp", Cursor(i));
+  for (int i = 0; i < 5; ++i) AddBmp(zip, std::string("bitmaps/cursors/") + cursorNames[i] + ".bmp", CursorPicture(i));
   AddGlyphs(zip);
 
   // The loading screens and the bar, at the archive's top.

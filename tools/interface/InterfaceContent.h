@@ -18,7 +18,8 @@
 namespace tools::interface {
 
 // The arrow cursor's colours (its tip is the picture's top-left pixel, an
-// edge pixel with ink to its right) and the main menu's button column.
+// edge pixel; the ink begins one pixel right of it and two below) and the
+// main menu's button column.
 inline constexpr uint32_t kCursorInk = 0xFAF8F0;
 inline constexpr uint32_t kCursorEdge = 0x281E14;
 inline constexpr int kMenuButtonX = 280, kMenuButtonY = 250, kMenuButtonStep = 58;
@@ -58,6 +59,7 @@ struct Text {
   uint32_t rgb;    // 0x00RRGGBB
   int centreX, y;  // centre of the line, top
   bool shadow = true;
+  bool outline = false;  // a dark ring round every glyph, to read over any ground
 };
 // Lines of text drawn over the picture, each with a dark shadow.
 Picture WithText(const Picture& picture, const std::vector<Text>& lines);
@@ -72,5 +74,19 @@ std::string Tabbed(const std::vector<std::string>& cells);
 
 // The picture of a button's state (0 normal, 1 focused, 2 pressed, 3 disabled).
 Picture ButtonPicture(const std::string& label, int state);
+// A menu button's picture is kMenuButtonWidth wide, or wider where its label
+// needs it: the label keeps kMenuLabelMargin pixels from either edge.
+inline constexpr int kMenuLabelMargin = 10;
+inline constexpr int kMenuLabelSize = 22;  // the label's pixel size, bold serif
+int MenuButtonWidth(const std::string& label);
+// The left edge of a button of the menus' column (centred on the screen).
+int MenuColumnX(const std::string& label);
+// The label of a menu button, by control name; empty for none.
+std::string MenuLabel(const std::string& controlName);
+// The cursors' pictures: 0 the arrow (its tip the hot spot at the top-left
+// pixel), 1 select, 2 attack, 3 move, 4 turn.
+Picture CursorPicture(int kind);
+// The width of a line of text in the serif face.
+int TextWidth(const std::string& text, int size, bool bold);
 
 }  // namespace tools::interface

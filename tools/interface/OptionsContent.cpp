@@ -9,7 +9,10 @@ namespace {
 
 constexpr int kCreditsWidth = 560;
 constexpr int kCreditsTopMargin = 40, kCreditsBottomMargin = 60;
-constexpr int kHeadingSize = 22, kNameSize = 28;
+constexpr int kHeadingSize = 24, kNameSize = 28;
+// The role headings in gold, the names in ivory: both outlined, since they
+// rise over the sky and the fields alike.
+constexpr uint32_t kHeadingInk = 0xF2C65A, kNameInk = 0xF4ECD8, kTitleInk = 0xF0D890;
 constexpr int kHeadingStep = 44, kNameStep = 38;
 constexpr int kTitleSize = 40, kTitleStep = 90;
 constexpr const char* kCreditsTitle = "Над игрой работали";
@@ -79,21 +82,26 @@ const std::vector<CreditsLine>& CreditsLines() {
 }
 
 Picture CreditsPicture() {
-  std::vector<Text> texts{{kCreditsTitle, kTitleSize, true, 0xF0D890, kCreditsWidth / 2, kCreditsTopMargin}};
+  std::vector<Text> texts{{kCreditsTitle, kTitleSize, true, kTitleInk, kCreditsWidth / 2, kCreditsTopMargin, true, true}};
   int y = kCreditsTopMargin + kTitleStep;
   bool previousName = false;
   for (const CreditsLine& line : CreditsLines()) {
     if (line.heading && previousName) y += kNameStep / 2;  // a gap before the next role
-    texts.push_back({line.text, line.heading ? kHeadingSize : kNameSize, !line.heading,
-                     line.heading ? 0xC8B078u : 0xF4ECD8u, kCreditsWidth / 2, y});
+    texts.push_back({line.text, line.heading ? kHeadingSize : kNameSize, true, line.heading ? kHeadingInk : kNameInk,
+                     kCreditsWidth / 2, y, true, true});
     y += line.heading ? kHeadingStep : kNameStep;
     previousName = !line.heading;
   }
   return WithText(FilledPicture(kCreditsWidth, y + kCreditsBottomMargin, kKey), texts);
 }
 
+// No heading of its own: the credits rise over the whole screen and bring
+// their title with them.
+Picture CreditsBackground() { return Background(-10, {}); }
+
 void AddStatsAndCreditsContent(ZipWriter& zip) {
   AddBmp(zip, kCreditsPicturePath, CreditsPicture());
+  AddBmp(zip, "bitmaps/common/credits_back.bmp", CreditsBackground());
   AddBmp(zip, "bitmaps/common/victory_back.bmp", StatsBackground(30, "Победа!", 0xF8E080, Rgb(150, 124, 60)));
   AddBmp(zip, "bitmaps/common/lose_back.bmp", StatsBackground(-30, "Поражение", 0xD8C0B0, Rgb(120, 60, 50)));
   AddBmp(zip, "bitmaps/common/career_back.bmp", CareerBackground());

@@ -21,8 +21,10 @@ struct CreditsLine {
   bool heading;
 };
 const std::vector<CreditsLine>& CreditsLines();
-// The credits text, every line centred, on the key colour (black).
+// The credits text, every line centred and outlined, on the key colour (black).
 Picture CreditsPicture();
+// The landscape the credits rise over.
+Picture CreditsBackground();
 
 // Adds cr_text.bmp and the three statistics backgrounds.
 void AddStatsAndCreditsContent(ZipWriter& zip);

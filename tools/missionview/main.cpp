@@ -2,7 +2,8 @@
 // whole start-up in the current folder, the game folder), then the named
 // mission ("<year>_<number>", e.g. 1813_5) at once through the mission start
 // and the mission loop, without the menus; shuts down when the mission ends
-// or is left. Exit code 0, or 2 when the mission is not named properly.
+// or is left, or when the operating system asks it to end (SIGTERM, SIGINT,
+// SIGHUP). Exit code 0, or 2 when the mission is not named properly.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/shell/ShellValues.h"
 #include "core/window/MainWindow.h"
 #include "VyxCode/VyxInterface/InterfaceCommands.h"
+#include "platform/end_signal.h"
 
 namespace {
 
@@ -41,20 +43,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: missionview <year>_<number>   (the mission of the current game folder)\n");
     return kUsageExitCode;
   }
+  platform::InstallEndSignals();
   CommandLine.clear();
   TheShell = new Shell();
-  // The option menus take the stored settings, as in the game: the mission
-  // loop reads them back before every run of frames.
-  ReadGameSettings();
-  TheShell->campaignYear = year;
-  TheShell->missionNumber = number;
-  std::snprintf(MissionName, kMissionNameSize, "%d_%d", year, number);
-  // The in-game frame of the mission, as the main menu loads it.
-  InterfaceCommand(kTargetLayoutName, kLoadFlagFace, reinterpret_cast<intptr_t>(MissionName));
-  CurrentGame = new Game();
-  if (CurrentGame->StartMission()) TheShell->RunMission();
-  delete CurrentGame;
-  CurrentGame = nullptr;
+  // Asked to end during the start-up, it does not start the mission at all.
+  if (!platform::EndRequested()) {
+    // The option menus take the stored settings, as in the game: the
+    // mission loop reads them back before every run of frames.
+    ReadGameSettings();
+    TheShell->campaignYear = year;
+    TheShell->missionNumber = number;
+    std::snprintf(MissionName, kMissionNameSize, "%d_%d", year, number);
+    // The in-game frame of the mission, as the main menu loads it.
+    InterfaceCommand(kTargetLayoutName, kLoadFlagFace, reinterpret_cast<intptr_t>(MissionName));
+    CurrentGame = new Game();
+    if (CurrentGame->StartMission()) TheShell->RunMission();
+    delete CurrentGame;
+    CurrentGame = nullptr;
+  }
   LogPrintf("Cycle End\n");
   delete TheShell;
   TheShell = nullptr;

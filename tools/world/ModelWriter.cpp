@@ -519,15 +519,22 @@ ModelSpec GunModel() {
   return WithBounds(std::move(spec));
 }
 
+namespace {
+constexpr int32_t kSwatches = 40;
+constexpr uint32_t kSwatchColours[kSwatches] = {
+    0xE0B090, 0x1E3A8C, 0x2E6A3A, 0xE8E8E0, 0x202020, 0xD0A030, 0xA8B0B8, 0x7A5230,  //
+    0x5A4028, 0x3C8A34, 0x26602A, 0xD8CCB0, 0x9A3A28, 0x304058, 0x6A4428, 0xB02828,  //
+    0x1E4A2A, 0xD4D0BC, 0x1A2444, 0xD8B430, 0x6C9CD4, 0x90182C, 0x6E6E6C, 0x6A4A2C,  //
+    0xC8B484, 0x283464, 0x2E241C, 0x2C2622, 0xA8A49C, 0x8A4A22, 0xFFE890, 0xD6CEB4,  //
+    0x3A3A3C, 0x4A5C2C, 0x4C5C74, 0x5A1A18, 0x8C949A, 0x241E1A, 0xC86A20, 0x3E6A3A};
+}  // namespace
+
+uint32_t SwatchColour(int32_t swatch) {
+  return swatch >= 0 && swatch < kSwatches ? kSwatchColours[swatch] : kSwatchColours[Swatch::WhiteCloth];
+}
+
 Picture FiguresAtlas() {
   Picture atlas{kAtlasSide, kAtlasSide, std::vector<uint32_t>(kAtlasSide * kAtlasSide, 0x080808)};
-  constexpr int32_t kSwatches = 40;
-  const uint32_t colours[kSwatches] = {
-      0xE0B090, 0x1E3A8C, 0x2E6A3A, 0xE8E8E0, 0x202020, 0xD0A030, 0xA8B0B8, 0x7A5230,  //
-      0x5A4028, 0x3C8A34, 0x26602A, 0xD8CCB0, 0x9A3A28, 0x304058, 0x6A4428, 0xB02828,  //
-      0x1E4A2A, 0xD4D0BC, 0x1A2444, 0xD8B430, 0x6C9CD4, 0x90182C, 0x6E6E6C, 0x6A4A2C,  //
-      0xC8B484, 0x283464, 0x2E241C, 0x2C2622, 0xA8A49C, 0x8A4A22, 0xFFE890, 0xD6CEB4,  //
-      0x3A3A3C, 0x4A5C2C, 0x4C5C74, 0x5A1A18, 0x8C949A, 0x241E1A, 0xC86A20, 0x3E6A3A};
   for (int32_t s = 0; s < kSwatches; ++s) {
     const int32_t x0 = (s % kSwatchesPerRow) * kSwatchSide, y0 = (s / kSwatchesPerRow) * kSwatchSide;
     for (int32_t y = 0; y < kSwatchSide; ++y)
@@ -538,7 +545,7 @@ Picture FiguresAtlas() {
         if (s == Swatch::Window) shade = (x == 15 || y == 15) ? 2.2 : 1.0;       // the frame's cross
         if (s == Swatch::Leaves || s == Swatch::DarkLeaves) shade = 0.8 + 0.4 * (((x * 7 + y * 13) % 11) / 10.0);
         if (s == Swatch::Wall) shade = (y % 8 < 1) ? 0.9 : 1.0;
-        const uint32_t c = colours[s];
+        const uint32_t c = kSwatchColours[s];
         auto ch = [&](int shift) {
           return static_cast<uint32_t>(std::clamp(static_cast<int>(((c >> shift) & 0xFF) * shade), 8, 255));
         };

@@ -128,6 +128,8 @@ ModelSpec GunModel();
 
 // The 256 x 256 texture of the swatches.
 Picture FiguresAtlas();
+// A swatch's plain colour, 0xRRGGBB (a number no swatch has: the white cloth's).
+uint32_t SwatchColour(int32_t swatch);
 // The swatch a texture point of FiguresAtlas lies in; -1 outside the atlas.
 int32_t SwatchAt(float u, float v);
 

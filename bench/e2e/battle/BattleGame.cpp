@@ -28,6 +28,8 @@
 #include "world/Camera.h"
 #include "world/Earth.h"
 #include "world/MapLibraryHost.h"
+#include "world/ObjectGrid.h"
+#include "world/Particles.h"
 
 namespace battle {
 
@@ -256,13 +258,15 @@ void BattleGame::Advance(int32_t ticks) {
 }
 
 void BattleGame::TerrainPass() {
+  std::vector<int32_t> seen = TheObjectGrid->visibility;
+  std::fill(TheObjectGrid->visibility.begin(), TheObjectGrid->visibility.end(), CellVisibility::Hidden);
+  ParticleSystem* particles = TheParticles;
+  TheParticles = nullptr;
   gfxClearBuffer(0);
-  TheEarth->Draw();
-  gfxBegin();
-  gfxfakeDrawAll();
-  gfxfakeClearAll();
-  gfxEnd();
+  CurrentGame->RenderFrame(1);
   gfxFlip();
+  TheParticles = particles;
+  TheObjectGrid->visibility = std::move(seen);
 }
 
 RenderStatistics BattleGame::Statistics() const {

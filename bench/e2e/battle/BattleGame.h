@@ -53,8 +53,9 @@ class BattleGame {
   // The battle played on for that many ticks of the longest real time a
   // tick counts, without frames: the way to the fighting.
   void Advance(int32_t ticks);
-  // The peer: the same view with the terrain alone, drawn through the same
-  // deferred lists and flipped; nothing moves.
+  // The peer: the game's frame of the same view with nothing on the ground
+  // (no entity, shadow or particle drawn; the terrain and the interface over
+  // it as in the battle) and its flip; nothing moves.
   void TerrainPass();
 
   // The time the passes spent in the flip so far.

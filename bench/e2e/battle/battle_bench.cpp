@@ -19,9 +19,10 @@
 //   interface_share   in the messages and the interface over the view
 //   world_share       in the rest of the tick (sounds, terrain, detection, water)
 //   other_share       in the keyboard's camera and the window's messages
-//   per_peer          the pass's time over that of its peer run beside it: a
-//                     frame of the same view with the terrain alone through
-//                     the same lists and flip (peer_triangles a frame). It
+//   per_peer          the pass's time over that of its peer run beside it: the
+//                     game's frame of the same view with nothing on the
+//                     ground (the terrain, and the interface over it as in
+//                     the battle; peer_triangles a frame) and its flip. It
 //                     says what the battle's units and simulation cost on top
 //                     of the ground they stand on: 1 would mean nothing.
 //   cpu_ms            processor time of a pass, all threads (llvmpipe's

@@ -21,7 +21,9 @@ std::string XWindowGeometry() {
   return out;
 }
 
-TEST(MainWindowTest, IsAnOpenGlPopupOf640By480AtTheOriginTitledOstrel) {
+// A window with a frame and a title bar, so that a player can move and close
+// it on a desktop like any other.
+TEST(MainWindowTest, IsAFramedOpenGlWindowOf640By480AtTheOriginTitledOstrel) {
   ASSERT_TRUE(MakeMainWindow());
   ASSERT_NE(MainWindow, nullptr);
   platform::WindowRect rect;
@@ -36,7 +38,7 @@ TEST(MainWindowTest, IsAnOpenGlPopupOf640By480AtTheOriginTitledOstrel) {
   ASSERT_NE(sdl, nullptr);
   Uint32 flags = SDL_GetWindowFlags(sdl);
   EXPECT_TRUE(flags & SDL_WINDOW_OPENGL);
-  EXPECT_TRUE(flags & SDL_WINDOW_BORDERLESS);
+  EXPECT_FALSE(flags & SDL_WINDOW_BORDERLESS);
   EXPECT_TRUE(flags & SDL_WINDOW_SHOWN);
 
   std::string geometry;

@@ -196,6 +196,24 @@ TEST_F(SoundTest, TheWaveCacheReplacesFilesInTheOrderTheyWereOpened) {
   EXPECT_EQ(PlaySound(names[0].c_str(), 3, 2, false), -1);
 }
 
+// A sound whose file is not there is not searched for again at every request
+// (walkers ask every frame), but a second later it is, and another missing
+// sound keeps its own time.
+TEST_F(SoundTest, AFileNotFoundIsLookedForAgainASecondLater) {
+  Start();
+  EXPECT_EQ(PlaySound("sound\\late.wav", kWalkingPool, 2, true), -1);
+  AdvanceSeconds(0.5);
+  EXPECT_EQ(PlaySound("sound\\other.wav", kWalkingPool, 2, true), -1);
+  const std::string late = WriteSound("late.wav", 4000);
+  WriteSound("other.wav", 4000);
+  EXPECT_EQ(PlaySound("SOUND\\LATE.WAV", kWalkingPool, 2, true), -1) << "looked for half a second ago";
+  AdvanceSeconds(0.6);
+  EXPECT_GE(PlaySound(late.c_str(), kWalkingPool, 2, true), 0) << "a second has passed";
+  EXPECT_EQ(PlaySound("sound\\other.wav", kWalkingPool, 2, true), -1) << "looked for 0.6 s ago";
+  AdvanceSeconds(0.5);
+  EXPECT_GE(PlaySound("sound\\other.wav", kWalkingPool, 2, true), 0);
+}
+
 TEST_F(SoundTest, AmbientLoopsPlayOnceEachAndGrowLouderWhenAskedForAgain) {
   Start();
   const std::string a = WriteSound("a.wav", 2000);

@@ -60,14 +60,19 @@ TEST_F(MouseWorkerTest, TheDeviceIsExclusiveForegroundWithSixteenItemsAndANotifi
   EXPECT_EQ(device_->GetData(items, &count), DeviceResult::kBufferOverflow);
   EXPECT_EQ(count, 16u);
 
-  // Without the active window the acquisition fails, and the holder lets its
-  // input system go.
+  // Without the active window the device is made but not taken; once the
+  // window is in front, acquiring it takes it.
   SetActiveWindow(nullptr);
   MouseForwarder other;
-  EXPECT_FALSE(holder_.ConfigureDevice(&other, std::make_unique<MouseDevice>(), root_));
+  auto later = std::make_unique<MouseDevice>();
+  MouseDevice* device = later.get();
+  EXPECT_TRUE(holder_.ConfigureDevice(&other, std::move(later), root_));
   EXPECT_EQ(holder_.LastResult(), kInputNotAcquired);
-  EXPECT_FALSE(holder_.CreateDevice(&other, root_));
-  EXPECT_EQ(holder_.LastResult(), kInputNotInitialized);
+  EXPECT_FALSE(device->Acquired());
+  EXPECT_EQ(other.Acquire(), kInputNotAcquired) << "still not in front";
+  SetActiveWindow(root_);
+  EXPECT_EQ(other.Acquire(), kInputOk);
+  EXPECT_TRUE(device->Acquired());
   EXPECT_FALSE(holder_.ConfigureDevice(nullptr, std::make_unique<MouseDevice>(), root_));
   EXPECT_EQ(holder_.LastResult(), kInputInvalidParameter);
 }

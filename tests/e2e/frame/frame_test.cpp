@@ -63,6 +63,9 @@ bool WriteMissionData(const std::string& path) {
   return e2e::WriteGeneratedMissionData(path, kMissionName, earth, e2e::FlagBox{20, 60});
 }
 
+// The buttons of the demo's French panel (only the army's name picks the pictures).
+const ui::FrameDress kFrench{"french", 0, {}};
+
 void Prepare(const e2e::GameFolder& game) {
   e2e::fs::copy_file(MISSIONVIEW, game.path() / "missionview");
   e2e::fs::copy_file(TEST_MISSION_LIBRARY, game.path() / "maps" / (std::string(kMissionName) + ".so"));
@@ -72,7 +75,7 @@ void Prepare(const e2e::GameFolder& game) {
   e2e::AddArchiveToSystem(game, "data\\mission.pak");
   // The frame of a mission of a line squad and a cavalry squad, as a loose layout.
   e2e::fs::create_directories(game.path() / "scripts" / "Interface" / "FlagFace");
-  const ui::FrameMission mission{"1812_1", {{ui::Arm::kInfantry, "Пехота"}, {ui::Arm::kCavalry, "Кавалерия"}}};
+  const ui::FrameMission mission{"1812_1", {{ui::Arm::kInfantry, "Пехота"}, {ui::Arm::kCavalry, "Кавалерия"}}, kFrench};
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", ui::FrameLayout(mission));
   game.Write("user.cfg", game.Read("user.cfg") + "bind f2 SelectGroup 1 1\n");
 }
@@ -160,8 +163,9 @@ TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
   for (int squad = 0; squad < kSquads; ++squad)
     layout += "squad." + std::to_string(squad) + "\tflagstate\t0\t" +
               std::to_string(ui::kSquadButtonStep * squad) +
-              "\t" + ui::SquadButtonFile(ui::Arm::kInfantry, 0) + "\t" + ui::SquadButtonFile(ui::Arm::kInfantry, 1) +
-              "\t" + ui::SquadButtonFile(ui::Arm::kInfantry, 2) + "\r\n";
+              "\t" + ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 0) + "\t" +
+              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 1) + "\t" +
+              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 2) + "\r\n";
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", layout);
   e2e::GameProcess viewer = StartMissionView(game);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));

@@ -48,9 +48,9 @@ class Installer {
     fs::remove(errors_);
   }
   pid_t pid() const { return pid_; }
-  // Its exit status, waited for up to a minute; -1000 when it did not end.
-  int Wait() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Its exit status, waited for up to a minute (or the limit); -1000 when it did not end.
+  int Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) return -1000;
@@ -174,6 +174,29 @@ TEST(Patcher, CancelOrEscapeDuringTheProgressLeavesEveryFileWholeAndShowsNothing
     EXPECT_EQ(installer.Wait(), 0);
     EXPECT_EQ(installer.Errors(), "");
     ExpectEveryFileWhole(game.path());
+  }
+}
+
+// The operating system's end signal ends it as "Отмена" does, within five
+// seconds: in the folder dialog nothing is touched, during the installation
+// every file is left old or new and nothing is shown.
+TEST(Patcher, TheEndSignalEndsItAsCancelDoes) {
+  for (const bool installing : {false, true}) {
+    SCOPED_TRACE(installing ? "installing" : "folder dialog");
+    StaleGame game(installing ? "term-progress" : "term-folder");
+    const auto before = Snapshot(game.path());
+    Installer installer(game.path());
+    const unsigned long folder = xdo::WaitForWindow(installer.pid(), kCaption);
+    ASSERT_NE(folder, 0u) << installer.Errors();
+    if (installing) {
+      ASSERT_TRUE(xdo::Click(folder, xdo::Centre(kFolderDialogId, kNextButtonId)));
+      ASSERT_NE(xdo::WaitForWindow(installer.pid(), kCaption, kProgressDialogId), 0u) << installer.Errors();
+    }
+    ASSERT_EQ(kill(installer.pid(), SIGTERM), 0);
+    EXPECT_EQ(installer.Wait(std::chrono::seconds(5)), 0);
+    EXPECT_EQ(installer.Errors(), "");
+    if (installing) ExpectEveryFileWhole(game.path());
+    else EXPECT_EQ(Snapshot(game.path()), before);
   }
 }
 

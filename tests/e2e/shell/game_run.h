@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,12 @@ class GameFolder {
   fs::path path_;
 };
 
+// Presses Escape on the test's display; a key that could not be sent is said
+// on stderr, since the films then play on and the test's wait shows only that.
+inline void PressEscape() {
+  if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) std::fprintf(stderr, "game_run: xdotool could not press Escape\n");
+}
+
 // Whether a game's start-up films play to their end or are skipped.
 enum class Films { kSkipped, kPlayed };
 
@@ -83,8 +90,7 @@ class FilmSkipper {
       if (log.find(".Shell shutdown") != std::string::npos) return;  // ended before its films
       const size_t first = log.find(kGraphicsLine);
       if (first != std::string::npos && log.find(kGraphicsLine, first + 1) != std::string::npos) {
-        if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
-        }
+        PressEscape();
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -110,6 +116,11 @@ struct GameProcess {
   GameProcess(GameProcess&& other) noexcept : pid(std::exchange(other.pid, -1)), films(std::move(other.films)) {}
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
+  GameProcess& operator=(GameProcess&& other) noexcept {
+    std::swap(pid, other.pid);
+    std::swap(films, other.films);
+    return *this;
+  }
   ~GameProcess() {
     if (pid > 0) {
       kill(pid, SIGKILL);
@@ -161,18 +172,19 @@ inline constexpr auto kEscapeInterval = std::chrono::milliseconds(500);
 // Waits at most timeout for the game to end (then kills it) and collects the
 // result. Once the game has started up it waits in its main menu, which
 // Escape leaves: Escape is pressed (through the X server) every half second
-// from then on, so a game that is not driven otherwise ends by itself.
-inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+// from then on, so a game that is not driven otherwise ends by itself;
+// unless escapes is false, for a game that must end by itself.
+inline Run FinishGame(const GameFolder& folder, GameProcess& game, std::chrono::seconds timeout = std::chrono::seconds(60),
+                      bool escapes = true) {
   Run run;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   auto nextEscape = std::chrono::steady_clock::now();
   int status = 0;
   bool ended = true;
   while (waitpid(game.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
+    if (escapes && std::chrono::steady_clock::now() >= nextEscape && std::getenv("DISPLAY") &&
         folder.Read("console.log").find(kMenusOpenLine) != std::string::npos) {
-      if (std::system("xdotool key Escape >/dev/null 2>&1") != 0) {
-      }
+      PressEscape();
       nextEscape = std::chrono::steady_clock::now() + kEscapeInterval;
     }
     if (std::chrono::steady_clock::now() > deadline) {

@@ -16,6 +16,7 @@
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 #include "tools/interface/InterfaceContent.h"
+#include "tools/interface/SelectionContent.h"
 
 namespace e2e {
 
@@ -29,13 +30,24 @@ struct Point {
   int x, y;
 };
 
-// The game's arrow: its tip is an edge pixel with ink on its right.
+// The game's arrow: the place on the screen where every pixel of the
+// arrow's head (the top rows of its picture that are not the key colour)
+// shows exactly; its tip is the hot spot.
 inline std::optional<Point> CursorOn(const XPicture& screen) {
+  static const tools::Picture arrow = ui::CursorPicture(0);
+  constexpr int kHeadRows = 10;
+  const auto matches = [&](int x0, int y0) {
+    for (int y = 0; y < kHeadRows; ++y)
+      for (int x = 0; x < arrow.width; ++x) {
+        const uint32_t c = arrow.At(x, y);
+        if (c == 0) continue;
+        if (x0 + x >= screen.width || y0 + y >= screen.height || screen.At(x0 + x, y0 + y) != c) return false;
+      }
+    return true;
+  };
   for (int y = 0; y < screen.height; ++y)
-    for (int x = 0; x + 1 < screen.width; ++x)
-      if (screen.At(x, y) == ui::kCursorEdge && screen.At(x + 1, y) == ui::kCursorInk &&
-          (y + 1 >= screen.height || screen.At(x + 1, y + 1) == ui::kCursorInk))
-        return Point{x, y};
+    for (int x = 0; x < screen.width; ++x)
+      if (screen.At(x, y) == ui::kCursorEdge && matches(x, y)) return Point{x, y};
   return std::nullopt;
 }
 
@@ -61,11 +73,13 @@ class MenuDriver {
 
   XPicture Screen() const { return GrabXWindow(window_); }
 
-  // The button with that label at place, in any state but disabled.
+  // The button with that label in the slot of a standard button at place
+  // (a wider button stands centred on its slot), in any state but disabled.
   bool ShowsButton(const std::string& label, Point place, int state = -1) const {
     const XPicture screen = Screen();
+    const int left = place.x + (ui::kMenuButtonWidth - ui::MenuButtonWidth(label)) / 2;
     for (int s = 0; s < 3; ++s)
-      if ((state < 0 || s == state) && Shows(screen, ui::ButtonPicture(label, s), place.x, place.y)) return true;
+      if ((state < 0 || s == state) && Shows(screen, ui::ButtonPicture(label, s), left, place.y)) return true;
     return false;
   }
   bool WaitForButton(const std::string& label, Point place, int state = -1,
@@ -76,9 +90,21 @@ class MenuDriver {
   // Moves the game's cursor onto the point, looking at it after each motion.
   // A motion is looked for on the screen before the next is made: a busy
   // game draws its cursor late, and a second motion sent meanwhile would
-  // carry it past the point.
+  // carry it past the point. The game's cursor takes the pointer's place at
+  // its first motion over the window, so the pointer is stirred first until
+  // the two agree.
   bool MoveCursorTo(Point target) const {
-    return WaitUntil([&] {
+    const bool together = WaitUntil([&] {
+      int px = 0, py = 0;
+      if (std::system("xdotool mousemove_relative -- 1 0 mousemove_relative -- -1 0") != 0 ||
+          !test_support::PointerInXWindow(window_, &px, &py))
+        return false;
+      return WaitUntil([&] {
+        const std::optional<Point> at = CursorOn(Screen());
+        return at && std::abs(at->x - px) <= 1 && std::abs(at->y - py) <= 1;
+      }, test_support::Every(std::chrono::milliseconds(20)), std::chrono::milliseconds(1000));
+    }, test_support::Every(std::chrono::milliseconds(50)));
+    return together && WaitUntil([&] {
       const std::optional<Point> at = CursorOn(Screen());
       if (!at) return false;
       const int dx = target.x - at->x, dy = target.y - at->y;
@@ -107,6 +133,26 @@ class MenuDriver {
  private:
   unsigned long window_;
 };
+
+// From the main menu into the first mission of the demo, as a new player
+// goes: play, the name as it stands (Enter), a new campaign, the first
+// mission's flag on the campaign map, and its briefing's "В бой".
+inline bool PlayFirstMission(const MenuDriver& menus) {
+  if (!menus.WaitForButton("Играть", ButtonAt(0), -1, std::chrono::seconds(60)) || !menus.Click("Играть", ButtonAt(0)))
+    return false;
+  const bool named = WaitUntil([&] {
+    const uint32_t parchment = menus.Screen().At(130, 260);  // the name panel
+    return (parchment >> 16) > 170 && ((parchment >> 8) & 0xFF) > 150;
+  });
+  if (!named || std::system("xdotool key Return") != 0) return false;
+  if (!menus.WaitForButton("Новая кампания", ButtonAt(0)) || !menus.Click("Новая кампания", ButtonAt(0))) return false;
+  const ui::LayoutRect r = ui::MissionButtonRect(ui::DemoMissions().front());
+  const Point flag{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  if (!menus.MoveCursorTo({flag.x - 10, flag.y}) || !menus.MoveCursorTo(flag)) return false;
+  if (std::system("xdotool mousedown 1") != 0 || std::system("xdotool mouseup 1") != 0) return false;
+  const Point start{540, 530};
+  return menus.WaitForButton("В бой", start) && menus.Click("В бой", start);
+}
 
 // The mouse 1:1 (msensitivity 0 in the folder's system.cfg), so that relative
 // pointer motions move the game's cursor by as many pixels.

@@ -110,6 +110,32 @@ TEST(SquadBattle, TenLineSoldiersAgainstTenLightInfantryEndTheMission) {
   EXPECT_EQ(w.host.stats[0], Count(w.host.losses, "egerus"));
 }
 
+// A squad of the player's side of a program, and a squad of line soldiers
+// 900 away along x that holds where it stands, so only the attackers close in.
+struct AttackField : SquadWorld {
+  static constexpr float kOpponentX = 900.0f;
+  void TestBody() override {}
+  AttackField(const char* program, int32_t size) {
+    Trigger();
+    for (int i = 0; i < size; ++i) {
+      host.Place(program, [&](Entity& r) {
+        r.Group = kPlayer;
+        PlaceAt(r, Vec3(0.0f, 40.0f * i, 0.0f), Vec3(1, 0, 0));
+        r.Points[0] = EntityPosition(r);
+      });
+      host.Place("trooperf", [&](Entity& r) {
+        r.Group = kOpponent;
+        PlaceAt(r, Vec3(kOpponentX, 40.0f * i, 0.0f), Vec3(-1, 0, 0));
+        r.Points[0] = EntityPosition(r);
+      });
+    }
+    Rebirth();
+    host.Tick(0.005f);
+    Entity* opponent = Sign(kOpponent);
+    opponent->Command(opponent, 1, 0, 0);
+  }
+};
+
 // A squad sent against another by the attack order of a trigger (code 127
 // with the squad's number) walks up to it and fires; the soldiers must come
 // near enough for their volleys to do harm, not stop at the first distance
@@ -118,27 +144,7 @@ TEST(SquadBattle, ASquadSentByATriggersAttackOrderHurtsItsTarget) {
   constexpr int32_t kSize = 6;
   for (const char* program : {"trooperf", "egerus"}) {
     SCOPED_TRACE(program);
-    struct Field : SquadWorld {
-      void TestBody() override {}
-    } w;
-    w.Trigger();
-    for (int i = 0; i < kSize; ++i) {
-      w.host.Place(program, [&](Entity& r) {
-        r.Group = kPlayer;
-        PlaceAt(r, Vec3(0.0f, 40.0f * i, 0.0f), Vec3(1, 0, 0));
-        r.Points[0] = EntityPosition(r);
-      });
-      w.host.Place("trooperf", [&](Entity& r) {
-        r.Group = kOpponent;
-        PlaceAt(r, Vec3(900.0f, 40.0f * i, 0.0f), Vec3(-1, 0, 0));
-        r.Points[0] = EntityPosition(r);
-      });
-    }
-    w.Rebirth();
-    w.host.Tick(0.005f);
-    // The opponent holds where it stands, so only the attackers close in.
-    Entity* opponent = w.Sign(kOpponent);
-    opponent->Command(opponent, 1, 0, 0);
+    AttackField w(program, kSize);
     const int32_t whole = maplib::ProfileOf(maplib::InfantryProgram::Trooperf).hitPoints;
     auto hurt = [&] {
       if (w.host.GroupSize(kOpponent) < kSize) return true;
@@ -155,6 +161,60 @@ TEST(SquadBattle, ASquadSentByATriggersAttackOrderHurtsItsTarget) {
     ASSERT_EQ(sign->Think, &maplib::group_sign::EngageThink);
     EXPECT_TRUE(w.host.RunUntil(hurt, 0.005f, 20000)) << "the attack never hurt the opponent";
   }
+}
+
+// A trigger repeats its attack order every second while the squad is near its
+// point. The repeat must leave soldiers already walking toward the same enemy
+// going: were they laid out again at the attack place, they would turn back
+// each second and never close in.
+TEST(SquadBattle, ARepeatedTriggerAttackOrderLeavesTheSquadClosingIn) {
+  constexpr int32_t kSize = 6;
+  constexpr float kStep = 0.005f;
+  constexpr int kTicksPerSecond = 200;
+  AttackField w("trooperf", kSize);
+
+  // The soldiers' mean distance to the opponent's line.
+  auto distance = [&] {
+    float sum = 0.0f;
+    const int32_t n = w.host.GroupSize(kPlayer);
+    for (int i = 0; i < n; ++i) {
+      const Entity* e = w.host.ById(static_cast<uint32_t>(w.host.GroupMember(kPlayer, i)));
+      sum += AttackField::kOpponentX - EntityPosition(*e).x;
+    }
+    return n > 0 ? sum / static_cast<float>(n) : 0.0f;
+  };
+  auto walking = [&] {
+    for (int i = 0; i < w.host.GroupSize(kPlayer); ++i) {
+      const Entity* e = w.host.ById(static_cast<uint32_t>(w.host.GroupMember(kPlayer, i)));
+      if (e->MovementMode == MovementMode::Still) return false;
+    }
+    return true;
+  };
+  Entity* sign = w.Sign(kPlayer);
+  int32_t target = kOpponent;
+  auto order = [&] {
+    sign->Command(sign, maplib::SquadCode::TriggerAttack, 0, reinterpret_cast<intptr_t>(&target));
+  };
+  order();
+  ASSERT_TRUE(w.host.RunUntil(walking, kStep, 4 * kTicksPerSecond)) << "the squad never set off";
+  const float atStart = distance();
+
+  // The order comes again every quarter second, so that several repeats come
+  // while the soldiers walk from 900 away to their firing distance: each
+  // time they must be nearer than the time before, until they stand to fire.
+  constexpr int kRepeatTicks = kTicksPerSecond / 4;
+  float last = atStart;
+  int repeats = 0;
+  for (; repeats < 40 && walking(); ++repeats) {
+    order();
+    for (int t = 0; t < kRepeatTicks; ++t) w.host.Tick(kStep);
+    const float now = distance();
+    ASSERT_LT(now, last - 5.0f) << "repeat " << repeats << ": the order turned the squad back";
+    last = now;
+  }
+  EXPECT_GE(repeats, 4) << "the repeats came while the squad walked";
+  EXPECT_LT(repeats, 40) << "the squad never stood to fire";
+  EXPECT_LT(last, 400.0f) << "the squad never closed in";
 }
 
 }  // namespace

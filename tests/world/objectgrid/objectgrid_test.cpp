@@ -67,6 +67,57 @@ TEST_F(ObjectGridTest, NeighbourTable) {
   }
 }
 
+// The cell first, then its neighbours in direction order, for a cell inside,
+// on an edge and in a corner.
+TEST_F(ObjectGridTest, NearbyCellsListTheCellAndItsNeighboursInDirectionOrder) {
+  struct Case {
+    int32_t cell;
+    std::vector<int32_t> nearby;
+  } cases[] = {
+      {20, {20, 2, 3, 4, 21, 38, 37, 36, 19}},
+      {17, {17, 0, 1, 18, 35, 34}},
+      {16, {16, 33, 32, 15}},
+      {288, {288, 270, 271, 287}},
+      {280, {280, 262, 263, 264, 281, 279}},
+      {-1, {}},
+      {289, {}},
+  };
+  for (const Case& c : cases) {
+    int32_t nearby[kNearbyCells];
+    const int32_t count = grid.NearbyCells(c.cell, nearby);
+    EXPECT_EQ(std::vector<int32_t>(nearby, nearby + count), c.nearby) << c.cell;
+  }
+}
+
+// Each cell counts its buildings as entries come and go.
+TEST_F(ObjectGridTest, CellsCountTheBuildingsFiledInThem) {
+  auto building = [&](int32_t cell) {
+    Entity* e = NewEntity(CentreOf(cell).x, CentreOf(cell).y);
+    e->Kind = EntityKind::Building;
+    EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::Filed);
+    return e;
+  };
+  Entity* a = building(40);
+  Entity* b = building(40);
+  Entity* tree = Filed(CentreOf(40).x, CentreOf(40).y);
+  tree->Kind = EntityKind::Tree;
+  EXPECT_EQ(grid.Insert(a), ObjectGrid::InsertResult::AlreadyFiled);
+  EXPECT_EQ(grid.buildings[40], 2);
+  SetEntityPosition(*b, CentreOf(41));
+  SetEntityPosition(*tree, CentreOf(41));
+  grid.Rebucket();
+  EXPECT_EQ(grid.buildings[40], 1);
+  EXPECT_EQ(grid.buildings[41], 1);
+  EXPECT_TRUE(grid.Detach(a));
+  EXPECT_EQ(grid.buildings[40], 0);
+  MemFree(a);
+  grid.Remove(tree);
+  EXPECT_EQ(grid.buildings[41], 1);
+  building(7);
+  grid.Clear();
+  for (int32_t count : grid.buildings) EXPECT_EQ(count, 0);
+}
+
 TEST_F(ObjectGridTest, PointsMapToCellsClampedAtTheEdges) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {

@@ -10,8 +10,13 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map01", battles::Map01},
       {"map02", battles::Map02},
       {"map03", battles::Map03},
+      {"map04", battles::Map04},
+      {"map05", battles::Map05},
+      {"map08", battles::Map08},
       {"map14", battles::Map14},
       {"map16", battles::Map16},
+      {"map17", battles::Map17},
+      {"map18", battles::Map18},
       {"map19", battles::Map19},
   };
   for (const auto& [name, describe] : kBattles)

@@ -12,8 +12,13 @@ namespace tools::content::battles {
 Battle Map01();
 Battle Map02();
 Battle Map03();
+Battle Map04();
+Battle Map05();
+Battle Map08();
 Battle Map14();
 Battle Map16();
+Battle Map17();
+Battle Map18();
 Battle Map19();
 
 }  // namespace tools::content::battles

@@ -1,0 +1,108 @@
+// The demo's interface pictures as a player reads them: every menu label
+// whole inside its button, the arrow cursor coming to a point at its hot
+// spot, and the credits outlined over a background without a heading of
+// its own for them to cross.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tools/interface/InterfaceContent.h"
+#include "tools/interface/OptionsContent.h"
+
+namespace {
+
+namespace ui = tools::interface;
+
+constexpr uint32_t kKey = 0x000000;
+constexpr uint32_t kTextShade = 0x0C0A08;  // the shadow and outline of every line of text
+constexpr int kScreenWidth = 800;
+constexpr int kButtonEdge = 2;
+// The label's ink of a button's normal, focused and pressed pictures.
+constexpr uint32_t kLabelInk[] = {0xE8D08A, 0xFFF0B0, 0xE8D08A};
+
+struct Bounds {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  bool Empty() const { return right < 0; }
+  void Add(int x, int y) {
+    left = std::min(left, x), top = std::min(top, y);
+    right = std::max(right, x), bottom = std::max(bottom, y);
+  }
+};
+
+TEST(InterfaceContent, EveryMenuLabelLiesWholeInsideItsButton) {
+  int buttons = 0;
+  for (const ui::MenuScript& menu : ui::MenuScripts())
+    for (const ui::ControlRow& row : menu.rows) {
+      if (row.type != "button") continue;
+      const std::string label = ui::MenuLabel(row.name);
+      ASSERT_FALSE(label.empty()) << row.name;
+      ++buttons;
+      for (int state = 0; state < 3; ++state) {
+        const tools::Picture picture = ui::ButtonPicture(label, state);
+        Bounds ink;
+        for (int y = 0; y < picture.height; ++y)
+          for (int x = 0; x < picture.width; ++x)
+            if (picture.At(x, y) == kLabelInk[state]) ink.Add(x, y);
+        ASSERT_FALSE(ink.Empty()) << row.name << " " << state;
+        // A label cut by its picture touches the picture's frame.
+        EXPECT_GE(ink.left, kButtonEdge + ui::kMenuLabelMargin / 2) << menu.script << " " << label;
+        EXPECT_LE(ink.right, picture.width - 1 - kButtonEdge - ui::kMenuLabelMargin / 2) << menu.script << " " << label;
+        EXPECT_GE(ink.top, kButtonEdge) << label;
+        EXPECT_LE(ink.bottom, picture.height - 1 - kButtonEdge) << label;
+      }
+      const int width = ui::MenuButtonWidth(label);
+      EXPECT_GE(row.x, 0) << row.name;
+      EXPECT_LE(row.x + width, kScreenWidth) << row.name << ": the button stays on the screen";
+    }
+  EXPECT_GT(buttons, 20);
+  EXPECT_GT(ui::MenuButtonWidth(ui::MenuLabel("game_menu.button.career")), ui::kMenuButtonWidth)
+      << "the long label gets a wider button";
+}
+
+// The arrow's head widens row by row from a single pixel at the hot spot;
+// its tail ends below the head.
+TEST(InterfaceContent, TheArrowComesToAPointAtItsHotSpot) {
+  const tools::Picture arrow = ui::CursorPicture(0);
+  const auto rowWidth = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < arrow.width; ++x) n += arrow.At(x, y) != kKey;
+    return n;
+  };
+  EXPECT_EQ(arrow.At(0, 0), ui::kCursorEdge) << "the tip is the top-left pixel";
+  EXPECT_EQ(rowWidth(0), 1);
+  EXPECT_EQ(arrow.At(1, 2), ui::kCursorInk);
+  for (int y = 1; y < 12; ++y) {
+    EXPECT_GE(rowWidth(y), rowWidth(y - 1)) << y;
+    EXPECT_LE(rowWidth(y), rowWidth(y - 1) + 2) << y;
+  }
+  EXPECT_GE(rowWidth(14), 12) << "a head, not a sliver";
+  EXPECT_GT(rowWidth(24), 0) << "and a tail";
+  EXPECT_EQ(rowWidth(arrow.height - 1), 0);
+}
+
+// Every pixel of the credits' ink has no transparent neighbour: a dark ring
+// stands between the letters and whatever they rise over.
+TEST(InterfaceContent, TheCreditsAreOutlinedAndTheirGroundHasNoHeading) {
+  const tools::Picture credits = ui::CreditsPicture();
+  int ink = 0, bare = 0;
+  for (int y = 1; y + 1 < credits.height; ++y)
+    for (int x = 1; x + 1 < credits.width; ++x) {
+      const uint32_t c = credits.At(x, y);
+      const int light = int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+      if (light < 3 * 160) continue;
+      ++ink;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) bare += credits.At(x + dx, y + dy) == kKey;
+    }
+  EXPECT_GT(ink, 2000);
+  EXPECT_EQ(bare, 0) << "ink next to the transparent key colour";
+
+  const tools::Picture ground = ui::CreditsBackground();
+  int shaded = 0;
+  for (int y = 0; y < ground.height; ++y)
+    for (int x = 0; x < ground.width; ++x) shaded += ground.At(x, y) == kTextShade;
+  EXPECT_EQ(shaded, 0) << "no writing of the background's own under the rising credits";
+}
+
+}  // namespace
