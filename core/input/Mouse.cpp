@@ -84,16 +84,18 @@ void MouseReader::SetBounds(int32_t minX, int32_t minY, int32_t maxX, int32_t ma
 }
 
 int32_t MouseReader::Process() {
+  itemsRead_ = 0;
   for (;;) {
-    if (!device_) return 1;
+    if (!device_) return kMouseDrained;
     platform::DeviceItem item{};
     uint32_t count = 1;
     lastResult_ = ResultCode(device_->GetData(&item, &count));
     if (lastResult_ == kInputLostCode) {
       device_->Acquire();
-      return 1;
+      return kMouseDrained;
     }
-    if (Failed(lastResult_) || count == 0) return 1;
+    if (Failed(lastResult_) || count == 0) return kMouseDrained;
+    ++itemsRead_;
     const int32_t value = static_cast<int32_t>(item.data);
     switch (item.offset) {
       case platform::kMouseAxisX:
@@ -117,11 +119,11 @@ int32_t MouseReader::Process() {
       case platform::kMouseButton0:
         left_ = value & kMouseButtonBit;
         kind_ = left_ ? platform::kMsgLButtonDown : platform::kMsgLButtonUp;
-        break;
+        return kMouseButtonRead;
       case platform::kMouseButton0 + 1:
         right_ = value & kMouseButtonBit;
         kind_ = right_ ? platform::kMsgRButtonDown : platform::kMsgRButtonUp;
-        break;
+        return kMouseButtonRead;
       default:  // the wheel and the further buttons
         break;
     }
@@ -153,7 +155,18 @@ void MouseReader::Move(int32_t dx, int32_t dy) {
 MouseForwarder::~MouseForwarder() { Restart(true); }
 
 int32_t MouseForwarder::Process() {
-  MouseReader::Process();
+  int32_t read = MouseReader::Process();
+  Forward();
+  // After a button the batch goes on; a button that was its last item sends nothing more.
+  while (read == kMouseButtonRead) {
+    read = MouseReader::Process();
+    if (ItemsRead() == 0) break;
+    Forward();
+  }
+  return 1;
+}
+
+void MouseForwarder::Forward() {
   MouseX = x_;
   MouseY = y_;
   const uintptr_t buttons = (left_ ? platform::kMouseLeft : 0) | (right_ ? platform::kMouseRight : 0);
@@ -170,7 +183,6 @@ int32_t MouseForwarder::Process() {
   }
   intptr_t result = 0;
   platform::SendMessageTimeout(target, kind_, buttons, point, kMouseSendTimeoutMs, &result);
-  return 1;
 }
 
 // ---- DirectInputHolder ----

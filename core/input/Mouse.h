@@ -5,9 +5,14 @@
 // device's notification event, at most kMouseWaitMs at a time; each wake-up
 // drains the device (MouseReader: motion after the speed factor, or the
 // pointer's place where the device reports one, clamps, button states),
-// publishes the cursor in MouseX and MouseY, and sends one synthesized mouse
-// message of the last kind read to the deepest window under the cursor, waiting
-// at most kMouseSendTimeoutMs for the main thread to handle it. The worker alone
+// publishes the cursor in MouseX and MouseY, and sends synthesized mouse
+// messages to the deepest window under the cursor, waiting at most
+// kMouseSendTimeoutMs for the main thread to handle each: one for every
+// button that went down or up (a quick click brings its press and its
+// release in one batch, and the windows that act on the press, or hold a
+// button between the two, must see both), carrying the motion read before
+// it, and one of the motion read after the last of them; a batch without a
+// button sends one message of the last kind read. The worker alone
 // writes the reader's state and MouseX/MouseY; the main thread reads those two
 // (atomics) and may change the speed factor at any time. The bounds are set
 // before the worker starts. The input handler owns the holder and the forwarder.
@@ -36,6 +41,10 @@ inline constexpr unsigned kMouseWaitMs = 1000;        // the worker looks at its
 inline constexpr unsigned kMouseSendTimeoutMs = 500;  // how long a window may take over a mouse message
 inline constexpr int kMouseHitDepth = 10;             // levels of child windows looked through
 inline constexpr int32_t kMouseButtonBit = 0x80;      // a button item's value while it is down
+// MouseReader::Process: the device had no more data, or a button item was
+// read (more may follow).
+inline constexpr int32_t kMouseDrained = 1;
+inline constexpr int32_t kMouseButtonRead = 2;
 
 // The cursor in screen pixels: written by the mouse worker, read anywhere.
 extern std::atomic<int32_t> MouseX;
@@ -87,7 +96,11 @@ class InputThread {
 class MouseReader : public InputThread {
  public:
   MouseReader() = default;
+  // Reads the device's items until it has none left (kMouseDrained) or up
+  // to and with a button item (kMouseButtonRead).
   int32_t Process() override;
+  // The items the last Process read.
+  int32_t ItemsRead() const { return itemsRead_; }
   // Moves the cursor by a motion of the device, after the speed factor.
   void Move(int32_t dx, int32_t dy);
 
@@ -110,16 +123,22 @@ class MouseReader : public InputThread {
   int32_t x_ = 0, y_ = 0;
   uint32_t kind_ = platform::kMsgMouseMove;  // the kind of the last mouse message
   int32_t left_ = 0, right_ = 0;
+  int32_t itemsRead_ = 0;
   int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };
 
-// Reads the mouse and forwards each batch as one mouse message.
+// Reads the mouse and forwards each batch: a message for each button change
+// and one for the motion after the last.
 class MouseForwarder : public MouseReader {
  public:
   MouseForwarder() = default;
   // Stops the worker before the reader goes.
   ~MouseForwarder() override;
   int32_t Process() override;
+
+ private:
+  // The cursor published and one message of the last kind read sent.
+  void Forward();
 };
 
 // Holds the input system and makes the mouse device.

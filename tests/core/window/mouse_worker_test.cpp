@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "../../platform/window/window_probe.h"
 #include "core/input/Input.h"
@@ -159,7 +160,7 @@ TEST_F(MouseWorkerTest, ANegativeFactorSlowsTheMotionAndKeepsTheRest) {
   EXPECT_EQ(mouse_.X(), 2);
 }
 
-TEST_F(MouseWorkerTest, EachWakeUpSendsOneMessageOfTheLastKindWithButtonsAndScreenPosition) {
+TEST_F(MouseWorkerTest, EachWakeUpWithoutTwoButtonChangesSendsOneMessageOfTheLastKind) {
   WindowHandle panel = Child(root_, 100, 100, 200, 200);
   Child(panel, 10, 10, 0, 50);                                       // zero width: never hit
   WindowHandle button = Child(panel, 10, 10, 50, 50, kWindowChild);  // hidden and
@@ -203,6 +204,70 @@ TEST_F(MouseWorkerTest, EachWakeUpSendsOneMessageOfTheLastKindWithButtonsAndScre
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].message, kMsgMouseMove);
   EXPECT_EQ(seen[0].second, PackPoint(x, y));
+}
+
+// A quick click brings its press and its release in one batch, a hand that
+// moves on its release and the motion after it: every button change is sent
+// in its order, each with the place it came at, and the motion after the last
+// one follows; nothing is sent twice.
+TEST_F(MouseWorkerTest, EveryButtonChangeOfABatchIsSentInItsOrder) {
+  WindowHandle panel = Child(root_, 100, 100, 200, 200);
+  Take();
+  mouse_.SetSpeedFactor(0);
+  struct Item {
+    int32_t dx, dy;
+    int button;  // -1: a motion alone
+    bool down;
+  };
+  struct Sent {
+    uint32_t kind;
+    uintptr_t buttons;
+    int32_t x, y;
+    WindowHandle target;
+  };
+  const struct {
+    const char* why;
+    std::vector<Item> batch;
+    std::vector<Sent> sent;
+  } cases[] = {
+      {"a click",
+       {{150, 150, kButtonLeft, true}, {0, 0, kButtonLeft, false}},
+       {{kMsgLButtonDown, kMouseLeft, 150, 150, panel}, {kMsgLButtonUp, 0, 150, 150, panel}}},
+      {"a click and a motion off the panel",
+       {{150, 150, kButtonLeft, true}, {0, 0, kButtonLeft, false}, {300, 0, -1, false}},
+       {{kMsgLButtonDown, kMouseLeft, 150, 150, panel},
+        {kMsgLButtonUp, 0, 150, 150, panel},
+        {kMsgMouseMove, 0, 450, 150, root_}}},
+      {"a release and the motion after it",
+       {{150, 150, kButtonRight, false}, {20, 0, -1, false}},
+       {{kMsgRButtonUp, 0, 150, 150, panel}, {kMsgMouseMove, 0, 170, 150, panel}}},
+      {"both buttons",
+       {{150, 150, kButtonRight, true}, {0, 0, kButtonLeft, true}, {0, 0, kButtonRight, false}},
+       {{kMsgRButtonDown, kMouseRight, 150, 150, panel},
+        {kMsgLButtonDown, kMouseLeft | kMouseRight, 150, 150, panel},
+        {kMsgRButtonUp, kMouseLeft, 150, 150, panel}}},
+  };
+  for (const auto& c : cases) {
+    // From the origin, both buttons up.
+    device_->FeedButton(kButtonLeft, false);
+    device_->FeedButton(kButtonRight, false);
+    device_->FeedMotion(-MouseX, -MouseY);
+    WakeUp();
+    Mouse();
+    for (const Item& item : c.batch) {
+      device_->FeedMotion(item.dx, item.dy);
+      if (item.button >= 0) device_->FeedButton(item.button, item.down);
+    }
+    WakeUp();
+    const auto seen = Mouse();
+    ASSERT_EQ(seen.size(), c.sent.size()) << c.why;
+    for (size_t k = 0; k < seen.size(); ++k) {
+      EXPECT_EQ(seen[k].message, c.sent[k].kind) << c.why << ", message " << k;
+      EXPECT_EQ(seen[k].first, c.sent[k].buttons) << c.why << ", message " << k;
+      EXPECT_EQ(seen[k].second, PackPoint(c.sent[k].x, c.sent[k].y)) << c.why << ", message " << k;
+      EXPECT_EQ(seen[k].window, c.sent[k].target) << c.why << ", message " << k;
+    }
+  }
 }
 
 TEST_F(MouseWorkerTest, ALostDeviceIsAcquiredAgainOnTheNextWakeUp) {

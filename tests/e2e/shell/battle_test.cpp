@@ -5,7 +5,8 @@
 // no second cursor left in it, and Escape goes back; the tilde key, twice,
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
 // "tc" and the tilde key close the console, and Tab then opens the map
-// panel by its own key. Every step waits for what the screen shows or the
+// panel by its own key; a quick left click on a squad button selects the
+// squad, and the order bar shows its buttons. Every step waits for what the screen shows or the
 // log says, with a deadline.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 #include "tools/interface/FrameContent.h"
+#include "tools/interface/GameViewContent.h"
 #include "tools/interface/InterfaceContent.h"
 
 namespace {
@@ -58,6 +60,17 @@ Box HintOn(const XPicture& screen) {
 }
 
 bool IsCursor(uint32_t c) { return c == ui::kCursorInk || c == ui::kCursorEdge; }
+
+// The screen shows the order button's picture of the state at its place on
+// the bar (a few pixels may differ under the cursor).
+bool ShowsOrderButton(const XPicture& screen, int button, int state) {
+  const tools::Picture picture = ui::OrderButtonPicture(button, state);
+  const int x0 = ui::kOrderButtonX + button * ui::kOrderButtonStep, y0 = ui::kOrderButtonY;
+  int same = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) same += screen.At(x0 + x, y0 + y) == picture.At(x, y);
+  return same * 10 >= picture.width * picture.height * 9;
+}
 
 int Count(const XPicture& screen, uint32_t rgb) {
   return static_cast<int>(std::count(screen.pixels.begin(), screen.pixels.end(), rgb));
@@ -174,6 +187,22 @@ TEST_F(Battle, TheTildeKeyOpensTheConsoleWhoseExit10ShowsTheMapAndTabOpensItAfte
   EXPECT_TRUE(WaitUntil([&] { return MapShown(); })) << "the map panel, by its key";
   ASSERT_TRUE(Key("Tab"));
   EXPECT_TRUE(WaitUntil([&] { return !MapShown(); }));
+}
+
+TEST_F(Battle, AQuickLeftClickOnASquadButtonSelectsTheSquad) {
+  // Squad 0 is a battalion of the line, holding: its bar shows the hold
+  // button lit (state 3) and the formation buttons (state 2).
+  constexpr int kLineHolding = 3, kLineFormation = 2;
+  ASSERT_FALSE(ShowsOrderButton(menus_->Screen(), 1, kLineHolding)) << "no squad is selected at the start";
+  const Point over{ui::kSquadButtonX + ui::kSquadButtonWidth / 2, ui::kSquadButtonY + ui::kSquadButtonHeight / 2};
+  ASSERT_TRUE(menus_->MoveCursorTo({over.x - 8, over.y}));
+  ASSERT_TRUE(menus_->MoveCursorTo(over));
+  // Pressed and released at once, as a player clicks.
+  ASSERT_TRUE(FocusXWindow(window_) && Xdotool("click 1"));
+  EXPECT_TRUE(WaitUntil([&] {
+    const XPicture screen = menus_->Screen();
+    return ShowsOrderButton(screen, 1, kLineHolding) && ShowsOrderButton(screen, 2, kLineFormation);
+  })) << "the order bar of the selected squad\n" << game_.Read("console.log");
 }
 
 }  // namespace

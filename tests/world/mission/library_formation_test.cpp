@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "core/window/MainWindow.h"
+#include "core/shell/GameCommands.h"
 
 namespace mission_test {
 namespace {
@@ -28,6 +29,13 @@ constexpr float kPi = 3.14159265f;
 // ground may carry him a little further.
 constexpr float kPlaceTolerance = 8.0f;
 constexpr int kPassesToForm = 1500;
+constexpr float kMarch = 400.0f;          // how far ahead the click sends the squad
+constexpr float kClickHeight = 400.0f;    // a click's ray starts this high above the ground
+// On the way a soldier keeps near his place about the leader: his walk
+// follows the move grid's cells (about 31 across here), so he may be half a
+// cell aside besides what he stood off at the start, well short of the next
+// file's place 50 away.
+constexpr float kMarchTolerance = 30.0f;
 
 struct Offset {
   float right, back;
@@ -143,6 +151,55 @@ TEST_F(FormationButtonsTest, EachFormationButtonFormsTheSelectedSquadInItsLayout
       EXPECT_NEAR(right, c.places[i].right, kPlaceTolerance) << "member " << i;
       EXPECT_NEAR(back, c.places[i].back, kPlaceTolerance) << "member " << i;
     }
+  }
+}
+
+// A squad formed in a block and sent by a click on the ground straight ahead
+// marches there as the block: on the way every soldier keeps his place beside
+// and behind the leader, and at the point the block stands around it.
+TEST_F(FormationButtonsTest, ASquadMarchesToTheClickedPointInItsFormation) {
+  std::vector<tools::ProgramEntity> list;
+  for (int32_t k = 0; k < kMembers; ++k)
+    list.push_back(Placed("trooperf", kSquad, kLeaderX - 30.0f * (k % 4), kLeaderY - 30.0f * (k / 4), 0.0f));
+  list.push_back(Placed("mtrigger", 30, 50.0f, 50.0f));
+  Start(list);
+  game().SelectGroupByKey(kSelectSquadCode + kSquad);
+  ASSERT_EQ(game().selectedSquad, kSquad);
+  const FormationCase& block = kCases[0];
+  Press(block.button);
+  ASSERT_TRUE(RunUntil([&] { return Standing(); }, kPassesToForm));
+
+  const std::vector<uint32_t> members = Members(kSquad);
+  const Entity* leader = ObjectById(members[0]);
+  const Vec3 start = EntityPosition(*leader);
+  const Vec3 f(1, 0, 0), r(0, -1, 0);  // facing +x, as they were put
+  const Vec3 target(start.x + kMarch, start.y, 0.0f);
+  const Vec3 origin(target.x, target.y, kClickHeight), down(0, 0, -1);
+  game().IssueOrder(kOrderClick, reinterpret_cast<intptr_t>(&origin), &down);
+  ASSERT_FALSE(Standing()) << "the click sets the soldiers walking";
+
+  // The worst a soldier strayed from his place about the leader on the way.
+  float worst = 0.0f;
+  int32_t worstMember = -1;
+  const auto offset = [&](const Entity& m, const Vec3& centre) {
+    const Vec3 p = EntityPosition(m);
+    const float dx = p.x - centre.x, dy = p.y - centre.y;
+    return Offset{dx * r.x + dy * r.y, -(dx * f.x + dy * f.y)};
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    const Vec3 l = EntityPosition(*ObjectById(members[0]));
+    for (int32_t i = 1; i < kMembers; ++i) {
+      const Offset o = offset(*ObjectById(members[static_cast<size_t>(i)]), l);
+      const float off = std::hypot(o.right - block.places[i].right, o.back - block.places[i].back);
+      if (off > worst) worst = off, worstMember = i;
+    }
+    return Standing();
+  }, kPassesToForm));
+  EXPECT_LT(worst, kMarchTolerance) << "member " << worstMember << " left his place in the block on the way";
+  for (int32_t i = 0; i < kMembers; ++i) {
+    const Offset o = offset(*ObjectById(members[static_cast<size_t>(i)]), target);
+    EXPECT_NEAR(o.right, block.places[i].right, kPlaceTolerance) << "member " << i << " at the point";
+    EXPECT_NEAR(o.back, block.places[i].back, kPlaceTolerance) << "member " << i << " at the point";
   }
 }
 
