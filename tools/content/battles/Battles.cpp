@@ -13,6 +13,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map04", battles::Map04},
       {"map05", battles::Map05},
       {"map08", battles::Map08},
+      {"map10", battles::Map10},
       {"map14", battles::Map14},
       {"map16", battles::Map16},
       {"map17", battles::Map17},
