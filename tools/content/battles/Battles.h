@@ -16,6 +16,7 @@ Battle Map04();
 Battle Map05();
 Battle Map07();
 Battle Map08();
+Battle Map12();
 Battle Map13();
 Battle Map14();
 Battle Map16();
