@@ -61,7 +61,25 @@ const MissionPlay kPlay{
             {.trigger = "trigger8", .point = kMark38, .gate = 24, .movers = {15}, .radius = kArrival,
              .gateBusy = true},
         },
-    .more = nullptr,
+    .more =
+        [](CampaignMissionTest& t, RunKind kind) {
+          const Record& r = t.record();
+          // trigger7, once its squads are in the north-east, sends the
+          // cuirassiers on to the mark of squad 39 (trigger9) and the line
+          // 21 to the mark of squad 38 (trigger8); in the won run the horse
+          // meets 21 on its way.
+          const auto woken = r.Busy(17);
+          ASSERT_TRUE(woken.has_value()) << r.Timeline(1.0f);
+          std::optional<float> there;
+          for (int32_t g : {23, 24})
+            if (const auto at = r.Reached(g, kNorthEast, kGathered, *woken); at && (!there || *at < *there)) there = at;
+          ASSERT_TRUE(there.has_value()) << "neither cuirassier squad came to the north-east\n" << r.Timeline(1.0f);
+          EXPECT_TRUE(r.Reached(23, kMark39, kGathered, *there) || r.Reached(24, kMark39, kGathered, *there))
+              << "the cuirassiers were not sent on to squad 39's mark\n" << r.Timeline(1.0f);
+          if (kind == RunKind::Lose)
+            EXPECT_TRUE(r.Reached(21, kMark38, kGathered, *woken).has_value())
+                << "the line 21 was not sent on to squad 38's mark\n" << r.Timeline(1.0f);
+        },
 };
 const RegisterPlay kRegistered(kPlay);
 
