@@ -15,6 +15,8 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map07", battles::Map07},
       {"map08", battles::Map08},
       {"map10", battles::Map10},
+      {"map12", battles::Map12},
+      {"map13", battles::Map13},
       {"map14", battles::Map14},
       {"map15", battles::Map15},
       {"map16", battles::Map16},

@@ -17,6 +17,8 @@ Battle Map05();
 Battle Map07();
 Battle Map08();
 Battle Map10();
+Battle Map12();
+Battle Map13();
 Battle Map14();
 Battle Map15();
 Battle Map16();
