@@ -13,6 +13,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map04", battles::Map04},
       {"map05", battles::Map05},
       {"map08", battles::Map08},
+      {"map09", battles::Map09},
       {"map14", battles::Map14},
       {"map15", battles::Map15},
       {"map16", battles::Map16},

@@ -15,6 +15,7 @@ Battle Map03();
 Battle Map04();
 Battle Map05();
 Battle Map08();
+Battle Map09();
 Battle Map14();
 Battle Map15();
 Battle Map16();
