@@ -14,6 +14,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map05", battles::Map05},
       {"map07", battles::Map07},
       {"map08", battles::Map08},
+      {"map09", battles::Map09},
       {"map10", battles::Map10},
       {"map12", battles::Map12},
       {"map13", battles::Map13},

@@ -16,6 +16,7 @@ Battle Map04();
 Battle Map05();
 Battle Map07();
 Battle Map08();
+Battle Map09();
 Battle Map10();
 Battle Map12();
 Battle Map13();
