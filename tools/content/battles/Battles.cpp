@@ -14,6 +14,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map05", battles::Map05},
       {"map08", battles::Map08},
       {"map10", battles::Map10},
+      {"map11", battles::Map11},
       {"map14", battles::Map14},
       {"map16", battles::Map16},
       {"map17", battles::Map17},

@@ -16,6 +16,7 @@ Battle Map04();
 Battle Map05();
 Battle Map08();
 Battle Map10();
+Battle Map11();
 Battle Map14();
 Battle Map16();
 Battle Map17();
