@@ -27,9 +27,9 @@ constexpr float kAtMark = 100.0f;       // a squad at its ambush mark: its neare
 constexpr float kLookAround = 8.0f;     // seconds the player watches before he acts
 constexpr float kEngage = 500.0f;       // an enemy this near the grenadiers is fought first
 constexpr float kShortOfTrigger = 50.0f;  // a click beside a trigger's point, not on its squad's flag
-constexpr float kWaypoint = 60.0f;
-constexpr float kThere = 150.0f;
-constexpr float kHesitate = 5.0f;   // seconds the losing adjutant stands at trigger8     // a squad this near its goal is there
+constexpr float kWaypoint = 60.0f;      // the losing adjutant at a point of his way
+constexpr float kThere = 150.0f;        // a squad this near its goal is there
+constexpr float kHesitate = 5.0f;       // seconds the losing adjutant stands at trigger8
 constexpr float kLookWalk = 40.0f;      // a man walks 380 a second, the observer looks every tenth
 constexpr float kTurn = 1.0f;
 // The losing adjutant's way: round the west of the fields, up the road to
@@ -37,16 +37,6 @@ constexpr float kTurn = 1.0f;
 const std::vector<Point> kAlone = {{450.0f, 1500.0f}, {1350.0f, 1950.0f}, {1720.0f, 1720.0f}, {1990.0f, 1950.0f}};
 
 Point Beside(const Point& p) { return {p.x - kShortOfTrigger, p.y}; }
-
-// The first look from which a man of the player's side stood within reach
-// of point k.
-std::optional<float> PlayerNear(const Record& r, size_t k, float radius) {
-  return r.First([=](const Look& l) {
-    for (int32_t g = 0; g < kFirstOpponent; ++g)
-      if (l.size[g] > 0 && l.nearest[g][k] <= radius) return true;
-    return false;
-  });
-}
 
 // trigger2 sends the patrol to trigger4's post; each post sends it on to
 // the next as it arrives, round the ring and back to trigger4's. A post is
@@ -72,7 +62,7 @@ void CheckRing(const Record& r) {
 // trigger8: once a man of the player's side comes near it, 16, 17 and 18
 // go to the three places of squad 39, and not before.
 void CheckAmbush(const Record& r) {
-  const std::optional<float> woken = PlayerNear(r, kBeforeGorelki, kArrival);
+  const std::optional<float> woken = r.PlayerNear(kBeforeGorelki, kArrival);
   ASSERT_TRUE(woken.has_value()) << "nobody came to trigger8";
   const std::pair<int32_t, size_t> marks[] = {{16, kAmbushWest}, {17, kAmbushEast}, {18, kAmbushRoad}};
   for (const auto& [squad, mark] : marks) {
@@ -139,7 +129,7 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
           // trigger2 stands in the bivouac: it woke at the first look.
-          EXPECT_EQ(PlayerNear(r, kBivouac, kArrival), r.Looks().front().time);
+          EXPECT_EQ(r.PlayerNear(kBivouac, kArrival), r.Looks().front().time);
           CheckRing(r);
           CheckAmbush(r);
           const Look& last = r.Looks().back();

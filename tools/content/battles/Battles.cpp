@@ -16,6 +16,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map08", battles::Map08},
       {"map09", battles::Map09},
       {"map10", battles::Map10},
+      {"map11", battles::Map11},
       {"map12", battles::Map12},
       {"map13", battles::Map13},
       {"map14", battles::Map14},

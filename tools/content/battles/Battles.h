@@ -18,6 +18,7 @@ Battle Map07();
 Battle Map08();
 Battle Map09();
 Battle Map10();
+Battle Map11();
 Battle Map12();
 Battle Map13();
 Battle Map14();
