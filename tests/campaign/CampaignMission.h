@@ -190,6 +190,10 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // flag is shown, or, with only fleeing ones left, walked up to the nearest
   // of those, where a free squad sees it and hunts it down.
   void MopUp();
+  // The plain winning play of a field battle: the army set free at once; every
+  // turn it falls together on what comes within reach, and after huntAfter
+  // seconds it mops up whatever is left.
+  void FreeThenFallTogether(float turn, float huntAfter, float reach);
   // The squad flees (its flag shows the panic mark).
   bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
   // Every gun of the player given its shot by an order button (3 shells).

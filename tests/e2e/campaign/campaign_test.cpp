@@ -59,6 +59,9 @@ constexpr int kDragStep = 30, kDragAttempts = 3;
 const std::chrono::milliseconds kBattleLimit{11 * 60 * 1000};
 const std::chrono::seconds kBattleShotEvery{30};
 const std::chrono::milliseconds kSelectLook{4000};
+// Between two looks for the victory screen, the hunt goes on; a look grabs
+// the whole screen, so looks are spaced.
+const std::chrono::milliseconds kBattleLook{500};
 const std::chrono::milliseconds kStartLimit{120000};
 // The battle's real time after which the army goes out to hunt, and the
 // time it is given at each place: a minute's real time is six seconds of
@@ -385,12 +388,13 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   const auto battleStart = std::chrono::steady_clock::now();
   size_t hunted = 0;
   const Point ok{ui::kMenuButtonX, 530};
+  const auto pause = test_support::Every(kBattleLook);
   const bool victory = WaitUntil([&] { return menus_->ShowsButton("Далее", ok); }, [&] {
     if (shotDue()) shots_.Take(window_, "battle");
     if (std::chrono::steady_clock::now() > battleStart + kHuntAfter + hunted * kHuntEach &&
         !menus_->ShowsButton("Далее", ok))
       Hunt(road.hunt[hunted++ % road.hunt.size()], own);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pause();
   }, kBattleLimit);
   shots_.Take(window_, "victory");
   ASSERT_TRUE(victory) << game_.Read("console.log");
