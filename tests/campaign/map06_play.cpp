@@ -3,9 +3,9 @@
 // vanguard's flank once the vanguard's jägers fight. The winning player
 // sets his corps free where it stands, keeps his battery firing, lets the
 // vanguard and the cuirassiers break on his line and then hunts down what
-// is left, position by position. The losing player stands until the
-// cuirassiers are called, then marches his corps into the enemy, where his
-// men never fire.
+// is left, falling together on the nearest. The losing player stands
+// until the cuirassiers are called, then sends his squads one by one
+// walking into the enemy, where their men never fire.
 #include <algorithm>
 
 #include "tests/campaign/MissionPlay.h"
@@ -22,7 +22,7 @@ constexpr float kTurn = 0.6f;        // seconds between two orders of the attack
 constexpr int32_t kVanguardJaegers = 15, kCuirassiers = 18;
 
 constexpr float kAway = 200.0f;        // a squad this far from its place has left it
-constexpr float kBack = 80.0f;         // and is on its way back once this much nearer
+constexpr float kBack = 80.0f;         // a squad this much nearer to a place was moved toward it
 constexpr float kReturnWithin = 10.0f; // seconds: the trigger looks every second
 constexpr float kCalledWithin = 5.0f;  // seconds for the cuirassiers' ride to trigger5's place
 struct Held {
@@ -44,22 +44,21 @@ bool FirstOnslaughtBeaten(const Record& r) {
 std::optional<float> CuirassiersCalled(const Record& r) { return r.Busy(kVanguardJaegers); }
 
 // The first time a held squad, away from its place, ended its fight (it
-// chased an enemy, answered one or fled and rallied) and then came back
-// toward its place within kReturnWithin: its trigger sent it back, since a
-// squad that has neither target nor attacker walks nowhere by itself.
+// chased an enemy, answered one or fled and rallied) and then walked back
+// to its place within kReturnWithin without fighting on the way: its
+// trigger sent it back, since a squad that has neither target nor attacker
+// walks nowhere by itself.
 std::optional<float> SentBack(const Record& r, const Held& h) {
   const std::vector<Look>& looks = r.Looks();
+  const int32_t g = h.squad;
+  auto idle = [g](const Look& l) { return l.target[g] < 0 && l.attacker[g] < 0 && l.freeMode[g] != -1; };
   for (size_t i = 1; i < looks.size(); ++i) {
     const Look &was = looks[i - 1], &now = looks[i];
-    const int32_t g = h.squad;
-    const bool wasFighting = was.target[g] >= 0 || was.attacker[g] >= 0 || was.freeMode[g] == -1;
-    const bool idle = now.target[g] < 0 && now.attacker[g] < 0 && now.freeMode[g] != -1;
-    const float away = now.nearest[g][h.point];
-    if (now.size[g] == 0 || !wasFighting || !idle || away <= kAway) continue;
-    const std::optional<float> back = r.First([&](const Look& l) {
-      return l.size[g] > 0 && (l.nearest[g][h.point] <= kHeld || l.nearest[g][h.point] <= away - kBack);
-    }, now.time);
-    if (back && *back - now.time <= kReturnWithin) return now.time;
+    if (now.size[g] == 0 || idle(was) || !idle(now) || now.nearest[g][h.point] <= kAway) continue;
+    for (size_t j = i; j < looks.size() && looks[j].time - now.time <= kReturnWithin; ++j) {
+      if (looks[j].size[g] == 0 || !idle(looks[j])) break;
+      if (looks[j].nearest[g][h.point] <= kHeld) return now.time;
+    }
   }
   return std::nullopt;
 }
