@@ -73,6 +73,7 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   record_.emplace(points);
   nextLook_ = 0.0f;
   turns_ = 0;
+  playersMen_.clear();
 
   // What the game carries from one mission to the next as a new process has
   // it, so that a run plays alike alone and after others.
@@ -309,6 +310,19 @@ void CampaignMissionTest::Observe() {
     }
   }
   record_->Add(std::move(look));
+  WatchPlayersMen(GameTime);
+}
+
+void CampaignMissionTest::WatchPlayersMen(float time) {
+  for (int32_t g = 0; g < kFirstOpponent; ++g)
+    for (uint32_t id : Members(g)) playersMen_.emplace(id, ObjectById(id) != nullptr ? ObjectById(id)->HitPoints : 0);
+  for (auto& [id, health] : playersMen_) {
+    if (health <= 0) continue;  // lost at an earlier look
+    const Entity* e = ObjectById(id);
+    const int32_t now = e != nullptr ? e->HitPoints : 0;
+    if (now < health) record_->NoteHurt(time, now <= 0);
+    health = now;
+  }
 }
 
 int32_t CampaignMissionTest::RunMission(float seconds, float every, const std::function<void()>& turn) {
