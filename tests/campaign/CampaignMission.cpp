@@ -57,7 +57,8 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
     fs::copy_file(demo / "maps" / (mission.name + suffix), folder_ / ("maps/" + mission.name + suffix),
                   fs::copy_options::overwrite_existing);
   fs::create_directories(folder_ / "data");
-  fs::create_symlink(demo / "data" / "common.pak", folder_ / "data/common.pak");
+  if (!fs::exists(fs::symlink_status(folder_ / "data/common.pak")))  // a second battle of the test
+    fs::create_symlink(demo / "data" / "common.pak", folder_ / "data/common.pak");
   std::strncpy(MissionName, mission.name.c_str(), kMissionNameSize - 1);
   delete TheDriveSpace;
   TheDriveSpace = new VirtualDriveSpace();
@@ -72,6 +73,7 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   turns_ = 0;
   playersMen_.clear();
 
+  driver_.reset();  // the last battle's driver gives the real clock back as it goes
   driver_ = std::make_unique<mission_driver::MissionDriver>(kPassSeconds);
   driver_->SetDrawEvery(kDrawEvery);
   ASSERT_TRUE(StartGame()) << log_.All();
