@@ -1,10 +1,12 @@
 #include "VyxCode/VyxScrollBar.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxDialog.h"
 #include "core/components/CoreLinkTable.h"
+#include "core/input/Mouse.h"
 #include "core/shell/ShellValues.h"
 
 using namespace platform;
@@ -71,6 +73,7 @@ int32_t VyxScrollBar::PositionAt(int32_t pixels) const {
 }
 
 void VyxScrollBar::Press(uintptr_t wParam, intptr_t lParam) {
+  held_ = 1;
   const int32_t mx = LowWord(lParam), my = HighWord(lParam);
   const float left = static_cast<float>(placement.left) + ThumbOffset();
   const ScreenRect thumbRect(static_cast<int32_t>(left), placement.top, static_cast<int32_t>(left + thumbWidth_),
@@ -85,6 +88,7 @@ void VyxScrollBar::Press(uintptr_t wParam, intptr_t lParam) {
 }
 
 void VyxScrollBar::Move(uintptr_t wParam, intptr_t lParam) {
+  held_ = (wParam & kMouseLeft) ? 1 : 0;
   if (dragging_)
     position_ = PositionAt(LowWord(lParam) - dragOffset_ - screenRect.left);
   else if (wParam & kMouseLeft)
@@ -92,10 +96,22 @@ void VyxScrollBar::Move(uintptr_t wParam, intptr_t lParam) {
   NotifyParent(*this, kMsgMouseMove, wParam, lParam);
 }
 
+void VyxScrollBar::FollowPointerOut() {
+  const int32_t mx = MouseX.load(), my = MouseY.load();
+  if (dragging_)
+    position_ = PositionAt(mx - dragOffset_ - screenRect.left);
+  else
+    position_ = PositionAt(mx - screenRect.left);
+  NotifyParent(*this, kMsgMouseMove, kMouseLeft, PackPoint(mx, my));
+}
+
 void VyxScrollBar::Draw() {
   if (!window_ || !thumb_ || position_ >= maximum_ || position_ < minimum_) return;
-  const int32_t x = design_.left + RoundToInt(ThumbOffset() / (ScreenWidth / kLayoutWidth));
-  thumb_->Draw(x, design_.top, true, kBltFastSrcColorKey | kBltFastWait);
+  // Summed in 64 bits: a script may place the bar at the end of the int
+  // range, and a thumb beyond it is off every screen.
+  const int64_t x = int64_t{design_.left} + RoundToInt(ThumbOffset() / (ScreenWidth / kLayoutWidth));
+  if (x > INT32_MAX || x < INT32_MIN) return;
+  thumb_->Draw(static_cast<int32_t>(x), design_.top, true, kBltFastSrcColorKey | kBltFastWait);
 }
 
 intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -108,6 +124,7 @@ intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       return 0;
     case kMsgLButtonUp:
       dragging_ = 0;
+      held_ = 0;
       NotifyParent(*this, kMsgLButtonUp, wParam, lParam);
       return 0;
     case kMsgSetFocus:
@@ -115,7 +132,13 @@ intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       PlayFocusSound();
       return 0;
     case kMsgKillFocus:
+      // The pointer left the bar with the button held: a quick drag may
+      // leave the bar between two of the pointer's reports, so the thumb
+      // goes where the pointer is now (clamped to the ends), and the owner
+      // is told, before the drag ends.
+      if (dragging_ || held_) FollowPointerOut();
       dragging_ = 0;
+      held_ = 0;
       focused = 0;
       return 0;
     case kMsgKeyDown:
