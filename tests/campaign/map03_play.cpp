@@ -1,9 +1,10 @@
-// 1805_4: Steinau attacked in two columns, its pickets already engaged.
-// The winning player sets his squads free where they stand about the
-// village, keeps his gun firing, lets the columns and the second line break
-// on the village and then sends everything at the squads on the heights,
-// one after another. The losing player walks his squads into the enemy
-// without ever ordering a fight.
+// 1805_4: Steinau attacked in two columns from the far corners of the
+// field. The winning player sets his squads free where they stand about the
+// village, keeps his gun firing, lets the columns break on the village and
+// then sends everything at the squads on the heights, one after another
+// (the skirmishers' fights on the way bring on their reserves). The losing
+// player watches the columns come, then walks each squad onto the standing
+// enemy nearest to it without ever ordering a fight.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -11,6 +12,8 @@ namespace {
 
 constexpr float kStandOff = 240.0f;
 constexpr float kBatteryReach = 1100.0f;
+// The columns' march from the corners to within sight of the village.
+constexpr float kColumnsMarch = 4.5f;
 
 const MissionPlay kPlay{
     .folder = "map03",
@@ -22,7 +25,11 @@ const MissionPlay kPlay{
           t.FireGuns(kBatteryReach);
           if (t.Turns() > 15) t.MopUp();
         },
-    .lose = [](CampaignMissionTest& t) { t.WalkIntoEnemy(); },
+    .lose =
+        [](CampaignMissionTest& t) {
+          if (t.Once("hold")) t.HoldAll();
+          t.WalkIntoStandingEnemy();
+        },
     .waves =
         {
             {.trigger = "trigger1", .point = 0, .movers = {17, 20}, .attacks = false},
@@ -31,6 +38,9 @@ const MissionPlay kPlay{
             {.trigger = "trigger4", .point = 3, .gate = 25, .movers = {23, 22}, .attacks = false, .gateBusy = true},
         },
     .more = nullptr,
+    .points = {},
+    .loseExit = kLost,
+    .quiet = kColumnsMarch,
 };
 const RegisterPlay kRegistered(kPlay);
 
