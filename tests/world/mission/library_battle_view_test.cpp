@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Firefight.h"
 #include "LibraryMission.h"
 #include "Common/DataMgr/VirtualDrive.h"
 #include "core/components/EntryPoints.h"
@@ -21,10 +22,9 @@
 namespace mission_test {
 namespace {
 
+using namespace firefight;
+
 constexpr int32_t kWidth = 800, kHeight = 600;
-constexpr int32_t kPlayer = 0, kOpponent = 15, kSoldiers = 6;
-constexpr float kFrontY = 1000.0f, kGap = 150.0f, kLineX = 900.0f, kFile = 40.0f;
-constexpr int32_t kEngage = 128;  // the controller's own attack: fight from where they stand
 constexpr uint32_t kSky = 0x6080B0;
 constexpr int32_t kMaxPasses = 3000;
 constexpr int32_t kNear = 60;  // pixels about a screen point that count as near it
@@ -69,11 +69,7 @@ class BattleViewTest : public LibraryMissionTest {
     ScreenWidth = static_cast<float>(kWidth);
     ScreenHeight = static_cast<float>(kHeight);
     // The demo's figures, textures and effects, where the game finds them.
-    const std::filesystem::path data = std::filesystem::path(folder_ / "data");
-    std::filesystem::create_directories(data);
-    std::filesystem::create_symlink(std::filesystem::path(OSTREL_DEMO_DIR) / "data" / "common.pak", data / "common.pak");
-    TheDriveSpace = new VirtualDriveSpace();
-    ASSERT_TRUE(TheDriveSpace->Mount("data\\common.pak"));
+    ASSERT_TRUE(MountDemoData(folder_ / "data", OSTREL_DEMO_DIR));
   }
   void TearDown() override {
     EndGame();
@@ -86,15 +82,8 @@ class BattleViewTest : public LibraryMissionTest {
 
   // Two lines facing each other across the gap, the camera over them.
   void StartFirefight() {
-    tools::BattleSpec spec;
-    spec.library = LibraryPath();
-    spec.terrain = tools::FlatTerrain(50, 40.0f, 0.0f);
-    spec.camera = tools::CameraAt(kLineX + 2.5f * kFile, kFrontY + kGap / 2, 300.0f);
-    spec.squads.push_back(Line(kPlayer, "trooperf", kFrontY, kPi / 2));
-    spec.squads.push_back(Line(kOpponent, "troopera", kFrontY + kGap, -kPi / 2));
-    spec.triggers = {tools::TriggerAt("mtrigger", 30, 40.0f, 40.0f)};
     std::string error;
-    const auto battle = tools::WriteBattle(spec, error);
+    const auto battle = tools::WriteBattle(Spec(LibraryPath()), error);
     ASSERT_TRUE(battle.has_value()) << error;
     tools::MissionFileWriter file;
     file.Bytes(battle->bytes);
@@ -109,18 +98,6 @@ class BattleViewTest : public LibraryMissionTest {
     ASSERT_EQ(game().groupLists.Size(kOpponent), kSoldiers);
     Attack(kPlayer, kOpponent, kEngage);
   }
-  static tools::BattleSquad Line(int32_t squad, const char* program, float y, float facing) {
-    tools::BattleSquad s;
-    s.squad = squad;
-    s.program = program;
-    s.count = kSoldiers;
-    s.x = kLineX + 2.5f * kFile;
-    s.y = y;
-    s.facing = facing;
-    s.formation = tools::Formation::Line;
-    return s;
-  }
-
   // One frame as the mission loop draws it, read back.
   platform::Surface* Draw() {
     gfxClearBuffer(static_cast<int32_t>(kSky));
@@ -178,7 +155,6 @@ class BattleViewTest : public LibraryMissionTest {
     return n >= t && strcasecmp(name + n - t, tail) == 0;
   }
 
-  static constexpr float kPi = 3.14159265f;
   std::vector<uint32_t> soldiers_;
 };
 
