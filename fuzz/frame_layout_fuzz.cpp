@@ -55,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Message message;
   while (platform::PeekMessage(&message, true)) {
   }
+  // A destroyed window stays allocated for the life of the process; freed
+  // here, the next input's leak check does not find the heap grown by them.
+  platform::FreeDestroyedWindows();
   return 0;
 }

@@ -50,6 +50,9 @@ void Controls() {
   platform::Message message;
   while (platform::PeekMessage(&message, true)) {
   }
+  // A destroyed window stays allocated for the life of the process; freed
+  // here, the next input's leak check does not find the heap grown by them.
+  platform::FreeDestroyedWindows();
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Message message;
   while (platform::PeekMessage(&message, true)) {
   }
+  // A destroyed window stays allocated for the life of the process; freed
+  // here, the next input's leak check does not find the heap grown by them.
+  platform::FreeDestroyedWindows();
   CloseAllResources();
   recording_render::ClearCalls();
   return 0;

@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::atomic<ClockSource> gSource{nullptr};
+std::atomic<uint64_t> gWorkUnitNanos{0};
 
 uint64_t RealClock() {
   timespec ts;
@@ -34,6 +35,9 @@ uint64_t ClockNanos() {
 }
 
 void SetClockSource(ClockSource source) { gSource.store(source); }
+
+void SetWorkUnitNanos(uint64_t nanos) { gWorkUnitNanos.store(nanos); }
+uint64_t WorkUnitNanos() { return gWorkUnitNanos.load(); }
 
 void SleepMilliseconds(unsigned milliseconds) {
   timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

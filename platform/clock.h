@@ -3,6 +3,9 @@
 // measure it. Tests may inject their own source; the environment variable
 // OSTREL_CLOCK_STEP_NS makes every reading advance the clock by that many
 // nanoseconds instead (a fixed-step clock for reproducible runs).
+// Work that the game bounds by the time it takes (the path searches' budget)
+// is charged its measured time; a harness may ask for a fixed cost per unit
+// of that work instead, so that the bound acts the same under any load.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,11 @@ uint64_t ClockNanos();
 // A replacement source for tests; null restores the real clock.
 using ClockSource = uint64_t (*)();
 void SetClockSource(ClockSource source);
+
+// The fixed cost of one unit of metered work in nanoseconds; 0 (the start)
+// charges the measured time.
+void SetWorkUnitNanos(uint64_t nanos);
+uint64_t WorkUnitNanos();
 
 void SleepMilliseconds(unsigned milliseconds);
 

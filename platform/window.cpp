@@ -264,6 +264,12 @@ bool DestroyWindow(WindowHandle window) {
   return true;
 }
 
+size_t FreeDestroyedWindows() {
+  State& s = window_state::Get();
+  Lock lock(s.mutex);
+  return std::erase_if(s.all, [&](const std::unique_ptr<WindowObject>& w) { return !s.live.count(w.get()); });
+}
+
 bool IsWindow(WindowHandle window) {
   State& s = window_state::Get();
   Lock lock(s.mutex);

@@ -20,6 +20,7 @@
 // lock is held while a window procedure runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -97,6 +98,12 @@ bool BringWindowToFront(WindowHandle window);
 // kill-focus message first). Destroying the native window closes it.
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
+// Frees the memory of every window destroyed so far and gives their number.
+// A destroyed window otherwise stays allocated for the life of the process,
+// so that its handle never names a later window; this is for a harness that
+// makes and destroys thousands of windows in one process (the fuzz targets)
+// at a point where it holds no handle of a destroyed one.
+size_t FreeDestroyedWindows();
 
 // ---- Geometry. Screen coordinates: the native window's position on the
 // screen plus the offsets of its children; a top-level in-process window is

@@ -134,6 +134,9 @@ constexpr float kLeastStepShare = 0.99f;  // a move toward the unit costs 1 % of
 constexpr int32_t kNoStopStep = 10000;
 constexpr int32_t kStepsAfterGoal = 4;  // the flood runs on this many steps past the unit's cell
 constexpr float kNoBestCost = 100000.0f;
+// Metered by amount of work, a request (a search, a shared table or a
+// forget) is one unit, and each cell its flood queued one more.
+constexpr uint64_t kRequestWork = 1;
 // The ring search of MoveOutOfBlockedCell: five degrees a candidate.
 constexpr float kRingAngleStep = 0.0872639f;
 constexpr float kRingFullTurn = 6.28f;
@@ -200,6 +203,9 @@ std::vector<QueuedCell> Queued;
 int32_t BoxColumn0, BoxColumn1, BoxRow0, BoxRow1;
 // The words of VisitedCells that the last search may have marked.
 size_t MarkedWord0 = 0, MarkedWord1 = 0;
+// Every cell a flood has queued so far: the work a search is charged for
+// when a harness meters work by its amount.
+uint64_t FloodedCells = 0;
 
 void StartQueued() {
   Queued.clear();
@@ -319,6 +325,7 @@ bool Flood(int32_t seedColumn, int32_t seedRow, int32_t goalColumn, int32_t goal
     if (c.column + 1 < columns) reach(c, c.column + 1, c.row, k + 1);
     if (c.row > 0) reach(c, c.column, c.row - 1, k - static_cast<uint32_t>(columns));
   }
+  FloodedCells += Queued.size();
   BoxColumn0 = column0, BoxColumn1 = column1, BoxRow0 = row0, BoxRow1 = row1;
   MarkedWord0 = static_cast<size_t>(row0 * columns + column0) / 32;
   MarkedWord1 = static_cast<size_t>(row1 * columns + column1) / 32 + 1;
@@ -668,9 +675,10 @@ Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destina
     }
     uint32_t stamp;
     ReadTimestamp(&stamp);
+    const uint64_t flooded = FloodedCells;
     GridCostMap table = SharedPathSearch(unitPosition, destination);
     kept = &GridPathCache.Assign(entityId, std::move(table));
-    PathSearchDebt += static_cast<float>(TimestampDelta(&stamp)) / CpuHz;
+    PathSearchDebt += MeteredSeconds(&stamp, kRequestWork + (FloodedCells - flooded));
     fresh = true;
   }
   int32_t column, row;
@@ -694,7 +702,7 @@ void ForgetPath(uint32_t entityId) {
   uint32_t stamp;
   ReadTimestamp(&stamp);
   GridPathCache.erase(entityId);
-  PathSearchDebt += static_cast<float>(TimestampDelta(&stamp)) / CpuHz;
+  PathSearchDebt += MeteredSeconds(&stamp, kRequestWork);
 }
 
 void RepayPathSearchDebt() { PathSearchDebt = std::max(0.0f, PathSearchDebt - kPathSearchRepayPerTick); }

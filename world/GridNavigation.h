@@ -7,7 +7,9 @@
 // neighbours. The flood depends only on the cells it starts and ends in, so
 // units whose two cells are the same share one table. Search time is metered
 // in PathSearchDebt, paid back by 0.01 s a tick; at 0.01 or more no new
-// search is made. A point outside the grid (NaN included) lies in no cell and
+// search is made. A harness that fixes the cost of a unit of work
+// (platform::SetWorkUnitNanos) is charged by the amount instead: one unit a
+// request and one a cell its flood queued. A point outside the grid (NaN included) lies in no cell and
 // counts as blocked. Program-wide data, one mission at a time, main thread
 // only.
 #pragma once

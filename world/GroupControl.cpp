@@ -172,7 +172,12 @@ void Game::RemoveFromGroup(const Entity& entity) {
   const GroupList* list = groupLists.List(squad);
   if (list == nullptr || !list->Empty()) return;
   InterfaceCommand(kFlagFaceTarget, kFlagStateCommand, squad, kFlagEmptied);
-  if (squad == selectedSquad) selectedSquad = kNoSquad;
+  if (squad != selectedSquad) return;
+  // No squad is selected now, and the bar shows what it shows for none: no
+  // order buttons (a destroyed squad's buttons would order nobody).
+  selectedSquad = kNoSquad;
+  pendingOrder = kNoOrder;
+  HideOrderButtons();
 }
 
 int32_t Game::SetOrderSlot(int32_t code, const OrderSlot* slot, int32_t value) {

@@ -48,10 +48,15 @@ class Candidates {
     seen_.assign(static_cast<size_t>(cells), 0);
     list_.clear();
   }
+  // A march takes many steps in one cell: the cell it added last adds
+  // nothing new, so its neighbours are not looked at again.
   void AddWithNeighbours(const Vec3& p) {
     if (TheObjectGrid == nullptr) return;
+    const int32_t cell = TheObjectGrid->CellIndex(p);
+    if (cell == last_) return;
+    last_ = cell;
     int32_t nearby[kNearbyCells];
-    const int32_t cells = TheObjectGrid->NearbyCells(TheObjectGrid->CellIndex(p), nearby);
+    const int32_t cells = TheObjectGrid->NearbyCells(cell, nearby);
     for (int32_t n = 0; n < cells; ++n) Add(nearby[n]);
   }
   const std::vector<int32_t>& List() const { return list_; }
@@ -64,6 +69,8 @@ class Candidates {
   }
   // Reused by every query (main thread only), so a query allocates nothing
   // once they have grown.
+  int32_t last_ = kNoCell;
+  static constexpr int32_t kNoCell = -2;  // no cell index is this
   static inline std::vector<uint8_t> seen_;
   static inline std::vector<int32_t> list_;
 };

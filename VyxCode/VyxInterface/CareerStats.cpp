@@ -38,7 +38,11 @@ CareerTotals SumCareer(const PlayerProfile& profile) {
     ++t.missions;
     if (record.won) ++t.won;
     else ++t.failed;
-    for (int i = 0; i < kSummedStats; ++i) score += record.stats[i];
+    // A record holds a count and a score for every kind of loss on both
+    // sides; the career's total adds the scores, so that each mission adds
+    // the net score its statistics screen showed (the counts of fallen men
+    // are not points).
+    for (int i = 1; i < kSummedStats; i += 2) score += record.stats[i];
   }
   // A damaged career may hold any numbers: the total is kept in range.
   t.score = static_cast<int32_t>(std::clamp<int64_t>(score, INT32_MIN, INT32_MAX));

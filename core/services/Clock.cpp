@@ -27,6 +27,12 @@ uint32_t TimestampDelta(const uint32_t* then) {
 // The counter's frequency is known, so nothing is measured.
 float MeasureCpuHz() { return static_cast<float>(platform::kClockHz); }
 
+float MeteredSeconds(const uint32_t* stamp, uint64_t units) {
+  if (const uint64_t unit = platform::WorkUnitNanos())
+    return static_cast<float>(static_cast<double>(units) * static_cast<double>(unit) / platform::kClockHz);
+  return static_cast<float>(TimestampDelta(stamp)) / CpuHz;
+}
+
 void PerfClock::Start() {
   elapsed_ = 0.0f;
   frequency_ = static_cast<int64_t>(platform::kClockHz);

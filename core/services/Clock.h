@@ -12,6 +12,10 @@ uint32_t TimestampDelta(const uint32_t* then);
 // gains 4294967295, which is 2^32 - 1 and not 2^32.
 uint32_t TimestampDifference(uint32_t now, uint32_t then);
 float MeasureCpuHz();
+// The seconds a piece of metered work cost since the stamp: the time that
+// passed, or units times the fixed cost when a harness set one
+// (platform::SetWorkUnitNanos).
+float MeteredSeconds(const uint32_t* stamp, uint64_t units);
 
 // A high-resolution clock for the cursor picker and the video player.
 class PerfClock {

@@ -9,6 +9,7 @@
 #include "core/components/Components.h"
 #include "core/console/Console.h"
 #include "core/components/EntryPoints.h"
+#include "core/components/RenderState.h"
 #include "core/input/Input.h"
 #include "core/services/Log.h"
 #include "core/window/MainWindow.h"
@@ -133,15 +134,7 @@ void Shell::ReadInstallationPaths() {
 
 void Shell::StartRender() {
   if (gfxInit() == 0) LogPrintf("Error: Unable to Initialize graphics\n");
-  gfxShadeMode(0);
-  gfxCullMode(0);
-  gfxZBufferEnable(1);
-  gfxZWriteEnable(1);
-  gfxTexFilter(1);
-  gfxTrancparency(1);
-  const Vec3 lightPosition(0, 0, 0), lightDirection(1, 1, -1);
-  gfxCreateLight(&lightPosition, &lightDirection, 1.0f, 1.0f, 1.0f);
-  gfxSetAmbient(0xFFFFFF);
+  SetStartRenderState();
   Matrix4 matrix;
   SetIdentityMatrix(matrix);
   gfxSetWorldMatrix(&matrix);

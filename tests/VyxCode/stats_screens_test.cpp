@@ -339,7 +339,7 @@ class CareerTest : public ScreensTest {
   std::unique_ptr<PlayerProfile> profile;
 };
 
-TEST_F(CareerTest, TheTotalsCountEveryPlayedSlotOnceAndAddCountsAndScores) {
+TEST_F(CareerTest, TheTotalsCountEveryPlayedSlotOnceAndAddTheMissionsNetScores) {
   EXPECT_EQ(CareerValues(profile->name, SumCareer(*profile)),
             (std::array<std::string, kCareerRows>{kDefaultPlayerName, "0", "0", "0", "0"}))
       << "a new player";
@@ -351,13 +351,38 @@ TEST_F(CareerTest, TheTotalsCountEveryPlayedSlotOnceAndAddCountsAndScores) {
   EXPECT_EQ(t.missions, 2);
   EXPECT_EQ(t.won, 1);
   EXPECT_EQ(t.failed, 1);
-  EXPECT_EQ(t.score, 10 + 50 + 4 - 20) << "the mission time is left out";
+  EXPECT_EQ(t.score, 50 - 20) << "the scores alone, as the statistics screen's grand total; not the time";
 
   Record(2, 1);
   t = SumCareer(*profile);
   EXPECT_EQ(t.missions, 2);
   EXPECT_EQ(t.won, 2) << "a lost slot later won counts as won";
   EXPECT_EQ(t.failed, 0);
+}
+
+// The career's total after missions is what their statistics screens
+// showed as the grand total of the scores, added up.
+TEST_F(CareerTest, TheCareerTotalIsTheSumOfTheMissionScreensGrandTotals) {
+  const struct {
+    const char* what;
+    std::vector<Stats> missions;  // recorded in slots 2, 3 ...
+  } cases[] = {
+      {"one mission lost", {EnemyAndPlayer({0, 0, 37, 74, 7, 14}, {0, 0, 40, -80, 4, -12, 0, 0, 1, -10, 1, 0})}},
+      {"two missions", {EnemyAndPlayer({10, 50, 4, 40, 0, 0, 2, 60, 1, 30, 5, 5}, {4, -20, 0, 0, 0, 0, 0, 0, 0, 0, 2, -2}),
+                        EnemyAndPlayer({}, {3, -30, 0, 0, 2, -40, 0, 0, 1, -100, 0, 0})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    profile = std::make_unique<PlayerProfile>();
+    TheProfile = profile.get();
+    int64_t shown = 0;
+    for (size_t i = 0; i < c.missions.size(); ++i) {
+      const StatsTable table = MissionStatsTable(c.missions[i].data());
+      shown += std::stoll(table[kStatsRows - 1][2]);
+      Record(static_cast<int32_t>(2 + i), 0, c.missions[i]);
+    }
+    EXPECT_EQ(CareerValues(profile->name, SumCareer(*profile))[kCareerRows - 1], std::to_string(shown));
+  }
 }
 
 TEST_F(CareerTest, TheScreenShowsTheCareerAsItWasWhenItOpened) {
@@ -367,7 +392,7 @@ TEST_F(CareerTest, TheScreenShowsTheCareerAsItWasWhenItOpened) {
   screen.ShowChildren();
   screen.OnFrame(kNoBackground, 0, 0);
   EXPECT_EQ(CareerStatsScreen::career.missions, 1);
-  EXPECT_EQ(CareerStatsScreen::career.score, 44);
+  EXPECT_EQ(CareerStatsScreen::career.score, 30);
   const CellSize label = CareerStatsScreen::labelCell, value = CareerStatsScreen::valueCell;
   EXPECT_EQ(label.height, 88) << "440 / 5 beats the font's height";
   EXPECT_EQ(value.height, 88);
@@ -390,7 +415,7 @@ TEST_F(CareerTest, TheScreenShowsTheCareerAsItWasWhenItOpened) {
   screen.ShowChildren();
   screen.OnFrame(kNoBackground, 0, 0);
   EXPECT_EQ(CareerStatsScreen::career.missions, 2);
-  EXPECT_EQ(CareerStatsScreen::career.score, 40);
+  EXPECT_EQ(CareerStatsScreen::career.score, 30 - 5);
 
   // No drawing context: no text, and the layout waits.
   ClearScreen();

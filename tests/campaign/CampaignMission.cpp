@@ -210,6 +210,15 @@ void CampaignMissionTest::CloseIn(float stand) {
   }
 }
 
+void CampaignMissionTest::FreeThenFallTogether(float turn, float huntAfter, float reach) {
+  if (Once("free")) FreeAll();
+  if (!Each(turn)) return;
+  if (Elapsed() > huntAfter)
+    MopUp();
+  else
+    AttackTogether(reach);
+}
+
 void CampaignMissionTest::MopUp() {
   if (NearestTarget(ArmyMiddle()) >= 0) {
     AttackTogether();

@@ -76,6 +76,15 @@ class Record {
   std::optional<float> Reached(int32_t squad, size_t point, float radius, float from = 0.0f) const {
     return First([=](const Look& l) { return l.size[squad] > 0 && l.nearest[squad][point] <= radius; }, from);
   }
+  // A man of the player's side (squads 0 to 14, allies among them) within
+  // radius of point k.
+  std::optional<float> PlayerNear(size_t point, float radius, float from = 0.0f) const {
+    return First([=](const Look& l) {
+      for (int32_t g = 0; g < kFirstOpponent; ++g)
+        if (l.size[g] > 0 && l.nearest[g][point] <= radius) return true;
+      return false;
+    }, from);
+  }
   // The squad took one of the player's squads (0 to 14) as its target.
   std::optional<float> TookPlayerTarget(int32_t squad, float from = 0.0f) const {
     return First([=](const Look& l) { return l.target[squad] >= 0 && l.target[squad] < kFirstOpponent; }, from);
@@ -181,6 +190,10 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // flag is shown, or, with only fleeing ones left, walked up to the nearest
   // of those, where a free squad sees it and hunts it down.
   void MopUp();
+  // The plain winning play of a field battle: the army set free at once; every
+  // turn it falls together on what comes within reach, and after huntAfter
+  // seconds it mops up whatever is left.
+  void FreeThenFallTogether(float turn, float huntAfter, float reach);
   // The squad flees (its flag shows the panic mark).
   bool Routed(int32_t squad) { return FreeModeOf(squad) == -1; }
   // Every gun of the player given its shot by an order button (3 shells).

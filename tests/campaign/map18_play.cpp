@@ -49,14 +49,7 @@ const MissionPlay kPlay{
     .seconds = 150.0f,
     .every = 0.1f,
     .win =
-        [](CampaignMissionTest& t) {
-          if (t.Once("free")) t.FreeAll();
-          if (!t.Each(kTurn)) return;
-          if (t.Elapsed() > kHuntAfter)
-            t.MopUp();
-          else
-            t.AttackTogether(kReach);
-        },
+[](CampaignMissionTest& t) { t.FreeThenFallTogether(kTurn, kHuntAfter, kReach); },
     .lose =
         [](CampaignMissionTest& t) {
           if (t.Once("hold")) t.HoldAll();

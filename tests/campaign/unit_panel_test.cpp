@@ -18,6 +18,7 @@
 #include "VyxCode/Image.h"
 #include "VyxCode/VyxInterface/FlagFace.h"
 #include "VyxCode/VyxInterface/InterfaceScripts.h"
+#include "maplib/GunTeam.h"
 #include "maplib/ProgInfo.h"
 #include "tests/campaign/CampaignMission.h"
 #include "tools/interface/FrameContent.h"
@@ -98,16 +99,18 @@ std::vector<uint32_t> PaintOf(const Entity& e, const std::set<int32_t>& skipped)
 class UnitPanel : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {
  protected:
   // What the squad's members are on the field: riders on them (cavalry),
-  // the library's loss tallies of their programs (guns, foot), else one
-  // lone figure (an officer) or several (wagons).
+  // the library's loss tallies of their programs (guns, foot), else wagons
+  // (one of them a wagon, or several figures) or one lone figure (an
+  // officer).
   std::string ArmOnTheField(int32_t squad) {
     std::set<intptr_t> tallies;
-    bool carrying = false;
+    bool carrying = false, wagon = false;
     const std::vector<uint32_t> members = Members(squad);
     for (uint32_t id : members) {
       const Entity* e = ObjectById(id);
       if (e == nullptr) continue;
       if (const ProgInfo* row = ProgramInfo(e->ProgramName)) tallies.insert(row->lossCategory);
+      wagon = wagon || e->UnitClass == maplib::team::kWagonClass;
       for (uint32_t other = 0; other < NextId; ++other)
         if (const Entity* o = ObjectById(other); o != nullptr && o->Attached != 0 && o->RelatedId == id) carrying = true;
     }
@@ -115,7 +118,7 @@ class UnitPanel : public CampaignMissionTest, public ::testing::WithParamInterfa
     if (carrying) return ui::ArmWord(ui::Arm::kCavalry);
     if (has(LossCategory::Guns)) return ui::ArmWord(ui::Arm::kArtillery);
     if (has(LossCategory::LightInfantry) || has(LossCategory::HeavyInfantry)) return ui::ArmWord(ui::Arm::kInfantry);
-    return ui::ArmWord(members.size() == 1 ? ui::Arm::kOfficer : ui::Arm::kWagons);
+    return ui::ArmWord(members.size() == 1 && !wagon ? ui::Arm::kOfficer : ui::Arm::kWagons);
   }
 };
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +108,23 @@ class DemoFiguresTest : public ::testing::Test {
       if (n > most) best = swatch, most = n;
     }
     return best;
+  }
+
+  // Of the coats a battle's programs wear, the one a figure paints most
+  // vertices with.
+  static int32_t CoatOf(const Model& m, const std::set<int32_t>& coats) {
+    int32_t best = -1, most = 0;
+    for (const auto& [swatch, n] : PaintOf(m))
+      if (coats.count(swatch) != 0 && n > most) best = swatch, most = n;
+    return best;
+  }
+
+  // The battle the demo built for the mission; a failure when it has none.
+  static std::optional<tools::BattleSpec> BattleOf(const tools::content::DemoMission& m) {
+    std::string error;
+    auto battle = tools::content::DemoBattle(m, error);
+    if (!battle) ADD_FAILURE() << m.name << ": " << error;
+    return battle;
   }
 
   static std::string previous_;
@@ -256,14 +274,48 @@ TEST_F(DemoFiguresTest, TheSidesOfABattleWearCoatsOfTheirOwn) {
   }
 }
 
+// Every soldier and rider of a battle, seen as the game loads his figures
+// for that mission (its own section first, then the common models), wears
+// his own program's coat, also where programs of different armies list the
+// same figure file.
+TEST_F(DemoFiguresTest, EverySquadOfABattleWearsItsOwnProgramsCoat) {
+  for (const tools::content::DemoMission& m : tools::content::DemoMissions()) {
+    SCOPED_TRACE(m.name);
+    const auto battle = BattleOf(m);
+    ASSERT_TRUE(battle.has_value());
+    Loaded library(m.name);
+    ASSERT_TRUE(library.ok);
+    std::set<std::string> programs;
+    for (const tools::BattleSquad& s : battle->squads)
+      if (s.kind == tools::SquadKind::Foot || s.kind == tools::SquadKind::Cavalry) programs.insert(s.program);
+    std::set<int32_t> coats;
+    for (const std::string& program : programs) coats.insert(tools::content::UniformOf(program).coat);
+    for (const std::string& program : programs) {
+      const int32_t coat = tools::content::UniformOf(program).coat;
+      for (const std::string& name : ModelsOf(program.c_str())) {
+        const Model* model = Get(name, m.name);
+        if (model == nullptr) model = Get(name);
+        ASSERT_NE(model, nullptr) << program << ": " << name;
+        // The coat is painted, and of the battle's coats the figure shows
+        // most of one its own uniform wears (a hussar's breeches may
+        // outweigh his jacket).
+        const tools::Uniform u = tools::content::UniformOf(program);
+        const int32_t most = CoatOf(*model, coats);
+        EXPECT_GT(PaintOf(*model).count(coat), 0u) << program << " in " << name;
+        EXPECT_TRUE(most == u.coat || most == u.trousers || most == u.facing || most == u.belts || most == u.hat)
+            << program << " in " << name << " shows most of swatch " << most;
+      }
+    }
+  }
+}
+
 TEST_F(DemoFiguresTest, EachMissionsFlagsFlyInTheColoursOfTheirSquadsArmyAboveTheRiders) {
   float bottom = 0;
   const float rider = TopOf(Near(*Get("6husar\\G6_RtoH.mdl")).records[0], bottom);
   for (const tools::content::DemoMission& m : tools::content::DemoMissions()) {
     SCOPED_TRACE(m.name);
-    std::string error;
-    const auto battle = tools::content::DemoBattle(m, error);
-    ASSERT_TRUE(battle.has_value()) << error;
+    const auto battle = BattleOf(m);
+    ASSERT_TRUE(battle.has_value());
     Loaded library(m.name);
     const std::vector<std::string> flags = ModelsOf("GroupSign");
     // The player's first squad and the opponent's first whose flag no player's squad shares.

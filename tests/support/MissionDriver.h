@@ -2,9 +2,11 @@
 // it: RenderFrame(1) on the render in place (the recording render in unit
 // tests), then Game::Tick unless the game is paused. The driver replaces the
 // platform clock by its own manual clock while it lives, so that every pass
-// sees exactly the real time the test gives it (1/60 s by default) and the
-// grid path searches cost no search time; it restores the real clock when it
-// goes. Make the driver before the game object (the game stamps its clock when
+// sees exactly the real time the test gives it (1/60 s by default), and it
+// has the grid path searches charged a fixed cost per unit of their work
+// (kSearchWorkNanos) instead of the time they take, so that their budget acts
+// as in the game yet the same under any load; it restores the real clock and
+// the measured charge when it goes. Make the driver before the game object (the game stamps its clock when
 // it is made) and delete the game first. Each pass forgets the recording
 // render's calls first (ClearCalls), so the calls a test reads after a pass
 // are that frame's, and a long run does not pile them up.
@@ -30,6 +32,9 @@ namespace mission_driver {
 inline constexpr uint64_t kStartNanos = 1'000'000'000ull;
 inline std::atomic<uint64_t> ManualNanos{kStartNanos};
 inline uint64_t ManualClock() { return ManualNanos.load(); }
+// A search's charge per cell it queued: about what one costs on the
+// development machine.
+inline constexpr uint64_t kSearchWorkNanos = 50;
 
 class MissionDriver {
  public:
@@ -37,8 +42,12 @@ class MissionDriver {
   explicit MissionDriver(double passSeconds = 1.0 / 60.0) : passSeconds_(passSeconds) {
     ManualNanos = kStartNanos;
     platform::SetClockSource(&ManualClock);
+    platform::SetWorkUnitNanos(kSearchWorkNanos);
   }
-  ~MissionDriver() { platform::SetClockSource(nullptr); }
+  ~MissionDriver() {
+    platform::SetClockSource(nullptr);
+    platform::SetWorkUnitNanos(0);
+  }
   MissionDriver(const MissionDriver&) = delete;
   MissionDriver& operator=(const MissionDriver&) = delete;
 

@@ -260,6 +260,33 @@ std::vector<std::string> FlagFiles() {
   return flags;
 }
 
+// The figure files that a program of a mission's battle lists but that hold
+// another program's figure (the first library to list a name gave it its
+// figure): the mission's own copy in this program's dress, so that a squad
+// never wears the coat of the program it shares a file with. The battle's
+// squads in number order; a file two of them list in different dress keeps
+// the first's.
+void CollectOwnModels(FigureBank& bank, const std::map<std::string, ModelFile>& common, const BattleSpec& battle,
+                      std::map<std::string, ModelFile>& own) {
+  std::vector<const BattleSquad*> squads;
+  for (const BattleSquad& s : battle.squads) squads.push_back(&s);
+  std::sort(squads.begin(), squads.end(), [](const BattleSquad* a, const BattleSquad* b) { return a->squad < b->squad; });
+  for (const BattleSquad* s : squads)
+    for (const std::string& program : {s->program, s->mount, s->crew}) {
+      const ProgInfo* row = program.empty() ? nullptr : ProgramInfo(program.c_str());
+      if (row == nullptr || row->models == nullptr) continue;
+      for (int32_t k = 0; row->models[k] != nullptr && row->models[k][0] != 0; ++k) {
+        const std::string path = row->models[k];
+        const FileName n = Split(path);
+        const Recipe recipe = RecipeOf(program, k, n);
+        const auto shared = common.find(Lower(path));
+        if (!recipe.make || shared == common.end() || own.count(Lower(path)) != 0) continue;
+        const std::vector<uint8_t>& dressed = bank.Get(recipe);
+        if (dressed != *shared->second.bytes) own[Lower(path)] = {n.folder, n.file, &dressed};
+      }
+    }
+}
+
 // A mission's flags: each flag file in the colours of the first squad that
 // carries it (the player's side his army's, the opponent's its own army's; a
 // squad of wagons or guns wears no uniform, so it flies the colours of the
@@ -336,6 +363,7 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
   FigureBank bank;
   std::map<std::string, ModelFile> files;
   std::vector<MissionFlags> flags;
+  std::map<std::string, std::map<std::string, ModelFile>> dressed;  // mission -> its own figure files
   for (const DemoMission& m : DemoMissions()) {
     if (!MapLibraryHost::Load(("maps/" + m.name + ".dll").c_str())) {
       error = "the library of " + m.name + " does not load";
@@ -352,6 +380,19 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
     }
     flags.push_back(FlagsOf(m, flagFiles, *battle));
   }
+  // Every library's names are in the common models now: each mission's own
+  // copies where its battle's programs would wear another's coat.
+  for (const DemoMission& m : DemoMissions()) {
+    const auto battle = DemoBattle(m, error);  // which leaves no library loaded
+    const bool loaded = battle && MapLibraryHost::Load(("maps/" + m.name + ".dll").c_str());
+    if (battle && !loaded) error = "the library of " + m.name + " does not load";
+    if (!loaded) {
+      platform::SetGameFolder(previous);
+      return false;
+    }
+    CollectOwnModels(bank, files, *battle, dressed[m.name]);
+    MapLibraryHost::Unload();
+  }
   platform::SetGameFolder(previous);
   // The common flags in the French colours, every mission's own after them.
   std::map<Army, std::vector<uint8_t>> cloths;
@@ -367,8 +408,9 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
     }
   bool ok = AddFolder(pak, files);
   for (const MissionFlags& f : flags) {
-    std::map<std::string, ModelFile> own;
-    for (const auto& [file, army] : f.armies) own[Lower(file)] = {kFlagFolder, file, cloth(army)};
+    std::map<std::string, ModelFile> own = dressed[f.mission];
+    for (const auto& [file, army] : f.armies)
+      own[Lower(std::string(kFlagFolder) + "\\" + file)] = {kFlagFolder, file, cloth(army)};
     ok = ok && pak.BeginSection(f.mission) && AddFolder(pak, own);
   }
   if (!ok) error = "the mission models: " + pak.Error();

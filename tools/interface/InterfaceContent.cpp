@@ -300,7 +300,7 @@ std::string BackgroundTable() {
     const char* picture;
     int x, y, transparent;
   } records[] = {
-      {"bitmaps/common/menu_back.bmp", 0, 0, 0},        {"bitmaps/common/ingame_panel.bmp", 250, 150, 1},
+      {"bitmaps/common/menu_back.bmp", 0, 0, 0},        {"bitmaps/common/ingame_panel.bmp", kInGamePanelX, kInGamePanelY, 1},
       {"bitmaps/common/selection_back.bmp", 0, 0, 0},   {"bitmaps/common/credits_back.bmp", 0, 0, 0},
       {"bitmaps/common/briefing_back.bmp", 0, 0, 0},    {"bitmaps/common/sidebar_1.bmp", 0, 548, 1},
       {"bitmaps/common/sidebar_0.bmp", 709, 0, 1},      {"bitmaps/common/career_back.bmp", 0, 0, 0},
@@ -446,7 +446,7 @@ void AddInterfaceContent(ZipWriter& zip) {
          Background(0, {title, {"Командуйте полками на полях сражений", 20, false, 0xE8E0C8, 400, 150}}));
   AddBmp(zip, "bitmaps/common/selection_back.bmp", Background(20, {{"Выбор кампании", 36, true, 0xF0DCA0, 400, 40}}));
   AddBmp(zip, "bitmaps/common/briefing_back.bmp", Background(10, {{"Брифинг", 36, true, 0xF0DCA0, 400, 40}}));
-  AddBmp(zip, "bitmaps/common/ingame_panel.bmp", Panel(300, 300, {{"Меню", 28, true, 0x5A2A10, 150, 20}}));
+  AddBmp(zip, "bitmaps/common/ingame_panel.bmp", Panel(kInGamePanelWidth, kInGamePanelHeight, {{"Меню", 28, true, 0x5A2A10, kInGamePanelWidth / 2, 20}}));
   AddBmp(zip, "bitmaps/common/video_panel.bmp",
          OptionPanel("Изображение", {{"Детализация", 390}}));
   AddBmp(zip, "bitmaps/common/audio_panel.bmp",

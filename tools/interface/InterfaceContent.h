@@ -24,6 +24,16 @@ inline constexpr uint32_t kCursorInk = 0xFAF8F0;
 inline constexpr uint32_t kCursorEdge = 0x281E14;
 inline constexpr int kMenuButtonX = 280, kMenuButtonY = 250, kMenuButtonStep = 58;
 inline constexpr int kMenuButtonWidth = 240, kMenuButtonHeight = 44;
+// The in-game menu's panel, under the column of its four buttons with room
+// below the last.
+inline constexpr int kInGamePanelX = 250, kInGamePanelY = 150, kInGamePanelWidth = 300, kInGamePanelHeight = 340;
+// The career screen's panel (left, top, right and bottom, the right and
+// bottom outside it), centred on the screen round the career's lines, which
+// the screen draws from x 320 with the values 20 further right.
+struct PanelRect {
+  int left, top, right, bottom;
+};
+inline constexpr PanelRect kCareerPanel{120, 100, 680, 550};
 
 // One control row of a control script.
 struct ControlRow {

@@ -23,7 +23,7 @@ constexpr uint32_t kKey = 0x000000;
 // (20, 20), 760 by 500; the career lines from x 320, y 110, five rows of 88.
 constexpr int kTableLeft = 20, kTableTop = 20, kTableWidth = 760, kTableHeight = 500;
 constexpr int kTableRows = 19;
-constexpr int kCareerLeft = 300, kCareerTop = 100, kCareerRight = 780, kCareerBottom = 550;
+
 
 // Panel light on the dark table: darker where the table sits, a thin rule
 // under every row and between the columns, in the tint of the side.
@@ -49,8 +49,8 @@ Picture CareerBackground() {
   const Picture ground = Background(-20, {{"Послужной список", 36, true, 0xF0DCA0, 400, 40}});
   return Painted(ground.width, ground.height, [&](int x, int y) {
     const uint32_t c = ground.At(x, y);
-    if (x < kCareerLeft || x >= kCareerRight || y < kCareerTop || y >= kCareerBottom) return c;
-    const bool edge = x == kCareerLeft || y == kCareerTop || x == kCareerRight - 1 || y == kCareerBottom - 1;
+    if (x < kCareerPanel.left || x >= kCareerPanel.right || y < kCareerPanel.top || y >= kCareerPanel.bottom) return c;
+    const bool edge = x == kCareerPanel.left || y == kCareerPanel.top || x == kCareerPanel.right - 1 || y == kCareerPanel.bottom - 1;
     if (edge) return Rgb(150, 120, 60);
     return Rgb(int((c >> 16) & 0xFF) / 4 + 6, int((c >> 8) & 0xFF) / 4 + 8, int(c & 0xFF) / 4 + 6);
   });

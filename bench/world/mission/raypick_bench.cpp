@@ -1,7 +1,10 @@
 // Mouse picking over a 4,000-unit map of 2,000 soldiers: RayPickObject from
 // a camera height down to points spread over the map, beside its peer, the
-// same picks tested against every soldier's box without the grid. The
-// counter x_peer is the pick's time as a multiple of the peer's.
+// same picks tested against every soldier's box without the grid. And the
+// line of sight as enemy detection asks it, SegmentPickObject from a soldier
+// to another 100 to 400 away (the soldiers' boxes the obstacles, the first's
+// own left out), beside the same test against every box. The
+// counter x_peer is the query's time as a multiple of the peer's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,6 +34,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int32_t kSoldiers = 2000;
 constexpr float kWorld = 4000.0f;
 constexpr int32_t kRays = 64;
+// A sight line runs this high above both soldiers' feet, below their boxes'
+// tops (the peer leaves out the ground, which the query also stops at).
+constexpr float kSightHeight = 18.0f;
 
 void Quiet(const char*) {}
 float Coordinate() { return static_cast<float>(platform::Rand15()) / 32767.0f * kWorld; }
@@ -113,8 +119,35 @@ struct Battlefield {
     }
     return best;
   }
+  // The peer of a sight line: is any soldier's box (but the first's) met
+  // within the reach of the segment.
+  bool BruteForceBlocked(const Vec3& origin, const Vec3& vector, uint32_t excluded) const {
+    const float length = Vec3Length(vector);
+    const Vec3 u(vector.x / length, vector.y / length, vector.z / length);
+    const Model* model = FindModel("soldier.mdl");
+    for (const Entity* e : soldiers) {
+      float t = 0.0f;
+      if (e->Id != excluded && model->Intersect(origin, u, e->Transform, t) != 0 && t < length - kSightReachMargin)
+        return true;
+    }
+    return false;
+  }
+  // Pairs of soldiers 100 to 400 apart.
+  void MakeSightLines() {
+    for (size_t a = 0; a < soldiers.size() && sightFrom.size() < static_cast<size_t>(kRays); a += 29) {
+      for (size_t b = 0; b < soldiers.size(); ++b) {
+        const Vec3 p = EntityPosition(*soldiers[a]), q = EntityPosition(*soldiers[b]);
+        const float d = Vec3Length(Vec3(q.x - p.x, q.y - p.y, 0.0f));
+        if (d < 100.0f || d > 400.0f) continue;
+        sightFrom.push_back(a);
+        sightTo.push_back(b);
+        break;
+      }
+    }
+  }
   std::filesystem::path folder;
   std::vector<Entity*> soldiers;
+  std::vector<size_t> sightFrom, sightTo;
   std::vector<Vec3> origins, directions;
 };
 
@@ -139,6 +172,39 @@ void BM_RayPickObject(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRays);
 }
 
+void BM_SegmentPickObject(benchmark::State& state) {
+  Battlefield field;
+  field.MakeSightLines();
+  const size_t lines = field.sightFrom.size();
+  std::vector<Vec3> origins, vectors;
+  for (size_t i = 0; i < lines; ++i) {
+    const Vec3 a = EntityPosition(*field.soldiers[field.sightFrom[i]]), b = EntityPosition(*field.soldiers[field.sightTo[i]]);
+    const Vec3 from(a.x, a.y, a.z + kSightHeight), to(b.x, b.y, b.z + kSightHeight);
+    origins.push_back(from);
+    vectors.push_back(Vec3(to.x - from.x, to.y - from.y, to.z - from.z));
+  }
+  double subject = 0.0, peer = 0.0;
+  int64_t clear = 0, peerClear = 0;
+  for (auto _ : state) {
+    const auto a = Clock::now();
+    for (size_t i = 0; i < lines; ++i) {
+      clear += SegmentPickObject(origins[i], vectors[i], EntityKind::Unit, field.soldiers[field.sightFrom[i]]->Id);
+    }
+    const auto b = Clock::now();
+    state.PauseTiming();
+    for (size_t i = 0; i < lines; ++i)
+      peerClear += !field.BruteForceBlocked(origins[i], vectors[i], field.soldiers[field.sightFrom[i]]->Id);
+    peer += std::chrono::duration<double>(Clock::now() - b).count();
+    subject += std::chrono::duration<double>(b - a).count();
+    state.ResumeTiming();
+  }
+  state.counters["x_peer"] = subject / peer;
+  state.counters["clear/line"] = static_cast<double>(clear) / static_cast<double>(state.iterations() * lines);
+  state.counters["peer_clear/line"] = static_cast<double>(peerClear) / static_cast<double>(state.iterations() * lines);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines));
+}
+
 BENCHMARK(BM_RayPickObject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SegmentPickObject)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

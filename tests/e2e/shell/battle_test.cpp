@@ -2,7 +2,8 @@
 // the demo installation) as a new player meets its screens and keys under
 // Xvfb: the hint of a squad button stands inside the screen with room round
 // its text; Escape opens the in-game menu over the battle as it stood, with
-// no second cursor left in it, and Escape goes back; the tilde key, twice,
+// no second cursor left in it and its four buttons inside its panel, and
+// Escape goes back; the tilde key, twice,
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
 // "tc" and the tilde key close the console, and Tab then opens the map
 // panel by its own key; a quick left click on a squad button selects the
@@ -169,6 +170,50 @@ TEST_F(Battle, EscapeOpensTheInGameMenuOverTheBattleWithOneCursorAndEscapeGoesBa
   ASSERT_TRUE(Key("Escape"));
   EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown(); })) << "back in the battle";
   EXPECT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }));
+}
+
+// The panel round a point on the screen: the nearest columns of its frame's
+// colour left and right of the point on its row, and the rows where the
+// left one begins and ends (a button lying over the frame's bottom edge
+// leaves its sides whole).
+Box PanelAround(const XPicture& screen, uint32_t frame, Point inside) {
+  Box box;
+  const auto frameAt = [&](int x, int y) { return screen.At(x, y) == frame; };
+  for (int x = inside.x; x >= 0 && box.left == kWidth; --x)
+    if (frameAt(x, inside.y)) box.left = x;
+  for (int x = inside.x; x < screen.width && box.right < 0; ++x)
+    if (frameAt(x, inside.y)) box.right = x;
+  if (box.left == kWidth) return box;
+  box.top = box.bottom = inside.y;
+  while (box.top > 0 && frameAt(box.left, box.top - 1)) --box.top;
+  while (box.bottom + 1 < screen.height && frameAt(box.left, box.bottom + 1)) ++box.bottom;
+  return box;
+}
+
+TEST_F(Battle, TheInGameMenusButtonsStandInsideItsPanel) {
+  constexpr uint32_t kPanelFrame = 0x3A2414;  // red 58, green 36, blue 20
+  const char* labels[] = {"Игра", "Настройки", "Миссия", "В бой"};
+  ASSERT_TRUE(menus_->MoveCursorTo({120, 520}));
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
+  const XPicture screen = menus_->Screen();
+  // Round the first button's left end, where the panel's ground lies.
+  const Box panel = PanelAround(screen, kPanelFrame, {ButtonAt(0).x - 8, ButtonAt(0).y + ui::kMenuButtonHeight / 2});
+  ASSERT_TRUE(panel.Found() && panel.bottom - panel.top > 100) << "the panel's frame";
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(labels[i]);
+    const Point at = ButtonAt(i);
+    const int left = at.x + (ui::kMenuButtonWidth - ui::MenuButtonWidth(labels[i])) / 2;
+    bool shown = false;  // in any state, disabled ("Игра" in a battle) too
+    for (int state = 0; state < 4; ++state) shown = shown || Shows(screen, ui::ButtonPicture(labels[i], state), left, at.y);
+    EXPECT_TRUE(shown) << "the button where its column puts it";
+    EXPECT_GT(left, panel.left);
+    EXPECT_LT(left + ui::MenuButtonWidth(labels[i]) - 1, panel.right);
+    EXPECT_GT(at.y, panel.top);
+    EXPECT_LT(at.y + ui::kMenuButtonHeight - 1, panel.bottom) << "the button ends above the panel's bottom edge";
+  }
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown(); }));
 }
 
 TEST_F(Battle, TheTildeKeyOpensTheConsoleWhoseExit10ShowsTheMapAndTabOpensItAfterTheConsoleIsClosed) {

@@ -2,11 +2,14 @@
 // window with a frame and its title; the mouse still works when another
 // window held the input focus while the game started; the version caption
 // whole at the right edge of the menus and the longest label whole inside
-// its button; a mission that cannot start tells the player why, and the
-// log names nothing that was never there.
+// its button; the career screen's panel centred with the career inside; a
+// mission that cannot start tells the player why, and the log names nothing
+// that was never there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "game_run.h"
@@ -107,6 +110,49 @@ TEST(GameWindow, TheVersionCaptionAndTheLongestLabelAreWhole) {
   const std::string career = "Послужной список";
   EXPECT_GT(ui::MenuButtonWidth(career), ui::kMenuButtonWidth);
   EXPECT_TRUE(menus.WaitForButton(career, ButtonAt(2))) << "the whole label on its wider button";
+  FinishGame(game, process);
+}
+
+// The career screen from the game menu: its panel stands centred on the
+// screen, under the centred heading, and every line of the career is
+// inside it.
+TEST(CareerScreen, ThePanelStandsCentredWithTheCareerInside) {
+  constexpr uint32_t kPanelEdge = 0x96783C;  // red 150, green 120, blue 60
+  constexpr uint32_t kCareerInk = 0x00EEBB;
+  constexpr int kRun = 100;
+  GameFolder game("career");
+  GameProcess process;
+  const unsigned long window = StartWithWindow(game, process);
+  ASSERT_NE(window, 0u);
+  const MenuDriver menus(window);
+  ASSERT_TRUE(menus.WaitForButton("Играть", ButtonAt(0), -1, kStart) && menus.Click("Играть", ButtonAt(0)));
+  ASSERT_TRUE(WaitUntil([&] {
+    const uint32_t parchment = menus.Screen().At(130, 260);
+    return (parchment >> 16) > 170 && ((parchment >> 8) & 0xFF) > 150;
+  }));
+  ASSERT_EQ(std::system("xdotool key Return"), 0);
+  const std::string career = "Послужной список";
+  ASSERT_TRUE(menus.WaitForButton(career, ButtonAt(2)) && menus.Click(career, ButtonAt(2)));
+  // The panel's edges: the outermost rows and columns with a long run of its edge colour.
+  int left = kWidth, right = -1, top = 1 << 20, bottom = -1, inkOutside = 0, ink = 0;
+  const bool shown = WaitUntil([&] {
+    const test_support::XPicture screen = menus.Screen();
+    left = kWidth, right = -1, top = 1 << 20, bottom = -1;
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0, run = 0; x < screen.width && x < kWidth; ++x)
+        if ((run = screen.At(x, y) == kPanelEdge ? run + 1 : 0) >= kRun) top = std::min(top, y), bottom = std::max(bottom, y);
+    for (int x = 0; x < screen.width && x < kWidth; ++x)
+      for (int y = 0, run = 0; y < screen.height; ++y)
+        if ((run = screen.At(x, y) == kPanelEdge ? run + 1 : 0) >= kRun) left = std::min(left, x), right = std::max(right, x);
+    ink = inkOutside = 0;
+    for (int y = 0; y < screen.height; ++y)
+      for (int x = 0; x < screen.width && x < kWidth; ++x)
+        if (screen.At(x, y) == kCareerInk) ++ink, inkOutside += x <= left || x >= right || y <= top || y >= bottom;
+    return right > left + 100 && bottom > top + 100 && ink > 200;
+  });
+  ASSERT_TRUE(shown) << "the career's panel and its lines";
+  EXPECT_LE(std::abs(left - (kWidth - 1 - right)), 1) << "centred: from " << left << " to " << right;
+  EXPECT_EQ(inkOutside, 0) << "the career's lines inside the panel";
   FinishGame(game, process);
 }
 

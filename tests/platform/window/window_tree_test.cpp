@@ -254,6 +254,24 @@ TEST_F(WindowTreeTest, DestroyingSendsDestroyParentsFirstAndClearsFocusAndCaptur
   for (int i = 0; i < 50; ++i) EXPECT_NE(Child(root_, 0, 0, 1, 1), dialog);
 }
 
+TEST_F(WindowTreeTest, FreeingDestroyedWindowsFreesThoseOnlyAndLeavesTheLiveOnesWorking) {
+  FreeDestroyedWindows();  // those of the tests before
+  WindowHandle dialog = Child(root_, 0, 0, 100, 100);
+  Child(Child(dialog, 0, 0, 10, 10), 0, 0, 5, 5);
+  WindowHandle other = Child(root_, 200, 0, 10, 10);
+  ASSERT_TRUE(DestroyWindow(dialog));
+  EXPECT_EQ(FreeDestroyedWindows(), 3u);
+  EXPECT_EQ(FreeDestroyedWindows(), 0u);
+  EXPECT_TRUE(IsWindow(other));
+  EXPECT_EQ(GetFirstChild(root_), other);
+  Take();
+  PostMessage(other, kMsgUser, 0, 0);
+  Message m;
+  ASSERT_TRUE(PeekMessage(&m, true));
+  EXPECT_EQ(m.window, other);
+  EXPECT_EQ(m.message, kMsgUser);
+}
+
 // A procedure that ends the thread's message loop when its window goes, as
 // the toolkit's windows do.
 intptr_t QuitOnDestroy(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {

@@ -105,10 +105,10 @@ class LibraryMissionTest : public SimulationTest {
   }
   std::string LibraryPath() const { return std::string("maps/") + MissionName + ".dll"; }
 
-  // The mission file with the controllers and then the entities listed,
-  // started on the driver's clock, and one pass; ids_[i] is the id of the
-  // entity listed at i.
-  void Start(const std::vector<tools::ProgramEntity>& entities) {
+  // The mission file with the controllers and then the entities listed, the
+  // move tree blocked in the rectangles given, started on the driver's clock,
+  // and one pass; ids_[i] is the id of the entity listed at i.
+  void Start(const std::vector<tools::ProgramEntity>& entities, std::vector<tools::BlockedRect> blocked = {}) {
     std::vector<tools::ProgramEntity> all = Controllers();
     all.insert(all.end(), entities.begin(), entities.end());
     std::string error;
@@ -120,7 +120,7 @@ class LibraryMissionTest : public SimulationTest {
     file.Chunk(ChunkId::Tiles, TilesBody());
     file.Chunk(ChunkId::Objects, objects->body);
     file.Chunk(ChunkId::Camera, tools::CameraBody(tools::CameraAt(kMapSize / 2, kMapSize / 2, 450.0f)));
-    file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(kMapSize, kMapSize, 6, tools::BlockedRects({})));
+    file.Chunk(ChunkId::MoveTree, tools::BuildMoveTreeBody(kMapSize, kMapSize, 6, tools::BlockedRects(std::move(blocked))));
     ASSERT_TRUE(file.Save(folder_ / ("maps/" + std::string(MissionName) + ".map")));
     driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
     ASSERT_TRUE(StartGame()) << log_.All();

@@ -64,9 +64,12 @@ TEST_P(DemoMissionsTest, TheBattleStartsAndTheSidesFight) {
   // The master trigger counts what the battle holds of the opponent's: its
   // squads, or in a mission about wagons the wagons to take (a count of 0:
   // a mission that counts none).
+  // map12's squads 25 to 29 fight beside the opponent without reporting to
+  // the master trigger (its library's opponent bound); elsewhere all do.
+  const int32_t reportedBound = mission.folder == "map12" ? 25 : kSquadCount;
   int32_t squads = 0, wagons = 0;
   for (const tools::BattleSquad& s : spec->squads) {
-    if (s.squad < kFirstOpponent) continue;
+    if (s.squad < kFirstOpponent || s.squad >= reportedBound) continue;
     ++squads;
     if (s.kind == tools::SquadKind::Wagons) wagons += s.count;
   }

@@ -363,11 +363,13 @@ TEST_F(HostTest, ADestroyedSoldierLeavesItsSquadAndAnEmptiedSquadItsSelection) {
   game().groupLists.RemoveId(static_cast<int32_t>(sign->Id));
   DestroyObject(b->Id);
   EXPECT_EQ(game().groupLists.Size(4), 0);
-  ASSERT_EQ(gInterface.size(), 1u);
+  ASSERT_EQ(gInterface.size(), 2u);
   EXPECT_EQ(gInterface[0].target, kFlagFaceTarget);
   EXPECT_EQ(gInterface[0].code, kFlagStateCommand);
   EXPECT_EQ(gInterface[0].text, "4");
   EXPECT_EQ(gInterface[0].b, kFlagEmptied);
+  EXPECT_EQ(gInterface[1].target, kGameViewTarget) << "the order bar shows no squad's orders";
+  EXPECT_EQ(gInterface[1].code, 31);
   EXPECT_EQ(game().selectedSquad, kNoSquad);
   CompactObjectTable();
 }

@@ -13,6 +13,7 @@
 #include "LibraryMission.h"
 #include "Common/DataMgr/VirtualDrive.h"
 #include "core/components/EntryPoints.h"
+#include "core/components/RenderState.h"
 #include "platform/surface.h"
 #include "tests/render/gl_fixture.h"
 #include "tools/world/BattleWriter.h"
@@ -56,15 +57,7 @@ class BattleViewTest : public LibraryMissionTest {
     ASSERT_EQ(gfx.gfxSetVideoMode(kWidth, kHeight, 32), 1);
     BindRender(gfx);
     gfxKillAllTextures();
-    gfxShadeMode(0);
-    gfxCullMode(0);
-    gfxZBufferEnable(1);
-    gfxZWriteEnable(1);
-    gfxTexFilter(1);
-    gfxTrancparency(1);
-    const Vec3 light(0, 0, 0), direction(1, 1, -1);
-    gfxCreateLight(&light, &direction, 1.0f, 1.0f, 1.0f);
-    gfxSetAmbient(0xFFFFFF);
+    SetStartRenderState();
     gfxEnableFog(0);
     ScreenWidth = static_cast<float>(kWidth);
     ScreenHeight = static_cast<float>(kHeight);

@@ -344,10 +344,24 @@ TEST_F(SelectionTest, TheLastMemberLeavingEndsTheSelection) {
   gInterface.clear();
   game().RemoveFromGroup(*ObjectById(static_cast<uint32_t>(second)));
   EXPECT_EQ(game().selectedSquad, kNoSquad);
-  ASSERT_EQ(gInterface.size(), 1u);
+  // The flag shows the squad emptied and the bar hides the squad's orders.
+  ASSERT_EQ(gInterface.size(), 2u);
   EXPECT_EQ(gInterface[0], (IfCall{kFlagFaceTarget, kFlagStateCommand, kSecond, kFlagEmptied}));
+  EXPECT_EQ(gInterface[1], (IfCall{kGameViewTarget, 31, 0, 0}));
   RunLine("StopArmy");
   EXPECT_TRUE(gOrders.empty());
+}
+
+TEST_F(SelectionTest, ASquadEmptiedBesideTheSelectedOneLeavesTheSelectionAndItsOrders) {
+  Start();
+  TheMainWindowHooks.interfaceCommand = FlagFace;
+  game().SelectGroup(kPlayer);
+  gInterface.clear();
+  for (int32_t n = game().groupLists.Size(kSecond); n > 0; --n)
+    game().RemoveFromGroup(*ObjectById(static_cast<uint32_t>(game().groupLists.Member(kSecond, 0))));
+  EXPECT_EQ(game().selectedSquad, static_cast<int32_t>(kPlayer));
+  ASSERT_EQ(gInterface.size(), 1u);
+  EXPECT_EQ(gInterface[0], (IfCall{kFlagFaceTarget, kFlagStateCommand, kSecond, kFlagEmptied}));
 }
 
 TEST_F(SelectionTest, TheMouseOrderTakesItsCodeFromTheModifierKeys) {

@@ -98,6 +98,7 @@ class NavigationTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::SetClockSource(nullptr);
+    platform::SetWorkUnitNanos(0);
     MoveTreeFree(root_);
     FreeGroupRouteState();
     PathSearchDebt = 0.0f;
@@ -530,6 +531,34 @@ TEST_F(NavigationTest, TheDebtThrottlesSearchesUnderAFixedClock) {
   EXPECT_NEAR(PathSearchDebt, 0.014f, 1e-6f);  // forgetting is metered too
   for (int tick = 0; tick < 5; ++tick) RepayPathSearchDebt();
   EXPECT_EQ(PathSearchDebt, 0.0f);  // never below 0
+}
+
+TEST_F(NavigationTest, AFixedWorkCostChargesTheCellsAFloodQueued) {
+  Map(400, 20, {{100, 40, 120, 300}});
+  gClockStep = 6'000'000;  // the clock alone would charge 6 ms a request
+  platform::SetWorkUnitNanos(1000);
+  const Vec3 unit = Centre(2, 8), target = Centre(15, 10);
+  const auto cells = static_cast<float>(PlainSearch(unit, target).size());
+  ASSERT_GT(cells, 20.0f);
+  Vec3 out;
+  GridPathDirection(out, unit, target, 1);
+  EXPECT_EQ(out.z, kGridStepFollow);
+  EXPECT_NEAR(PathSearchDebt, (1.0f + cells) * 1e-6f, 1e-8f);
+  // A unit in the same two cells shares the table: the request alone.
+  GridPathDirection(out, Vec3(unit.x + 3.0f, unit.y, 0.0f), target, 2);
+  EXPECT_NEAR(PathSearchDebt, (2.0f + cells) * 1e-6f, 1e-8f);
+  ForgetPath(1);
+  EXPECT_NEAR(PathSearchDebt, (3.0f + cells) * 1e-6f, 1e-8f);
+
+  // At a cost that makes the request and one cell reach the limit, the next
+  // search waits.
+  platform::SetWorkUnitNanos(5'000'000);
+  PathSearchDebt = 0.0f;
+  GridPathDirection(out, unit, Centre(16, 2), 3);
+  EXPECT_EQ(out.z, kGridStepFollow);
+  EXPECT_GE(PathSearchDebt, kPathSearchDebtLimit);
+  GridPathDirection(out, unit, Centre(17, 3), 4);
+  EXPECT_EQ(out.z, kGridNoSearch);
 }
 
 TEST_F(NavigationTest, MoveOutOfBlockedCell) {

@@ -1,0 +1,419 @@
+// The first mission of a campaign year played from the name screen to the
+// victory screen in the real game under Xvfb, as a player plays it with the
+// game's own cursor and keys: the game speed set to its fastest in the
+// gameplay options (the thumb dragged to the bar's end), play, the name as
+// it stands, the campaign map with the mission's flag, its briefing and "В
+// бой"; in the battle each of the player's squads selected by a click on
+// its button in the unit panel and set free to fight by the order bar's
+// first button, then the army sent, place by place, where the opponent's
+// squads stand (the map panel, opened by Tab, puts the camera's target
+// there, and a left click in the middle of the view moves the selected
+// squad to it), until the victory screen shows "Далее", whose click brings
+// back the campaign map with the next mission.
+//
+// 1805_2 opens a new campaign. 1813_1 is reached by "Продолжить" from a
+// career in which every mission before it is won: the career file is
+// written in the test's game folder by the game's own career writer
+// (WriteCareer, the records as RecordMission leaves a won mission), since
+// the campaign map offers a year's first mission only after the year
+// before is won.
+//
+// A screenshot is kept of every step, and of the battle every half minute,
+// in e2e-campaign-<mission>/ of the test's working folder when the test
+// fails (removed when it passes).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "VyxCode/PlayerProfile.h"
+#include "tests/e2e/shell/game_run.h"
+#include "tests/e2e/shell/menu_driver.h"
+#include "tools/content/Missions.h"
+#include "tools/interface/FrameContent.h"
+#include "tools/interface/GameViewContent.h"
+#include "tools/interface/SelectionContent.h"
+
+namespace {
+
+using namespace e2e;
+using test_support::FocusXWindow;
+using test_support::XPicture;
+namespace content = tools::content;
+
+constexpr const char* kGameInitLine = "-=-=-=-=-=-=-=-=  Game Init  =-=-=-=-=-=-=-=-=-=-\n";
+// The fastest game speed a player can set: the gameplay bar's last
+// position (the bar holds 0 to 99).
+constexpr int kFastestSpeed = 99;
+// The gameplay menu's first bar (game speed) has the geometry of the audio
+// menu's bars: 300 pixels from x 250, a thumb of 16.
+constexpr int kSpeedBarY = 230;
+constexpr int kThumbAtEnd = 250 + 300 - 16;  // the bar's last position
+constexpr int kDragStep = 30, kDragAttempts = 3;
+// How long the battle may take to its victory screen at the fastest speed
+// (ten real seconds a game second; the winning runs end within 40 game
+// seconds on the game's own host).
+const std::chrono::milliseconds kBattleLimit{11 * 60 * 1000};
+const std::chrono::seconds kBattleShotEvery{30};
+const std::chrono::milliseconds kSelectLook{4000};
+// Between two looks for the victory screen, the hunt goes on; a look grabs
+// the whole screen, so looks are spaced.
+const std::chrono::milliseconds kBattleLook{500};
+const std::chrono::milliseconds kStartLimit{120000};
+// The battle's real time after which the army goes out to hunt, and the
+// time it is given at each place: a minute's real time is six seconds of
+// game time at the fastest speed, and a march of 800 units about 25. Set free, the squads fight whatever
+// they meet on the way, the waves the triggers send included; an army that
+// only waits on its bank leaves the reserves that no trigger calls
+// standing, and the battle is never won.
+const std::chrono::seconds kHuntAfter{5};
+const std::chrono::seconds kHuntEach{200};
+// The battlefield's side in world units, and the middle of the 3D view,
+// where the camera's target is drawn.
+constexpr float kFieldSide = content::kBattleCells * content::kBattleCellSize;
+constexpr Point kViewMiddle{400, 300};
+constexpr uint32_t kViewArrow = 0x00FFFF;  // the map panel's arrow at the camera
+// A place on the unit panel below its buttons.
+constexpr Point kAside{ui::kSquadButtonX + 40, 520};
+// Pixels of an order button that may differ from its picture (the cursor's).
+constexpr int kButtonSlack = 260;
+
+// One mission's road.
+struct Road {
+  const char* name;    // "1805_2"
+  const char* folder;  // its battle description, "map01"
+  bool newCampaign;    // the first of the game; else continued from a career
+  // Where the player sends his army, one place after another from
+  // kHuntAfter on, round again after the last: where the opponent's squads
+  // that no trigger brings on wait.
+  std::vector<content::Point> hunt;
+};
+const Road kRoads[] = {
+    // The guns that trigger4 brings to the bridge's east end, or that stay
+    // in reserve behind it.
+    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}},
+    // The cuirassiers by the village and the hussars that stay in reserve.
+    {"1813_1", "map14", false, {{1750.0f, 900.0f}, {2300.0f, 1400.0f}, {2300.0f, 2000.0f}}},
+};
+
+size_t AreaOf(const std::string& name) {
+  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
+  for (size_t a = 0; a < missions.size(); ++a)
+    if (ui::MissionCell(missions[a]) == name) return a;
+  ADD_FAILURE() << "no campaign area for " << name;
+  return 0;
+}
+
+// Every mission of the campaign before the area won, as RecordMission
+// keeps a won mission, written by the game's own career writer.
+std::string CareerBefore(size_t area) {
+  MissionRecord records[kMissionSlots] = {};
+  for (size_t a = 0; a < area; ++a) {
+    const ui::DemoMission& m = ui::DemoMissions()[a];
+    MissionRecord& r = records[MissionSlot(m.year, m.number)];
+    r.year = m.year, r.mission = m.number, r.won = 1, r.used = 1;
+  }
+  return WriteCareer(records);
+}
+
+// Screenshots of the game's window, kept when the test fails.
+class Shots {
+ public:
+  explicit Shots(const std::string& mission) : folder_(fs::current_path() / ("e2e-campaign-" + mission)) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  ~Shots() {
+    if (::testing::Test::HasFailure()) std::fprintf(stderr, "screenshots kept in %s\n", folder_.c_str());
+    else fs::remove_all(folder_);
+  }
+  void Take(unsigned long window, const std::string& step) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d-", ++count_);
+    const std::string file = (folder_ / (name + step + ".png")).string();
+    const std::string command = "import -window " + std::to_string(window) + " '" + file + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not take %s\n", file.c_str());
+  }
+
+ private:
+  fs::path folder_;
+  int count_ = 0;
+};
+
+// The pixels where the screen differs from the picture at x, y.
+int Differing(const XPicture& screen, const tools::Picture& picture, int x0, int y0) {
+  if (screen.width < x0 + picture.width || screen.height < y0 + picture.height) return picture.width * picture.height;
+  int n = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) n += screen.At(x0 + x, y0 + y) != picture.At(x, y);
+  return n;
+}
+
+Point SquadButton(int32_t n) {
+  return {ui::kSquadButtonX + ui::kSquadButtonWidth / 2,
+          ui::kSquadButtonY + n * ui::kSquadButtonStep + ui::kSquadButtonHeight / 2};
+}
+
+// The state the order bar's first button shows (-1: the bar is not shown).
+int FirstOrderButtonState(const XPicture& screen) {
+  for (int s = 0; s < ui::kOrderButtonStates; ++s)
+    if (Differing(screen, ui::OrderButtonPicture(0, s), ui::kOrderButtonX, ui::kOrderButtonY) < kButtonSlack) return s;
+  return -1;
+}
+
+// The left edge of the gameplay menu's speed thumb: its parchment-gold body
+// on the bar's middle row, after its dark edge.
+std::optional<int> SpeedThumbLeft(const XPicture& screen) {
+  const int y = kSpeedBarY + 12;
+  for (int x = 250; x < 550 && x < screen.width; ++x) {
+    const uint32_t p = screen.At(x, y);
+    if ((p >> 16) == 214 && ((p >> 8) & 0xFF) == 168) return x - 1;
+  }
+  return std::nullopt;
+}
+
+class CampaignRoad : public ::testing::TestWithParam<Road> {
+ protected:
+  bool Key(const std::string& key) {
+    return FocusXWindow(window_) && std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()) == 0;
+  }
+  bool Logged(const std::string& line) { return game_.Read("console.log").find(line) != std::string::npos; }
+  bool ClickAt(Point p) {
+    return menus_->MoveCursorTo({p.x - 8, p.y}) && menus_->MoveCursorTo(p) &&
+           std::system("xdotool mousedown 1") == 0 && std::system("xdotool mouseup 1") == 0;
+  }
+
+  // Takes the speed thumb at its place and drags it right a step at a time,
+  // each step looked for on the screen before the next (a pointer sent on
+  // meanwhile would leave the window), till it stands at the end or stops
+  // following; then lets it go. `at` is where it stands afterwards.
+  void DragSpeedThumb(std::optional<int>& at) {
+    const Point grip{*at + 8, kSpeedBarY + 12};
+    if (!menus_->MoveCursorTo({grip.x - 6, grip.y}) || !menus_->MoveCursorTo(grip) ||
+        std::system("xdotool mousedown 1") != 0)
+      return;
+    while (*at < kThumbAtEnd) {
+      const int before = *at;
+      const int step = std::min(kDragStep, kThumbAtEnd + 4 - before);
+      if (std::system(("xdotool mousemove_relative -- " + std::to_string(step) + " 0").c_str()) != 0) break;
+      std::optional<int> moved;
+      if (!WaitUntil([&] { return (moved = SpeedThumbLeft(menus_->Screen())) && *moved != before; },
+                     test_support::Every(std::chrono::milliseconds(50)), kMotionLook))
+        break;
+      at = moved;
+    }
+    if (std::system("xdotool mouseup 1") != 0) ADD_FAILURE() << "xdotool mouseup";
+    if (const std::optional<int> last = SpeedThumbLeft(menus_->Screen())) at = last;
+  }
+
+  // Options, gameplay, the speed thumb dragged to the bar's end, back to
+  // the main menu (which stores the settings).
+  bool SetFastestSpeed() {
+    if (!menus_->Click("Настройки", ButtonAt(1)) || !menus_->WaitForButton("Игра", ButtonAt(2)) ||
+        !menus_->Click("Игра", ButtonAt(2)))
+      return false;
+    std::optional<int> left;
+    const bool shown = WaitUntil([&] { return (left = SpeedThumbLeft(menus_->Screen())).has_value(); });
+    shots_.Take(window_, "gameplay-options");
+    if (!shown) {
+      ADD_FAILURE() << "the game speed bar's thumb";
+      return false;
+    }
+    std::optional<int> now = left;
+    for (int attempt = 0; attempt < kDragAttempts && *now < kThumbAtEnd; ++attempt) DragSpeedThumb(now);
+    shots_.Take(window_, "fastest-speed");
+    if (*now < kThumbAtEnd) {
+      ADD_FAILURE() << "the speed thumb dragged to the end: at " << *now;
+      return false;
+    }
+    const Point back{ui::kMenuButtonX, 460};
+    return menus_->Click("Назад", back) && menus_->WaitForButton("Изображение", ButtonAt(0)) &&
+           menus_->Click("Назад", ButtonAt(3)) && menus_->WaitForButton("Играть", ButtonAt(0));
+  }
+
+  // Selects squad n by its button and sets it free by the first order
+  // button: true when the bar showed and the button is lit (an odd state)
+  // afterwards. A squad that is lost or flees by then takes no order.
+  bool FreeSquad(int32_t n, std::chrono::milliseconds limit) {
+    const bool bar = SelectSquad(n, limit);
+    shots_.Take(window_, "squad-" + std::to_string(n) + "-selected");
+    if (!bar) return false;
+    const Point free{ui::kOrderButtonX + ui::kOrderButtonSize / 2, ui::kOrderButtonY + ui::kOrderButtonSize / 2};
+    if (!ClickAt(free)) {
+      ADD_FAILURE() << "a click on the first order button";
+      return false;
+    }
+    // Off the button, so that it is seen whole: onto the unit panel below
+    // its buttons, where the cursor stays the arrow (over the battlefield it
+    // shows what a click would do).
+    if (!menus_->MoveCursorTo(kAside)) {
+      ADD_FAILURE() << "the cursor off the order bar";
+      return false;
+    }
+    const bool lit = WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) % 2 == 1; });
+    shots_.Take(window_, "squad-" + std::to_string(n) + "-free");
+    return lit;
+  }
+
+  bool MapShown() {
+    const XPicture screen = menus_->Screen();
+    return std::count(screen.pixels.begin(), screen.pixels.end(), kViewArrow) > 10;
+  }
+  // The squads the player still has: their button selects them and shows the
+  // order bar (a lost squad's button selects nothing).
+  bool SelectSquad(int32_t n, std::chrono::milliseconds limit = test_support::kDeadline) {
+    if (!ClickAt(SquadButton(n))) {
+      ADD_FAILURE() << "a click on squad " << n << "'s button";
+      return false;
+    }
+    return WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, limit);
+  }
+
+  // The camera's target put on the place by a right click on the map panel
+  // (Tab opens it, the right click closes it), then every squad of the
+  // player that still stands sent there by a left click on the ground in
+  // the middle of the view. Over the battlefield the cursor shows the
+  // order a click would give, not the arrow, so the pointer goes there and
+  // back by exact motions from where the arrow was last seen.
+  void Hunt(content::Point place, const std::vector<int32_t>& own) {
+    if (!Key("Tab") || !WaitUntil([&] { return MapShown(); })) {
+      ADD_FAILURE() << "the map panel";
+      return;
+    }
+    const Point onMap{static_cast<int>(100 + 600.0f * place.x / kFieldSide),
+                      static_cast<int>(600.0f * place.y / kFieldSide)};
+    if (!menus_->MoveCursorTo({onMap.x - 8, onMap.y}) || !menus_->MoveCursorTo(onMap) ||
+        std::system("xdotool mousedown 3") != 0 || std::system("xdotool mouseup 3") != 0 ||
+        !WaitUntil([&] { return !MapShown(); })) {
+      ADD_FAILURE() << "the camera put at " << place.x << ", " << place.y << " on the map";
+      return;
+    }
+    shots_.Take(window_, "hunt");
+    if (!MoveBy(onMap, kAside)) ADD_FAILURE() << "the cursor back to the unit panel";
+    for (int32_t n : own) {
+      if (!SelectSquad(n, kSelectLook)) continue;
+      if (!MoveBy(SquadButton(n), kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
+          std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside))
+        ADD_FAILURE() << "squad " << n << " sent to " << place.x << ", " << place.y;
+    }
+  }
+  // A motion of the pointer from one point to another, seen to have
+  // arrived when the arrow no longer stands at the first.
+  bool MoveBy(Point from, Point to) {
+    const std::string move =
+        "xdotool mousemove_relative -- " + std::to_string(to.x - from.x) + " " + std::to_string(to.y - from.y);
+    return std::system(move.c_str()) == 0 && WaitUntil([&] {
+      const std::optional<Point> at = CursorOn(menus_->Screen());
+      return !at || std::abs(at->x - from.x) > 4 || std::abs(at->y - from.y) > 4;
+    });
+  }
+
+  GameFolder game_{"campaign-" + std::string(GetParam().name)};
+  Shots shots_{GetParam().name};
+  unsigned long window_ = 0;
+  std::optional<MenuDriver> menus_;
+};
+
+TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
+  const Road& road = GetParam();
+  const size_t area = AreaOf(road.name);
+  const ui::DemoMission& mission = ui::DemoMissions()[area];
+  UseOneToOneMouse(game_);
+  if (!road.newCampaign) {
+    fs::create_directories(game_.path() / kSaveFolder);
+    game_.Write(std::string(kSaveFolder) + "/" + kDefaultPlayerName + ".plr", CareerBefore(area));
+  }
+  GameProcess process = StartGame(game_);
+  ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }, kStartLimit));
+  menus_.emplace(window_);
+  ASSERT_TRUE(menus_->WaitForButton("Играть", ButtonAt(0), -1, kStartLimit)) << game_.Read("console.log");
+  shots_.Take(window_, "main-menu");
+
+  ASSERT_TRUE(SetFastestSpeed());
+  EXPECT_TRUE(WaitUntil([&] {
+    return game_.Read("system.cfg").find("gamespeed=" + std::to_string(kFastestSpeed)) != std::string::npos;
+  })) << game_.Read("system.cfg");
+
+  // Play, the name as it stands, the campaign: new, or continued.
+  ASSERT_TRUE(menus_->Click("Играть", ButtonAt(0)));
+  ASSERT_TRUE(WaitUntil([&] {
+    const uint32_t parchment = menus_->Screen().At(130, 260);  // the name panel
+    return (parchment >> 16) > 170 && ((parchment >> 8) & 0xFF) > 150;
+  }));
+  shots_.Take(window_, "name");
+  ASSERT_TRUE(Key("Return"));
+  const std::string campaign = road.newCampaign ? "Новая кампания" : "Продолжить";
+  const Point campaignButton = ButtonAt(road.newCampaign ? 0 : 1);
+  ASSERT_TRUE(menus_->WaitForButton(campaign, campaignButton));
+  ASSERT_TRUE(menus_->Click(campaign, campaignButton));
+
+  // The campaign map of the mission's area; its flag chosen.
+  EXPECT_TRUE(WaitUntil([&] { return Shows(menus_->Screen(), ui::AreaMap(area), ui::kSelectionMapX, ui::kSelectionMapY); }))
+      << "the campaign map of " << road.name;
+  shots_.Take(window_, "campaign-map");
+  const ui::LayoutRect r = ui::MissionButtonRect(mission);
+  ASSERT_TRUE(ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+
+  // The briefing with the mission's objective, then into battle.
+  const Point start{540, 530};
+  ASSERT_TRUE(menus_->WaitForButton("В бой", start)) << "the briefing of " << road.name;
+  shots_.Take(window_, "briefing");
+  ASSERT_TRUE(menus_->Click("В бой", start));
+  ASSERT_TRUE(WaitUntil([&] { return Logged("Game Init Complete"); }, kStartLimit)) << game_.Read("console.log");
+  ASSERT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }, kStartLimit)) << "the battle's cursor";
+  shots_.Take(window_, "battle");
+
+  // Every squad of the player set free to fight where it stands.
+  std::vector<int32_t> own;
+  for (const content::SquadInfo& s : content::MissionSquads(road.folder))
+    if (s.side == content::Side::Player) own.push_back(s.number);
+  ASSERT_FALSE(own.empty());
+  // The first squad is set free before any fight can reach it; of the
+  // others, some may be lost or flee before their turn comes.
+  ASSERT_TRUE(FreeSquad(own.front(), test_support::kDeadline)) << "squad " << own.front() << " set free";
+  size_t freed = 1;
+  for (size_t i = 1; i < own.size(); ++i) freed += FreeSquad(own[i], kSelectLook);
+  EXPECT_GT(freed * 2, own.size()) << "most of the squads set free";
+
+  // The battle runs to the victory screen.
+  auto shotDue = [&, next = std::chrono::steady_clock::now() + kBattleShotEvery]() mutable {
+    if (std::chrono::steady_clock::now() < next) return false;
+    next += kBattleShotEvery;
+    return true;
+  };
+  // The opponent's army hunted down, place by place, and round again.
+  const auto battleStart = std::chrono::steady_clock::now();
+  size_t hunted = 0;
+  const Point ok{ui::kMenuButtonX, 530};
+  const auto pause = test_support::Every(kBattleLook);
+  const bool victory = WaitUntil([&] { return menus_->ShowsButton("Далее", ok); }, [&] {
+    if (shotDue()) shots_.Take(window_, "battle");
+    if (std::chrono::steady_clock::now() > battleStart + kHuntAfter + hunted * kHuntEach &&
+        !menus_->ShowsButton("Далее", ok))
+      Hunt(road.hunt[hunted++ % road.hunt.size()], own);
+    pause();
+  }, kBattleLimit);
+  shots_.Take(window_, "victory");
+  ASSERT_TRUE(victory) << game_.Read("console.log");
+  ASSERT_TRUE(menus_->Click("Далее", ok));
+  const std::string won = std::string("Mission ") + road.name + " won\n";
+  EXPECT_TRUE(WaitUntil([&] { return InOrder(game_.Read("console.log"), {kGameInitLine, "Game Init Complete", won}); }))
+      << game_.Read("console.log");
+  if (area + 1 < ui::DemoMissions().size()) {
+    EXPECT_TRUE(WaitUntil([&] {
+      return Shows(menus_->Screen(), ui::AreaMap(area + 1), ui::kSelectionMapX, ui::kSelectionMapY);
+    })) << "the next mission's campaign map";
+  }
+  shots_.Take(window_, "next-mission");
+
+  const e2e::Run run = FinishGame(game_, process);
+  EXPECT_EQ(run.exitCode, 0) << "Escape leaves the selection menu, then the game";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOfYear, CampaignRoad, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.folder); });
+
+}  // namespace

@@ -1,0 +1,101 @@
+// 1812_1, the outpost at Sosnovka. The army has crossed the border; on the
+// road east a Russian jaeger post (22) stands at the edge of the wood
+// before Sosnovka, and the player's horse chasseurs (7), riding ahead of
+// the corps, have already come within its sight. Behind the wood wait the
+// post's reserves, the Grodno hussars (25) and a second jaeger battalion
+// (28): whenever the post is attacked, or itself goes at the player, the
+// support call arms trigger2 with the post's place and trigger2 sends
+// them there every two seconds for the rest of the battle. When the
+// hussars 25 are attacked or go at the player in their turn, trigger1 is
+// armed with their place and sends the second reserve, the militia (23)
+// and a third jaeger battalion (24), after them. Beyond the wood the
+// Russians hold Sosnovka on its rise: a jaeger battalion (15), two militia
+// battalions (16, 17), the second squadron of hussars (19) and a battery
+// (20), with Cossacks (18, 21, 26, 27) on both wings. The mission is won
+// when the fourteen Russian squads are destroyed or all that are left
+// flee, and lost when the player's twelve are destroyed or all flee at
+// once.
+//
+// Positions the mission leaves open, as chosen here:
+// - the post 22 stands 330 units from the chasseurs 7, inside the 350 a
+//   jaeger squad looks, so it opens fire at once and calls its reserves in
+//   the first seconds: the fight comes to an idle player, and the corps
+//   itself starts 650 units and more from the post, out of every
+//   Russian's sight, with time to deploy;
+// - the reserves 25 and 28 wait 450 units behind the post, beyond the
+//   wood, out of the corps' sight; the second reserve 23 and 24 waits 700
+//   units further east, north and south of the road, so that only trigger1
+//   brings it on;
+// - trigger1 and trigger2 stand with the reserves they call (their own
+//   place does not matter: they send to the point the support call hands
+//   them), neither stored armed, so both wait for their calls;
+// - Sosnovka's garrison and the Cossacks stand 1,000 units and more from
+//   the corps, beyond every squad's sight: they fight only when the player
+//   comes to them.
+#include "tools/content/battles/Battles.h"
+
+namespace tools::content::battles {
+
+Battle Map07() {
+  Battle b;
+  b.folder = "map07";
+  b.seed = 7;
+  b.rolling = 14.0f;
+
+  const Point post{1330.0f, 1280.0f}, sosnovka{2150.0f, 1300.0f};
+  b.roads.push_back({{{0.0f, 1280.0f}, {900.0f, 1280.0f}, post, sosnovka, {2560.0f, 1320.0f}}});
+  b.roads.push_back({{sosnovka, {2250.0f, 2000.0f}, {2300.0f, 2560.0f}}});
+  b.heights = {{sosnovka, 420.0f, 32.0f}, {{400.0f, 1280.0f}, 360.0f, 18.0f}};
+  b.villages = {{sosnovka, 7, 110.0f}};
+  // The wood before Sosnovka, the road through it.
+  b.woods = {{{1550.0f, 1620.0f}, 240.0f, 28}, {{1550.0f, 940.0f}, 240.0f, 28}, {{1300.0f, 2200.0f}, 260.0f, 26},
+             {{1250.0f, 350.0f}, 240.0f, 22}, {{350.0f, 2250.0f}, 220.0f, 20}};
+
+  b.squads = {
+      // The corps on the road from the border.
+      {0, Foot("trooperf", 12), {640.0f, 1180.0f}, kEast, Formation::Line, "33-й линейный полк, 1-й батальон"},
+      {1, Foot("trooperf", 12), {640.0f, 1380.0f}, kEast, Formation::Line, "33-й линейный полк, 2-й батальон"},
+      {2, Foot("trooperp", 12), {1000.0f, 1280.0f}, kEast, Formation::Line, "2-й польский пехотный полк"},
+      {3, Foot("trooperp", 12), {600.0f, 1600.0f}, kEast, Formation::Line, "12-й польский пехотный полк"},
+      {4, Foot("trooperf", 12), {460.0f, 1060.0f}, kEast, Formation::Line, "48-й линейный полк, 1-й батальон"},
+      {5, Foot("trooperf", 12), {460.0f, 1280.0f}, kEast, Formation::Line, "48-й линейный полк, 2-й батальон"},
+      {6, Foot("trooperf", 12), {460.0f, 1500.0f}, kEast, Formation::Line, "48-й линейный полк, 3-й батальон"},
+      {7, Riders("freger", "horse_eger", 5), {560.0f, 800.0f}, kEast, Formation::Line, "16-й конно-егерский полк"},
+      {8, Riders("f6gusar", "horse_6gusar", 5), {520.0f, 1800.0f}, kEast, Formation::Line, "6-й гусарский полк"},
+      {9, Guns(), {480.0f, 1380.0f}, kEast, Formation::Line, "Пешая батарея 7-го артиллерийского полка"},
+      {10, Foot("trooperp", 12), {320.0f, 1150.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 1-й батальон"},
+      {11, Foot("trooperp", 12), {320.0f, 1410.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 2-й батальон"},
+  };
+  const std::vector<Squad> opponent = {
+      // The post at the wood's edge and its reserves behind the wood.
+      {22, Foot("egerus", 8), post, kWest, Formation::Line, "4-й егерский полк, застава"},
+      {25, Riders("grod_gusar", "horse_grodgusar", 5), {1780.0f, 1150.0f}, kWest, Formation::Line,
+       "Гродненский гусарский полк, 1-й эскадрон"},
+      {28, Foot("egerus", 8), {1780.0f, 1420.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
+      // The second reserve, east of the wood.
+      {23, Foot("stpeter_mob", 10), {2000.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
+      {24, Foot("egerus", 8), {2000.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
+      // Sosnovka's garrison.
+      {15, Foot("egerus", 8), {2050.0f, 1300.0f}, kWest, Formation::Line, "10-й егерский полк"},
+      {16, Foot("stpeter_mob", 10), {2200.0f, 1150.0f}, kWest, Formation::Line, "Ополчение, 2-я дружина"},
+      {17, Foot("stpeter_mob", 10), {2200.0f, 1450.0f}, kWest, Formation::Line, "Ополчение, 3-я дружина"},
+      {19, Riders("grod_gusar", "horse_grodgusar", 5), {2380.0f, 1300.0f}, kWest, Formation::Line,
+       "Гродненский гусарский полк, 2-й эскадрон"},
+      {20, Guns(), {2120.0f, 1300.0f}, kWest, Formation::Line, "Лёгкая рота 5-й артиллерийской бригады"},
+      // The Cossacks on the wings.
+      {18, Riders("kazak", "horse_kazak", 5), {1950.0f, 450.0f}, kWest, Formation::Line, "1-й Донской казачий полк"},
+      {21, Riders("kazak", "horse_kazak", 5), {1950.0f, 2150.0f}, kWest, Formation::Line, "2-й Донской казачий полк"},
+      {26, Riders("kazak2", "horse_kazak2", 5), {2350.0f, 600.0f}, kWest, Formation::Line, "3-й Донской казачий полк"},
+      {27, Riders("kazak2", "horse_kazak2", 5), {2350.0f, 2000.0f}, kWest, Formation::Line,
+       "4-й Донской казачий полк"},
+  };
+  b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
+
+  b.triggers = {
+      Trigger("trigger1", 31, {2000.0f, 1300.0f}),  // between the second reserve's squads
+      Trigger("trigger2", 32, {1780.0f, 1280.0f}),  // with the post's reserves
+  };
+  return b;
+}
+
+}  // namespace tools::content::battles
