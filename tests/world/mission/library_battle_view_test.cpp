@@ -1,9 +1,11 @@
 // A firefight seen through render.so under Xvfb: two lines of a real
 // library's infantry (map01's French and Austrians, 150 apart) fight on the
 // game's own host with the demo installation's figures, textures and
-// effects, and the frames the mission draws are read back. After a death
-// the fallen soldier lies drawn where he fell: the frame without his figure
-// differs there.
+// effects, and the frames the mission draws are read back. While the
+// volleys go, the frame holds smoke at the firing line: pixels that the
+// same frame drawn without its particles lacks, light and grey. After a
+// death the fallen soldier lies drawn where he fell: the frame without his
+// figure differs there.
 #include <strings.h>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "core/components/RenderState.h"
 #include "platform/surface.h"
 #include "tests/render/gl_fixture.h"
+#include "tools/world/FigureEffects.h"
 #include "tools/world/BattleWriter.h"
 #include "world/Camera.h"
 #include "world/Particles.h"
@@ -28,11 +31,16 @@ using namespace firefight;
 constexpr int32_t kWidth = 800, kHeight = 600;
 constexpr uint32_t kSky = 0x6080B0;
 constexpr int32_t kMaxPasses = 3000;
+// A pixel the particles lighten by this much (the sum of its channels) is
+// smoke, when it stays grey.
+constexpr int32_t kLighter = 45, kGreyish = 40;
 constexpr int32_t kNear = 60;  // pixels about a screen point that count as near it
 // A fallen figure lies at full length from where his feet stood: at this
 // camera about 80 pixels.
 constexpr int32_t kBodyReach = 120;
 
+int32_t Channel(uint32_t rgb, int shift) { return static_cast<int32_t>((rgb >> shift) & 0xFF); }
+int32_t Sum(uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); }
 
 void BindRender(const CoreLinkTable& table) {
 #define BATTLE_VIEW_BIND(slot, name, result, params) ::name = table.name;
@@ -151,11 +159,40 @@ class BattleViewTest : public LibraryMissionTest {
   std::vector<uint32_t> soldiers_;
 };
 
-TEST_F(BattleViewTest, TheFallenLieDrawnWhereTheyFell) {
+TEST_F(BattleViewTest, VolleysSmokeAtTheFiringLineAndTheDeadLieWhereTheyFell) {
   StartFirefight();
   if (HasFatalFailure()) return;
+
+  // The first volleys: the smoke's emitter fills as the firing figures are drawn.
+  ASSERT_TRUE(StepUntil([] { return TheParticles->LiveCount(tools::kMusketSmokeEmitter) > 40; }))
+      << "no volley smoked\n" << messages_.All();
+  platform::Surface* shot = Draw();
+  ASSERT_NE(shot, nullptr);
   std::vector<uint32_t> with(static_cast<size_t>(kWidth) * kHeight);
-  platform::Surface* shot = nullptr;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) with[static_cast<size_t>(y) * kWidth + x] = shot->PixelAt(x, y) & 0xFFFFFF;
+  std::vector<Screen> firingLine;
+  for (const Entity* e : Soldiers()) firingLine.push_back(Project(EntityPosition(*e)));
+  // The same frame without particles.
+  TheParticles->Clear();
+  ParticlesOn = 0;
+  shot = Draw();
+  ASSERT_NE(shot, nullptr);
+  int32_t smoke = 0, smokeNearTheLine = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t a = with[static_cast<size_t>(y) * kWidth + x], b = shot->PixelAt(x, y) & 0xFFFFFF;
+      if (Sum(a) - Sum(b) < kLighter || std::abs(Channel(a, 16) - Channel(a, 0)) > kGreyish) continue;
+      ++smoke;
+      for (const Screen& s : firingLine)
+        if (s.in && Near(x, y, s)) {
+          ++smokeNearTheLine;
+          break;
+        }
+    }
+  EXPECT_GT(smokeNearTheLine, 200) << smoke << " smoke pixels in all";
+  EXPECT_GT(smokeNearTheLine, smoke / 2) << "the smoke hangs about the firing line";
+  ParticlesOn = 1;
 
   // A death: the soldier falls and lies drawn until he is taken off.
   Entity* dead = nullptr;
