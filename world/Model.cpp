@@ -280,7 +280,7 @@ void Model::Draw(const Matrix4& transform, float timeStep) {
   for (const ModelPart* shared : Frame()->parts) {
     const ModelPart& part = *shared;
     if (part.kind == ModelPartKind::Emitter) {
-      if (TheParticles != nullptr) TheParticles->EmitPreset(&part.preset, transform, timeStep, ParticleDraws::Effects);
+      if (TheParticles != nullptr) TheParticles->EmitPreset(&part.preset, transform, timeStep);
       continue;
     }
     if (part.kind != ModelPartKind::Mesh || !bound) continue;

@@ -10,7 +10,6 @@
 #include "core/services/Memory.h"
 #include "core/services/Random.h"
 #include "core/shell/ShellValues.h"
-#include "platform/random.h"
 #include "world/CameraView.h"
 
 ParticleSystem* TheParticles = nullptr;
@@ -25,21 +24,14 @@ constexpr float kMaxBurst = 2.0f * kParticlesPerEmitter;
 
 bool ValidEmitter(int32_t e) { return e >= 0 && e < kParticleEmitterCount; }
 
+// Particles only show on the screen, and whether they are emitted at all
+// hangs on the particles setting: every draw of theirs comes from the
+// effects' own sequence, so that the setting never changes the battle.
 // R mod 100 - 50: -50 to 49.
-float Offset100() { return static_cast<float>(platform::Rand15() % 100 - 50); }
+float Offset100() { return static_cast<float>(EffectsRand15() % 100 - 50); }
 
-// The draws of one preset's burst, from the sequence it was emitted with.
-class PresetDraws {
- public:
-  explicit PresetDraws(ParticleDraws from) : from_(from) {}
-  int R() const { return from_ == ParticleDraws::Effects ? EffectsRand15() : platform::Rand15(); }
-  float Unit() const { return from_ == ParticleDraws::Effects ? EffectsRandomUnit() : RandomUnit(); }
-  // The random factor of a spread: 1 +- s.
-  float Spread(float s) const { return static_cast<float>(R() % 200 - 100) * s / 100.0f + 1.0f; }
-
- private:
-  ParticleDraws from_;
-};
+// The random factor of a spread: 1 +- s.
+float Spread(float s) { return static_cast<float>(EffectsRand15() % 200 - 100) * s / 100.0f + 1.0f; }
 
 float SinF(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 float CosF(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
@@ -161,17 +153,16 @@ void ParticleSystem::Emit(int32_t textureCell, int32_t count, int32_t emitter, f
   }
 }
 
-void ParticleSystem::EmitPreset(const ParticlePreset* preset, const Matrix4& m, float rate, ParticleDraws from) {
+void ParticleSystem::EmitPreset(const ParticlePreset* preset, const Matrix4& m, float rate) {
   if (preset == nullptr || ParticlesOn == 0 || particles_ == nullptr) return;
   const ParticlePreset& d = *preset;
-  const PresetDraws draw(from);
   const int32_t perRate = d.count;
   int32_t count = 0;
   if (perRate >= 1 && std::isfinite(rate)) {
     const float wanted = std::min(static_cast<float>(perRate) * rate, kMaxBurst);
     const int32_t k = static_cast<int32_t>(std::max(wanted, -kMaxBurst));
     const float f = rate - static_cast<float>(k) / static_cast<float>(perRate);
-    count = draw.Unit() < static_cast<float>(perRate) * f ? k + 1 : k;
+    count = EffectsRandomUnit() < static_cast<float>(perRate) * f ? k + 1 : k;
   }
   Particle* p = Reserve(d.emitter, count);
   if (p == nullptr) return;
@@ -185,23 +176,23 @@ void ParticleSystem::EmitPreset(const ParticlePreset* preset, const Matrix4& m, 
     p->endMode = d.endMode;
     p->limit = d.limit;
     p->age = 0.0f;
-    p->fall = d.fall * draw.Spread(d.fallSpread);
+    p->fall = d.fall * Spread(d.fallSpread);
     p->position = place;
-    p->size = d.size * draw.Spread(d.sizeSpread);
+    p->size = d.size * Spread(d.sizeSpread);
     p->growth = d.growth;
     p->emitter = d.emitter;
-    p->rotation = draw.Unit() * kTwoPi;
+    p->rotation = EffectsRandomUnit() * kTwoPi;
     float sign = 1.0f;
-    if (!(draw.Unit() - 0.5f > 0.0f)) sign = draw.Unit() - 0.5f == 0.0f ? 0.0f : -1.0f;
-    p->spin = sign * d.spin * draw.Spread(d.spinSpread);
+    if (!(EffectsRandomUnit() - 0.5f > 0.0f)) sign = EffectsRandomUnit() - 0.5f == 0.0f ? 0.0f : -1.0f;
+    p->spin = sign * d.spin * Spread(d.spinSpread);
     ParticleTextureCell(d.textureCell, p->ul, p->ur, p->vt, p->vb);
-    const float c = (draw.Unit() - 0.5f) * d.spread;
-    const float b = (draw.Unit() - 0.5f) * d.spread;
-    const float a = (draw.Unit() - 0.5f) * d.spread;
+    const float c = (EffectsRandomUnit() - 0.5f) * d.spread;
+    const float b = (EffectsRandomUnit() - 0.5f) * d.spread;
+    const float a = (EffectsRandomUnit() - 0.5f) * d.spread;
     Matrix4 turn;
     MatrixFromEuler(turn, a, b, c, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     const Vec3 turned = TransformPoint(direction, turn);
-    const float speed = d.speed * draw.Spread(d.speedSpread);
+    const float speed = d.speed * Spread(d.speedSpread);
     const float length = Vec3Length(turned);
     p->velocity = length > 0.0f && std::isfinite(length) ? Scaled(turned, speed / length) : Vec3(0.0f, 0.0f, 0.0f);
   }

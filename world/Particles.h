@@ -58,11 +58,6 @@ struct Particle {
 };
 static_assert(sizeof(Particle) == 108);
 
-// The sequence a preset's random draws come from: the battle's (a program's
-// call in the tick) or the effects' own (a model's emitter part, while a
-// frame is drawn: the frames drawn must not change the battle).
-enum class ParticleDraws { Battle, Effects };
-
 class ParticleSystem {
  public:
   ParticleSystem();
@@ -78,8 +73,7 @@ class ParticleSystem {
             float limit, int32_t spare1, int32_t spare2);
   // The particles of a preset placed by the transform: word 7 times the rate
   // on average. A zero direction gives them no velocity.
-  void EmitPreset(const ParticlePreset* preset, const Matrix4& transform, float rate,
-                  ParticleDraws from = ParticleDraws::Battle);
+  void EmitPreset(const ParticlePreset* preset, const Matrix4& transform, float rate);
   // One step of every live particle (removing those whose end has come).
   void Step(float time);
   // The quads of every live particle, facing the camera.
