@@ -74,8 +74,14 @@ const MissionPlay kPlay{
           for (int32_t g : {23, 24})
             if (const auto at = r.Reached(g, kNorthEast, kGathered, *woken); at && (!there || *at < *there)) there = at;
           ASSERT_TRUE(there.has_value()) << "neither cuirassier squad came to the north-east\n" << r.Timeline(1.0f);
-          EXPECT_TRUE(r.Reached(23, kMark39, kGathered, *there) || r.Reached(24, kMark39, kGathered, *there))
-              << "the cuirassiers were not sent on to squad 39's mark\n" << r.Timeline(1.0f);
+          // Sent on: come to the mark, or at least kApproach nearer to it
+          // (the horse may break them on their way).
+          const auto sentOn = [&r, &there](int32_t g) {
+            return r.Reached(g, kMark39, kGathered, *there).has_value() ||
+                   r.Closest(g, kMark39, *there) < r.At(*there)->nearest[g][kMark39] - kApproach;
+          };
+          EXPECT_TRUE(sentOn(23) || sentOn(24)) << "the cuirassiers were not sent on to squad 39's mark\n"
+                                                << r.Timeline(1.0f);
           if (kind == RunKind::Lose)
             EXPECT_TRUE(r.Reached(21, kMark38, kGathered, *woken).has_value())
                 << "the line 21 was not sent on to squad 38's mark\n" << r.Timeline(1.0f);
