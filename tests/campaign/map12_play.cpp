@@ -8,6 +8,9 @@
 namespace campaign_test {
 namespace {
 
+constexpr float kOnTheFlag = 100.0f;  // a squad this near an enemy's flag has walked onto it
+constexpr float kFallOnAfter = 45.0f;  // seconds after which the losing player's squads fall on it
+
 // The triggers' points in the order of the description.
 constexpr size_t kFront = 0, kNorthFlank = 1, kNorthOfRoad = 2, kSouthOfRoad = 3, kRoad = 4, kMark36 = 5,
                  kNorthEast = 6, kMark38 = 7, kMark39 = 8;
@@ -40,7 +43,23 @@ const MissionPlay kPlay{
           const bool fought = t.Size(kCuirassiers) == 0 || t.record().Busy(kCuirassiers).has_value();
           if (fought && t.Elapsed() > kAdvanceAfter && t.Each(kTurn)) t.MopUp();
         },
-    .lose = [](CampaignMissionTest& t) { t.WalkIntoStandingEnemy(); },
+    .lose =
+        [](CampaignMissionTest& t) {
+          t.WalkIntoStandingEnemy();
+          // Late in the fight a squad that has walked onto an enemy's flag
+          // falls on it: the horse standing there was seen to take it for
+          // its target and never strike, and the run stood still.
+          if (t.Elapsed() < kFallOnAfter) return;
+          for (int32_t g : t.OwnSquads()) {
+            const tools::content::Point at = t.FlagAt(g);
+            const int32_t enemy = t.NearestTarget(at);
+            if (enemy < 0) continue;
+            const tools::content::Point f = t.FlagAt(enemy);
+            if (std::hypot(f.x - at.x, f.y - at.y) < kOnTheFlag &&
+                t.Once("fall on " + std::to_string(enemy) + " " + std::to_string(g)))
+              t.Attack(g, enemy);
+          }
+        },
     .waves =
         {
             {.trigger = "trigger1", .point = kFront, .movers = {20}, .radius = kArrival},
