@@ -2,7 +2,8 @@
 // the nineteen missions' libraries linked into the target itself
 // (LinkedMissions.h); an input's first byte chooses the mission, whose
 // library is connected to the host as the mission start connects a loaded
-// one, and the world emptied and given a fresh terrain.
+// one, and the world emptied and given a fresh terrain; what the game
+// carries from one mission to the next is put back as a new process has it.
 #pragma once
 
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "core/shell/ShellValues.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/LinkedMissions.h"
+#include "tests/support/FreshProcess.h"
 #include "tests/support/RecordingEntryPoints.h"
 #include "world/Earth.h"
 #include "world/MapLibraryHost.h"
@@ -64,6 +66,9 @@ inline void MakeGame() {
 // connected.
 inline bool OpenWorld(const LinkedMission& mission) {
   MakeGame();
+  // Each input as the first mission of a process: a crash replays from its
+  // input alone, whatever the inputs before it drew or ticked.
+  fresh_process::RestartCarriedState();
   std::memset(MissionName, 0, kMissionNameSize);
   std::strncpy(MissionName, mission.name, kMissionNameSize - 1);
   if (!MapLibraryHost::Connect(mission.exports)) return false;

@@ -51,6 +51,9 @@ Game::Game() {
   CameraPitch = kInitialCameraPitch;
   ReadTimestamp(&tickStamp);
   GameTime = 0.0f;
+  // No tick of this mission has run: its first frame must not draw the
+  // emitters with the last mission's step.
+  TickStep = 0.0f;
   messageCount = 0;
   CameraVelocity = Vec3();
   CameraShake = 0.0f;

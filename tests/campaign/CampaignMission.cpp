@@ -57,7 +57,8 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
     fs::copy_file(demo / "maps" / (mission.name + suffix), folder_ / ("maps/" + mission.name + suffix),
                   fs::copy_options::overwrite_existing);
   fs::create_directories(folder_ / "data");
-  fs::create_symlink(demo / "data" / "common.pak", folder_ / "data/common.pak");
+  if (!fs::exists(fs::symlink_status(folder_ / "data/common.pak")))  // a second battle of the test
+    fs::create_symlink(demo / "data" / "common.pak", folder_ / "data/common.pak");
   std::strncpy(MissionName, mission.name.c_str(), kMissionNameSize - 1);
   delete TheDriveSpace;
   TheDriveSpace = new VirtualDriveSpace();
@@ -70,7 +71,9 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   record_.emplace(points);
   nextLook_ = 0.0f;
   turns_ = 0;
+  playersMen_.clear();
 
+  driver_.reset();  // the last battle's driver gives the real clock back as it goes
   driver_ = std::make_unique<mission_driver::MissionDriver>(kPassSeconds);
   driver_->SetDrawEvery(kDrawEvery);
   ASSERT_TRUE(StartGame()) << log_.All();
@@ -304,6 +307,19 @@ void CampaignMissionTest::Observe() {
     }
   }
   record_->Add(std::move(look));
+  WatchPlayersMen(GameTime);
+}
+
+void CampaignMissionTest::WatchPlayersMen(float time) {
+  for (int32_t g = 0; g < kFirstOpponent; ++g)
+    for (uint32_t id : Members(g)) playersMen_.emplace(id, ObjectById(id) != nullptr ? ObjectById(id)->HitPoints : 0);
+  for (auto& [id, health] : playersMen_) {
+    if (health <= 0) continue;  // lost at an earlier look
+    const Entity* e = ObjectById(id);
+    const int32_t now = e != nullptr ? e->HitPoints : 0;
+    if (now < health) record_->NoteHurt(time, now <= 0);
+    health = now;
+  }
 }
 
 int32_t CampaignMissionTest::RunMission(float seconds, float every, const std::function<void()>& turn) {

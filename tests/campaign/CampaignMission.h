@@ -27,6 +27,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -111,6 +112,15 @@ class Record {
     return First([=](const Look& l) { return l.size[squad] > 0 && (l.target[squad] >= 0 || l.attacker[squad] >= 0); },
                  from);
   }
+  // The first time a man of the player's side (squads 0 to 14, allies
+  // among them) was hurt, and the first time one was lost, as the observer
+  // saw them (nullopt: never).
+  std::optional<float> PlayerHurt() const { return playerHurt_; }
+  std::optional<float> PlayerLoss() const { return playerLoss_; }
+  void NoteHurt(float time, bool lost) {
+    if (!playerHurt_) playerHurt_ = time;
+    if (lost && !playerLoss_) playerLoss_ = time;
+  }
   // A short account of the run for a failed test's message.
   std::string Summary() const;
   // Every squad's count, target (>), attacker (<) and flight (!) every step
@@ -120,6 +130,7 @@ class Record {
  private:
   std::vector<tools::content::Point> points_;
   std::vector<Look> looks_;
+  std::optional<float> playerHurt_, playerLoss_;
 };
 
 class CampaignMissionTest : public mission_test::LibraryMissionTest {
@@ -227,12 +238,17 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
 
  private:
   void Observe();
+  // Every man of the player's side seen so far and his hit points when last
+  // seen: one with fewer was hurt, one gone or at none was lost (a rider
+  // on his horse or a crew at its gun leaves the squad's list, unhurt).
+  void WatchPlayersMen(float time);
 
   std::optional<Record> record_;
   float nextLook_ = 0.0f;
   int32_t turns_ = 0;
   float startTime_ = 0.0f;
   std::set<std::string> once_;
+  std::map<uint32_t, int32_t> playersMen_;
 };
 
 

@@ -57,6 +57,10 @@ struct MissionPlay {
   // declare it lost (the run then plays to its bound, and `more` tells what
   // the rules did instead).
   int32_t loseExit = kLost;
+  // The game seconds for which an idle player is left alone: no man of his
+  // is hurt before (0: not asked). The losing run is then the idle player,
+  // one who gives no order at all.
+  float quiet = 0.0f;
 };
 
 std::vector<const MissionPlay*>& Plays();

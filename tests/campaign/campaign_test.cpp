@@ -109,6 +109,13 @@ TEST_P(CampaignRun, EndsAsItsTriggersDecide) {
   EXPECT_EQ(exit, run.kind == RunKind::Win ? kWon : run.play->loseExit)
       << "after " << GameTime << " s\n" << record().Timeline();
   CheckWaves(*run.play, record());
+  if (run.kind == RunKind::Lose && run.play->quiet > 0.0f) {
+    EXPECT_FALSE(turn) << "the quiet time is an idle player's: the losing run gives orders";
+    const std::optional<float> hurt = record().PlayerHurt();
+    ASSERT_TRUE(hurt.has_value()) << "no man of the idle player was ever hurt\n" << record().Timeline();
+    EXPECT_GE(*hurt - record().Looks().front().time, run.play->quiet)
+        << "the idle player's first man was hurt too soon\n" << record().Timeline();
+  }
   if (run.play->more) run.play->more(*this, run.kind);
   EXPECT_EQ(log_.All().find(">>>"), std::string::npos) << log_.All();
 }

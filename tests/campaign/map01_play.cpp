@@ -13,6 +13,8 @@ namespace {
 constexpr int32_t kGuns = 21;
 constexpr float kBatteryReach = 1100.0f;
 constexpr float kArrival = 80.0f;
+// A minute of the player's time at the fastest speed.
+constexpr float kVanguardMarch = 6.0f;
 
 const MissionPlay kPlay{
     .folder = "map01",
@@ -39,6 +41,10 @@ const MissionPlay kPlay{
             {.trigger = "trigger4", .point = 3, .gate = 17, .movers = {kGuns}, .radius = kArrival},
         },
     .more = nullptr,
+    .points = {},
+    .loseExit = kLost,
+    // The vanguard's march from the north-east corner to the heights.
+    .quiet = kVanguardMarch,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -9,6 +9,7 @@
 #include "core/shell/MissionLoop.h"
 #include "core/window/MainWindow.h"
 #include "platform/clock.h"
+#include "world/Particles.h"
 
 namespace mission_test {
 namespace {
@@ -107,6 +108,38 @@ TEST_F(MissionLoopTest, ExitEndsOrResumesTheLoopWithoutAnInterface) {
     }
     EndGame();
   }
+}
+
+// A mission's first frame comes before its first tick, so its chimneys start
+// to smoke as in the first mission of the process, however long the last tick
+// of the mission before it was.
+TEST_F(MissionLoopTest, AMissionsFirstFrameDrawsNoStepOfTheMissionBefore) {
+  recording_render::SetResult("gfxSeenByCamera", 1);
+  extraObjects_ = [](tools::ObjectsWriter& objects) {
+    EntityState house = SavedState(tm::kHouse, 100, EntityKind::Building, EntityCategory::UnitOrBuilding, 20,
+                                   tm::kHouseModel, 1000.0f, 1000.0f);
+    objects.Entity(tm::kHouse, house,
+                   Indices({{HandlerSlot::Born, tm::SceneryHandler::Born}, {HandlerSlot::Load, tm::SceneryHandler::Load},
+                            {HandlerSlot::Save, tm::SceneryHandler::Save}},
+                           tm::SceneryHandler::End));
+  };
+  WriteArmies({{1, 2, 300.0f, 1000.0f}}, {});
+  LoadModels();
+  const auto smokeOfFirstFrame = [this] {
+    EXPECT_TRUE(StartGame()) << log_.All();
+    game().RenderFrame(1);
+    int32_t live = 0;
+    for (int32_t emitter = 0; emitter < kParticleEmitterCount; ++emitter) live += TheParticles->LiveCount(emitter);
+    return live;
+  };
+  const int32_t first = smokeOfFirstFrame();
+  for (int32_t pass = 0; pass < 5; ++pass) {
+    game().RenderFrame(1);
+    game().Tick();
+  }
+  TickStep = 0.5f;  // a long last tick: the chimney's rate would give it a burst
+  EndGame();
+  EXPECT_EQ(smokeOfFirstFrame(), first);
 }
 
 TEST_F(MissionLoopTest, TheMenuRestartsTheMissionAndGivingUpIsALoss) {

@@ -12,6 +12,7 @@ std::optional<Battle> DescribedBattle(const std::string& folder) {
       {"map03", battles::Map03},
       {"map04", battles::Map04},
       {"map05", battles::Map05},
+      {"map06", battles::Map06},
       {"map07", battles::Map07},
       {"map08", battles::Map08},
       {"map09", battles::Map09},

@@ -14,6 +14,7 @@ Battle Map02();
 Battle Map03();
 Battle Map04();
 Battle Map05();
+Battle Map06();
 Battle Map07();
 Battle Map08();
 Battle Map09();
