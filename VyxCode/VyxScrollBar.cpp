@@ -1,6 +1,7 @@
 #include "VyxCode/VyxScrollBar.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxDialog.h"
@@ -94,8 +95,11 @@ void VyxScrollBar::Move(uintptr_t wParam, intptr_t lParam) {
 
 void VyxScrollBar::Draw() {
   if (!window_ || !thumb_ || position_ >= maximum_ || position_ < minimum_) return;
-  const int32_t x = design_.left + RoundToInt(ThumbOffset() / (ScreenWidth / kLayoutWidth));
-  thumb_->Draw(x, design_.top, true, kBltFastSrcColorKey | kBltFastWait);
+  // Summed in 64 bits: a script may place the bar at the end of the int
+  // range, and a thumb beyond it is off every screen.
+  const int64_t x = int64_t{design_.left} + RoundToInt(ThumbOffset() / (ScreenWidth / kLayoutWidth));
+  if (x > INT32_MAX || x < INT32_MIN) return;
+  thumb_->Draw(static_cast<int32_t>(x), design_.top, true, kBltFastSrcColorKey | kBltFastWait);
 }
 
 intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {

@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -60,12 +61,25 @@ const std::string& Folder() {
   return folder.path_;
 }
 
+// Called for every input: a plain descriptor, where a stream would take a
+// buffer of its own each time, and the folders made only when the file
+// cannot be opened.
 std::string WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-  const std::filesystem::path path = std::filesystem::path(Folder()) / name;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
-  return path.string();
+  const std::string path = Folder() + "/" + name;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
+  if (fd < 0) return path;
+  for (size_t done = 0; done < size;) {
+    const ssize_t wrote = write(fd, data + done, size - done);
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  close(fd);
+  return path;
 }
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {

@@ -12,6 +12,10 @@ void fuzz::WriteSeeds(const SeedSink& seed) {
                            "menu.scroll\tscroll\t700\t100\t16\t300\tbitmaps/a.bmp\r\n"
                            "menu.button.new\tbutton\t1\t1\r\n"
                            "\tstatic\t0\t0\t\t\tbitmaps/a.bmp\r\n");
+  // A scroll bar at the end of the int range: its thumb's place lies past it.
+  seed("scroll at the int limit.txt", std::string(1, '\0') +
+                                          "control_name\ttype\tx\ty\twidth\theight\tbitmap1\r\n"
+                                          "menu.scroll\tscroll\t99999999999\t100\t16\t300\tbitmaps/a.bmp\r\n");
   seed("backgrounds.txt", std::string(1, '\1') +
                               "picture\tx\ty\ttransparent\r\n"
                               "bitmaps/a.bmp\t0\t0\t0\r\n"

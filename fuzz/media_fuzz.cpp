@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::WriteFile("video/fuzz.avi", data, size);
   std::vector<MediaKind> streams;
   if (!ProbeMedia(path, streams)) return fuzz::Verdict(false);
-  std::vector<uint32_t> pixels(64 * 48);
-  std::vector<int16_t> samples(22050 * 2);
+  // Made once: a fresh second of samples for every input was a large block
+  // the address sanitizer maps, fills and unmaps each time.
+  static std::vector<uint32_t> pixels(64 * 48);
+  static std::vector<int16_t> samples(22050 * 2);
   for (size_t i = 0; i < streams.size() && i < 4; ++i) {
     if (streams[i] == MediaKind::Video) {
       auto video = MediaVideo::Open(path, static_cast<int>(i));

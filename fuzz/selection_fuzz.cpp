@@ -2,8 +2,13 @@
 // reads it at start-up, then the first areas, the last and those beyond
 // either end made current in turn, their buttons shown and a frame drawn, and
 // their buttons asked for as the player profile asks for them.
+#include <algorithm>
+
 #include "Common/DataMgr/ResourcePaks.h"
+#include "Common/DataMgr/TxtFile.h"
 #include "VyxCode/ControlRegistry.h"
+#include "VyxCode/TableValues.h"
+#include "VyxCode/VyxInterface/InterfaceScripts.h"
 #include "VyxCode/VyxInterface/SelectionMenu.h"
 #include "core/window/MainWindow.h"
 #include "fuzz/FuzzTarget.h"
@@ -15,9 +20,25 @@ namespace {
 
 constexpr const char* kScriptFile = "scripts/Interface/SelectionMenu.txt";
 // Areas made current and drawn: the first ones, the last and the two beyond
-// either end. Each pass shows and draws every button of the menu, and a
-// script of a few kilobytes can make hundreds of areas of 99 buttons each.
+// either end. Each pass shows and draws every button of the menu.
 constexpr int32_t kAreasDrawn = 4;
+// The most buttons a script may ask for to be read. A few bytes a row ask for
+// a row's 99, and the menu's element table grows by one slot a button, so a
+// script of a kilobyte took hundreds of buttons and a quarter of a second; the
+// rows beyond the first few take the same paths as those before them.
+constexpr int64_t kMostButtons = 256;
+
+// The buttons the script asks for, each row's count capped as the menu caps it.
+int64_t AskedButtons() {
+  const TxtFile table = ReadInterfaceTable(kSelectionScript);
+  const int column = InterfaceColumn(table, "hot_area_num");
+  int64_t total = 0;
+  if (column == kNoInterfaceColumn) return total;
+  for (unsigned r = 1; r < table.RowCount(); ++r)
+    if (static_cast<unsigned>(column) < table.CellCount(r))
+      total += std::clamp(DecimalValue(InterfaceCell(table, r, column)), 0, kMaxHotAreas);
+  return total;
+}
 
 bool Drawn(int32_t area, int32_t areas) { return area < kAreasDrawn || area >= areas - 1; }
 
@@ -52,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   MainWindow = parent;
   fuzz::WriteFile(kScriptFile, data, size);
+  if (AskedButtons() > kMostButtons) return 0;
   {
     SelectionMenu menu(nullptr, nullptr);
     if (!menu.Create(parent, 0, 0, 800, 600)) __builtin_trap();

@@ -168,6 +168,14 @@ TEST_F(ScrollBarTest, TheThumbIsDrawnFromLayoutUnitsShownOrNot) {
   EXPECT_TRUE(ScreenBlits().empty());
 }
 
+// A script may place a bar at the last pixel of the int range: the thumb's
+// place past it is not drawn (a sum in 32 bits wraps it to the far left).
+TEST_F(ScrollBarTest, ABarAtTheEndOfTheIntRangeDrawsNoThumb) {
+  thumb = Cache("bitmaps/test/t.bmp", Framed(16, 20, 0x808080));
+  ASSERT_TRUE(bar.Create(sink, INT_MAX, 300, 100, 20, 16.0f, thumb));
+  EXPECT_EQ(DrawnAt(), std::make_pair(int64_t{-1}, int64_t{-1}));
+}
+
 TEST_F(ScrollBarTest, TheThumbAtAnotherResolution) {
   UseScreen(1024, 768);
   thumb = Cache("bitmaps/test/t.bmp", Framed(26, 26, 0x808080));

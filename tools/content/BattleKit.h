@@ -163,8 +163,7 @@ struct SquadInfo {
 // The squads of a description in number order.
 std::vector<SquadInfo> SquadsOf(const Battle& battle);
 
-// The description of a mission folder; nullopt while the mission still has
-// the plain two-line battle (tools/content/Missions.cpp).
+// The description of a mission folder; nullopt for a folder that has none.
 std::optional<Battle> DescribedBattle(const std::string& folder);
 
 }  // namespace tools::content

@@ -54,8 +54,8 @@ constexpr int kSpeedBarY = 230;
 constexpr int kThumbAtEnd = 250 + 300 - 16;  // the bar's last position
 constexpr int kDragStep = 30, kDragAttempts = 3;
 // How long the battle may take to its victory screen at the fastest speed
-// (ten real seconds a game second; the winning runs end within 40 game
-// seconds on the game's own host).
+// (ten real seconds a game second at best; the won battles seen here took
+// four to six minutes of real time, about 35 to 60 s of mission time).
 const std::chrono::milliseconds kBattleLimit{11 * 60 * 1000};
 const std::chrono::seconds kBattleShotEvery{30};
 const std::chrono::milliseconds kSelectLook{4000};
@@ -63,14 +63,12 @@ const std::chrono::milliseconds kSelectLook{4000};
 // the whole screen, so looks are spaced.
 const std::chrono::milliseconds kBattleLook{500};
 const std::chrono::milliseconds kStartLimit{120000};
-// The battle's real time after which the army goes out to hunt, and the
-// time it is given at each place: a minute's real time is six seconds of
-// game time at the fastest speed, and a march of 800 units about 25. Set free, the squads fight whatever
-// they meet on the way, the waves the triggers send included; an army that
-// only waits on its bank leaves the reserves that no trigger calls
-// standing, and the battle is never won.
-const std::chrono::seconds kHuntAfter{5};
-const std::chrono::seconds kHuntEach{200};
+// A minute's real time is six seconds of game time at the fastest speed
+// (fewer when the frames come slower than the game's clamp), and a march of
+// 800 units about 25. Set free, the squads fight whatever they meet on the
+// way, the waves the triggers send included; an army that only waits on
+// its bank leaves the reserves that no trigger calls standing, and the
+// battle is never won.
 // The battlefield's side in world units, and the middle of the 3D view,
 // where the camera's target is drawn.
 constexpr float kFieldSide = content::kBattleCells * content::kBattleCellSize;
@@ -87,16 +85,31 @@ struct Road {
   const char* folder;  // its battle description, "map01"
   bool newCampaign;    // the first of the game; else continued from a career
   // Where the player sends his army, one place after another from
-  // kHuntAfter on, round again after the last: where the opponent's squads
-  // that no trigger brings on wait.
+  // huntAfter on, huntEach at each, round again after the last: where the
+  // opponent's squads that no trigger brings on wait, and where the beaten
+  // ones flee to.
   std::vector<content::Point> hunt;
+  std::chrono::seconds huntAfter, huntEach;  // the battle's real time
 };
 const Road kRoads[] = {
     // The guns that trigger4 brings to the bridge's east end, or that stay
     // in reserve behind it.
-    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}},
-    // The cuirassiers by the village and the hussars that stay in reserve.
-    {"1813_1", "map14", false, {{1750.0f, 900.0f}, {2300.0f, 1400.0f}, {2300.0f, 2000.0f}}},
+    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}, std::chrono::seconds(5),
+     std::chrono::seconds(200)},
+    // The army first lets the two groups come over the crossings onto its
+    // fire (ten seconds and more of game time once it is set free), then
+    // goes round: the ford's west end, where the group and the hussars
+    // called to it are kept; the cuirassiers and the battalions by the
+    // village; the north-east and the east, where the hussars and the
+    // grenadier reserve stand and where the beaten squads flee and rally;
+    // the south-east. Short legs: a squad that meets the enemy on its way
+    // fights it there.
+    {"1813_1",
+     "map14",
+     false,
+     {{1190.0f, 2050.0f}, {1750.0f, 900.0f}, {2350.0f, 650.0f}, {2450.0f, 1450.0f}, {2300.0f, 2100.0f}},
+     std::chrono::seconds(110),
+     std::chrono::seconds(60)},
 };
 
 size_t AreaOf(const std::string& name) {
@@ -391,7 +404,7 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   const auto pause = test_support::Every(kBattleLook);
   const bool victory = WaitUntil([&] { return menus_->ShowsButton("Далее", ok); }, [&] {
     if (shotDue()) shots_.Take(window_, "battle");
-    if (std::chrono::steady_clock::now() > battleStart + kHuntAfter + hunted * kHuntEach &&
+    if (std::chrono::steady_clock::now() > battleStart + road.huntAfter + hunted * road.huntEach &&
         !menus_->ShowsButton("Далее", ok))
       Hunt(road.hunt[hunted++ % road.hunt.size()], own);
     pause();
@@ -402,6 +415,15 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   const std::string won = std::string("Mission ") + road.name + " won\n";
   EXPECT_TRUE(WaitUntil([&] { return InOrder(game_.Read("console.log"), {kGameInitLine, "Game Init Complete", won}); }))
       << game_.Read("console.log");
+  // The game time the battle took, beside the real time from the army's
+  // being set free, for the log.
+  const std::string log = game_.Read("console.log");
+  const size_t took = log.find("Mission time:");
+  std::printf("%s won %lld s of real time after the army was set free; %s\n", road.name,
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::steady_clock::now() - battleStart)
+                                         .count()),
+              took == std::string::npos ? "no mission time logged" : log.substr(took, log.find('\n', took) - took).c_str());
   if (area + 1 < ui::DemoMissions().size()) {
     EXPECT_TRUE(WaitUntil([&] {
       return Shows(menus_->Screen(), ui::AreaMap(area + 1), ui::kSelectionMapX, ui::kSelectionMapY);

@@ -1,8 +1,8 @@
 // The battle description of each mission, one file per mission (mapNN.cpp),
 // each read like the mission's own description: its landscape, its squads
 // and its triggers where the triggers' rows expect them. DescribedBattle
-// (BattleKit.h) finds them by folder; a mission without one here still has
-// the plain two-line battle of Missions.cpp.
+// (BattleKit.h) finds them by folder; a folder without one here has no
+// battle (Missions.cpp refuses it with its reason).
 #pragma once
 
 #include "tools/content/BattleKit.h"

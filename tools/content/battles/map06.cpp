@@ -18,23 +18,24 @@
 // are destroyed or all flee at once.
 //
 // Positions the mission leaves open, as chosen here:
-// - every held squad starts 600 to 1,300 units east of its place, out of
+// - every held squad starts 750 to 1,300 units east of its place, out of
 //   every squad's sight and clear of the village's houses, so the
 //   opponent's march to his positions (the triggers' first orders) is what
-//   brings the fight on; the vanguard waits 1,300 units off, north of
+//   brings the fight on; the vanguard waits 1,250 units off, north of
 //   Brünfeld;
 // - trigger1's knoll stands 300 units before the player's centre, inside
 //   the 350 units a light squad looks and beyond the 270 of a line squad:
 //   the jägers 15 open the fire as they arrive, which wakes trigger5;
 // - trigger5's place is 160 units before the player's line south of the
 //   knoll, within 200 of his nearest battalions, inside the cuirassiers'
-//   sight, so they charge as they come; they wait 1,500 units away behind
+//   sight, so they charge as they come; they wait 1,450 units away behind
 //   Brünfeld until then;
 // - trigger2's place at the northern wood is 280 units from the allies and
-//   450 from the player's northern wing: the landwehr and the allies fight
+//   420 from the player's northern wing: the landwehr and the allies fight
 //   on their own while the player's corps is free to turn on the vanguard;
-//   trigger3's height in the south is 450 units from the player's southern
-//   wing, so its landwehr hold until the player goes for them;
+//   trigger3's height in the south is 390 units from the player's southern
+//   wing, beyond the landwehr's sight, so they hold until the player goes
+//   for them;
 // - trigger4 stands at the west edge of Brünfeld, 1,150 units from the
 //   player's line, with the grenadiers and the battery about it: the
 //   village is the last position the player has to storm.
