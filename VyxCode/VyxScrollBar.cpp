@@ -6,6 +6,7 @@
 #include "VyxCode/PictureSurface.h"
 #include "VyxCode/VyxDialog.h"
 #include "core/components/CoreLinkTable.h"
+#include "core/input/Mouse.h"
 #include "core/shell/ShellValues.h"
 
 using namespace platform;
@@ -72,6 +73,7 @@ int32_t VyxScrollBar::PositionAt(int32_t pixels) const {
 }
 
 void VyxScrollBar::Press(uintptr_t wParam, intptr_t lParam) {
+  held_ = 1;
   const int32_t mx = LowWord(lParam), my = HighWord(lParam);
   const float left = static_cast<float>(placement.left) + ThumbOffset();
   const ScreenRect thumbRect(static_cast<int32_t>(left), placement.top, static_cast<int32_t>(left + thumbWidth_),
@@ -86,11 +88,21 @@ void VyxScrollBar::Press(uintptr_t wParam, intptr_t lParam) {
 }
 
 void VyxScrollBar::Move(uintptr_t wParam, intptr_t lParam) {
+  held_ = (wParam & kMouseLeft) ? 1 : 0;
   if (dragging_)
     position_ = PositionAt(LowWord(lParam) - dragOffset_ - screenRect.left);
   else if (wParam & kMouseLeft)
     Press(wParam, lParam);
   NotifyParent(*this, kMsgMouseMove, wParam, lParam);
+}
+
+void VyxScrollBar::FollowPointerOut() {
+  const int32_t mx = MouseX.load(), my = MouseY.load();
+  if (dragging_)
+    position_ = PositionAt(mx - dragOffset_ - screenRect.left);
+  else
+    position_ = PositionAt(mx - screenRect.left);
+  NotifyParent(*this, kMsgMouseMove, kMouseLeft, PackPoint(mx, my));
 }
 
 void VyxScrollBar::Draw() {
@@ -112,6 +124,7 @@ intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       return 0;
     case kMsgLButtonUp:
       dragging_ = 0;
+      held_ = 0;
       NotifyParent(*this, kMsgLButtonUp, wParam, lParam);
       return 0;
     case kMsgSetFocus:
@@ -119,7 +132,13 @@ intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       PlayFocusSound();
       return 0;
     case kMsgKillFocus:
+      // The pointer left the bar with the button held: a quick drag may
+      // leave the bar between two of the pointer's reports, so the thumb
+      // goes where the pointer is now (clamped to the ends), and the owner
+      // is told, before the drag ends.
+      if (dragging_ || held_) FollowPointerOut();
       dragging_ = 0;
+      held_ = 0;
       focused = 0;
       return 0;
     case kMsgKeyDown:

@@ -1,7 +1,9 @@
 // VyxScrollBar: the toolkit's horizontal slider, a position in minimum ..
 // maximum - 1 shown as a thumb along a track that the background draws. A
 // press on the track makes the thumb jump there, a press on the thumb starts
-// a drag that follows the mouse; the owner reads the position on the
+// a drag that follows the mouse; a pointer that leaves the bar with the
+// button held takes the thumb with it to where it went (the far end after a
+// quick drag past it) and ends the drag. The owner reads the position on the
 // notifications (the bar changes no setting itself). Invariant: step =
 // (track width - thumb width) / (maximum - minimum - 1) pixels per position;
 // with fewer than two positions, or a track no wider than the thumb, the
@@ -64,6 +66,9 @@ class VyxScrollBar : public VyxWindow {
   float ThumbOffset() const { return static_cast<float>(int64_t{position_} - minimum_) * step_; }
   void Press(uintptr_t wParam, intptr_t lParam);
   void Move(uintptr_t wParam, intptr_t lParam);
+  // On losing the focus with the button held: the position for the
+  // pointer's place now (MouseX, MouseY), told as a move.
+  void FollowPointerOut();
 
   ScreenRect design_;
   int32_t minimum_ = kScrollDefaultMinimum;
@@ -72,6 +77,7 @@ class VyxScrollBar : public VyxWindow {
   float thumbWidth_ = 0.0f;
   float step_ = 0.0f;
   int32_t dragging_ = 0;
+  int32_t held_ = 0;        // the left button was down at the bar's last mouse message
   int32_t dragOffset_ = 0;  // mouse x minus the thumb's left edge at the press
   PictureSurface* thumb_ = nullptr;
 };

@@ -16,6 +16,11 @@ namespace {
 // What a probe of the way ahead found.
 enum class Probe { Free, Blocked, WalkEnded };
 
+// The square a probe looks for copies in is this much wider than the
+// blocking radius, and a share of the coordinates' size more.
+constexpr float kCopyMargin = 1.0f;
+constexpr float kCopyMarginShare = 1.0f / 65536.0f;
+
 // The current walk step of one entity.
 struct WalkStep {
   EntityPair* pair;
@@ -66,6 +71,7 @@ void EndWalk(WalkStep& s, bool stop) {
   if (stop) e.MovementMode = MovementMode::Still;
   if (e.WalkOver != nullptr) {
     e.WalkOver(&e);
+    ForgetGridPositions();
   } else {
     e.MovementMode = MovementMode::Still;
   }
@@ -123,6 +129,58 @@ bool LineClear(const WalkStep& s) {
   return true;
 }
 
+// Whether the entry is a soldier of another squad than e's near the point.
+// The distance first: it turns nearly every entity away on the one cache
+// line of its position, before the other fields are read.
+bool Blocks(const Entity& e, const Entity* o, const Vec3& p) {
+  if (o == nullptr) return false;
+  const float dx = o->Transform.m[12] - p.x, dy = o->Transform.m[13] - p.y;
+  if (!(dx * dx + dy * dy < kBlockingRadius * kBlockingRadius)) return false;
+  return o->Kind == EntityKind::Unit && o->Attached == 0 && o->Dead == 0 && o != &e && o->Group != e.Group;
+}
+
+// The first soldier of another squad near the point, in the order of the
+// nearby cells and of their entries; null for none. By hand: every record of
+// the nine cells; with the grid's position index: only those whose copies lie
+// near, the first of them in that order.
+Entity* ScanForBlocker(const Entity& e, const Vec3& p, const int32_t (&nearby)[kNearbyCells], int32_t cells) {
+  const ObjectGrid& grid = *TheObjectGrid;
+  int32_t scanned = 0;
+  for (int32_t n = 0; n < cells; ++n) {
+    Entity* const* list = grid.cells[nearby[n]];
+    const int32_t count = grid.counts[nearby[n]];
+    scanned += count;
+    for (int32_t i = 0; i < count; ++i) {
+      if (Blocks(e, list[i], p)) {
+        TheObjectGrid->NoteScanned(scanned);
+        return list[i];
+      }
+    }
+  }
+  TheObjectGrid->NoteScanned(scanned);
+  return nullptr;
+}
+
+Entity* IndexedBlocker(const Entity& e, const Vec3& p, const int32_t (&nearby)[kNearbyCells], int32_t cells) {
+  const ObjectGrid& grid = *TheObjectGrid;
+  // The square around the probe that the slack widens, with a margin for
+  // the rounding of coordinates however large.
+  const float half = kBlockingRadius + grid.PositionSlack() + kCopyMargin +
+                     (std::fabs(p.x) + std::fabs(p.y)) * kCopyMarginShare;
+  int32_t bestN = cells, bestI = 0;
+  Entity* best = nullptr;
+  grid.ForEachNear(p.x, p.y, half, [&](int32_t cell, int32_t index) {
+    const int32_t n = static_cast<int32_t>(std::find(nearby, nearby + cells, cell) - nearby);
+    if (n > bestN || (n == bestN && index >= bestI)) return;  // not among them, or after the best
+    Entity* o = grid.cells[cell][index];
+    if (!Blocks(e, o, p)) return;
+    bestN = n;
+    bestI = index;
+    best = o;
+  });
+  return best;
+}
+
 // Whether a soldier of another squad stands near the point ahead; at contact
 // with an enemy under MoveFlags bit 3 the walk ends.
 Probe ProbeWay(WalkStep& s, const Vec3& direction, float length) {
@@ -133,30 +191,18 @@ Probe ProbeWay(WalkStep& s, const Vec3& direction, float length) {
   s.blocker = nullptr;
   if (IsBlockedCell(p)) return Probe::Blocked;
   if (TheObjectGrid == nullptr) return Probe::Free;
-  const ObjectGrid& grid = *TheObjectGrid;
+  ObjectGrid& grid = *TheObjectGrid;
   int32_t nearby[kNearbyCells];
   const int32_t cells = grid.NearbyCells(grid.CellIndex(position), nearby);
-  const float reach = kBlockingRadius * kBlockingRadius;
-  for (int32_t n = 0; n < cells; ++n) {
-    Entity* const* list = grid.cells[nearby[n]];
-    for (int32_t i = 0, count = grid.counts[nearby[n]]; i < count; ++i) {
-      Entity* o = list[i];
-      // The distance first: it turns nearly every entity away on the one
-      // cache line of its position, before the other fields are read.
-      if (o == nullptr) continue;
-      const float dx = o->Transform.m[12] - p.x, dy = o->Transform.m[13] - p.y;
-      if (!(dx * dx + dy * dy < reach)) continue;
-      if (o->Kind != EntityKind::Unit || o->Attached != 0 || o->Dead != 0 || o == &e || o->Group == e.Group) continue;
-      s.blocker = o;
-      const bool enemies = IsPlayerSide(o->Group) != IsPlayerSide(e.Group);
-      if ((e.MoveFlags & kMoveStopAtEnemy) != 0 && o->UnitClass != kGunUnitClass && enemies) {
-        EndWalk(s, false);
-        return Probe::WalkEnded;
-      }
-      return Probe::Blocked;
-    }
+  Entity* o = grid.PositionIndexReady() ? IndexedBlocker(e, p, nearby, cells) : ScanForBlocker(e, p, nearby, cells);
+  if (o == nullptr) return Probe::Free;
+  s.blocker = o;
+  const bool enemies = IsPlayerSide(o->Group) != IsPlayerSide(e.Group);
+  if ((e.MoveFlags & kMoveStopAtEnemy) != 0 && o->UnitClass != kGunUnitClass && enemies) {
+    EndWalk(s, false);
+    return Probe::WalkEnded;
   }
-  return Probe::Free;
+  return Probe::Blocked;
 }
 
 // Both probes free; a walk that ended in the first is not probed again.

@@ -87,6 +87,7 @@ bool Animate(EntityPair& pair, float step) {
     e->Frame = static_cast<int32_t>(static_cast<uint32_t>(e->Frame) + delta);
     if (e->EventFrame == kNoEventFrame || e->Frame != e->EventFrame || e->AnimationOver == nullptr) continue;
     e->AnimationOver(e);
+    ForgetGridPositions();
     if (pair.entity != e) return false;
     if (e->AnimDirection != direction || e->FrameSeconds != frameSeconds) break;
   }
@@ -127,7 +128,20 @@ void UpdateEntity(EntityPair& pair, float step) {
     }
   }
   if (!Animate(pair, step)) return;
-  if (e->NextThink <= GameTime && e->Think != nullptr) e->Think(e);
+  if (e->NextThink <= GameTime && e->Think != nullptr) {
+    e->Think(e);
+    ForgetGridPositions();
+  }
+}
+
+// UpdateEntity, with the grid told of the host's move of the record.
+void UpdateFiledEntity(EntityPair& pair, float step) {
+  Entity* e = pair.entity;
+  if (TheObjectGrid == nullptr) return UpdateEntity(pair, step);
+  TheObjectGrid->BeginMove(e);
+  UpdateEntity(pair, step);
+  TheObjectGrid->EndMove();
+  if (pair.entity != e) ForgetGridPositions();  // destroyed: whatever ran on its way out
 }
 
 // The unit normal of the terrain vertex of the cell under the point; up
@@ -144,6 +158,7 @@ Vec3 GroundNormalUnder(const Vec3& p) {
 bool Touched(EntityPair& pair, Entity* other) {
   Entity* e = pair.entity;
   const int32_t result = e->Touch(e, other);
+  ForgetGridPositions();
   return result != 0 && pair.entity == e;
 }
 
@@ -203,11 +218,12 @@ void UpdateEntities(float step) {
   std::fill(std::begin(GroupMoving), std::end(GroupMoving), 0);
   RepayPathSearchDebt();
   TickStep = step;
+  ForgetGridPositions();  // whatever ran since the last update
   // Entities created meanwhile wait in the creation list; destroyed ones
   // leave their pair null.
   for (int32_t i = 0; i < EntityTable.count; ++i) {
     EntityPair& pair = EntityTable.pairs[i];
-    if (pair.entity != nullptr) UpdateEntity(pair, step);
+    if (pair.entity != nullptr) UpdateFiledEntity(pair, step);
   }
   CompactObjectTable();
   CommitNewObjects();

@@ -1,6 +1,7 @@
 #include "world/ObjectGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/services/Memory.h"
 
@@ -51,6 +52,8 @@ void ObjectGrid::Create(int32_t newCellsX, int32_t newCellsY) {
   entries_.assign(count * kObjectGridCellCapacity, nullptr);
   cells.resize(count);
   for (size_t c = 0; c < count; ++c) cells[c] = entries_.data() + c * kObjectGridCellCapacity;
+  filed_ = 0;
+  ForgetPositions();
   counts.assign(count, 0);
   buildings.assign(count, 0);
   visibility.assign(count, CellVisibility::Hidden);
@@ -71,7 +74,9 @@ int32_t ObjectGrid::CellIndex(const Vec3& point) const {
 
 void ObjectGrid::Append(int32_t cell, Entity* entity) {
   cells[cell][counts[cell]++] = entity;
+  ++filed_;
   if (IsBuilding(entity)) ++buildings[cell];
+  ForgetPositions();  // the index holds places in the cells
 }
 
 void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
@@ -81,6 +86,8 @@ void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
   std::copy(list + index + 1, list + count, list + index);
   list[count - 1] = nullptr;
   --counts[cell];
+  --filed_;
+  ForgetPositions();
 }
 
 ObjectGrid::InsertResult ObjectGrid::Insert(Entity* entity) {
@@ -166,6 +173,8 @@ void ObjectGrid::FreeEntities() {
     counts[c] = 0;
     buildings[c] = 0;
   }
+  filed_ = 0;
+  ForgetPositions();
 }
 
 void ObjectGrid::Clear() { FreeEntities(); }
@@ -184,6 +193,93 @@ void ObjectGrid::Rebucket() {
       }
     }
   }
+}
+
+void ObjectGrid::ForgetPositions() {
+  indexed_ = false;
+  scanned_ = 0;
+  slack_ = 0.0f;
+}
+
+void ObjectGrid::BeginMove(const Entity* entity) {
+  moving_ = entity;
+  if (entity == nullptr) return;
+  movingFromX_ = entity->Transform.m[12];
+  movingFromY_ = entity->Transform.m[13];
+}
+
+void ObjectGrid::EndMove() {
+  const Entity* entity = moving_;
+  moving_ = nullptr;
+  if (entity == nullptr || !indexed_) return;
+  const float x = entity->Transform.m[12], y = entity->Transform.m[13];
+  const float dx = std::fabs(x - movingFromX_), dy = std::fabs(y - movingFromY_);
+  if (dx <= kPositionSlackLimit && dy <= kPositionSlackLimit) {
+    slack_ = std::max(slack_, std::max(dx, dy));
+  } else if (std::isfinite(x) && std::isfinite(y)) {
+    ForgetPositions();  // far, or from a point that is no number; one that is none is near no probe
+  }
+}
+
+bool ObjectGrid::PositionIndexReady() {
+  if (!indexed_ && scanned_ >= filed_) BuildPositionIndex();
+  return indexed_;
+}
+
+namespace {
+
+// trunc(p / side) clamped into 0 to buckets - 1, as ClampedCell.
+int32_t ClampedBucket(float p, float side, int32_t buckets) {
+  const float f = p / side;
+  if (!(f >= 0.0f)) return 0;
+  if (f >= static_cast<float>(buckets)) return buckets - 1;
+  return static_cast<int32_t>(f);
+}
+
+// Buckets of at least kPositionBucketSide, at most kMaxPositionBuckets of them.
+void BucketsOver(float extent, int32_t& buckets, float& side) {
+  side = kPositionBucketSide;
+  buckets = 1;
+  if (!(extent > 0.0f) || !std::isfinite(extent)) return;
+  side = std::max(kPositionBucketSide, extent / static_cast<float>(kMaxPositionBuckets));
+  buckets = std::clamp(static_cast<int32_t>(std::ceil(extent / side)), 1, kMaxPositionBuckets);
+}
+
+}  // namespace
+
+int32_t ObjectGrid::BucketColumn(float x) const { return ClampedBucket(x, bucketWidth_, bucketColumns_); }
+int32_t ObjectGrid::BucketRow(float y) const { return ClampedBucket(y, bucketHeight_, bucketRows_); }
+
+// A counting sort of the entries into their buckets. An entry whose copy is
+// no number is left out: no probe comes near it.
+void ObjectGrid::BuildPositionIndex() {
+  BucketsOver(worldWidth, bucketColumns_, bucketWidth_);
+  BucketsOver(worldHeight, bucketRows_, bucketHeight_);
+  bucketStart_.assign(static_cast<size_t>(bucketColumns_) * bucketRows_ + 1, 0);
+  unsorted_.clear();
+  bucketOf_.clear();
+  for (int32_t c = 0; c < CellCount(); ++c) {
+    for (int32_t i = 0; i < counts[c]; ++i) {
+      const Entity* entity = cells[c][i];
+      if (entity == nullptr) continue;
+      float x = entity->Transform.m[12], y = entity->Transform.m[13];
+      if (entity == moving_) {
+        x = movingFromX_;
+        y = movingFromY_;
+      }
+      if (std::isnan(x) || std::isnan(y)) continue;
+      const int32_t b = BucketRow(y) * bucketColumns_ + BucketColumn(x);
+      unsorted_.push_back({x, y, c, i});
+      bucketOf_.push_back(b);
+      ++bucketStart_[b + 1];
+    }
+  }
+  for (size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+  near_.resize(unsorted_.size());
+  cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (size_t k = 0; k < unsorted_.size(); ++k) near_[cursor_[bucketOf_[k]]++] = unsorted_[k];
+  indexed_ = true;
+  slack_ = 0.0f;
 }
 
 void ObjectGrid::FreeAll() {

@@ -8,10 +8,22 @@
 // included) is filed in the nearest edge cell. Each cell also counts the
 // buildings filed in it (an entity's kind is set before it is filed and a
 // building keeps it), so that the searches for roofs pass over the cells
-// without any. Main thread only.
+// without any.
+//
+// For the walkers' blocking probe the grid also keeps an index of its
+// entries by a copy of their ground positions, in buckets a few soldiers
+// wide, so that a probe opens only the records near its point instead of
+// every record of nine cells. A copy is only as good as the caller's
+// promises: ForgetPositions says any record may have been written (a
+// program ran), and the index is made again, once the probes since have
+// scanned as many entries by hand as making it reads; BeginMove/EndMove
+// bracket the host's own move of one record and widen a slack that covers
+// how far any record went from its copy. Filing and taking out forget too.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <vector>
 
 #include "world/Entity.h"
@@ -21,6 +33,19 @@ inline constexpr int32_t kObjectGridCellCapacity = 500;  // entries of a cell (r
 inline constexpr int32_t kObjectGridInsertLimit = 499;   // Insert files no more than this many
 inline constexpr int32_t kMissionGridCells = 17;         // cells per side in a mission
 inline constexpr int32_t kNearbyCells = 9;               // a cell and its eight neighbours
+// A host move longer than this (or from a point that is no number) forgets
+// the index rather than widen the slack of every probe.
+inline constexpr float kPositionSlackLimit = 20.0f;
+// The index's buckets are at least this wide, and at most this many a side.
+inline constexpr float kPositionBucketSide = 16.0f;
+inline constexpr int32_t kMaxPositionBuckets = 512;
+
+// An entry of the position index: the copy of its ground position and its
+// place in the grid.
+struct NearEntry {
+  float x, y;
+  int32_t cell, index;
+};
 
 // Visibility marks written by the camera's visible-cell pass.
 struct CellVisibility {
@@ -73,6 +98,25 @@ class ObjectGrid {
 
   int32_t CellCount() const { return cellsX * cellsY; }
 
+  // The index is stale: the records may have been written anywhere.
+  void ForgetPositions();
+  // The host moves one record itself (no program runs in between, and the
+  // record moves so at most once between two ForgetPositions): an index
+  // made meanwhile takes it where it started, and EndMove widens the slack
+  // by how far it went from there.
+  void BeginMove(const Entity* entity);
+  void EndMove();
+  // No record lies further than this from its copy in the index, in x or y.
+  float PositionSlack() const { return slack_; }
+  // Whether the index stands, made now if the scans by hand since the last
+  // ForgetPositions (NoteScanned) read as many entries as making it does.
+  bool PositionIndexReady();
+  void NoteScanned(int32_t entries) { scanned_ += entries; }
+  // Every entry whose copy lies in the square of half side `half` around
+  // (x, y), in no order; the index must stand.
+  template <class Visit>
+  void ForEachNear(float x, float y, float half, Visit&& visit) const;
+
   int32_t cellsX = 0, cellsY = 0;
   float worldWidth = 0.0f, worldHeight = 0.0f;
   std::vector<Entity**> cells;      // cells[c]: kObjectGridCellCapacity entries
@@ -87,9 +131,47 @@ class ObjectGrid {
   void TakeOut(int32_t cell, int32_t index);
   bool RemoveFrom(int32_t cell, Entity* entity);
   void FreeEntities();
+  void BuildPositionIndex();
+  int32_t BucketColumn(float x) const;
+  int32_t BucketRow(float y) const;
 
   std::vector<Entity*> entries_;  // the storage behind cells
+  int32_t filed_ = 0;             // entries in all cells
+  // The position index: bucket b holds near_[bucketStart_[b]] up to
+  // near_[bucketStart_[b + 1]], buckets row by row.
+  bool indexed_ = false;
+  int32_t scanned_ = 0;
+  float slack_ = 0.0f;
+  int32_t bucketColumns_ = 1, bucketRows_ = 1;
+  float bucketWidth_ = kPositionBucketSide, bucketHeight_ = kPositionBucketSide;
+  std::vector<int32_t> bucketStart_;
+  std::vector<NearEntry> near_;
+  std::vector<NearEntry> unsorted_;  // scratch of the making
+  std::vector<int32_t> bucketOf_, cursor_;
+  const Entity* moving_ = nullptr;  // between BeginMove and EndMove
+  float movingFromX_ = 0.0f, movingFromY_ = 0.0f;
 };
 
 // The mission's grid; made by the world reset.
 extern ObjectGrid* TheObjectGrid;
+
+// After a program ran (it may write any record): the grid's copies of the
+// positions are stale.
+inline void ForgetGridPositions() {
+  if (TheObjectGrid != nullptr) TheObjectGrid->ForgetPositions();
+}
+
+template <class Visit>
+void ObjectGrid::ForEachNear(float x, float y, float half, Visit&& visit) const {
+  const int32_t x0 = BucketColumn(x - half), x1 = BucketColumn(x + half);
+  const int32_t y0 = BucketRow(y - half), y1 = BucketRow(y + half);
+  for (int32_t row = y0; row <= y1; ++row) {
+    for (int32_t column = x0; column <= x1; ++column) {
+      const int32_t b = row * bucketColumns_ + column;
+      for (int32_t k = bucketStart_[b], end = bucketStart_[b + 1]; k < end; ++k) {
+        const NearEntry& n = near_[k];
+        if (std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half) visit(n.cell, n.index);
+      }
+    }
+  }
+}

@@ -231,6 +231,19 @@ TEST_F(BriefingTest, EveryDemoMissionHasItsBriefingInCodePage1251) {
         EXPECT_GT(image.Height(), 150) << path << ": a heading and a few lines";
       }
     }
+    // The text rises from the area's bottom 15 pixels a second: its heading's
+    // first row must come within half a second, not after an empty wait.
+    constexpr int kFirstWordsRow = 7;
+    const tools::Picture text = tools::interface::BriefingText(m);
+    int first = -1;
+    for (int y = 0; y < text.height && first < 0; ++y)
+      for (int x = 0; x < text.width; ++x)
+        if (text.At(x, y) != 0) {
+          first = y;
+          break;
+        }
+    EXPECT_GE(first, 0) << mission;
+    EXPECT_LE(first, kFirstWordsRow) << mission << ": the heading's first row";
     // Russian capitals are 0xC0 to 0xDF in code page 1251 (and lead bytes in UTF-8).
     const auto initial = static_cast<unsigned char>(m.town[0]);
     EXPECT_TRUE(initial >= 0xC0 && initial <= 0xDF) << mission << ": " << int(initial);

@@ -589,8 +589,9 @@ TEST_F(FlagFaceTest, TheViewArrowStandsAtTheCameraTargetAndPointsAlongTheView) {
 namespace {
 
 // The demo's interface archive read by the real frame: every mission's
-// layout gives one button and one marker per squad of the player, all
-// within the sidebar, and its map picture; nothing is skipped.
+// layout gives one button per squad of the player, all within the sidebar,
+// one marker per squad number up to the opponent's last, and its map
+// picture; nothing is skipped.
 TEST_F(FlagFaceTest, EveryDemoMissionsFrameLoadsWhole) {
   std::string error;
   const auto missions = tools::content::PanelMissions(error);
@@ -612,7 +613,8 @@ TEST_F(FlagFaceTest, EveryDemoMissionsFrameLoadsWhole) {
     const size_t squads = mission.squads.size();
     EXPECT_LE(squads, 15u) << mission.name;  // the player's squads are 0 to 14
     EXPECT_EQ(face->FlagNames().size(), squads) << mission.name;
-    EXPECT_EQ(face->Map()->ChildCount(), squads) << mission.name;
+    EXPECT_GT(mission.markers.size(), squads) << mission.name << ": the opponent's squads too";
+    EXPECT_EQ(face->Map()->ChildCount(), mission.markers.size()) << mission.name;
     EXPECT_NE(face->Map()->mapPicture, nullptr) << mission.name;
     EXPECT_EQ(log.All().find("FlagFace:"), std::string::npos) << log.All();
     for (size_t n = 0; n < squads; ++n) {

@@ -1,14 +1,18 @@
 // The demo's interface pictures as a player reads them: every menu label
 // whole inside its button, the arrow cursor coming to a point at its hot
-// spot, and the credits outlined over a background without a heading of
-// its own for them to cross.
+// spot, the credits outlined over a background without a heading of its own
+// for them to cross, the campaign maps' titles clear of rivers, woods and
+// roads, and the typed name dark on the name panel's light
+// parchment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "tools/interface/InterfaceContent.h"
 #include "tools/interface/OptionsContent.h"
+#include "tools/interface/SelectionContent.h"
 
 namespace {
 
@@ -103,6 +107,49 @@ TEST(InterfaceContent, TheCreditsAreOutlinedAndTheirGroundHasNoHeading) {
   for (int y = 0; y < ground.height; ++y)
     for (int x = 0; x < ground.width; ++x) shaded += ground.At(x, y) == kTextShade;
   EXPECT_EQ(shaded, 0) << "no writing of the background's own under the rising credits";
+}
+
+TEST(InterfaceContent, NoRiverWoodOrRoadCrossesACampaignMapsTitle) {
+  constexpr uint32_t kTitleInk = 0x5A2A10;
+  constexpr int kRoom = 3;  // pixels round the words
+  const uint32_t features[] = {0x607A86, 0x34424E, 0x405832, 0x607846, 0x7C5632};  // rivers, trees, roads
+  const size_t areas = ui::DemoMissions().size();
+  for (size_t area = 0; area < areas; ++area) {
+    const tools::Picture map = ui::AreaMap(area);
+    Bounds title;
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < map.width; ++x)
+        if (map.At(x, y) == kTitleInk) title.Add(x, y);
+    ASSERT_FALSE(title.Empty()) << "the title of map " << area;
+    int crossing = 0;
+    for (int y = std::max(0, title.top - kRoom); y <= title.bottom + kRoom; ++y)
+      for (int x = std::max(0, title.left - kRoom); x <= std::min(map.width - 1, title.right + kRoom); ++x)
+        crossing += std::count(std::begin(features), std::end(features), map.At(x, y)) > 0;
+    EXPECT_EQ(crossing, 0) << "pixels of the field under the title of map " << area;
+  }
+}
+
+// Brightness as the eye weighs it, 0 to 255.
+int Luma(uint32_t c) { return (int((c >> 16) & 0xFF) * 3 + int((c >> 8) & 0xFF) * 6 + int(c & 0xFF)) / 10; }
+
+TEST(InterfaceContent, TheTypedNameStandsDarkOnTheNamePanel) {
+  constexpr int kContrast = 100;  // of the letters' ink against the panel's ground
+  const tools::Picture panel = ui::NamePanel();
+  long ground = 0, groundPixels = 0;
+  for (int y = panel.height / 4; y < panel.height / 2; ++y)  // where the letters stand
+    for (int x = 10; x < panel.width - 10; ++x) ground += Luma(panel.At(x, y)), ++groundPixels;
+  const int groundLuma = static_cast<int>(ground / groundPixels);
+  for (char c : ui::kNameGlyphs) {
+    // The letter's own ink: its commonest colour (the smoothed edges fade
+    // into the key colour).
+    std::map<uint32_t, int> colours;
+    for (uint32_t p : ui::NameGlyph(c).pixels)
+      if (p != kKey) ++colours[p];
+    ASSERT_FALSE(colours.empty()) << c;
+    const auto ink = std::max_element(colours.begin(), colours.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_GE(groundLuma - Luma(ink->first), kContrast) << "the letter " << c << " on the panel";
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The scroll bar: defaults and its range, presses that jump or start a drag,
-// a drag that follows the mouse without a jump, the thumb drawn from layout
+// a drag that follows the mouse without a jump, a pointer that leaves with
+// the button held taking the thumb along, the thumb drawn from layout
 // units whether shown or not, the keys it passes on, and bars whose range or
 // track leaves no step.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "ControlFixture.h"
 #include "VyxCode/VyxScrollBar.h"
+#include "core/input/Mouse.h"
 
 namespace {
 
@@ -145,6 +147,51 @@ TEST_F(ScrollBarTest, ADragFollowsTheMouseWithoutAJump) {
   Send(bar, kMsgKillFocus);
   EXPECT_EQ(bar.Dragging(), 0);
   EXPECT_EQ(bar.focused, 0);
+}
+
+// A quick drag outruns the bar: the pointer's last report on the bar may be
+// well short of its end, and the next one lands off the bar, where the
+// dialog takes the focus away. The thumb then goes where the pointer went.
+TEST_F(ScrollBarTest, APointerThatLeavesWithTheButtonHeldTakesTheThumbWithIt) {
+  const struct {
+    const char* what;
+    int32_t press;     // 195: 5 pixels into the thumb, a drag; 120: the track, held
+    bool released;     // the button let go on the bar before the pointer left
+    int32_t leftAtX;   // where the pointer is when the focus goes
+    int32_t position;  // trunc((x - 5 - 100) / step) for a drag, trunc((x - 100) / step) held
+  } cases[] = {
+      {"a drag past the right end", 195, false, 700, 99},
+      {"a drag past the left end", 195, false, 20, 0},
+      {"a drag off the bar's top", 195, false, 250, 79},
+      {"held on the track, past the right end", 120, false, 700, 99},
+      {"let go first", 195, true, 700, 50},
+  };
+  MakeBar();
+  for (const auto& c : cases) {
+    bar.SetPosition(50);
+    Press(c.press);
+    Move(c.press + 1);
+    if (c.released) Send(bar, kMsgLButtonUp, 0, PackPoint(c.press + 1, 305));
+    bar.SetPosition(50);
+    SeenEvents().clear();
+    MouseX = c.leftAtX;
+    MouseY = 200;
+    Send(bar, kMsgKillFocus);
+    EXPECT_EQ(bar.GetPosition(), c.position) << c.what;
+    EXPECT_EQ(bar.Dragging(), 0) << c.what;
+    if (c.released) {
+      EXPECT_TRUE(SeenEvents().empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(SeenMessages(), std::vector<uintptr_t>{kMsgMouseMove}) << c.what << ": the owner reads the position";
+    EXPECT_EQ(SeenEvents()[0].event.lParam, PackPoint(c.leftAtX, 200)) << c.what;
+    // The next loss of the focus finds the button up: nothing moves.
+    SeenEvents().clear();
+    bar.SetPosition(50);
+    Send(bar, kMsgKillFocus);
+    EXPECT_EQ(bar.GetPosition(), 50) << c.what;
+    EXPECT_TRUE(SeenEvents().empty()) << c.what;
+  }
 }
 
 TEST_F(ScrollBarTest, TheThumbIsDrawnFromLayoutUnitsShownOrNot) {

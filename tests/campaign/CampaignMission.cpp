@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "tests/support/FreshProcess.h"
+
 namespace campaign_test {
 
 namespace fs = std::filesystem;
@@ -73,7 +75,9 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   turns_ = 0;
   playersMen_.clear();
 
-  driver_.reset();  // the last battle's driver gives the real clock back as it goes
+  // What the game carries from one mission to the next as a new process has
+  // it, so that a run plays alike alone and after others.
+  fresh_process::RestartCarriedState();
   driver_ = std::make_unique<mission_driver::MissionDriver>(kPassSeconds);
   driver_->SetDrawEvery(kDrawEvery);
   ASSERT_TRUE(StartGame()) << log_.All();

@@ -58,8 +58,8 @@ struct MissionPlay {
   // the rules did instead).
   int32_t loseExit = kLost;
   // The game seconds for which an idle player is left alone: no man of his
-  // is hurt before (0: not asked). The losing run is then the idle player,
-  // one who gives no order at all.
+  // is hurt before (0: not asked). The losing run is then an idle player
+  // for that time, and plays its orders only after it.
   float quiet = 0.0f;
 };
 

@@ -100,8 +100,11 @@ TEST_P(CampaignRun, EndsAsItsTriggersDecide) {
   ASSERT_FALSE(mission.name.empty()) << run.play->folder;
   Play(mission, run.play->points);
   const auto& turn = run.kind == RunKind::Win ? run.play->win : run.play->lose;
+  // A losing run with a quiet time is an idle player for that time: he
+  // gives his first order only when it is over.
+  const float idleUntil = GameTime + (run.kind == RunKind::Lose ? run.play->quiet : 0.0f);
   const int32_t exit = RunMission(run.play->seconds, run.play->every, [&] {
-    if (turn) turn(*this);
+    if (turn && GameTime >= idleUntil) turn(*this);
   });
   // OSTREL_CAMPAIGN_TRACE=1 prints every run's course, for laying out a battle.
   if (std::getenv("OSTREL_CAMPAIGN_TRACE") != nullptr)
@@ -110,7 +113,6 @@ TEST_P(CampaignRun, EndsAsItsTriggersDecide) {
       << "after " << GameTime << " s\n" << record().Timeline();
   CheckWaves(*run.play, record());
   if (run.kind == RunKind::Lose && run.play->quiet > 0.0f) {
-    EXPECT_FALSE(turn) << "the quiet time is an idle player's: the losing run gives orders";
     const std::optional<float> hurt = record().PlayerHurt();
     ASSERT_TRUE(hurt.has_value()) << "no man of the idle player was ever hurt\n" << record().Timeline();
     EXPECT_GE(*hurt - record().Looks().front().time, run.play->quiet)

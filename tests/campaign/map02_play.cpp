@@ -12,6 +12,9 @@ namespace campaign_test {
 namespace {
 
 constexpr float kStandOff = 240.0f;  // inside every foot squad's sight, outside its bayonets
+// A minute of the player's time at the fastest speed: no outpost sees his
+// squads where they stand.
+constexpr float kOutOfSight = 6.0f;
 
 const MissionPlay kPlay{
     .folder = "map02",
@@ -31,6 +34,9 @@ const MissionPlay kPlay{
             {.trigger = "trigger2", .point = 1, .gate = 16, .movers = {24, 25}, .attacks = false, .gateBusy = true},
         },
     .more = nullptr,
+    .points = {},
+    .loseExit = kLost,
+    .quiet = kOutOfSight,
 };
 const RegisterPlay kRegistered(kPlay);
 

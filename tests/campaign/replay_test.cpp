@@ -3,16 +3,15 @@
 // unloaded and played again, and again after another mission in between;
 // every entity's place is compared at every look. Only the state the game
 // carries across missions on purpose (the one random sequence, the grid's
-// re-filing rhythm, the detection sweep, the search debt, the water) is restarted
-// before each battle, as a new process starts it (FreshProcess.h); any other
-// state a battle leaves behind changes the next one.
+// re-filing rhythm, the detection sweep, the search debt, the water) is put
+// back before each battle, as a new process has it (Play, FreshProcess.h);
+// any other state a battle leaves behind changes the next one.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <sstream>
 
 #include "tests/campaign/MissionPlay.h"
-#include "tests/support/FreshProcess.h"
 #include "world/MapLibraryHost.h"
 
 namespace campaign_test {
@@ -93,9 +92,8 @@ class Replay : public CampaignMissionTest {
     const tools::content::DemoMission mission = MissionOf(folder);
     EXPECT_NE(play, nullptr) << folder;
     if (play == nullptr || mission.name.empty()) return snaps;
-    fresh_process::RestartCarriedState();
     Exit = 0;
-    Play(mission, play->points);
+    Play(mission, play->points);  // which puts back what the game carries across missions
     if (HasFatalFailure()) return snaps;
     float nextSnap = 0.0f;
     RunMission(kPlaySeconds, play->every, [&] {

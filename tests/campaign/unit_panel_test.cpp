@@ -4,8 +4,12 @@
 // file. Button n stands for squad n of the player: its picture shows the
 // arm that the squad's members are, told by what rides on them and by the
 // library's own loss tallies of their programs, and its hint names the
-// regiment. Its picture wears the player's colours: every band of his
-// first squad's flag on the field.
+// regiment, and it carries the squad's number as the battle's messages
+// give it ("Отряд #0 вступил в бой."). Its picture wears the player's colours: every band of his
+// first squad's flag on the field. Marker n of the map stands for squad n of
+// either side: every squad on the field has one, in the colours of that
+// squad's own flag on the field, and the opponent's markers are not the
+// player's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include "maplib/ProgInfo.h"
 #include "tests/campaign/CampaignMission.h"
 #include "tools/interface/FrameContent.h"
+#include "tools/interface/InterfaceContent.h"
 #include "tools/world/ModelWriter.h"
 #include "world/Model.h"
 #include "world/ModelStore.h"
@@ -38,29 +43,86 @@ namespace ui = tools::interface;
 
 constexpr int32_t kAtlasSide = 256, kSwatchSide = 32, kSwatchesPerRow = 8;
 
+// The places of a picture's pixels of one colour.
+std::set<std::pair<int, int>> PixelsOf(const tools::Picture& p, uint32_t rgb, int x0, int x1) {
+  std::set<std::pair<int, int>> at;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = x0; x < x1 && x < p.width; ++x)
+      if (p.At(x, y) == rgb) at.insert({x, y});
+  return at;
+}
+
+// The button's picture shows the number, as the number written alone on
+// white shows it, between the figure and the flag.
+bool ShowsNumber(const std::string& file, int32_t number) {
+  constexpr int kFrom = ui::kSquadNumberX - 12, kTo = ui::kSquadNumberX + 12;
+  BitmapFile bmp;
+  if (!bmp.ReadResource(file.c_str()) || bmp.BitCount() != 24) return false;
+  tools::Picture shown = tools::FilledPicture(bmp.Width(), std::abs(bmp.Height()), 0);
+  for (int32_t y = 0; y < shown.height; ++y)
+    for (int32_t x = 0; x < shown.width; ++x) {
+      const int32_t row = bmp.Height() > 0 ? shown.height - 1 - y : y;  // rows bottom-up
+      const uint8_t* px = bmp.Pixels() + static_cast<size_t>(row) * bmp.Stride() + 3 * x;
+      shown.At(x, y) = static_cast<uint32_t>(px[2] << 16 | px[1] << 8 | px[0]);
+    }
+  constexpr uint32_t kWhite = 0xFFFFFF;
+  const tools::Picture alone = ui::WithText(
+      tools::FilledPicture(shown.width, shown.height, kWhite),
+      {{"#" + std::to_string(number), ui::kSquadNumberSize, true, ui::kSquadNumberInk, ui::kSquadNumberX,
+        ui::kSquadNumberY, false}});
+  const auto expected = PixelsOf(alone, ui::kSquadNumberInk, kFrom, kTo);
+  // Where the number's ink covers a pixel whole, the button shows the ink;
+  // the ink shows nowhere the number leaves bare.
+  const auto seen = PixelsOf(shown, ui::kSquadNumberInk, kFrom, kTo);
+  const bool covered = std::all_of(expected.begin(), expected.end(), [&](const auto& p) { return seen.count(p) > 0; });
+  const bool bare = std::any_of(seen.begin(), seen.end(),
+                                [&](const auto& p) { return alone.At(p.first, p.second) == kWhite; });
+  return !expected.empty() && covered && !bare;
+}
+
 // The squad buttons of the mission's built layout, squad 0 first, and the
 // colours of the first one's unselected picture.
 struct BuiltPanel {
   std::vector<FrameLayoutRow> buttons;
   std::set<uint32_t> firstColours;
+  std::vector<FrameLayoutRow> markers;
+  std::vector<std::set<uint32_t>> markerColours;  // of each marker's picture
+  std::vector<bool> numbered;  // button n's unselected and selected pictures show "#n"
 };
+
+// The colours of a 24-bit picture of the open archives.
+std::set<uint32_t> ColoursOf(const std::string& file) {
+  std::set<uint32_t> colours;
+  BitmapFile picture;
+  EXPECT_TRUE(picture.ReadResource(file.c_str()) && picture.BitCount() == 24) << file;
+  for (int32_t y = 0; picture.Loaded() && y < std::abs(picture.Height()); ++y)
+    for (int32_t x = 0; x < picture.Width(); ++x) {
+      const uint8_t* px = picture.Pixels() + static_cast<size_t>(y) * picture.Stride() + 3 * x;
+      colours.insert(static_cast<uint32_t>(px[2] << 16 | px[1] << 8 | px[0]));
+    }
+  return colours;
+}
 BuiltPanel ReadPanel(const std::string& mission) {
   InitResourcePaks((std::string(OSTREL_DEMO_DIR) + "/graphics").c_str());
   BuiltPanel panel;
   std::vector<FrameLayoutRow> rows;
   EXPECT_EQ(ParseFrameLayout(ReadInterfaceTable((std::string(kFlagFaceScripts) + mission).c_str()), rows),
             FrameLayoutError::kNone);
-  for (const FrameLayoutRow& row : rows)
+  for (const FrameLayoutRow& row : rows) {
     if (row.type == kSquadButtonType) panel.buttons.push_back(row);
-  if (!panel.buttons.empty() && !panel.buttons[0].pictures.empty()) {
-    const std::string file = panel.buttons[0].pictures.front();
-    BitmapFile picture;
-    EXPECT_TRUE(picture.ReadResource(file.c_str()) && picture.BitCount() == 24) << file;
-    for (int32_t y = 0; picture.Loaded() && y < std::abs(picture.Height()); ++y)
-      for (int32_t x = 0; x < picture.Width(); ++x) {
-        const uint8_t* px = picture.Pixels() + static_cast<size_t>(y) * picture.Stride() + 3 * x;
-        panel.firstColours.insert(static_cast<uint32_t>(px[2] << 16 | px[1] << 8 | px[0]));
-      }
+    if (row.type == kMapMarkerType && !row.pictures.empty()) {
+      panel.markers.push_back(row);
+      panel.markerColours.push_back(ColoursOf(row.pictures.front()));
+    }
+  }
+  if (!panel.buttons.empty() && !panel.buttons[0].pictures.empty())
+    panel.firstColours = ColoursOf(panel.buttons[0].pictures.front());
+  for (size_t n = 0; n < panel.buttons.size(); ++n) {
+    const std::vector<std::string>& pictures = panel.buttons[n].pictures;
+    bool shown = pictures.size() >= 2;
+    for (size_t state = 0; state < 2 && shown; ++state)  // the lost one is faded
+      shown = ShowsNumber(pictures[state], static_cast<int32_t>(n));
+    panel.numbered.push_back(shown);
   }
   CloseAllResources();
   return panel;
@@ -139,6 +201,8 @@ TEST_P(UnitPanel, EveryButtonShowsItsSquadsArmAndNamesItsRegiment) {
     EXPECT_EQ(ArmOfPicture(buttons[n].pictures.front()), ArmOnTheField(squad));
     EXPECT_FALSE(buttons[n].tip.empty());
     names.insert(buttons[n].tip);
+    EXPECT_TRUE(panel.numbered[n]) << buttons[n].pictures.front() << ": squad " << squad
+                                   << "'s number as the messages give it";
   }
   // The player's colours: his flag's bands.
   const Entity* flag = Sign(0);
@@ -151,6 +215,57 @@ TEST_P(UnitPanel, EveryButtonShowsItsSquadsArmAndNamesItsRegiment) {
     EXPECT_EQ(ArmOfPicture(buttons[3].pictures.front()), "cavalry") << "the hussars";
     EXPECT_EQ(ArmOfPicture(buttons[4].pictures.front()), "cavalry") << "the cuirassiers";
     EXPECT_EQ(names.size(), buttons.size()) << "each regiment by its own name";
+  }
+}
+
+TEST_P(UnitPanel, EverySquadOnTheFieldHasAMapMarkerInItsOwnFlagsColours) {
+  const tools::content::DemoMission& mission = GetParam();
+  const BuiltPanel panel = ReadPanel(mission.name);
+  Play(mission);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::set<int32_t> skipped{tools::Swatch::Wood, tools::Swatch::Brass};  // the staff
+  const std::vector<uint32_t> own = Sign(0) != nullptr ? PaintOf(*Sign(0), skipped) : std::vector<uint32_t>{};
+  ASSERT_FALSE(own.empty()) << "the player's flag";
+  // A flag file the library gives two squad numbers is made in the colours
+  // of the first: a later squad flies that one's flag on the field (the
+  // player's, for an opponent's squad the library numbers so), which its
+  // marker does not copy.
+  std::set<std::string> flown;
+  int opponents = 0;
+  for (int32_t squad = 0; squad < tools::content::kFirstMissionSquad; ++squad) {
+    if (Sign(squad) == nullptr || Size(squad) == 0) continue;
+    SCOPED_TRACE("squad " + std::to_string(squad));
+    ASSERT_LT(static_cast<size_t>(squad), panel.markers.size()) << "the squad's marker";
+    const std::string& marker = panel.markers[static_cast<size_t>(squad)].pictures.front();
+    const bool opponent = squad >= tools::content::kFirstOpponentSquad;
+    if (opponent) EXPECT_NE(marker, panel.markers[0].pictures.front()) << "the opponent's marker is not the player's";
+    if (!flown.insert(Sign(squad)->ModelName).second) continue;
+    const std::vector<uint32_t> bands = PaintOf(*Sign(squad), skipped);
+    ASSERT_FALSE(bands.empty()) << "the flag's model " << Sign(squad)->ModelName;
+    for (uint32_t band : bands)
+      EXPECT_EQ(panel.markerColours[static_cast<size_t>(squad)].count(band), 1u)
+          << "the band " << std::hex << band << " of the squad's flag " << Sign(squad)->ModelName << " on its marker "
+          << marker;
+    opponents += opponent && bands != own;
+  }
+  EXPECT_GT(opponents, 0) << "the opponent's squads in colours of their own";
+}
+
+TEST_P(UnitPanel, FootNamedLightIsLightInfantryInTheLossTallies) {
+  const tools::content::DemoMission& mission = GetParam();
+  Play(mission);
+  ASSERT_FALSE(HasFatalFailure());
+  const auto named = [](const std::string& name, const char* word) { return name.rfind(word, 0) == 0; };
+  for (const tools::content::SquadInfo& s : tools::content::MissionSquads(mission.folder)) {
+    const bool light = named(s.name, "Вольтижёры") || named(s.name, "Егеря") || named(s.name, "Егерский");
+    if (s.arm != tools::content::Arm::Infantry || !light) continue;
+    std::set<intptr_t> tallies;
+    for (uint32_t id : Members(s.number))
+      if (const Entity* e = ObjectById(id); e != nullptr)
+        if (const ProgInfo* row = ProgramInfo(e->ProgramName)) tallies.insert(row->lossCategory);
+    if (tallies.empty()) continue;
+    EXPECT_EQ(tallies, std::set<intptr_t>{LossCategory::LightInfantry})
+        << "squad " << s.number << " \"" << s.name << "\" of " << s.program;
   }
 }
 

@@ -2,10 +2,13 @@
 // sprites of effects.tga that the unit programs and the figures ask for are
 // bright at their heart and keyed (black) at their rim, as the particles'
 // blend shows them; every library's volley and gun-fire figures smoke and
-// flash at the muzzle; and the texels of font.tga the pointer toward the
-// selected squad is painted with are light.
+// flash at the muzzle; the texels of font.tga the pointer toward the
+// selected squad is painted with are light, and no more of the console's
+// background than them; and the console's glyphs keep within the 13 rows
+// between two of its lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,35 @@ TEST_F(DemoEffectsTest, ThePointersTexelsOfTheGlyphSheetAreLight) {
   for (int32_t row : {static_cast<int32_t>(v), static_cast<int32_t>(v) + 1})
     for (int32_t x = 0; x <= static_cast<int32_t>(0.6f * static_cast<float>(sheet.width)); x += 4)
       EXPECT_GT(Brightness(Rgb(sheet, x, row)), 180) << x << ", " << row;
+
+  // The rest of the lower half, the console's background, is dark: the
+  // light rule is a short stroke of two rows, not a bar through a line of
+  // the console's text.
+  int lightRows = 0;
+  for (int32_t y = sheet.height / 2; y < sheet.height; ++y) {
+    int light = 0;
+    for (int32_t x = 0; x < sheet.width; ++x) light += Brightness(Rgb(sheet, x, y)) > 100;
+    if (light == 0) continue;
+    ++lightRows;
+    EXPECT_LT(light, sheet.width * 2 / 3) << "row " << y;
+  }
+  EXPECT_LE(lightRows, 2);
+}
+
+TEST_F(DemoEffectsTest, TheConsolesGlyphsKeepWithinTheRowsBetweenTwoLines) {
+  constexpr int32_t kCellWidth = 14, kCellHeight = 20, kPerRow = 18, kLineStep = 13;
+  const texfile::TextureImage sheet = Texture("font.tga");
+  ASSERT_GT(sheet.width, 0);
+  int32_t top = kCellHeight, bottom = -1;  // the ink's rows within a cell, over every glyph
+  for (int32_t c = 33; c < 127; ++c) {
+    const int32_t x0 = (c - 32) % kPerRow * kCellWidth, y0 = (c - 32) / kPerRow * kCellHeight;
+    for (int32_t y = 0; y < kCellHeight; ++y)
+      for (int32_t x = 0; x < kCellWidth; ++x)
+        if (Brightness(Rgb(sheet, x0 + x, y0 + y)) > 60) top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  ASSERT_GE(bottom, 0) << "no ink";
+  EXPECT_LE(bottom - top + 1, kLineStep) << "rows " << top << " to " << bottom;
+  EXPECT_GE(bottom - top + 1, 9) << "readable letters";
 }
 
 TEST_F(DemoEffectsTest, EveryLibrarysVolleysAndGunShotsSmokeAtTheMuzzle) {

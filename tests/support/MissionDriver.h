@@ -6,8 +6,10 @@
 // has the grid path searches charged a fixed cost per unit of their work
 // (kSearchWorkNanos) instead of the time they take, so that their budget acts
 // as in the game yet the same under any load; it restores the real clock and
-// the measured charge when it goes. Make the driver before the game object (the game stamps its clock when
-// it is made) and delete the game first. Each pass forgets the recording
+// the measured charge when it goes (unless a newer driver took them over, as
+// a test that replaces its driver for a second mission does). Make the
+// driver before the game object (the game stamps its clock when it is made)
+// and delete the game first. Each pass forgets the recording
 // render's calls first (ClearCalls), so the calls a test reads after a pass
 // are that frame's, and a long run does not pile them up.
 //
@@ -36,6 +38,11 @@ inline uint64_t ManualClock() { return ManualNanos.load(); }
 // development machine.
 inline constexpr uint64_t kSearchWorkNanos = 50;
 
+class MissionDriver;
+// The driver whose clock is in place: a driver made while another lives
+// takes the clock over, and the older one leaves it alone when it goes.
+inline MissionDriver* ActiveDriver = nullptr;
+
 class MissionDriver {
  public:
   // The manual clock starts at one second whenever a driver is made.
@@ -43,8 +50,11 @@ class MissionDriver {
     ManualNanos = kStartNanos;
     platform::SetClockSource(&ManualClock);
     platform::SetWorkUnitNanos(kSearchWorkNanos);
+    ActiveDriver = this;
   }
   ~MissionDriver() {
+    if (ActiveDriver != this) return;
+    ActiveDriver = nullptr;
     platform::SetClockSource(nullptr);
     platform::SetWorkUnitNanos(0);
   }

@@ -32,7 +32,6 @@ namespace {
 constexpr int32_t kTreeVariants = 3;
 constexpr int32_t kForestModels = 12;  // the Building list: forests first, then houses
 constexpr size_t kPakNameChars = 30;  // names of 1 to 29 characters
-constexpr int32_t kPlayerSquads = 15;  // squads below it are the player's side
 constexpr const char* kFlagFolder = "GroupSign";
 
 enum class Family { None, Foot, Crew, Civilian, Officer, Rider, Horse, TeamHorse, Gun, Wagon, Tree, House, Flag, Shot };
@@ -306,28 +305,17 @@ struct MissionFlags {
 
 MissionFlags FlagsOf(const DemoMission& m, const std::vector<std::string>& files, const BattleSpec& battle) {
   MissionFlags flags{m.name, {}};
-  const Army player = PlayerArmy(MissionSquads(m.folder));
-  std::vector<const BattleSquad*> squads;
-  for (const BattleSquad& s : battle.squads) squads.push_back(&s);
-  std::sort(squads.begin(), squads.end(), [](const BattleSquad* a, const BattleSquad* b) { return a->squad < b->squad; });
-  const auto unclothed = [](const BattleSquad& s) {
-    const Family f = FamilyOf(s.program, 0);
-    return f == Family::Wagon || f == Family::Gun;
-  };
-  Army opponents = Army::French;
-  for (const BattleSquad* s : squads)
-    if (s->squad >= kPlayerSquads && !unclothed(*s)) {
-      opponents = ArmyOf(s->program);
-      break;
-    }
-  for (const BattleSquad* s : squads) {
-    if (s->squad < 0 || static_cast<size_t>(s->squad) >= files.size()) continue;
-    const FileName n = Split(files[static_cast<size_t>(s->squad)]);
+  const std::vector<SquadInfo> squads = MissionSquads(m.folder);
+  const Army player = PlayerArmy(squads);
+  // In squad order: a flag file two squads share takes the first one's army.
+  std::vector<int32_t> numbers;
+  for (const BattleSquad& s : battle.squads) numbers.push_back(s.squad);
+  std::sort(numbers.begin(), numbers.end());
+  for (int32_t squad : numbers) {
+    if (squad < 0 || static_cast<size_t>(squad) >= files.size()) continue;
+    const FileName n = Split(files[static_cast<size_t>(squad)]);
     if (Lower(n.folder) != Lower(kFlagFolder) || !Storable(n) || flags.armies.count(n.file) != 0) continue;
-    if (s->squad < kPlayerSquads)
-      flags.armies[n.file] = player;
-    else
-      flags.armies[n.file] = unclothed(*s) ? opponents : ArmyOf(s->program);
+    flags.armies[n.file] = FlagArmy(squads, squad);
   }
   for (const std::string& f : files) {  // flags of squads the battle leaves out
     const FileName n = Split(f);

@@ -23,8 +23,16 @@ constexpr int kSheetSide = 256;
 constexpr int kGlyphCellWidth = 14, kGlyphCellHeight = 20, kGlyphsPerRow = 18;
 constexpr int kFirstGlyph = 32, kLastGlyph = 127;
 constexpr int kGlyphLevels = 16;  // grey steps of a glyph's edge, so the sheet keeps to one palette
-constexpr int kPointerRow = 154;      // v = 0.6 of the sheet
-constexpr int kPointerRuleHalf = 2;
+// The console draws its lines 13 pixels apart in cells 20 high: the font's
+// ink, ascenders to descenders, must keep within 13 rows so that lines do
+// not run into each other.
+constexpr int kGlyphPixels = -12;
+// The pointer toward the selected squad takes its texels from the row at
+// v = 0.6 for u from 0 to 0.6, which a linear filter reads from the two rows
+// about it. The console's background is the same half of the sheet, so the
+// rule is kept to those texels: a short thin stroke across the panel.
+constexpr int kPointerRowFirst = 153, kPointerRowLast = 154;
+constexpr int kPointerRuleEnd = 158;  // past u = 0.6 by the filter's reach
 
 uint32_t Rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
 
@@ -34,7 +42,7 @@ Picture GlyphSheet() {
   auto surface = platform::Surface::Create(kSheetSide, kSheetSide);
   {
     platform::DeviceContext dc(*surface);
-    platform::HFONT font = platform::CreateFont(-16, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
+    platform::HFONT font = platform::CreateFont(kGlyphPixels, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
     platform::HFONT previous = platform::SelectObject(&dc, font);
     platform::SetTextColor(&dc, platform::RGB(255, 255, 255));
     platform::SetBkMode(&dc, platform::TRANSPARENT);
@@ -61,10 +69,10 @@ Picture GlyphSheet() {
       const int shade = 24 + (y - kSheetSide / 2) / 8 + grain;
       sheet.pixels[y * kSheetSide + x] = Rgb(shade, shade + 6, shade + 14);
     }
-  // A light rule across the field at v = 0.6, the texels the game's pointer
-  // toward the selected squad is painted with (a dark one is hard to see).
-  for (int y = kPointerRow - kPointerRuleHalf; y < kPointerRow + kPointerRuleHalf; ++y)
-    for (int x = 0; x < kSheetSide; ++x) sheet.pixels[y * kSheetSide + x] = Rgb(236, 228, 200);
+  // A light rule at v = 0.6, the texels the game's pointer toward the
+  // selected squad is painted with (a dark one is hard to see).
+  for (int y = kPointerRowFirst; y <= kPointerRowLast; ++y)
+    for (int x = 0; x < kPointerRuleEnd; ++x) sheet.pixels[y * kSheetSide + x] = Rgb(236, 228, 200);
   return sheet;
 }
 

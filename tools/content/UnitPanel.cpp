@@ -1,5 +1,7 @@
 #include "tools/content/UnitPanel.h"
 
+#include <algorithm>
+
 #include "tools/content/Missions.h"
 #include "tools/content/Wardrobe.h"
 #include "tools/world/ModelWriter.h"
@@ -20,18 +22,35 @@ ui::Arm PanelArm(Arm arm) {
   return ui::Arm::kInfantry;
 }
 
+// An army's flag, as the battle makes its squads' flags.
+ui::FrameDress FlagDress(Army army) {
+  ui::FrameDress dress{ArmyWord(army), tools::SwatchColour(Swatch::BlueCoat), {}};
+  for (int32_t band : FlagBands(army)) dress.flag.push_back(tools::SwatchColour(band));
+  return dress;
+}
+
 // The player's army's coat (that of his first squad of men) and flag, as
 // the battle dresses them.
 ui::FrameDress PanelDress(const std::vector<SquadInfo>& squads) {
-  const Army army = PlayerArmy(squads);
-  ui::FrameDress dress{ArmyWord(army), tools::SwatchColour(Swatch::BlueCoat), {}};
+  ui::FrameDress dress = FlagDress(PlayerArmy(squads));
   for (const SquadInfo& s : squads)
     if (s.side == Side::Player && (s.arm == Arm::Infantry || s.arm == Arm::Cavalry || s.arm == Arm::Other)) {
       dress.coat = tools::SwatchColour(UniformOf(s.program).coat);
       break;
     }
-  for (int32_t band : FlagBands(army)) dress.flag.push_back(tools::SwatchColour(band));
   return dress;
+}
+
+// The map's markers: one for every squad number up to the opponent's last
+// squad (the mission's own squads, 30 and up, are never seen), each in the
+// flag its squad carries in the battle.
+std::vector<ui::FrameDress> MarkerDresses(const std::vector<SquadInfo>& squads) {
+  int32_t last = -1;
+  for (const SquadInfo& s : squads)
+    if (s.number < kFirstMissionSquad) last = std::max(last, s.number);
+  std::vector<ui::FrameDress> markers;
+  for (int32_t n = 0; n <= last; ++n) markers.push_back(FlagDress(FlagArmy(squads, n)));
+  return markers;
 }
 
 }  // namespace
@@ -40,7 +59,7 @@ std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
   std::vector<ui::FrameMission> missions;
   for (const DemoMission& m : DemoMissions()) {
     const std::vector<SquadInfo> squads = MissionSquads(m.folder);
-    ui::FrameMission mission{m.name, {}, PanelDress(squads)};
+    ui::FrameMission mission{m.name, {}, PanelDress(squads), MarkerDresses(squads)};
     for (const SquadInfo& s : squads) {
       if (s.side != Side::Player) continue;
       if (s.number != static_cast<int32_t>(mission.squads.size())) {

@@ -1,8 +1,9 @@
-// The unit panel of every demo mission as the battles hold it: the
-// player's squads in number order, each with its arm and regiment name,
-// asked of the battles without their libraries (MissionSquads) and handed
-// to the frame's writer (tools/interface/FrameContent.h), which draws the
-// buttons and writes the layouts.
+// The unit panel and the map markers of every demo mission as the battles
+// hold them: the player's squads in number order, each with its arm and
+// regiment name, and every squad's flag, asked of the battles without their
+// libraries (MissionSquads) and handed to the frame's writer
+// (tools/interface/FrameContent.h), which draws the buttons and the markers
+// and writes the layouts.
 #pragma once
 
 #include <optional>

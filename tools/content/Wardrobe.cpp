@@ -146,6 +146,16 @@ Army PlayerArmy(const std::vector<SquadInfo>& squads) {
   return Army::French;
 }
 
+Army FlagArmy(const std::vector<SquadInfo>& squads, int32_t number) {
+  const auto clothed = [](const SquadInfo& s) { return s.arm != Arm::Artillery && s.arm != Arm::Wagons; };
+  if (number < kFirstOpponentSquad) return PlayerArmy(squads);
+  for (const SquadInfo& s : squads)
+    if (s.number == number && clothed(s)) return ArmyOf(s.program);
+  for (const SquadInfo& s : squads)
+    if (s.number >= kFirstOpponentSquad && clothed(s)) return ArmyOf(s.program);
+  return Army::French;
+}
+
 const char* ArmyWord(Army army) {
   switch (army) {
     case Army::French: return "french";

@@ -27,6 +27,11 @@ std::vector<int32_t> FlagBands(Army army);
 // The army the player leads in a battle: that of the members of his first
 // squad (French when he has none).
 Army PlayerArmy(const std::vector<SquadInfo>& squads);
+// The army in whose colours squad `number`'s flag is made: the player's for
+// every squad of his side (0 to 14, allies too), the squad's own army for
+// the opponent's, and for the opponent's guns and wagons the army of his
+// first squad of men or riders (French when he has none).
+Army FlagArmy(const std::vector<SquadInfo>& squads, int32_t number);
 // The army's name in file names: "french", "prussian".
 const char* ArmyWord(Army army);
 

@@ -151,15 +151,18 @@ uint32_t Faded(uint32_t rgb) {
   return Rgb((grey + 120) / 2, (grey + 120) / 2, (grey + 118) / 2);
 }
 
+}  // namespace
+
 std::string MarkerFile(const FrameDress& dress) { return "bitmaps/frame/" + dress.army + "_marker.bmp"; }
 
-// The marker: the player's flag on a short staff, on the key colour.
-Picture Marker(const FrameDress& dress) {
+Picture MarkerPicture(const FrameDress& dress) {
   Picture p = FilledPicture(kMarkerWidth, kMarkerHeight, kKey);
   Flag(p, 3, 0, dress);
   Fill(p, 3, kMarkerHeight - 1, kMarkerWidth, kMarkerHeight, kKey);
   return p;
 }
+
+namespace {
 
 // The panic overlay: a white rag on a broken staff; the battle overlay: two
 // crossed sabres over a red burst. Both on the key colour.
@@ -273,8 +276,9 @@ const char* ArmWord(Arm arm) {
   return "infantry";
 }
 
-std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state) {
-  return "bitmaps/frame/" + dress.army + "_" + ArmWord(arm) + "_" + std::to_string(state) + ".bmp";
+std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state, int number) {
+  return "bitmaps/frame/" + dress.army + "_" + std::to_string(number) + "_" + ArmWord(arm) + "_" +
+         std::to_string(state) + ".bmp";
 }
 
 std::string FrameLayout(const FrameMission& mission) {
@@ -283,15 +287,16 @@ std::string FrameLayout(const FrameMission& mission) {
     const FrameSquad& squad = mission.squads[n];
     text += "flagface.squad." + std::to_string(n) + "\tflagstate\t" + std::to_string(kSquadButtonX) + "\t" +
             std::to_string(kSquadButtonY + kSquadButtonStep * static_cast<int>(n)) + "\t" +
-            SquadButtonFile(mission.dress, squad.arm, 0) + "\t" + SquadButtonFile(mission.dress, squad.arm, 1) + "\t" +
-            SquadButtonFile(mission.dress, squad.arm, 2) + "\t" + squad.name + "\r\n";
+            SquadButtonFile(mission.dress, squad.arm, 0, int(n)) + "\t" +
+            SquadButtonFile(mission.dress, squad.arm, 1, int(n)) + "\t" +
+            SquadButtonFile(mission.dress, squad.arm, 2, int(n)) + "\t" + squad.name + "\r\n";
   }
-  for (size_t n = 0; n < mission.squads.size(); ++n)
-    text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile(mission.dress) + "\t\t\t\r\n";
+  for (size_t n = 0; n < mission.markers.size(); ++n)
+    text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile(mission.markers[n]) + "\t\t\t\r\n";
   return text;
 }
 
-Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state) {
+Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int number) {
   Picture p = FilledPicture(kSquadButtonWidth, kSquadButtonHeight, 0);
   const int light = state == 1 ? 18 : 0;
   for (int y = 0; y < kSquadButtonHeight; ++y)
@@ -303,6 +308,7 @@ Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state) {
   if (state == 1) Border(p, 1, Rgb(120, 80, 20));
   Figure(p, arm, 6, 3, dress.coat);
   Flag(p, 54, 6, dress);
+  p = WithText(p, {{SquadNumberText(number), kSquadNumberSize, true, kSquadNumberInk, kSquadNumberX, kSquadNumberY, false}});
   if (state == 2) {
     for (uint32_t& pixel : p.pixels) pixel = Faded(pixel);
     Stroke(p, 6, 4, kSquadButtonWidth - 7, kSquadButtonHeight - 5, 2.5, Rgb(120, 24, 16));
@@ -314,12 +320,10 @@ Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state) {
   return p;
 }
 
-Picture MissionMapPicture(const FrameMission& mission, int seed) {
+Picture MissionMapPicture(int seed) {
   Picture p = FilledPicture(kMapWidth, kMapHeight, 0);
   PaperAndMargins(p, seed);
   Field(p, seed);
-  // The player's flags down the right margin, one per squad.
-  for (size_t n = 0; n < mission.squads.size(); ++n) Flag(p, kBandRight + 40, 40 + 38 * static_cast<int>(n), mission.dress);
   return p;
 }
 
@@ -329,19 +333,23 @@ void AddFrameContent(ZipWriter& zip, const std::vector<FrameMission>& missions) 
   AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Sidebar());
   AddBmp(zip, "bitmaps/common/in_panic.bmp", PanicOverlay());
   AddBmp(zip, "bitmaps/common/in_battle.bmp", BattleOverlay());
-  // Each army the player leads somewhere: its marker and its buttons.
-  std::set<std::string> dressed;
-  for (const FrameMission& mission : missions) {
-    if (!dressed.insert(mission.dress.army).second) continue;
-    AddBmp(zip, MarkerFile(mission.dress), Marker(mission.dress));
-    for (Arm arm : kArms)
-      for (int state = 0; state < 3; ++state)
-        AddBmp(zip, SquadButtonFile(mission.dress, arm, state), SquadButtonPicture(mission.dress, arm, state));
-  }
+  // Each army on a map somewhere: its marker; each squad button the player
+  // has somewhere: its three pictures.
+  std::set<std::string> flown, dressed;
+  for (const FrameMission& mission : missions)
+    for (const FrameDress& marker : mission.markers)
+      if (flown.insert(marker.army).second) AddBmp(zip, MarkerFile(marker), MarkerPicture(marker));
+  for (const FrameMission& mission : missions)
+    for (size_t n = 0; n < mission.squads.size(); ++n)
+      for (int state = 0; state < 3; ++state) {
+        const Arm arm = mission.squads[n].arm;
+        const std::string file = SquadButtonFile(mission.dress, arm, state, int(n));
+        if (dressed.insert(file).second) AddBmp(zip, file, SquadButtonPicture(mission.dress, arm, state, int(n)));
+      }
   int seed = 0;
   for (const FrameMission& mission : missions) {
     zip.AddFolder(mission.name + "/");
-    AddBmp(zip, mission.name + "/mission.bmp", MissionMapPicture(mission, ++seed));
+    AddBmp(zip, mission.name + "/mission.bmp", MissionMapPicture(++seed));
     zip.AddFile("scripts/interface/flagface/" + mission.name + ".txt", FrameLayout(mission));
   }
 }

@@ -1,10 +1,13 @@
 // The demo's in-game frame: the unit panel's sidebar, the squad buttons
-// (a figure of the squad's arm in the player's army's coat and that army's
-// flag, in the three states unselected, selected and lost), the map
+// (a figure of the squad's arm in the player's army's coat, the squad's
+// number and that army's flag, in the three states unselected, selected
+// and lost), the map
 // markers, the panic and battle overlays, and per mission its layout script
-// (scripts/interface/flagface/<mission>.txt, one button and one marker per
-// squad of the player, each button the picture of its squad's arm with the
-// squad's name for its hint) and its map picture (<mission>/mission.bmp).
+// (scripts/interface/flagface/<mission>.txt, one button per squad of the
+// player, each the picture of its squad's arm with the squad's name for its
+// hint, and one map marker per squad of either side, each the flag of its
+// squad's army) and its map picture (<mission>/mission.bmp, the field
+// alone: what stands on it is the markers' to show).
 // The missions' squads are handed in by the content builder, which knows
 // the battles. The same build writes the same bytes.
 #pragma once
@@ -36,12 +39,21 @@ struct FrameSquad {
   std::string name;  // the regiment, in Russian: the button's hint
 };
 // The squads of the player in one demo mission, squad 0 first (button n
-// stands for squad n).
+// stands for squad n), and the flag of every squad's marker on the map,
+// squad 0 first up to the opponent's last squad (marker n stands for squad
+// n; a number the battle leaves out takes any flag, its marker stays hidden).
 struct FrameMission {
   std::string name;  // "1805_2"
   std::vector<FrameSquad> squads;
   FrameDress dress;
+  std::vector<FrameDress> markers;
 };
+
+// The picture file of the marker in an army's flag, and its picture: the
+// flag on a short staff, kMarkerWidth by kMarkerHeight, black drawn
+// transparent.
+std::string MarkerFile(const FrameDress& dress);
+Picture MarkerPicture(const FrameDress& dress);
 
 // The squad buttons' place: the first at (kSquadButtonX, kSquadButtonY) in
 // 800 by 600 units, each next one kSquadButtonStep lower.
@@ -49,17 +61,24 @@ inline constexpr int kSquadButtonX = 713, kSquadButtonY = 8, kSquadButtonStep = 
 inline constexpr int kSquadButtonWidth = 83, kSquadButtonHeight = 32;
 inline constexpr int kMarkerWidth = 26, kMarkerHeight = 18;
 
-// The picture file of an arm's button in state 0, 1 or 2, and the word of
-// the arm in it ("cavalry" in bitmaps/frame/french_cavalry_1.bmp).
-std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state);
+// The picture file of squad number's button of an arm in state 0, 1 or 2,
+// and the word of the arm in it ("cavalry" in
+// bitmaps/frame/french_3_cavalry_1.bmp).
+std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state, int number);
 const char* ArmWord(Arm arm);
+// A button carries its squad's number as the messages of the battle name
+// it ("Отряд #3 атакован."): "#3", dark on the button's parchment between
+// the figure and the flag.
+inline std::string SquadNumberText(int number) { return "#" + std::to_string(number); }
+inline constexpr int kSquadNumberSize = 12, kSquadNumberX = 44, kSquadNumberY = 10;
+inline constexpr uint32_t kSquadNumberInk = 0x3A2410;
 
 // The layout script's text of a mission: tab-separated, CR LF rows.
 std::string FrameLayout(const FrameMission& mission);
-// A squad button's picture in state 0, 1 or 2.
-Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state);
-// The mission's map picture, 800 by 600.
-Picture MissionMapPicture(const FrameMission& mission, int seed);
+// Squad number's button picture in state 0, 1 or 2.
+Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int number);
+// A mission's map picture, 800 by 600: the field drawn from the seed.
+Picture MissionMapPicture(int seed);
 
 // Adds the frame's folders, pictures and scripts of the missions to the
 // interface archive.

@@ -204,40 +204,50 @@ ControlRow Scroll(const std::string& name, int y) {
 }
 
 
-// The letters of the name field: light serif capitals and small letters,
-// digits, comma and dot, each its own picture on the key colour.
+}  // namespace
+
+// Dark ink on the name panel's parchment: the player reads what he types.
+Picture NameGlyph(char c) {
+  auto measure = platform::Surface::Create(64, 64);
+  platform::SIZE extent{};
+  {
+    platform::DeviceContext dc(*measure);
+    platform::HFONT font = platform::CreateFont(-28, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, kFace);
+    platform::HFONT previous = platform::SelectObject(&dc, font);
+    platform::GetTextExtentPoint32(&dc, &c, 1, &extent);
+    platform::SelectObject(&dc, previous);
+    platform::DeleteObject(font);
+  }
+  const int width = std::max<int>(4, static_cast<int>(extent.cx) + 2);
+  auto surface = platform::Surface::Create(width, kGlyphHeight);
+  {
+    platform::DeviceContext dc(*surface);
+    platform::HFONT font = platform::CreateFont(-28, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, kFace);
+    platform::HFONT previous = platform::SelectObject(&dc, font);
+    platform::SetBkMode(&dc, platform::TRANSPARENT);
+    platform::SetTextColor(&dc, platform::RGB(kTypedNameInk >> 16 & 0xFF, kTypedNameInk >> 8 & 0xFF, kTypedNameInk & 0xFF));
+    platform::TextOut(&dc, 1, 2, &c, 1);
+    platform::SelectObject(&dc, previous);
+    platform::DeleteObject(font);
+  }
+  return PictureFromSurface(*surface);
+}
+
+Picture NamePanel() { return Panel(kNameWidth, kNameHeight, {{"Введите имя", 16, false, 0x3A2410, 300, 74}}); }
+
+namespace {
+
+// The letters of the name field: serif capitals and small letters, digits,
+// comma and dot, each its own picture on the key colour.
 void AddGlyphs(ZipWriter& zip) {
-  const std::string shapes = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ") + "abcdefghijklmnopqrstuvwxyz" + "0123456789,.";
-  for (size_t g = 0; g < shapes.size(); ++g) {
-    const char c = shapes[g];
-    auto measure = platform::Surface::Create(64, 64);
-    platform::SIZE extent{};
-    {
-      platform::DeviceContext dc(*measure);
-      platform::HFONT font = platform::CreateFont(-28, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, kFace);
-      platform::HFONT previous = platform::SelectObject(&dc, font);
-      platform::GetTextExtentPoint32(&dc, &c, 1, &extent);
-      platform::SelectObject(&dc, previous);
-      platform::DeleteObject(font);
-    }
-    const int width = std::max<int>(4, static_cast<int>(extent.cx) + 2);
-    auto surface = platform::Surface::Create(width, kGlyphHeight);
-    {
-      platform::DeviceContext dc(*surface);
-      platform::HFONT font = platform::CreateFont(-28, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, kFace);
-      platform::HFONT previous = platform::SelectObject(&dc, font);
-      platform::SetBkMode(&dc, platform::TRANSPARENT);
-      platform::SetTextColor(&dc, platform::RGB(250, 236, 190));
-      platform::TextOut(&dc, 1, 2, &c, 1);
-      platform::SelectObject(&dc, previous);
-      platform::DeleteObject(font);
-    }
+  for (size_t g = 0; g < kNameGlyphs.size(); ++g) {
+    const char c = kNameGlyphs[g];
     std::string file;
     if (g < 26) file = std::string("bitmaps/font/high/") + char('a' + g) + ".bmp";
     else if (g < 52) file = std::string("bitmaps/font/low/") + char('a' + g - 26) + ".bmp";
     else if (g < 62) file = std::string("bitmaps/font/another/") + char('0' + g - 52) + ".bmp";
     else file = c == ',' ? "bitmaps/font/another/,.bmp" : "bitmaps/font/another/dot.bmp";
-    AddBmp(zip, file, PictureFromSurface(*surface));
+    AddBmp(zip, file, NameGlyph(c));
   }
 }
 
@@ -453,7 +463,7 @@ void AddInterfaceContent(ZipWriter& zip) {
          OptionPanel("Звук", {{"Эффекты", 230}, {"Шумы", 310}, {"Музыка", 390}}));
   AddBmp(zip, "bitmaps/common/gameplay_panel.bmp",
          OptionPanel("Игра", {{"Скорость игры", 230}, {"Чувствительность мыши", 310}, {"Прокрутка", 390}}));
-  AddBmp(zip, "bitmaps/common/name.bmp", Panel(kNameWidth, kNameHeight, {{"Введите имя", 16, false, 0x3A2410, 300, 74}}));
+  AddBmp(zip, "bitmaps/common/name.bmp", NamePanel());
   AddBmp(zip, "bitmaps/common/thumb.bmp", Painted(kThumbWidth, kScrollHeight, [](int x, int y) {
            const bool edge = x == 0 || y == 0 || x == kThumbWidth - 1 || y == kScrollHeight - 1;
            return edge ? Rgb(60, 36, 12) : Rgb(214, 168, 72 + y * 2);

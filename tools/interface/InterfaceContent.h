@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/archive/ZipWriter.h"
@@ -77,6 +78,13 @@ Picture WithText(const Picture& picture, const std::vector<Text>& lines);
 Picture Background(int tint, const std::vector<Text>& lines);
 // A panel of parchment with a dark frame.
 Picture Panel(int width, int height, const std::vector<Text>& lines);
+
+// The name screen: its parchment panel and the letters of its field (what
+// the name field can show), each on the key colour in dark ink.
+inline constexpr uint32_t kTypedNameInk = 0x2A1808;
+inline constexpr std::string_view kNameGlyphs = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,.";
+Picture NamePanel();
+Picture NameGlyph(char c);
 // The picture as a 24-bit BMP file of the archive.
 void AddBmp(ZipWriter& zip, const std::string& name, const Picture& picture);
 // One row of a tab-separated table, CR LF at its end.

@@ -13,7 +13,11 @@ constexpr int kMapWidth = kSelectionMapWidth, kMapHeight = kSelectionMapHeight;
 constexpr uint32_t kKey = 0x000000;  // the render's colour key
 constexpr uint32_t kInk = 0x3A2410;  // brown ink of the maps and panels
 constexpr uint32_t kRed = 0xA01E18;
+// The briefing's lines; its heading stands at the picture's top, so that it
+// rises into view at once, and a margin closes it.
 constexpr int kLineHeight = 27, kHeadingHeight = 44, kTextMargin = 14;
+// The campaign map's title and the cartouche under it.
+constexpr int kTitleTop = 16, kTitleLine = 32, kCartouchePad = 6, kCartoucheWidth = 380;
 constexpr size_t kLineChars = 50;  // about what 20-pixel serif letters fit in the text area
 constexpr double kPi = 3.14159265358979;
 
@@ -405,6 +409,18 @@ std::string SelectionScript() {
   return script;
 }
 
+// A plain field of parchment with a thin frame under the map's title, so
+// that no river, wood or road runs through the words.
+void DrawCartouche(Picture& p, const Campaign& c) {
+  const int left = (kMapWidth - kCartoucheWidth) / 2, right = left + kCartoucheWidth;
+  const int top = kTitleTop - kCartouchePad, bottom = kTitleTop + kTitleLine + kCartouchePad;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const bool frame = x == left + 2 || x == right - 3 || y == top + 2 || y == bottom - 3;
+      p.At(x, y) = frame ? Rgb(58, 36, 20) : Parchment(c, x, y);
+    }
+}
+
 Picture AreaMap(size_t area) {
   const DemoMission& current = DemoMissions().at(area);
   const Campaign& c = CampaignOf(current.year);
@@ -414,7 +430,8 @@ Picture AreaMap(size_t area) {
   DrawWoods(map, c, route);
   DrawRoads(map, route);
   DrawCompass(map);
-  std::vector<Text> labels{{c.title, 26, true, 0x5A2A10, kMapWidth / 2, 16, false},
+  DrawCartouche(map, c);
+  std::vector<Text> labels{{c.title, 26, true, 0x5A2A10, kMapWidth / 2, kTitleTop, false},
                            {"С", 14, true, kInk, kMapWidth - 44, kMapHeight - 110, false}};
   for (const DemoMission* m : route) {
     DrawTown(map, *m);
@@ -434,12 +451,11 @@ Picture MissionMessage(const DemoMission& m) {
 
 Picture BriefingText(const DemoMission& m) {
   const std::vector<std::string> lines = Wrapped(m.orders);
-  const int height = kTextMargin * 2 + kHeadingHeight + static_cast<int>(lines.size()) * kLineHeight;
-  std::vector<Text> text{{std::to_string(m.year) + " год. " + m.title, 26, true, 0xF0D080, kBriefingTextWidth / 2,
-                          kTextMargin}};
+  const int height = kTextMargin + kHeadingHeight + static_cast<int>(lines.size()) * kLineHeight;
+  std::vector<Text> text{{std::to_string(m.year) + " год. " + m.title, 26, true, 0xF0D080, kBriefingTextWidth / 2, 0}};
   for (size_t i = 0; i < lines.size(); ++i)
     text.push_back({lines[i], 20, false, 0xF4EAD0, kBriefingTextWidth / 2,
-                    kTextMargin + kHeadingHeight + static_cast<int>(i) * kLineHeight});
+                    kHeadingHeight + static_cast<int>(i) * kLineHeight});
   return WithText(FilledPicture(kBriefingTextWidth, height, kKey), text);
 }
 

@@ -41,6 +41,7 @@ namespace {
 
 constexpr int32_t kSoldiers = 2000;
 constexpr float kMapSide = 4000.0f;
+constexpr int64_t kTimedTicks = 1000;
 constexpr float kStep = 0.006f;  // a tick at 60 frames a second, clamped, at game speed 100
 constexpr const char* kModel = "soldier.mdl";
 
@@ -243,8 +244,10 @@ void BM_DrawEntitiesOverPeer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Tick2000Walkers)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TickOverPeer)->Unit(benchmark::kMicrosecond);
+// The walkers' ticks run in a fixed number, so that each run times the same
+// ticks of the same battle (the crowds change as it goes on).
+BENCHMARK(BM_Tick2000Walkers)->Unit(benchmark::kMicrosecond)->Iterations(kTimedTicks);
+BENCHMARK(BM_TickOverPeer)->Unit(benchmark::kMicrosecond)->Iterations(kTimedTicks);
 BENCHMARK(BM_FindObjectWalk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindObjectWalkOverPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawEntities2000)->Unit(benchmark::kMicrosecond);

@@ -73,9 +73,10 @@ void Prepare(const e2e::GameFolder& game) {
   game.Write(std::string("maps/") + kMissionName + ".map", std::string(map.begin(), map.end()));
   ASSERT_TRUE(WriteMissionData((game.path() / "data" / "mission.pak").string()));
   e2e::AddArchiveToSystem(game, "data\\mission.pak");
-  // The frame of a mission of a line squad and a cavalry squad, as a loose layout.
+  // The frame of a mission of two line squads, as a loose layout (the
+  // demo's French panel has buttons of squads 0 and 1 of the line).
   e2e::fs::create_directories(game.path() / "scripts" / "Interface" / "FlagFace");
-  const ui::FrameMission mission{"1812_1", {{ui::Arm::kInfantry, "Пехота"}, {ui::Arm::kCavalry, "Кавалерия"}}, kFrench};
+  const ui::FrameMission mission{"1812_1", {{ui::Arm::kInfantry, "Пехота"}, {ui::Arm::kInfantry, "Гренадеры"}}, kFrench, {}};
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", ui::FrameLayout(mission));
   game.Write("user.cfg", game.Read("user.cfg") + "bind f2 SelectGroup 1 1\n");
 }
@@ -163,9 +164,9 @@ TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
   for (int squad = 0; squad < kSquads; ++squad)
     layout += "squad." + std::to_string(squad) + "\tflagstate\t0\t" +
               std::to_string(ui::kSquadButtonStep * squad) +
-              "\t" + ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 0) + "\t" +
-              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 1) + "\t" +
-              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 2) + "\r\n";
+              "\t" + ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 0, squad) + "\t" +
+              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 1, squad) + "\t" +
+              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 2, squad) + "\r\n";
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", layout);
   e2e::GameProcess viewer = StartMissionView(game);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));

@@ -7,8 +7,10 @@
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
 // "tc" and the tilde key close the console, and Tab then opens the map
 // panel by its own key; a quick left click on a squad button selects the
-// squad, and the order bar shows its buttons. Every step waits for what the screen shows or the
-// log says, with a deadline.
+// squad, and the order bar shows its buttons; the map panel shows the
+// opponent's squads the player's are in contact with, each in its own flag,
+// and nothing in its margins that could pass for a squad. Every step waits
+// for what the screen shows or the log says, with a deadline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,8 @@
 #include "menu_driver.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
+#include "tools/content/BattleKit.h"
+#include "tools/content/UnitPanel.h"
 #include "tools/interface/FrameContent.h"
 #include "tools/interface/GameViewContent.h"
 #include "tools/interface/InterfaceContent.h"
@@ -58,6 +62,38 @@ Box HintOn(const XPicture& screen) {
         box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
       }
   return box;
+}
+
+// The places where the marker's picture shows, most of its flag's pixels
+// as drawn (its corners may carry the panic and battle overlays, the cursor
+// may stand over it); overlapping finds count once.
+std::vector<Point> MarkersOn(const XPicture& screen, const tools::Picture& marker) {
+  constexpr uint32_t kKey = 0;
+  constexpr size_t kGlance = 30;  // pixels looked at first, spread over the flag
+  std::vector<Point> flag, spread;
+  for (int y = 0; y < marker.height; ++y)
+    for (int x = 0; x < marker.width; ++x)
+      if (marker.At(x, y) != kKey) flag.push_back({x, y});
+  for (size_t i = 0; i < kGlance && !flag.empty(); ++i) spread.push_back(flag[i * flag.size() / kGlance]);
+  const auto wrongOf = [&](const std::vector<Point>& pixels, int left, int top, int allowed) {
+    int wrong = 0;
+    for (const Point& p : pixels)
+      if (screen.At(left + p.x, top + p.y) != marker.At(p.x, p.y) && ++wrong > allowed) break;
+    return wrong;
+  };
+  const int allowed = static_cast<int>(flag.size()) * 2 / 5;  // pixels that may differ
+  const int glanceAllowed = static_cast<int>(spread.size()) * 3 / 5;
+  std::vector<Point> found;
+  for (int top = 0; top + marker.height <= screen.height; ++top)
+    for (int left = 0; left + marker.width <= screen.width; ++left) {
+      if (wrongOf(spread, left, top, glanceAllowed) > glanceAllowed) continue;
+      if (wrongOf(flag, left, top, allowed) > allowed) continue;
+      const bool again = std::any_of(found.begin(), found.end(), [&](const Point& f) {
+        return std::abs(f.x - left) < marker.width && std::abs(f.y - top) < marker.height;
+      });
+      if (!again) found.push_back({left, top});
+    }
+  return found;
 }
 
 bool IsCursor(uint32_t c) { return c == ui::kCursorInk || c == ui::kCursorEdge; }
@@ -248,6 +284,44 @@ TEST_F(Battle, AQuickLeftClickOnASquadButtonSelectsTheSquad) {
     const XPicture screen = menus_->Screen();
     return ShowsOrderButton(screen, 1, kLineHolding) && ShowsOrderButton(screen, 2, kLineFormation);
   })) << "the order bar of the selected squad\n" << game_.Read("console.log");
+}
+
+TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins) {
+  std::string error;
+  const auto missions = tools::content::PanelMissions(error);
+  ASSERT_TRUE(missions.has_value()) << error;
+  const auto mission = std::find_if(missions->begin(), missions->end(), [](const auto& m) { return m.name == kMission; });
+  ASSERT_NE(mission, missions->end());
+  ASSERT_GT(mission->markers.size(), size_t{tools::content::kFirstOpponentSquad});
+  const tools::Picture own = ui::MarkerPicture(mission->markers.front());
+  const tools::Picture theirs = ui::MarkerPicture(mission->markers[tools::content::kFirstOpponentSquad]);
+  ASSERT_NE(own.pixels, theirs.pixels) << "the two sides' flags";
+  const size_t squads = mission->squads.size();
+  constexpr int kBandLeft = 100, kBandRight = 700;  // the map's field; margins round it
+
+  // The opponent's squads show once the player's are in contact with them,
+  // which the battle brings about as its columns march: the map is looked
+  // at every few seconds of the battle.
+  int lookedAt = 0;
+  std::vector<Point> ownSeen, theirsSeen;
+  const auto look = [&] {
+    if (!Key("Tab") || !WaitUntil([&] { return MapShown(); })) return false;
+    const XPicture screen = menus_->Screen();
+    ++lookedAt;
+    ownSeen = MarkersOn(screen, own);
+    theirsSeen = MarkersOn(screen, theirs);
+    EXPECT_TRUE(Key("Tab") && WaitUntil([&] { return !MapShown(); })) << "Tab closes the map";
+    for (const std::vector<Point>* seen : {&ownSeen, &theirsSeen})
+      for (const Point& at : *seen)
+        EXPECT_TRUE(at.x + ui::kMarkerWidth / 2 >= kBandLeft && at.x + ui::kMarkerWidth / 2 < kBandRight)
+            << "a flag in the map's margin at " << at.x << ", " << at.y;
+    EXPECT_GE(ownSeen.size(), size_t{1}) << "the player's squads";
+    EXPECT_LE(ownSeen.size(), squads) << "no more of the player's flags than he has squads";
+    return !theirsSeen.empty() || ::testing::Test::HasFailure();
+  };
+  EXPECT_TRUE(WaitUntil(look, test_support::Every(std::chrono::milliseconds(2000)), std::chrono::seconds(150)))
+      << "no squad of the opponent on the map in " << lookedAt << " looks";
+  EXPECT_FALSE(theirsSeen.empty());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The options in the real game under Xvfb: the audio menu is opened from the
 // main menu by clicks, the thumb of the effects bar is dragged with the
 // mouse, the options and the game are left, and the next start finds the
-// volume stored in system.cfg and shows the bar where it was left.
+// volume stored in system.cfg and shows the bar where it was left. The game
+// speed's thumb, dragged in one quick jump of the pointer far past the bar's
+// end, stands at the end, and the fastest speed is stored.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,8 +27,8 @@ constexpr double kPixelsPerPosition = (300.0 - kThumbWidth) / 100.0;
 // The thumb's left edge on the effects bar: the leftmost pixel of its
 // parchment-gold body on the bar's middle row (the cursor may cover its
 // right part).
-std::optional<int> ThumbLeft(const XPicture& screen) {
-  const int y = kEffectsBarY + kBarHeight / 2;
+std::optional<int> ThumbLeft(const XPicture& screen, int barY = kEffectsBarY) {
+  const int y = barY + kBarHeight / 2;
   for (int x = kTrackLeft; x < kTrackLeft + 300 && x < screen.width; ++x) {
     const uint32_t p = screen.At(x, y);
     if ((p >> 16) == 214 && ((p >> 8) & 0xFF) == 168) return x - 1;  // after the thumb's dark edge
@@ -36,17 +38,19 @@ std::optional<int> ThumbLeft(const XPicture& screen) {
 
 int PositionAt(int thumbLeft) { return static_cast<int>((thumbLeft - kTrackLeft) / kPixelsPerPosition + 0.5); }
 
-// From the main menu to the audio menu, whose effects thumb then shows.
-std::optional<int> OpenAudioMenu(const MenuDriver& menus) {
+// From the main menu to one of the options' menus (its label and button),
+// whose bar at barY then shows its thumb.
+std::optional<int> OpenOptionsMenu(const MenuDriver& menus, const char* label, int button, int barY) {
   if (!menus.WaitForButton("Настройки", ButtonAt(1)) || !menus.Click("Настройки", ButtonAt(1)) ||
-      !menus.WaitForButton("Звук", ButtonAt(1)) || !menus.Click("Звук", ButtonAt(1)))
+      !menus.WaitForButton(label, ButtonAt(button)) || !menus.Click(label, ButtonAt(button)))
     return std::nullopt;
   std::optional<int> left;
-  WaitUntil([&] { return (left = ThumbLeft(menus.Screen())).has_value(); });
+  WaitUntil([&] { return (left = ThumbLeft(menus.Screen(), barY)).has_value(); });
   return left;
 }
+std::optional<int> OpenAudioMenu(const MenuDriver& menus) { return OpenOptionsMenu(menus, "Звук", 1, kEffectsBarY); }
 
-// From the audio menu back to the options and the main menu (which writes
+// From the audio or gameplay menu back to the options and the main menu (which writes
 // the settings), then out of the game. Clicks, not Escape: the first bar of
 // the audio menu has the focus, and a scroll bar passes on no Escape.
 // Generous deadlines: the machine may be loaded.
@@ -58,11 +62,12 @@ bool LeaveByClicks(const MenuDriver& menus) {
          menus.Click("Выход", ButtonAt(3), limit);
 }
 
-int StoredEffectsVolume(const e2e::GameFolder& game) {
+int Stored(const e2e::GameFolder& game, const std::string& key) {
   const std::string cfg = game.Read("system.cfg");
-  const size_t at = cfg.find("effectsvolume=");
-  return at == std::string::npos ? -1 : std::atoi(cfg.c_str() + at + std::string("effectsvolume=").size());
+  const size_t at = cfg.find("\n" + key + "=");
+  return at == std::string::npos ? -1 : std::atoi(cfg.c_str() + at + key.size() + 2);
 }
+int StoredEffectsVolume(const e2e::GameFolder& game) { return Stored(game, "effectsvolume"); }
 
 // The game's window once its main menu shows; 0 when it does not in time.
 unsigned long MainMenuWindow() {
@@ -128,6 +133,39 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   const e2e::Run secondRun = e2e::FinishGame(game, second);
   EXPECT_EQ(secondRun.exitCode, 0);
   EXPECT_EQ(StoredEffectsVolume(game), stored) << "leaving the options again stores the same volume";
+}
+
+TEST(Options, AQuickDragFarPastTheEndLeavesTheGameSpeedAtItsEnd) {
+  // The speed's bar keeps the bar's own range, positions 0 to 99.
+  constexpr int kSpeedBarY = 230, kLastThumbLeft = kTrackLeft + 300 - kThumbWidth, kFastest = 99;
+  e2e::GameFolder game("speed");
+  UseOneToOneMouse(game);
+  e2e::GameProcess process = e2e::StartGame(game);
+  const unsigned long window = MainMenuWindow();
+  ASSERT_NE(window, 0u) << "the main menu";
+  MenuDriver menus(window);
+  const std::optional<int> start = OpenOptionsMenu(menus, "Игра", 2, kSpeedBarY);
+  ASSERT_TRUE(start.has_value()) << "the gameplay menu with the game speed's thumb";
+  ASSERT_LT(*start, kLastThumbLeft - 50) << "the speed starts well short of the fastest";
+
+  // Pressed on the thumb, the pointer jumps at once to the screen's right
+  // edge: the bar hears of no place between.
+  const Point grip{*start + kThumbWidth / 2, kSpeedBarY + kBarHeight / 2};
+  ASSERT_TRUE(menus.MoveCursorTo({grip.x - 6, grip.y}));
+  ASSERT_TRUE(menus.MoveCursorTo(grip));
+  ASSERT_EQ(std::system("xdotool mousedown 1"), 0);
+  ASSERT_EQ(std::system("xdotool mousemove_relative -- 300 0"), 0);
+  std::optional<int> moved;
+  EXPECT_TRUE(WaitUntil([&] { return (moved = ThumbLeft(menus.Screen(), kSpeedBarY)) != start; },
+                        test_support::Every(test_support::kScreenLook)));
+  ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(*moved, kLastThumbLeft) << "the thumb at the bar's end";
+
+  EXPECT_TRUE(LeaveByClicks(menus));
+  const e2e::Run run = e2e::FinishGame(game, process);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Stored(game, "gamespeed"), kFastest) << game.Read("system.cfg");
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // around soldiers of other squads, the stop at an enemy, the ends of a walk,
 // the turn limit, and the guards against a zero distance, a zero facing and
 // a map without cells.
+#include <algorithm>
 #include <cmath>
 
 #include "SimulationFixture.h"
 #include "world/EntityMovement.h"
+#include "world/EntityUpdate.h"
+#include "world/ObjectGrid.h"
 
 namespace mission_test {
 namespace {
@@ -136,6 +139,71 @@ TEST_F(MovementTest, SoldiersOfTheOwnSquadNeverBlock) {
   }, 5000));
   EXPECT_FALSE(leftTheLine);
   EXPECT_LT(std::fabs(EntityPosition(*a).y - 500.0f), 0.01f);
+}
+
+// The mover of the test below and where a program puts it.
+Entity* TheMover = nullptr;
+Vec3 MoverDrop;
+void DropTheMover(Entity* self) {
+  SetEntityPosition(*TheMover, MoverDrop);
+  self->NextThink = 1e9f;
+}
+
+// A soldier that comes into a walker's way earlier in the same tick blocks
+// its step in that tick, however it came: put there by another entity's
+// program, or by its own flight, short or long. Without any of it the walker
+// steps on.
+TEST_F(MovementTest, ASoldierThatCameIntoTheWayEarlierInTheTickBlocksThatTick) {
+  enum class How { Stays, Program, ShortFlight, LongFlight };
+  struct Case {
+    const char* name;
+    How how;
+    float fromDy, toDy;  // the mover's distance beside the walker's line, before and after
+  } cases[] = {{"stays beside", How::Stays, 35.0f, 35.0f},
+               {"put there by a program", How::Program, 100.0f, 10.0f},
+               {"a short flight", How::ShortFlight, 35.0f, 17.0f},
+               {"a long flight", How::LongFlight, 100.0f, 10.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeWorld();
+    // In table order, so in the order of each tick's update: two walkers
+    // whose probes look at everything near before the mover moves (the
+    // second finds the grid's position index made), the mover, the program
+    // that may move it, the walker in whose way it may come.
+    Walker(600.0f, 560.0f, 1, Vec3(900.0f, 560.0f, 0.0f));
+    Walker(600.0f, 460.0f, 1, Vec3(900.0f, 460.0f, 0.0f));
+    Entity* mover = Place(EntityKind::Unit, 500.0f, 510.0f + c.fromDy, 20);
+    mover->Transform.m[14] = 100.0f;  // a flight stays well above the ground
+    Entity* thinker = Place(EntityKind::Building, 650.0f, 420.0f, 20);
+    Entity* walker = Walker(500.0f, 510.0f, 1, Vec3(900.0f, 510.0f, 0.0f));
+    int32_t nearby[kNearbyCells];
+    const int32_t cells = TheObjectGrid->NearbyCells(TheObjectGrid->CellIndex(EntityPosition(*walker)), nearby);
+    ASSERT_NE(std::find(nearby, nearby + cells, TheObjectGrid->CellIndex(EntityPosition(*mover))), nearby + cells);
+    Update(2);
+    ASSERT_EQ(+walker->PathState, PathState::Straight);
+    const float x = EntityPosition(*walker).x, dropX = x + 1.0f;
+    const float dy = c.toDy - c.fromDy;
+    if (c.how == How::Program) {
+      TheMover = mover;
+      MoverDrop = Vec3(dropX, 510.0f + c.toDy, 100.0f);
+      thinker->Think = DropTheMover;
+      thinker->NextThink = GameTime;
+    } else if (c.how != How::Stays) {
+      SetEntityPosition(*mover, Vec3(dropX, 510.0f + c.fromDy, 100.0f));
+      mover->MovementMode = MovementMode::Ballistic;
+      mover->Velocity = Vec3(0.0f, dy / (0.006f * kBallisticTimeScale), 0.0f);
+    }
+    Update(1);
+    EXPECT_NEAR(EntityPosition(*mover).y, 510.0f + c.toDy, 0.01f);
+    if (c.how == How::Stays) {
+      EXPECT_GT(EntityPosition(*walker).x, x);
+      EXPECT_EQ(+walker->PathState, PathState::Straight);
+    } else {
+      EXPECT_EQ(EntityPosition(*walker).x, x);
+      EXPECT_EQ(+walker->PathState, PathState::FollowGrid);
+    }
+    EndGame();
+  }
 }
 
 TEST_F(MovementTest, AStopAtEnemyWalkEndsAtContactWithAnEnemyOnly) {

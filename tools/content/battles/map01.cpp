@@ -64,7 +64,7 @@ Battle Map01() {
   b.squads = {
       {0, Foot("trooperf"), {540.0f, 1300.0f}, kEast, Formation::Line, "1-й батальон 17-го линейного полка"},
       {1, Foot("trooperf"), {520.0f, 1130.0f}, kEast, Formation::Line, "Гренадеры 17-го линейного полка"},
-      {2, Foot("trooperf"), {520.0f, 1470.0f}, kEast, Formation::Line, "Вольтижёры 17-го линейного полка"},
+      {2, Foot("trooperf"), {520.0f, 1470.0f}, kEast, Formation::Line, "2-й батальон 17-го линейного полка"},
       {3, Riders("f6gusar", "horse_6gusar", 8), {300.0f, 1000.0f}, kEast, Formation::Line, "6-й гусарский полк"},
       {4, Riders("dorvacyr", "horse_dorvacyr", 8), {300.0f, 1650.0f}, kEast, Formation::Line, "3-й кирасирский полк"},
       {5, Guns(), {400.0f, 1300.0f}, kEast, Formation::Line, "Пешая батарея 5-го артиллерийского полка"},

@@ -17,11 +17,11 @@
 //   trigger2 at 15 once and then at 16: 21 and 16 are the outposts nearest
 //   the player, and the triggers stand on their ground, so that the
 //   reserves come up where the player first strikes;
-// - the battle opens with the jägers of squad 21 already exchanging fire
-//   with the player's voltigeurs (squad 11) at the wood's corner, 300
-//   units apart, so trigger1 calls the cavalry out at once and an idle
-//   player still meets the opponent; the two armies' main bodies stand
-//   900 units apart, out of each other's sight;
+// - the player's carabiners (squad 11) stand forward on the northern
+//   flank, 530 units short of the jägers of squad 21 at the wood's corner,
+//   out of each other's sight: nothing fires till the player goes forward,
+//   and the first outpost he strikes calls its reserve out; the two armies'
+//   main bodies stand 900 units apart, out of each other's sight too;
 // - the reserves wait 600 units behind the outposts in the wood, out of
 //   sight of the player's squads.
 #include "tools/content/battles/Battles.h"
@@ -40,8 +40,8 @@ Battle Map02() {
   b.roads.push_back({{{0.0f, 1250.0f}, {900.0f, 1270.0f}, {1700.0f, 1300.0f}, {2560.0f, 1320.0f}}});
   b.villages = {{{350.0f, 1250.0f}, 6, 100.0f}, {{1250.0f, 2300.0f}, 4, 90.0f}};
 
-  // The player's army on the west, facing the wood; the voltigeurs of
-  // squad 11 forward at the northern corner.
+  // The player's army on the west, facing the wood; the carabiners of
+  // squad 11 forward on the northern flank.
   b.squads = {
       {0, Foot("trooperf", 10), {800.0f, 1150.0f}, kEast, Formation::Line, "1-й батальон 24-го линейного полка"},
       {1, Foot("eger", 8), {850.0f, 700.0f}, kEast, Formation::Line, "Вольтижёры 24-го линейного полка"},
@@ -54,7 +54,7 @@ Battle Map02() {
       {8, Foot("trooperf", 10), {550.0f, 1050.0f}, kEast, Formation::Column, "1-й батальон 28-го линейного полка"},
       {9, Foot("trooperf", 10), {550.0f, 1450.0f}, kEast, Formation::Column, "2-й батальон 28-го линейного полка"},
       {10, Riders("f6gusar", "horse_6gusar", 8), {450.0f, 1600.0f}, kEast, Formation::Line, "6-й гусарский полк"},
-      {11, Foot("eger", 8), {1180.0f, 1900.0f}, kEast, Formation::Line, "Карабинеры 6-го лёгкого полка"},
+      {11, Foot("eger", 8), {950.0f, 2000.0f}, kEast, Formation::Line, "Карабинеры 6-го лёгкого полка"},
   };
   const std::vector<Squad> opponent = {
       // The southern outpost, the nearer battalion (16) in front.
