@@ -1,10 +1,11 @@
 // 1805_4: Steinau attacked in two columns from the far corners of the
 // field. The winning player sets his squads free where they stand about the
 // village, keeps his gun firing, lets the columns break on the village and
-// then sends everything at the squads on the heights, one after another
-// (the skirmishers' fights on the way bring on their reserves). The losing
-// player watches the columns come, then walks each squad onto the standing
-// enemy nearest to it without ever ordering a fight.
+// then walks every idle squad up to stand and fire short of the enemy
+// nearest to it (the skirmishers' fights on the way bring on their
+// reserves). The losing player watches the columns come, then walks each
+// squad onto the standing enemy nearest to it (the battery on the heights
+// aside) without ever ordering a fight.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -14,6 +15,8 @@ constexpr float kStandOff = 240.0f;
 constexpr float kBatteryReach = 1100.0f;
 // The columns' march from the corners to within sight of the village.
 constexpr float kColumnsMarch = 4.5f;
+// A gun's crew never drives off a squad that walks about it.
+constexpr int32_t kHeightsBattery = 18;
 
 const MissionPlay kPlay{
     .folder = "map03",
@@ -23,12 +26,12 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t) {
           if (t.Turns() == 0) t.FreeAll();
           t.FireGuns(kBatteryReach);
-          if (t.Turns() > 15) t.MopUp();
+          if (t.Turns() > 15) t.CloseIn(kStandOff);
         },
     .lose =
         [](CampaignMissionTest& t) {
           if (t.Once("hold")) t.HoldAll();
-          t.WalkIntoStandingEnemy();
+          t.WalkIntoStandingEnemy({}, {kHeightsBattery});
         },
     .waves =
         {
