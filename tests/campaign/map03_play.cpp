@@ -1,11 +1,11 @@
-// 1805_4: Steinau attacked in two columns, its pickets already engaged.
-// The winning player sets his squads free where they stand about the
-// village, keeps his gun firing, lets the columns and the second line break
-// on the village and then walks every idle squad up to stand and fire short
-// of the enemy nearest to it (a click on a flag there could meet the hidden
-// marker of trigger4, where its reserves gather, and send a squad after
-// the marker for good). The losing player walks his squads into the enemy
-// without ever ordering a fight.
+// 1805_4: Steinau attacked in two columns from the far corners of the
+// field. The winning player sets his squads free where they stand about the
+// village, keeps his gun firing, lets the columns break on the village and
+// then walks every idle squad up to stand and fire short of the enemy
+// nearest to it (the skirmishers' fights on the way bring on their
+// reserves). The losing player watches the columns come, then walks each
+// squad onto the standing enemy nearest to it (the battery on the heights
+// aside) without ever ordering a fight.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -13,6 +13,10 @@ namespace {
 
 constexpr float kStandOff = 240.0f;
 constexpr float kBatteryReach = 1100.0f;
+// The columns' march from the corners to within sight of the village.
+constexpr float kColumnsMarch = 4.5f;
+// A gun's crew never drives off a squad that walks about it.
+constexpr int32_t kHeightsBattery = 18;
 
 const MissionPlay kPlay{
     .folder = "map03",
@@ -24,7 +28,11 @@ const MissionPlay kPlay{
           t.FireGuns(kBatteryReach);
           if (t.Turns() > 15) t.CloseIn(kStandOff);
         },
-    .lose = [](CampaignMissionTest& t) { t.WalkIntoEnemy(); },
+    .lose =
+        [](CampaignMissionTest& t) {
+          if (t.Once("hold")) t.HoldAll();
+          t.WalkIntoStandingEnemy({}, {kHeightsBattery});
+        },
     .waves =
         {
             {.trigger = "trigger1", .point = 0, .movers = {17, 20}, .attacks = false},
@@ -33,6 +41,9 @@ const MissionPlay kPlay{
             {.trigger = "trigger4", .point = 3, .gate = 25, .movers = {23, 22}, .attacks = false, .gateBusy = true},
         },
     .more = nullptr,
+    .points = {},
+    .loseExit = kLost,
+    .quiet = kColumnsMarch,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -2,11 +2,12 @@
 // keeps his battery firing, lets the outposts and their reserves break on
 // his grenadiers, then throws them at the two battalions covering the
 // battery and, once those are broken, marches them onto the battery. The
-// losing player orders his army to hold, so that his men never fire, and
-// walks each grenadier battalion onto the nearest enemy that still stands
-// in front of the crest, never onto the crest's battalions and guns, so
-// that no grenadier comes near the battery (which would win), until both
-// battalions are broken.
+// losing player looks on for a minute, in which nothing comes for him, then
+// orders his army to hold, so that his men never fire, and walks each
+// grenadier battalion onto the nearest enemy that still stands in front of
+// the crest, never onto the crest's battalions and guns, so that no
+// grenadier comes near the battery (which would win), until both
+// battalions are broken; then his battery goes in as well.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -16,6 +17,9 @@ constexpr float kBatteryReach = 1100.0f;
 constexpr float kNearby = 700.0f;  // an enemy this near the army is fought before the march
 constexpr float kArrival = 80.0f;  // trigger1's and the patrol triggers' arrival radius
 constexpr int32_t kMarchTurn = 40;
+// A minute of the player's time at the fastest speed: no outpost sees his
+// squads where they stand, and nothing else comes for them.
+constexpr float kOutOfSight = 6.0f;
 constexpr float kShortOfTrigger = 50.0f;
 constexpr float kBesideFlag = 40.0f;  // a click beside a flag meets the ground  // the march starts at the latest on this turn
 constexpr int32_t kBattery = 0, kFirstGrenadiers = 1, kSecondGrenadiers = 2;
@@ -79,6 +83,10 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t) {
           if (t.Once("hold")) t.HoldAll();
           t.WalkIntoStandingEnemy({kFirstGrenadiers, kSecondGrenadiers}, kCrest);
+          // With no grenadier left on his feet, the battery goes in too.
+          bool broken = true;
+          for (int32_t g : {kFirstGrenadiers, kSecondGrenadiers}) broken = broken && (t.Size(g) == 0 || t.Routed(g));
+          if (broken) t.WalkIntoStandingEnemy({kBattery});
         },
     .waves =
         {
@@ -112,11 +120,17 @@ const MissionPlay kPlay{
             for (int32_t g : {kFirstGrenadiers, kSecondGrenadiers})
               EXPECT_TRUE(r.EmptiedOrRouted(g).has_value()) << "squad " << g << "; " << r.Summary();
             // trigger1's rule: both battalions destroyed; the squad count's:
-            // the battery broken as well.
+            // the battery broken as well (perhaps in the tick that ended
+            // the mission, after the observer's last look: the host says).
             const bool bothDestroyed = last.size[kFirstGrenadiers] == 0 && last.size[kSecondGrenadiers] == 0;
-            EXPECT_TRUE(bothDestroyed || r.EmptiedOrRouted(kBattery).has_value()) << r.Summary();
+            const bool batteryBroken =
+                r.EmptiedOrRouted(kBattery).has_value() || t.Size(kBattery) == 0 || t.Routed(kBattery);
+            EXPECT_TRUE(bothDestroyed || batteryBroken) << r.Summary();
           }
         },
+    .points = {},
+    .loseExit = kLost,
+    .quiet = kOutOfSight,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -24,11 +24,12 @@
 //   squad that breaks runs ahead and to the right of its facing: a
 //   battalion broken by the outposts flees away from the battery, never
 //   onto it;
-// - the outposts stand where the grenadiers' line can be seen from them
-//   (the jägers 330 units off, inside the 350 a light squad looks; the
-//   line companies 235 and 250 units off, inside the 270 a line squad
-//   looks), so all three triggers call their reserves within the first
-//   seconds and an idle player is met at once;
+// - the outposts stand 410 to 480 units in front of the grenadiers,
+//   beyond the 270 a line squad looks: they wait for the player, so an idle
+//   player is left alone to look and to give orders (nothing else of the
+//   mission comes for him), and the first shot is his, his battery's or
+//   his grenadiers' when they go out to them; then the three triggers call
+//   their reserves;
 // - the reserves wait 1,000 units from the player, beyond every squad's
 //   sight, so only the triggers bring them on;
 // - the patrols' posts are out of sight of the crest's front: trigger2 600
@@ -68,9 +69,9 @@ Battle Map04() {
       {28, Guns(), {1950.0f, 1900.0f}, kWest, Formation::Line, "Батарея 2-го артиллерийского полка, 2-е орудие"},
       {29, Guns(), {1950.0f, 1980.0f}, kWest, Formation::Line, "Батарея 2-го артиллерийского полка, 3-е орудие"},
       // The outposts in front of the heights.
-      {21, Foot("troopera", 5), {900.0f, 1100.0f}, kWest, Formation::Line, "Пехотный полк № 3, застава"},
-      {23, Foot("troopera", 5), {930.0f, 1300.0f}, kWest, Formation::Line, "Пехотный полк № 8, застава"},
-      {18, Foot("troopera", 5), {900.0f, 1500.0f}, kWest, Formation::Line, "Пехотный полк № 4, застава"},
+      {21, Foot("troopera", 5), {1060.0f, 1080.0f}, kWest, Formation::Line, "Пехотный полк № 3, застава"},
+      {23, Foot("troopera", 5), {1100.0f, 1300.0f}, kWest, Formation::Line, "Пехотный полк № 8, застава"},
+      {18, Foot("troopera", 5), {1060.0f, 1520.0f}, kWest, Formation::Line, "Пехотный полк № 4, застава"},
       // Their reserves, out of sight.
       {25, Foot("jagger", 3), {1700.0f, 900.0f}, kWest, Formation::Line, "Егерский батальон № 3"},
       {22, Riders("ulanaus", "horse_ulanaus", 4), {1750.0f, 1000.0f}, kWest, Formation::Line, "Уланский полк № 1"},
