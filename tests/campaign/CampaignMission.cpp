@@ -67,8 +67,11 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   ASSERT_TRUE(TheDriveSpace->Mount("data\\common.pak"));
 
   std::vector<Point> points;
-  if (const auto battle = tools::content::DescribedBattle(mission.folder))
+  ownSideBound_ = kFirstOpponent;
+  if (const auto battle = tools::content::DescribedBattle(mission.folder)) {
     for (const tools::content::TriggerPlace& t : battle->triggers) points.push_back(t.at);
+    ownSideBound_ = battle->ownSideBound;
+  }
   points.insert(points.end(), extra.begin(), extra.end());
   record_.emplace(points);
   nextLook_ = 0.0f;
@@ -315,7 +318,7 @@ void CampaignMissionTest::Observe() {
 }
 
 void CampaignMissionTest::WatchPlayersMen(float time) {
-  for (int32_t g = 0; g < kFirstOpponent; ++g)
+  for (int32_t g = 0; g < ownSideBound_; ++g)
     for (uint32_t id : Members(g)) playersMen_.emplace(id, ObjectById(id) != nullptr ? ObjectById(id)->HitPoints : 0);
   for (auto& [id, health] : playersMen_) {
     if (health <= 0) continue;  // lost at an earlier look

@@ -112,9 +112,10 @@ class Record {
     return First([=](const Look& l) { return l.size[squad] > 0 && (l.target[squad] >= 0 || l.attacker[squad] >= 0); },
                  from);
   }
-  // The first time a man of the player's side (squads 0 to 14, allies
-  // among them) was hurt, and the first time one was lost, as the observer
-  // saw them (nullopt: never).
+  // The first time a man of the player's own squads (those he commands,
+  // below the mission's own-side bound: allies fight their own battle) was
+  // hurt, and the first time one was lost, as the observer saw them
+  // (nullopt: never).
   std::optional<float> PlayerHurt() const { return playerHurt_; }
   std::optional<float> PlayerLoss() const { return playerLoss_; }
   void NoteHurt(float time, bool lost) {
@@ -238,7 +239,7 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
 
  private:
   void Observe();
-  // Every man of the player's side seen so far and his hit points when last
+  // Every man of the player's own squads seen so far and his hit points when last
   // seen: one with fewer was hurt, one gone or at none was lost (a rider
   // on his horse or a crew at its gun leaves the squad's list, unhurt).
   void WatchPlayersMen(float time);
@@ -249,6 +250,7 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   float startTime_ = 0.0f;
   std::set<std::string> once_;
   std::map<uint32_t, int32_t> playersMen_;
+  int32_t ownSideBound_ = kFirstOpponent;  // the player's own squads are below it
 };
 
 

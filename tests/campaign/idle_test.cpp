@@ -7,7 +7,8 @@
 // within the bound. The whole table takes many minutes, so it runs by hand:
 //   campaign_test --gtest_filter='Idle/IdlePlayer.*'
 // with OSTREL_IDLE_SECONDS for another bound than five minutes of game time
-// (50 of the player's).
+// (50 of the player's); the missions that pass it have a ctest entry each
+// (campaign_idle_<folder>, tests/campaign/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -4,9 +4,10 @@
 // trigger3 bring onto his flanks as the groups before them break. The
 // winning player sets his squads free and his army falls together on what
 // comes near, then hunts down the rest, the garrison in Holzdorf with it.
-// The losing player fights where he stands until the Cossacks that trigger2
-// brought are beaten (so that trigger3 is called), then orders his army to
-// hold and marches it into the enemy, where his men never fire.
+// The losing player gives no order until the Cossacks that trigger2 brought
+// are beaten (his squads answer only what attacks them: the triggers bring
+// the whole fight to him, trigger3's groups with it), then orders his army
+// to hold and marches it into the enemy, where his men never fire.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -88,7 +89,6 @@ const MissionPlay kPlay{
 [](CampaignMissionTest& t) { t.FreeThenFallTogether(kTurn, kHuntAfter, kReach); },
     .lose =
         [](CampaignMissionTest& t) {
-          if (t.Once("free")) t.FreeAll();
           if (!t.record().EmptiedOrRouted(kFlankCossacks)) return;
           if (t.Once("hold")) t.HoldAll();
           t.WalkIntoEnemy();
@@ -105,6 +105,13 @@ const MissionPlay kPlay{
           const Record& r = t.record();
           CheckTrigger1(r);
           CheckTrigger2(r);
+          // Both flank triggers are called in either run: the groups they
+          // bring stand within sight of the player's wings, so the Cossacks
+          // 22 that trigger3 waits for are drawn into the fight.
+          EXPECT_TRUE(FirstBroken(r).has_value()) << "squads 18 and 19 both stood: trigger2 never called\n"
+                                                  << r.Timeline(5.0f);
+          EXPECT_TRUE(r.EmptiedOrRouted(kFlankCossacks).has_value())
+              << "the Cossacks 22 stood: trigger3 never called\n" << r.Timeline(5.0f);
           // The garrison of Holzdorf is beaten in the won run: every one of
           // the fifteen Russian squads is gone or flees.
         },

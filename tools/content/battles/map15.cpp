@@ -14,7 +14,9 @@
 // Positions the mission leaves open, as chosen here:
 // - the jaegers 15 stand 260 units in front of the player's squad 0, just
 //   within sight, so the outpost fights in the first moments and trigger1's
-//   attacks come on at once;
+//   attacks come on at once: everything trigger1 does waits for this
+//   outpost's fight, and an outpost out of sight would leave a player who
+//   waits for the enemy facing a mission that never moves;
 // - trigger1 stands on the road in the field before Holzdorf, 300 units
 //   short of its houses and 750 ahead of the player's line, where the
 //   Cossacks 23 come from behind the village without meeting the player
@@ -22,10 +24,12 @@
 //   beyond the village and every squad's sight;
 // - squad 34 is left without a member, so the reserve 29 marches to
 //   trigger1's own place;
-// - trigger2 and trigger3 stand 150 units ahead of the player's line and
-//   about 220 off his wings, north and south, so the groups they call fall
-//   on his flanks as they arrive; the groups wait 800 units and more off
-//   in the woods on both sides of the field;
+// - trigger2 and trigger3 stand 100 units behind the player's line,
+//   between his wing battalions and the lancers beyond them, north and
+//   south, within 200 units of both (the Cossacks of each group see no
+//   further), so the groups they call fall on his flanks as they arrive and
+//   the Cossacks 22 that trigger3 waits for are brought to fight; the groups
+//   wait 800 units and more off in the woods on both sides of the field;
 // - the player's corps (squads 0 to 7) is the eight the master trigger
 //   counts: squads 0 and 1, the two that trigger1's battalions attack, are
 //   its strongest, and the Russian battalions are small, so that a corps
@@ -78,8 +82,8 @@ Battle Map15() {
 
   b.triggers = {
       Trigger("trigger1", 31, field),                 // the field before Holzdorf
-      Trigger("trigger2", 32, {850.0f, 1680.0f}),     // off the northern wing
-      Trigger("trigger3", 33, {850.0f, 880.0f}),      // off the southern wing
+      Trigger("trigger2", 32, {600.0f, 1600.0f}),     // off the northern wing
+      Trigger("trigger3", 33, {600.0f, 960.0f}),      // off the southern wing
   };
   return b;
 }

@@ -8,7 +8,7 @@
 // keeps squads 7 to 12 at the southern one, for the whole battle. The
 // battle at the northern village is already on when the mission starts, so
 // the Austrian battalion 17 that holds it is engaged at trigger3's first
-// look, and trigger3 sends the reserve 29 there. The player commands the
+// look, and trigger3 sends the reserve 29 to its place. The player commands the
 // three squads of his own corps (0 to 2). The mission is won when the
 // twelve allied squads are all destroyed or all that are left flee. The
 // master trigger counts seven squads of the player's side but hears only
@@ -25,11 +25,14 @@
 //   a second, when trigger3 looks at it for its only time;
 // - trigger2 stands in the southern village; squads 7 to 12 start 700 to
 //   900 units west of it and are brought in by trigger2;
-// - trigger3 stands at the east edge of the northern village, on the road
-//   from the allies' reserve, 1,000 units east of the player's corps;
-// - the player's corps starts 700 units west of the allies' centre, out of
-//   every allied squad's sight; its three squads are a little stronger than
-//   an allied battalion, the other French corps about as strong.
+// - trigger3 stands 300 units before the player's corps in the centre, so
+//   the reserve that the allies send once the battle at the northern
+//   village is on marches the 1,400 units across the field onto the
+//   player's corps and brings the fight to it whether he moves or not;
+// - the player's corps starts on the height 1,250 units west of the allies'
+//   centre, out of every allied squad's sight; its three squads are a
+//   little stronger than an allied battalion, the other French corps about
+//   as strong.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -53,9 +56,9 @@ Battle Map19() {
 
   b.squads = {
       // The player's corps in the centre.
-      {0, Foot("trooperf", 16), {700.0f, 1280.0f}, kEast, Formation::Line, "17-й линейный полк"},
-      {1, Foot("trooperf", 16), {650.0f, 1100.0f}, kEast, Formation::Line, "21-й линейный полк"},
-      {2, Foot("trooperf", 16), {650.0f, 1460.0f}, kEast, Formation::Line, "30-й линейный полк"},
+      {0, Foot("trooperf", 16), {450.0f, 1280.0f}, kEast, Formation::Line, "17-й линейный полк"},
+      {1, Foot("trooperf", 16), {400.0f, 1100.0f}, kEast, Formation::Line, "21-й линейный полк"},
+      {2, Foot("trooperf", 16), {400.0f, 1460.0f}, kEast, Formation::Line, "30-й линейный полк"},
       // The other French corps: at the northern village, and coming on at the southern.
       {3, Foot("trooperf", 12), {1300.0f, 1700.0f}, kEast, Formation::Line, "46-й линейный полк"},
       {4, Foot("trooperf", 12), {1300.0f, 1880.0f}, kEast, Formation::Line, "52-й линейный полк"},
@@ -90,7 +93,7 @@ Battle Map19() {
   b.triggers = {
       Trigger("trigger1", 31, {north.x - 80.0f, north.y}),   // the northern village
       Trigger("trigger2", 32, {south.x - 80.0f, south.y}),   // the southern village
-      Trigger("trigger3", 33, {north.x + 250.0f, north.y}),  // the northern village's east edge
+      Trigger("trigger3", 33, {750.0f, 1280.0f}),  // before the player's corps
   };
   return b;
 }
