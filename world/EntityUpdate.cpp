@@ -182,8 +182,7 @@ const ShadowShape* ShadowOf(const Entity& e) {
 
 // One entity of a visible cell; the walker counters are the frame's.
 void DrawEntity(const Entity& e, int32_t (&walkers)[kWalkingFamilies]) {
-  if (e.Kind == EntityKind::GroupSign && !SquadSeen(static_cast<uint32_t>(e.UnitClass))) return;
-  if (e.Kind == EntityKind::Unit && !SquadSeen(e.Group)) return;
+  if (!SquadOfEntitySeen(e)) return;
   if (e.Kind == EntityKind::SoundSource) {
     const FieldName sound(e.ModelName);
     if (sound.text[0] != 0) PlaySound(sound.text, kAmbientPool, kLoopSoundPriority, true);

@@ -64,6 +64,12 @@ bool SquadSeen(uint32_t squad) {
   return CurrentGame != nullptr && IsSquadNumber(squad) && CurrentGame->seenTicks[squad] > 0;
 }
 
+bool SquadOfEntitySeen(const EntityState& e) {
+  if (e.Kind == EntityKind::GroupSign) return SquadSeen(static_cast<uint32_t>(e.UnitClass));
+  if (e.Kind == EntityKind::Unit) return SquadSeen(e.Group);
+  return true;
+}
+
 void ShowMessage(const char* format, ...) {
   if (format == nullptr) return;
   char text[kShowMessageBufferSize];

@@ -87,6 +87,10 @@ bool RelationMatches(const EntityState& self, const EntityState& candidate, int3
 // Whether the squad is seen now (its seenTicks above 0); false outside 0 to
 // 39 or without a game.
 bool SquadSeen(uint32_t squad);
+// Whether the frame draws what the entity belongs to: a squad's flag or
+// member only while that squad is seen (the opponent's out of the player's
+// sight, the triggers' markers never); anything else always.
+bool SquadOfEntitySeen(const EntityState& e);
 
 // Fills the table's slots of this module (4, 9 to 18, 27 to 30, 34, 35, 40).
 void FillHostServices(HostCallbacks& table);

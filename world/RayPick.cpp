@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "world/Earth.h"
+#include "world/HostServices.h"
 #include "world/Model.h"
 #include "world/ModelStore.h"
 #include "world/ObjectGrid.h"
@@ -90,15 +91,21 @@ void March(Vec3& p, const Vec3& u, const MapRect& rect, int32_t limit, Candidate
   }
 }
 
+// Whether a box test looks at every matching entity, or only at those the
+// frame draws (the mouse ray's pick: a click finds what the player sees).
+enum class Drawn { Any, Only };
+
 // Calls fn(entity, model) for every matching entity with a loaded model in
-// the candidate cells, in order; fn returns false to stop.
+// the candidate cells, in order (only the drawn ones when asked); fn returns
+// false to stop.
 template <class Fn>
-void ForEachModelled(const Candidates& cells, uint32_t kindMask, uint32_t excludedId, Fn fn) {
+void ForEachModelled(const Candidates& cells, uint32_t kindMask, uint32_t excludedId, Drawn drawn, Fn fn) {
   for (int32_t cell : cells.List()) {
     Entity** list = TheObjectGrid->cells[cell];
     for (int32_t i = 0; i < TheObjectGrid->counts[cell]; ++i) {
       Entity* e = list[i];
       if (e == nullptr || !Matches(*e, kindMask, excludedId)) continue;
+      if (drawn == Drawn::Only && (e->DrawFlags == kDrawHidden || !SquadOfEntitySeen(*e))) continue;
       const Model* model = FindEntityModel(*e);
       if (model != nullptr && !fn(e, *model)) return;
     }
@@ -108,9 +115,9 @@ void ForEachModelled(const Candidates& cells, uint32_t kindMask, uint32_t exclud
 // The entity whose box the ray meets first, strictly nearer than best (which
 // it lowers); null when none.
 Entity* NearestHit(const Candidates& cells, const Vec3& origin, const Vec3& u, uint32_t kindMask,
-                   uint32_t excludedId, float& best) {
+                   uint32_t excludedId, Drawn drawn, float& best) {
   Entity* hit = nullptr;
-  ForEachModelled(cells, kindMask, excludedId, [&](Entity* e, const Model& model) {
+  ForEachModelled(cells, kindMask, excludedId, drawn, [&](Entity* e, const Model& model) {
     float t = 0.0f;
     if (model.Intersect(origin, u, e->Transform, t) != 0 && t < best) {
       best = t;
@@ -137,7 +144,7 @@ Entity* RayPickObject(const Vec3& origin, const Vec3& direction, uint32_t kindMa
   Candidates cells;
   March(p, u, rect, MarchLimit(p), cells);
   float best = Length(Sub(p, origin));
-  return NearestHit(cells, origin, u, kindMask, excludedId, best);
+  return NearestHit(cells, origin, u, kindMask, excludedId, Drawn::Only, best);
 }
 
 int32_t SegmentPickObject(const Vec3& origin, const Vec3& vector, uint32_t kindMask, uint32_t excludedId) {
@@ -152,7 +159,7 @@ int32_t SegmentPickObject(const Vec3& origin, const Vec3& vector, uint32_t kindM
   March(p, u, rect, steps < double(kRayStepCap) ? static_cast<int32_t>(steps) : kRayStepCap, cells);
   if (Length(Sub(p, origin)) < reach) return 0;
   bool blocked = false;
-  ForEachModelled(cells, kindMask, excludedId, [&](Entity* e, const Model& model) {
+  ForEachModelled(cells, kindMask, excludedId, Drawn::Any, [&](Entity* e, const Model& model) {
     float t = 0.0f;
     blocked = model.Intersect(origin, u, e->Transform, t) != 0 && t < reach;
     return !blocked;
@@ -182,7 +189,8 @@ Vec3 RayHitPoint(const Vec3& origin, const Vec3& direction, uint32_t kindMask, u
     p = Add(p, u);
   }
   float best = Length(Sub(p, origin));
-  if (NearestHit(cells, origin, u, kindMask, excludedId, best) != nullptr) return Add(origin, Scale(u, best));
+  if (NearestHit(cells, origin, u, kindMask, excludedId, Drawn::Any, best) != nullptr)
+    return Add(origin, Scale(u, best));
   return Sub(p, u);
 }
 

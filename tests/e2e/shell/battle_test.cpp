@@ -7,7 +7,11 @@
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
 // "tc" and the tilde key close the console, and Tab then opens the map
 // panel by its own key; a quick left click on a squad button selects the
-// squad, and the order bar shows its buttons; the map panel shows the
+// squad, and the order bar shows its buttons; a right click on the flag of
+// a squad of riders, found on the screen by its cloth where a right click
+// on the squad's button brought the camera, selects the squad (the select
+// cursor over the flag, then the squad's button marked and its order
+// buttons on the bar); the map panel shows the
 // opponent's squads the player's are in contact with, each in its own flag,
 // and nothing in its margins that could pass for a squad. Every step waits
 // for what the screen shows or the log says, with a deadline.
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game_run.h"
 #include "menu_driver.h"
@@ -24,9 +29,11 @@
 #include "tests/support/XWindows.h"
 #include "tools/content/BattleKit.h"
 #include "tools/content/UnitPanel.h"
+#include "tools/content/Wardrobe.h"
 #include "tools/interface/FrameContent.h"
 #include "tools/interface/GameViewContent.h"
 #include "tools/interface/InterfaceContent.h"
+#include "tools/world/ModelWriter.h"
 
 namespace {
 
@@ -98,15 +105,19 @@ std::vector<Point> MarkersOn(const XPicture& screen, const tools::Picture& marke
 
 bool IsCursor(uint32_t c) { return c == ui::kCursorInk || c == ui::kCursorEdge; }
 
-// The screen shows the order button's picture of the state at its place on
-// the bar (a few pixels may differ under the cursor).
-bool ShowsOrderButton(const XPicture& screen, int button, int state) {
-  const tools::Picture picture = ui::OrderButtonPicture(button, state);
-  const int x0 = ui::kOrderButtonX + button * ui::kOrderButtonStep, y0 = ui::kOrderButtonY;
+// The screen shows the picture at x0, y0 (a few pixels may differ under
+// the cursor).
+bool ShowsPictureAt(const XPicture& screen, const tools::Picture& picture, int x0, int y0) {
   int same = 0;
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) same += screen.At(x0 + x, y0 + y) == picture.At(x, y);
   return same * 10 >= picture.width * picture.height * 9;
+}
+
+// The order button's picture of the state at its place on the bar.
+bool ShowsOrderButton(const XPicture& screen, int button, int state) {
+  return ShowsPictureAt(screen, ui::OrderButtonPicture(button, state), ui::kOrderButtonX + button * ui::kOrderButtonStep,
+                        ui::kOrderButtonY);
 }
 
 int Count(const XPicture& screen, uint32_t rgb) {
@@ -122,6 +133,103 @@ int Cursors(XPicture screen) {
       for (int x = at->x; x < at->x + 32 && x < screen.width; ++x)
         if (IsCursor(screen.At(x, y))) screen.pixels[static_cast<size_t>(y) * screen.width + x] = 0x123456;
   return n;
+}
+
+// The 3D view: the screen above the order bar, left of the unit panel.
+constexpr int kViewRight = 709, kViewBottom = 548;
+
+// A pixel of the cloth painted with the swatch, within a few steps of its
+// colour (the figures' texture keeps five or six bits a channel).
+bool ShowsSwatch(uint32_t pixel, int32_t swatch) {
+  constexpr int kStep = 12;
+  const uint32_t c = tools::SwatchColour(swatch);
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>(pixel >> shift & 0xFF) - static_cast<int>(c >> shift & 0xFF)) > kStep) return false;
+  return true;
+}
+
+// The middles of the player's flags in the view: on a row, a run of each
+// of the flag's three bands side by side (either way round, as the cloth
+// is seen from either side), the middle band's middle taken; the rows of
+// one cloth lie under each other. No figure wears its coat, breeches and
+// facings in three such runs.
+std::vector<Point> PlayerFlagsOn(const XPicture& screen, const std::vector<int32_t>& bands) {
+  constexpr int kRun = 3, kSeam = 3;  // least pixels of a band, most between two bands
+  struct Cloth {
+    int sumX = 0, rows = 0, lastX = 0, lastY = 0;
+  };
+  std::vector<Cloth> cloths;
+  const auto bandAt = [&](int x, int y) {
+    for (size_t b = 0; b < bands.size(); ++b)
+      if (ShowsSwatch(screen.At(x, y), bands[b])) return static_cast<int>(b);
+    return -1;
+  };
+  for (int y = 0; y < kViewBottom; ++y) {
+    // The row as runs of one band each, in order.
+    struct Run {
+      int band, from, to;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < kViewRight; ++x) {
+      const int b = bandAt(x, y);
+      if (b < 0) continue;
+      if (!runs.empty() && runs.back().band == b && x - runs.back().to <= 1) runs.back().to = x;
+      else runs.push_back({b, x, x});
+    }
+    for (size_t i = 0; i + 2 < runs.size(); ++i) {
+      const Run &a = runs[i], &m = runs[i + 1], &c = runs[i + 2];
+      const bool wide = a.to - a.from + 1 >= kRun && m.to - m.from + 1 >= kRun && c.to - c.from + 1 >= kRun;
+      const bool close = m.from - a.to <= kSeam + 1 && c.from - m.to <= kSeam + 1;
+      const bool order = m.band == 1 && ((a.band == 0 && c.band == 2) || (a.band == 2 && c.band == 0));
+      if (!wide || !close || !order) continue;
+      const int x = (m.from + m.to) / 2;
+      auto cloth = std::find_if(cloths.begin(), cloths.end(), [&](const Cloth& k) {
+        return y - k.lastY <= 2 && std::abs(x - k.lastX) <= 12;
+      });
+      if (cloth == cloths.end()) cloth = cloths.insert(cloths.end(), Cloth{});
+      cloth->sumX += x, ++cloth->rows, cloth->lastX = x, cloth->lastY = y;
+    }
+  }
+  std::vector<Point> middles;
+  constexpr int kLeastRows = 4;
+  for (const Cloth& k : cloths)
+    if (k.rows >= kLeastRows) middles.push_back({k.sumX / k.rows, k.lastY - k.rows / 2});
+  return middles;
+}
+
+// The cursor's picture drawn with its top left corner near the point: every
+// pixel of it that is not the key colour, exactly.
+bool ShowsCursor(const XPicture& screen, int kind, Point corner) {
+  const tools::Picture cursor = ui::CursorPicture(kind);
+  constexpr int kNear = 3;
+  for (int y0 = corner.y - kNear; y0 <= corner.y + kNear; ++y0)
+    for (int x0 = corner.x - kNear; x0 <= corner.x + kNear; ++x0) {
+      // A cursor at the screen's edge is drawn in part.
+      bool all = true;
+      int inked = 0, looked = 0;
+      for (int y = 0; y < cursor.height && all; ++y)
+        for (int x = 0; x < cursor.width && all; ++x) {
+          const uint32_t c = cursor.At(x, y);
+          if (c == 0) continue;
+          ++inked;
+          const int sx = x0 + x, sy = y0 + y;
+          if (sx < 0 || sy < 0 || sx >= screen.width || sy >= screen.height) continue;
+          ++looked;
+          all = screen.At(sx, sy) == c;
+        }
+      if (all && looked * 2 >= inked) return true;
+    }
+  return false;
+}
+
+// The battle's unit panel and map markers as the frame's writer is given them.
+std::optional<ui::FrameMission> BattlesPanel(std::string& error) {
+  const auto missions = tools::content::PanelMissions(error);
+  if (!missions) return std::nullopt;
+  for (const ui::FrameMission& m : *missions)
+    if (m.name == kMission) return m;
+  error = std::string("no panel of ") + kMission;
+  return std::nullopt;
 }
 
 class Battle : public ::testing::Test {
@@ -144,6 +252,10 @@ class Battle : public ::testing::Test {
   }
 
   bool Key(const std::string& key) { return FocusXWindow(window_) && Xdotool("key " + key); }
+  bool RightClickAt(Point at) {
+    return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && FocusXWindow(window_) &&
+           Xdotool("click 3");
+  }
   bool Type(const std::string& text) { return FocusXWindow(window_) && Xdotool("type '" + text + "'"); }
   bool MapShown() { return Count(menus_->Screen(), kViewArrow) > 10; }
   // The in-game menu's last button, "В бой", drawn in any state.
@@ -286,12 +398,83 @@ TEST_F(Battle, AQuickLeftClickOnASquadButtonSelectsTheSquad) {
   })) << "the order bar of the selected squad\n" << game_.Read("console.log");
 }
 
+// Button n of the unit panel shows its picture of the state.
+bool ShowsSquadButton(const XPicture& screen, const ui::FrameMission& mission, int n, int state) {
+  return ShowsPictureAt(screen, ui::SquadButtonPicture(mission.dress, mission.squads[n].arm, state, n),
+                        ui::kSquadButtonX, ui::kSquadButtonY + n * ui::kSquadButtonStep);
+}
+
+TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBar) {
+  std::string error;
+  const std::optional<ui::FrameMission> mission = BattlesPanel(error);
+  ASSERT_TRUE(mission.has_value()) << error;
+  const auto riders = std::find_if(mission->squads.begin(), mission->squads.end(),
+                                   [](const ui::FrameSquad& s) { return s.arm == ui::Arm::kCavalry; });
+  ASSERT_NE(riders, mission->squads.end()) << "the player's cavalry";
+  const int squad = static_cast<int>(riders - mission->squads.begin());
+  SCOPED_TRACE("squad " + std::to_string(squad));
+  const std::vector<int32_t> bands = tools::content::FlagBands(tools::content::Army::French);
+  ASSERT_EQ(bands.size(), 3u);
+  const auto anySelected = [&](const XPicture& screen) {
+    for (int n = 0; n < static_cast<int>(mission->squads.size()); ++n)
+      if (ShowsSquadButton(screen, *mission, n, 1)) return true;
+    return false;
+  };
+  ASSERT_FALSE(anySelected(menus_->Screen())) << "no squad is selected at the start";
+
+  // A right click on the squad's button brings the camera over its flag;
+  // the flag is looked for once the camera has come to rest (two looks
+  // find it in the same place), the one nearest the view's middle column.
+  const Point button{ui::kSquadButtonX + ui::kSquadButtonWidth / 2,
+                     ui::kSquadButtonY + ui::kSquadButtonStep * squad + ui::kSquadButtonHeight / 2};
+  ASSERT_TRUE(RightClickAt(button));
+  ASSERT_TRUE(menus_->MoveCursorTo({20, kViewBottom - 40}));
+  std::optional<Point> flag, before;
+  const bool still = WaitUntil([&] {
+    before = flag;
+    flag.reset();
+    for (const Point& p : PlayerFlagsOn(menus_->Screen(), bands))
+      if (!flag || std::abs(p.x - kWidth / 2) < std::abs(flag->x - kWidth / 2)) flag = p;
+    return flag && before && std::abs(flag->x - before->x) <= 2 && std::abs(flag->y - before->y) <= 2;
+  }, test_support::Every(std::chrono::milliseconds(300)), std::chrono::seconds(20));
+  ASSERT_TRUE(still) << "the squad's flag in the view";
+  ASSERT_FALSE(anySelected(menus_->Screen())) << "a right click on a button selects nothing";
+
+  // Over the cloth the cursor shows the ring of a squad to select; the
+  // last step onto it, from beside the staff, is made without looking for
+  // the arrow.
+  const Point beside{std::max(flag->x - 90, 10), flag->y};
+  ASSERT_TRUE(menus_->MoveCursorTo(beside));
+  ASSERT_TRUE(Xdotool("mousemove_relative -- " + std::to_string(flag->x - beside.x) + " 0"));
+  constexpr int kSelectCursor = 1, kHotSpot = 16;
+  EXPECT_TRUE(WaitUntil([&] { return ShowsCursor(menus_->Screen(), kSelectCursor, {flag->x - kHotSpot, flag->y - kHotSpot}); }))
+      << "the select cursor over the flag at " << flag->x << ", " << flag->y;
+  ASSERT_TRUE(FocusXWindow(window_) && Xdotool("click 3"));
+
+  // The squad's button is marked, no other, and the bar shows a squad of
+  // riders' two orders (free and hold, each dark or lit) and nothing else.
+  const auto shownInPair = [](const XPicture& screen, int b) {
+    return ShowsOrderButton(screen, b, 0) || ShowsOrderButton(screen, b, 1);
+  };
+  XPicture screen;
+  EXPECT_TRUE(WaitUntil([&] {
+    screen = menus_->Screen();
+    return ShowsSquadButton(screen, *mission, squad, 1) && shownInPair(screen, 0) && shownInPair(screen, 1);
+  })) << "the squad's mark and its order buttons\n" << game_.Read("console.log");
+  for (int n = 0; n < static_cast<int>(mission->squads.size()); ++n) {
+    if (n != squad) {
+      EXPECT_FALSE(ShowsSquadButton(screen, *mission, n, 1)) << "button " << n << " marked";
+    }
+  }
+  for (int b = 2; b < ui::kOrderButtons; ++b)
+    for (int state = 0; state < ui::kOrderButtonStates; ++state)
+      EXPECT_FALSE(ShowsOrderButton(screen, b, state)) << "order button " << b << " in state " << state;
+}
+
 TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins) {
   std::string error;
-  const auto missions = tools::content::PanelMissions(error);
-  ASSERT_TRUE(missions.has_value()) << error;
-  const auto mission = std::find_if(missions->begin(), missions->end(), [](const auto& m) { return m.name == kMission; });
-  ASSERT_NE(mission, missions->end());
+  const std::optional<ui::FrameMission> mission = BattlesPanel(error);
+  ASSERT_TRUE(mission.has_value()) << error;
   ASSERT_GT(mission->markers.size(), size_t{tools::content::kFirstOpponentSquad});
   const tools::Picture own = ui::MarkerPicture(mission->markers.front());
   const tools::Picture theirs = ui::MarkerPicture(mission->markers[tools::content::kFirstOpponentSquad]);

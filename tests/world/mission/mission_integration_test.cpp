@@ -11,6 +11,7 @@
 #include "core/input/Mouse.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "world/Camera.h"
+#include "world/EnemyDetection.h"
 #include "world/MapFile.h"
 #include "world/MoveTree.h"
 #include "world/Model.h"
@@ -130,8 +131,10 @@ TEST_F(MissionIntegrationTest, AGeneratedMissionLoadsPlaysAndGivesBackItsMemory)
     for (const char* name : {tm::kSoldierModel, tm::kHouseModel, tm::kTreeModel, tm::kFlagModel}) {
       EXPECT_NE(FindModel(name), nullptr) << name;
     }
-    // A soldier is picked by a ray from above as a mouse pick would.
+    // A soldier is picked by a ray from above as a mouse pick would, once
+    // his squad is in sight.
     const Entity* first = ObjectById(40);
+    game().seenTicks[first->Group] = kSeenTicks;
     const Vec3 at = EntityPosition(*first);
     const Vec3 eye(at.x, at.y + 150.0f, 400.0f);
     const Entity* picked = RayPickObject(eye, Vec3(at.x - eye.x, at.y - eye.y, at.z + 10.0f - eye.z), EntityKind::Unit, kNoId);

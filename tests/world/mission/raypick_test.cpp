@@ -111,6 +111,16 @@ TEST_F(RayPickTest, RayPicksBeforeTheGround) {
   // but farther along the ray than the ground.
   Place(106, EntityKind::Building, tm::kHouseModel, 300, 980, 70);
   Place(105, EntityKind::Stuff, "nomodel.mdl", 1700, 300);
+  // Not drawn (a trigger's marker): in front of a house, and alone.
+  Entity* shown = Place(107, EntityKind::Building, tm::kHouseModel, 1800, 1600);
+  Place(108, EntityKind::Building, tm::kHouseModel, 1800, 1500)->DrawFlags = kDrawHidden;
+  Place(109, EntityKind::Building, tm::kHouseModel, 200, 1700)->DrawFlags = kDrawHidden;
+  // The flag of a squad the player does not see, and one he sees.
+  constexpr int32_t kUnseen = 20, kSeen = 21;
+  Place(110, EntityKind::GroupSign, tm::kHouseModel, 1400, 1700)->UnitClass = kUnseen;
+  Entity* seen = Place(111, EntityKind::GroupSign, tm::kHouseModel, 1500, 1700);
+  seen->UnitClass = kSeen;
+  game().seenTicks[kSeen] = 1;
   const Vec3 eye(1000, 300, 120);
   struct Case {
     const char* what;
@@ -135,6 +145,10 @@ TEST_F(RayPickTest, RayPicksBeforeTheGround) {
       {"a zero direction", eye, Vec3(0, 0, 0), kAll, kNoId, nullptr},
       {"a direction not a number", eye, Vec3(std::nanf(""), 1, 0), kAll, kNoId, nullptr},
       {"an entity without a loaded model", Vec3(1700, 100, 15), Vec3(0, 1, 0), kAll, kNoId, nullptr},
+      {"through one not drawn to the house behind", Vec3(1800, 1300, 15), Vec3(0, 1, 0), kAll, kNoId, shown},
+      {"one not drawn, alone", Vec3(200, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, nullptr},
+      {"the flag of a squad not seen", Vec3(1400, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, nullptr},
+      {"the flag of a squad seen", Vec3(1500, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, seen},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // (with the flag face's second selection), the orders' effect on every
 // squad's walk, the last member leaving, the mouse orders' modifier codes,
 // the mission's console commands and their life with the game object.
+#include <algorithm>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "core/shell/GameCommands.h"
 #include "core/window/MainWindow.h"
 #include "world/Camera.h"
+#include "world/EnemyDetection.h"
 
 namespace mission_test {
 namespace {
@@ -97,6 +99,9 @@ class SelectionTest : public SimulationTest {
                 {});
     LoadModels();
     ASSERT_TRUE(StartGame()) << log_.All();
+    // Every squad in the player's sight, as the enemy detection has them
+    // once his squads are in contact (a click picks only what is drawn).
+    std::fill(std::begin(game().seenTicks), std::end(game().seenTicks), kSeenTicks);
     if (!recordHandlers) return;
     for (uint32_t g = 0; g < kSquadCount; ++g) {
       Entity* flag = ObjectById(g);

@@ -1,0 +1,68 @@
+// What a click finds in every demo mission, on the game's own host with the
+// demo's models: a flag that is not drawn (a trigger's marker, whose squad
+// is never seen, which stands where its trigger watches, often under the
+// opponent's squads; an opponent's squad out of sight) is not picked by
+// the mouse ray. A ray straight down through each such flag's box
+// finds, with the kinds the player's selection and the squad controllers'
+// attack order ask for, what is drawn there, or nothing; a marker picked
+// would send the squad the player sets on an enemy standing there after the
+// marker for good.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/campaign/CampaignMission.h"
+#include "world/HostServices.h"
+#include "world/Model.h"
+#include "world/ModelStore.h"
+#include "world/RayPick.h"
+
+namespace tools::content {
+inline void PrintTo(const DemoMission& m, std::ostream* out) { *out << m.folder << " " << m.name; }
+}  // namespace tools::content
+
+namespace campaign_test {
+namespace {
+
+constexpr float kAbove = 2000.0f;  // the ray starts this high over the flag, above everything drawn
+
+// Drawn on the field as the frame draws: shown, and its squad seen.
+bool Drawn(const Entity& e) { return e.DrawFlags != kDrawHidden && SquadOfEntitySeen(e); }
+
+class HiddenPick : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {};
+
+TEST_P(HiddenPick, ARayThroughAFlagThatIsNotDrawnFindsWhatIsDrawn) {
+  const tools::content::DemoMission& mission = GetParam();
+  Play(mission);
+  ASSERT_FALSE(HasFatalFailure());
+  const Vec3 down(0.0f, 0.0f, -1.0f);
+  int through = 0;
+  for (int32_t i = 0; i < EntityTable.count; ++i) {
+    const Entity* e = EntityTable.pairs[i].entity;
+    if (e == nullptr || e->Kind != EntityKind::GroupSign || Drawn(*e)) continue;
+    const Model* model = FindEntityModel(*e);
+    if (model == nullptr) continue;
+    const Vec3 at = EntityPosition(*e);
+    const Vec3 origin(at.x, at.y, at.z + kAbove);
+    float t = 0.0f;
+    if (model->Intersect(origin, down, e->Transform, t) == 0) continue;  // its box lies beside its place
+    ++through;
+    for (uint32_t kinds : {static_cast<uint32_t>(EntityKind::GroupSign), 0xFFFFFFFFu}) {
+      const Entity* picked = RayPickObject(origin, down, kinds, kNoId);
+      EXPECT_TRUE(picked == nullptr || Drawn(*picked))
+          << "squad " << e->UnitClass << "'s flag, not drawn, picked at " << at.x << ", " << at.y << " (kinds "
+          << std::hex << kinds << std::dec << "): " << picked->ProgramName << " of squad "
+          << (picked->Kind == EntityKind::GroupSign ? static_cast<uint32_t>(picked->UnitClass) : picked->Group);
+    }
+  }
+  // 1805_4's trigger4 keeps its marker where the Russian reserves gather.
+  if (mission.name == "1805_4") {
+    EXPECT_GT(through, 0) << "its triggers' markers";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, HiddenPick, ::testing::ValuesIn(tools::content::DemoMissions()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace campaign_test
