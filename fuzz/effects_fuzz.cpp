@@ -36,7 +36,10 @@ void Animate(EffectEngine& engine, int32_t slot, const Rect32& rect, int32_t for
   uint32_t sum = 0;
   for (int32_t n = 0; n < w * h; ++n) sum += pixels[n];
   __asm__ volatile("" : : "r"(sum));
-  std::vector<uint8_t> texture(static_cast<size_t>(kEffectTargetWidth) * 2 * 256);
+  // The target texture, made once: a fresh 128 KB for every frame was a
+  // block the address sanitizer maps, zeroes and unmaps each time, most of
+  // an input's time. The heap block keeps its bounds checked.
+  static std::vector<uint8_t> texture(static_cast<size_t>(kEffectTargetWidth) * 2 * 256);
   BlitEffectRect(texture.data(), 256, image, rect, format);
 }
 

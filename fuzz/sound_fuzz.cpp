@@ -3,12 +3,46 @@
 #include <cstdlib>
 
 #include "core/sound/Sound.h"
+#include "core/sound/SoundEngine.h"
 #include "fuzz/FuzzTarget.h"
 
+namespace {
+
+// The engine started once per process: a start makes the fixed pools' 19 MB
+// of buffers, which took most of an input's time, and nothing of it depends
+// on the input. False when it could not start.
+bool Started() {
+  static const bool started = [] {
+    setenv("OSTREL_NO_SOUND_DEVICE", "1", 1);
+    return SoundInit(nullptr, nullptr);
+  }();
+  return started;
+}
+
+// The engine as a start leaves it: every slot empty, the buffers of the
+// sounds' own sizes released and no file mapped or remembered as missing, so
+// that each input plays its sound as the first of a process.
+void EmptyEngine() {
+  SoundEngineState& engine = TheSoundEngine();
+  for (int pool = 0; pool < kSoundPoolCount; ++pool) {
+    for (int i = 0; i < kSlotsPerPool[pool]; ++i) {
+      SoundSlot& slot = engine.pools[pool][i];
+      if (slot.buffer) slot.buffer->Stop();
+      if (kFixedBufferBytes[pool] == 0) slot.buffer.reset();
+      slot.state = kSlotEmpty;
+      slot.start = 0;
+      slot.priority = 0;
+      slot.name[0] = '\0';
+    }
+  }
+  ResetWaveCache();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  setenv("OSTREL_NO_SOUND_DEVICE", "1", 1);
+  if (!Started()) return 0;
   fuzz::WriteFile("sound/fuzz.wav", data, size);
-  if (!SoundInit(nullptr, nullptr)) return 0;
   for (int32_t pool = 0; pool < 6; ++pool) {
     const int32_t slot = PlaySound("sound\\fuzz.wav", pool, 2, pool == 0 || pool == 4);
     PlaySound("SOUND\\FUZZ.WAV", pool, 3, false);  // again, in another case
@@ -16,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   UpdateSounds(0.5f);
   StopAllSounds();
-  SoundShutdown();
+  EmptyEngine();
   return 0;
 }

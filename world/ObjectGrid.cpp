@@ -48,8 +48,14 @@ void ObjectGrid::Create(int32_t newCellsX, int32_t newCellsY) {
   cellsY = std::max(newCellsY, 0);
   if (cellsX == 0 || cellsY == 0) cellsX = cellsY = 0;
   const size_t count = static_cast<size_t>(cellsX) * static_cast<size_t>(cellsY);
-  if (SpareEntries().size() == count * kObjectGridCellCapacity) entries_.swap(SpareEntries());
-  entries_.assign(count * kObjectGridCellCapacity, nullptr);
+  // The spare entries are all null already (FreeAll empties every cell
+  // first, and no entry past a cell's count ever holds a record), so they are
+  // taken as they are: filling them again was most of a fuzz input's time.
+  if (SpareEntries().size() == count * kObjectGridCellCapacity) {
+    entries_.swap(SpareEntries());
+  } else {
+    entries_.assign(count * kObjectGridCellCapacity, nullptr);
+  }
   cells.resize(count);
   for (size_t c = 0; c < count; ++c) cells[c] = entries_.data() + c * kObjectGridCellCapacity;
   filed_ = 0;

@@ -238,6 +238,29 @@ TEST_F(ObjectGridTest, ClearFreesTheEntitiesAndKeepsTheCells) {
   Filed(10, 10);
 }
 
+// The next grid of the size takes the entries of the last one freed as they
+// are: every one of them must be empty, whatever was filed, moved, taken out
+// or detached in the last grid.
+TEST_F(ObjectGridTest, TheNextGridOfTheSizeStartsWithEveryEntryEmpty) {
+  for (int32_t i = 0; i < kObjectGridInsertLimit; ++i) Filed(CentreOf(40).x, CentreOf(40).y);
+  Entity* mover = Filed(CentreOf(41).x, CentreOf(41).y);
+  SetEntityPosition(*mover, CentreOf(40));
+  Entity* a = Filed(CentreOf(100).x, CentreOf(100).y);
+  Filed(CentreOf(100).x, CentreOf(100).y);
+  SetEntityPosition(*a, CentreOf(5));
+  grid.Rebucket();  // the cell of 40 full, an entry out of 100 into 5
+  Entity* held = Filed(CentreOf(7).x, CentreOf(7).y);
+  Filed(CentreOf(7).x, CentreOf(7).y);
+  ASSERT_TRUE(grid.Detach(held));
+  MemFree(held);
+  grid.FreeAll();
+  ObjectGrid next;
+  next.Create(kMissionGridCells, kMissionGridCells);  // takes what grid left
+  ASSERT_EQ(next.CellCount(), kMissionGridCells * kMissionGridCells);
+  for (int32_t c = 0; c < next.CellCount(); ++c)
+    for (int32_t i = 0; i < kObjectGridCellCapacity; ++i) ASSERT_EQ(next.cells[c][i], nullptr) << c << " " << i;
+}
+
 TEST(ObjectGrid, AGridWithoutCellsRefusesEverything) {
   ObjectGrid grid;
   Entity* e = NewEntity(1, 1);
