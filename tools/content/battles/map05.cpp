@@ -7,8 +7,8 @@
 // trigger4's post at its east end, in the rear guard's line; trigger2
 // calls the jägers 19 and the battalion 20 to the north ford's west end,
 // trigger3 the jägers 21 to the south ford's west end, each once. The
-// jägers 18 and 26 hold the east ends of the north and the south ford, in
-// the rear guard's face: when 18 is destroyed, trigger4 sends 19 and 20
+// jägers 18 and 26 have come over the north and the south ford and hold
+// the east bank there, out of the rear guard's sight: when 18 is destroyed, trigger4 sends 19 and 20
 // over the north ford to trigger5's post at its east end; when the jägers
 // 21 are in a fight, trigger5 sends the grenadiers 25 and the battalion 22
 // to its post and the battalion 23 over the south ford to trigger6's post
@@ -23,13 +23,20 @@
 //   take as their points, are trigger4's, trigger5's and trigger6's own:
 //   the east ends of the bridge and of the two fords, so every wave ends
 //   in the rear guard's line;
-// - the jägers 18 and 26 stand on the east bank 250 units from the rear
-//   guard's line, inside a light squad's sight, so they open the fight at
-//   once and fall within the first minute; the jägers 21 come to a post
-//   320 units from the rear guard's south wing, inside their own sight;
-// - the column and the ford groups start 700 to 900 units west of the
-//   river, out of sight, so the first waves arrive after some twenty
-//   seconds; the reserves 1,100 units and more away;
+// - the jägers 18 and 26 stand on the east bank, 18 at the north ford's
+//   east end, 26 south of the south ford, 410 and 460 units from the rear
+//   guard's line, beyond a light squad's sight: they wait for the player
+//   to drive them off, and only then do trigger4 and trigger6 send the
+//   next waves over the fords; the jägers 21 come to a post at the south
+//   ford's west end 330 units from the voltigeurs 11, inside their own
+//   sight, so that trigger5 starts when they arrive;
+// - the column starts in the south-west corner and 21 in the north-west,
+//   some 1,600 and 2,000 units of march from where they first see the
+//   rear guard: the first shots fall five seconds of game time after the
+//   start (over a minute of the player's at the normal speed), so an idle
+//   player has time to look and to give orders; the ford groups 19 and 20
+//   600 units west of the north ford, where they wait out of sight; the
+//   reserves 1,000 units and more away;
 // - the rolling ground is map01's (seed 1): under it the bridge's deck
 //   stays dry while the river's water flows.
 #include "tools/content/battles/Battles.h"
@@ -55,19 +62,19 @@ Battle Map05() {
   // The rear guard on the east bank, facing the river.
   b.squads = {
       {0, Guns(), {1600.0f, 1450.0f}, kWest, Formation::Line, "Конная батарея 2-го артиллерийского полка"},
-      {1, Foot("eger", 10), {1420.0f, 1800.0f}, kWest, Formation::Line, "Вольтижёры 26-го лёгкого полка"},
+      {1, Foot("eger", 10), {1550.0f, 1700.0f}, kWest, Formation::Line, "Вольтижёры 26-го лёгкого полка"},
       {2, Foot("trooperf", 12), {1450.0f, 1300.0f}, kWest, Formation::Line, "1-й батальон 40-го линейного полка"},
       {3, Foot("trooperf", 12), {1450.0f, 1500.0f}, kWest, Formation::Line, "2-й батальон 40-го линейного полка"},
       {4, Foot("trooperf", 12), {1450.0f, 1100.0f}, kWest, Formation::Line, "1-й батальон 88-го линейного полка"},
-      {5, Foot("grenader", 12), {1450.0f, 1950.0f}, kWest, Formation::Line, "Гренадеры 40-го линейного полка"},
-      {6, Foot("grenader", 12), {1450.0f, 650.0f}, kWest, Formation::Line, "Гренадеры 88-го линейного полка"},
+      {5, Foot("grenader", 12), {1650.0f, 1900.0f}, kWest, Formation::Line, "Гренадеры 40-го линейного полка"},
+      {6, Foot("grenader", 12), {1650.0f, 650.0f}, kWest, Formation::Line, "Гренадеры 88-го линейного полка"},
       {7, Riders("ulanf", "horse_ulanf", 8), {1800.0f, 1900.0f}, kWest, Formation::Line, "7-й уланский полк"},
       {8, Riders("dorvacyr", "horse_dorvacyr", 8), {1800.0f, 1300.0f}, kWest, Formation::Line,
        "4-й кирасирский полк"},
       {9, Riders("carabiner", "horse_carabiner", 8), {1800.0f, 700.0f}, kWest, Formation::Line,
        "2-й карабинерный полк"},
       {10, Foot("trooperf", 12), {1650.0f, 1200.0f}, kWest, Formation::Column, "2-й батальон 88-го линейного полка"},
-      {11, Foot("eger", 10), {1300.0f, 760.0f}, kWest, Formation::Line, "Вольтижёры 88-го линейного полка"},
+      {11, Foot("eger", 10), {1300.0f, 900.0f}, kWest, Formation::Line, "Вольтижёры 88-го линейного полка"},
       // The army's tail, marching off, fights beside the rear guard.
       {12, Foot("trooperf", 12), {2100.0f, 1100.0f}, kWest, Formation::Column, "1-й батальон 64-го линейного полка"},
       {13, Foot("trooperf", 12), {2100.0f, 1300.0f}, kWest, Formation::Column, "2-й батальон 64-го линейного полка"},
@@ -75,23 +82,23 @@ Battle Map05() {
   };
   const std::vector<Squad> opponent = {
       // The column for the bridge.
-      {15, Foot("trooperus", 10), {300.0f, 1300.0f}, kEast, Formation::Column, "Гренадерский полк, 1-й батальон"},
-      {16, Foot("trooperus", 10), {250.0f, 1180.0f}, kEast, Formation::Column, "Гренадерский полк, 2-й батальон"},
-      {17, Foot("trooperus", 10), {250.0f, 1420.0f}, kEast, Formation::Column, "Гренадерский полк, 3-й батальон"},
+      {15, Foot("trooperus", 10), {150.0f, 150.0f}, kEast, Formation::Column, "Гренадерский полк, 1-й батальон"},
+      {16, Foot("trooperus", 10), {60.0f, 260.0f}, kEast, Formation::Column, "Гренадерский полк, 2-й батальон"},
+      {17, Foot("trooperus", 10), {260.0f, 60.0f}, kEast, Formation::Column, "Гренадерский полк, 3-й батальон"},
       // The jägers already over the fords.
       {18, Foot("egerus", 3), {1250.0f, 2000.0f}, kEast, Formation::Line, "5-й егерский полк, стрелки"},
-      {26, Foot("egerus", 3), {1250.0f, 600.0f}, kEast, Formation::Line, "6-й егерский полк, стрелки"},
+      {26, Foot("egerus", 3), {1300.0f, 350.0f}, kEast, Formation::Line, "6-й егерский полк, стрелки"},
       // The groups for the fords.
       {19, Foot("egerus", 4), {350.0f, 2000.0f}, kEast, Formation::Line, "5-й егерский полк"},
       {20, Foot("trooperus", 10), {300.0f, 2120.0f}, kEast, Formation::Column, "Мушкетёрский полк, 1-й батальон"},
-      {21, Foot("egerus", 4), {350.0f, 600.0f}, kEast, Formation::Line, "6-й егерский полк"},
+      {21, Foot("egerus", 4), {100.0f, 2450.0f}, kEast, Formation::Line, "6-й егерский полк"},
       // The reserves.
       {22, Foot("trooperus", 10), {250.0f, 1700.0f}, kEast, Formation::Column, "Мушкетёрский полк, 2-й батальон"},
       {25, Foot("troopera", 10), {200.0f, 1850.0f}, kEast, Formation::Column, "Пехотный полк № 7"},
       {23, Foot("trooperizm", 10), {250.0f, 900.0f}, kEast, Formation::Column, "Гвардейский полк, 1-й батальон"},
       {24, Foot("trooperizm", 10), {150.0f, 1300.0f}, kEast, Formation::Column, "Гвардейский полк, 2-й батальон"},
       {27, Foot("troopera", 10), {200.0f, 480.0f}, kEast, Formation::Column, "Пехотный полк № 9, 1-й батальон"},
-      {28, Foot("troopera", 10), {150.0f, 300.0f}, kEast, Formation::Column, "Пехотный полк № 9, 2-й батальон"},
+      {28, Foot("troopera", 10), {100.0f, 1050.0f}, kEast, Formation::Column, "Пехотный полк № 9, 2-й батальон"},
       {29, Foot("troopera", 10), {150.0f, 700.0f}, kEast, Formation::Column, "Пехотный полк № 9, 3-й батальон"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
@@ -99,7 +106,7 @@ Battle Map05() {
   b.triggers = {
       Trigger("trigger1", 31, {980.0f, 1300.0f}),   // the bridge's west end
       Trigger("trigger2", 32, {980.0f, 2000.0f}),   // the north ford's west end
-      Trigger("trigger3", 33, {1020.0f, 640.0f}),   // the south ford's west end
+      Trigger("trigger3", 33, {1040.0f, 700.0f}),   // the south ford's west end
       Trigger("trigger4", 34, {1300.0f, 1300.0f}),  // the bridge's east end
       Trigger("trigger5", 35, {1280.0f, 2050.0f}),  // the north ford's east end
       Trigger("trigger6", 36, {1280.0f, 560.0f}),   // the south ford's east end
