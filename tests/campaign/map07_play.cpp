@@ -1,9 +1,14 @@
 // 1812_1: the post at the wood's edge calls its reserves, and the hussars
-// among them call the second reserve. The winning player sets his squads
-// free and his battery firing, lets the reserves break on his line, then
-// takes the whole corps at whatever still stands and hunts the fleeing
-// ones. The losing player walks each squad onto the standing enemy nearest
-// to it, so that his men never fire.
+// among them call the second reserve; a corps that leaves the post alone
+// sees the reserves march on it once trigger2's stored wait is over. The
+// winning player sets his squads free and his battery firing (it reaches
+// the post, which calls before the march), lets the reserves break on his
+// line, then takes the whole corps at whatever still stands and hunts the
+// fleeing ones. The losing player stands idle until the reserves march,
+// then walks each squad onto the standing enemy nearest to it, so that
+// his men never fire.
+#include <algorithm>
+
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -17,6 +22,11 @@ constexpr float kArrival = 120.0f;  // a reserve this near the caller's place ha
 constexpr float kStayed = 300.0f;   // a reserve this far from it had not set out
 constexpr float kSetOut = 100.0f;   // a reserve this much nearer to it has set out
 constexpr float kAnswer = 3.0f;     // seconds a trigger takes to set its reserve out (it sends every 2)
+// trigger2's stored wait before the reserves march into the corps (the
+// battle's description keeps it), and the corps' middle it marches to.
+constexpr float kReservesMarch = 15.0f;
+constexpr float kMarchOnTheCorps = 1.0f;
+const tools::content::Point kCorps{600.0f, 1280.0f};
 
 // A support call answered: once the caller was busy (attacked, or going at
 // the player), each of its reserves, none of which had set out before,
@@ -41,6 +51,29 @@ void CheckCall(const Record& r, int32_t caller, const std::vector<int32_t>& rese
   }
 }
 
+// The stored march: until trigger2's wait is over the post has not fought
+// and its reserves have not set out for the corps; then each of them that
+// was not drawn into a fight first set out for it within the trigger's
+// next orders, before the post called, and came there, fought, or fell.
+void CheckMarch(const Record& r) {
+  const float start = r.Looks().front().time, march = start + kReservesMarch;
+  const std::optional<float> called = r.Busy(kPost);
+  ASSERT_TRUE(!called || *called >= march) << "the post fought at " << *called << " s, before the march";
+  for (int32_t g : {25, 28}) {
+    SCOPED_TRACE("squad " + std::to_string(g));
+    const float was = r.ClosestTo(g, kCorps, start, start);
+    EXPECT_GT(r.ClosestTo(g, kCorps, start, march - kTriggerLooksAgain), was - kSetOut) << "set out before the march";
+    // Before the post's own call could send them anywhere.
+    const float until = std::min({r.Busy(g, start).value_or(1e9f), called.value_or(1e9f), march + kAnswer});
+    if (until < march) continue;
+    EXPECT_LE(r.ClosestTo(g, kCorps, march, until), std::max(was - kSetOut, kArrival))
+        << "did not set out for the corps by " << until << " s\n" << r.Timeline(1.0f);
+    const bool there = r.ClosestTo(g, kCorps, march) <= kArrival;
+    EXPECT_TRUE(there || r.Busy(g, march).has_value() || r.Emptied(g).has_value())
+        << "never came to the corps, fought or fell\n" << r.Timeline(1.0f);
+  }
+}
+
 const MissionPlay kPlay{
     .folder = "map07",
     .seconds = 150.0f,
@@ -55,11 +88,25 @@ const MissionPlay kPlay{
     // The waves are the two support calls, checked in `more`.
     .waves = {},
     .more =
-        [](CampaignMissionTest& t, RunKind) {
+        [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
-          CheckCall(r, kPost, {25, 28});
+          // The battery's first shots make the post call before the march;
+          // the idle player's corps sees the march instead.
+          if (kind == RunKind::Win) {
+            const std::optional<float> called = r.Busy(kPost);
+            ASSERT_TRUE(called.has_value()) << "the post never fought\n" << r.Timeline(1.0f);
+            EXPECT_LT(*called - r.Looks().front().time, kReservesMarch) << "the post called after the march";
+            CheckCall(r, kPost, {25, 28});
+          } else {
+            CheckMarch(r);
+          }
           CheckCall(r, kHussars, {23, 24});
         },
+    .points = {},
+    .loseExit = kLost,
+    // Nobody is in another's reach until the reserves march, and they
+    // come on the corps' first squads a second later.
+    .quiet = kReservesMarch + kMarchOnTheCorps,
 };
 const RegisterPlay kRegistered(kPlay);
 

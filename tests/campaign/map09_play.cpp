@@ -6,8 +6,11 @@
 // reserve marches on the mill once eleven of 15 to 26 are gone (trigger9).
 // The winning player sets his squads free before the mill and lets each
 // wave break on them, falls together on what comes near the mill, and then
-// hunts down the rest. The losing player leaves his squads holding where
-// they stand: the storming party walks through to the mill (trigger1).
+// hunts down the rest; he strikes at the outpost with his voltigeurs at
+// once, so that its call starts the chain. The losing player leaves his
+// squads holding where they stand: the screen rides at him when
+// trigger2's stored wait is over, and the storming party walks through to
+// the mill (trigger1).
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -27,6 +30,11 @@ constexpr float kHuntAfter = 15.0f, kTurn = 0.5f;
 constexpr int32_t kOutpost = 29;
 constexpr float kCountEvery = 2.1f;  // trigger9's count, with a look of the observer's
 constexpr float kSetOut = 100.0f;     // a reserve this much nearer its goal has set out
+// trigger2's stored wait before the screen rides at a player who has left
+// the outpost alone (the battle's description keeps it), and the second
+// or so the screen takes to come on his line.
+constexpr float kScreenRides = 15.0f, kRideOnTheLine = 1.0f;
+const std::vector<int32_t> kVoltigeurs = {0, 1};  // the nearest to the outpost
 
 // The first of the squads to fight (a target or an attacker), and when.
 std::optional<std::pair<int32_t, float>> FirstBusy(const Record& r, const std::vector<int32_t>& squads) {
@@ -76,6 +84,27 @@ void CheckThrow(const Record& r, const char* trigger, const std::vector<int32_t>
                       << r.Timeline(2.0f);
 }
 
+// trigger2's stored wake: until its wait is over the outpost has not
+// fought and neither the screen nor 15 and 16 have set out; then the
+// screen comes before the player's centre and 15 and 16 to trigger3.
+void CheckRide(const Record& r) {
+  const float start = r.Looks().front().time, wake = start + kScreenRides;
+  const std::optional<float> called = r.Busy(kOutpost);
+  ASSERT_TRUE(!called || *called >= wake) << "the outpost fought at " << *called << " s, before the ride";
+  const std::pair<size_t, std::vector<int32_t>> sent[] = {{kScreen, {22, 23}}, {kSouthMarker, {15, 16}}};
+  for (const auto& [point, movers] : sent) {
+    MissionPlay ride{.folder = "map09", .seconds = 0.0f, .every = 0.0f, .win = {}, .lose = {}, .waves = {}, .more = {},
+                     .points = {}};
+    ride.waves = {{.trigger = "trigger2 (stored)", .point = point, .movers = movers, .radius = kCalled, .attacks = false}};
+    CheckWaves(ride, r);
+    for (int32_t g : movers) {
+      const Point p = r.Points()[point];
+      EXPECT_GT(r.ClosestTo(g, p, start, wake - kTriggerLooksAgain), r.ClosestTo(g, p, start, start) - kSetOut)
+          << "squad " << g << " set out before the ride";
+    }
+  }
+}
+
 // trigger9's count: the first look in which eleven of the squads 15 to 26
 // stood empty.
 std::optional<float> ElevenGone(const Record& r) {
@@ -92,7 +121,10 @@ const MissionPlay kPlay{
     .every = 0.1f,
     .win =
         [](CampaignMissionTest& t) {
-          if (t.Once("free")) t.FreeAll();
+          if (t.Once("free")) {
+            t.FreeAll();
+            for (int32_t g : kVoltigeurs) t.Attack(g, kOutpost);
+          }
           if (!t.Each(kTurn)) return;
           const Record& r = t.record();
           // The mill first: whatever comes near it is met by the whole army.
@@ -104,9 +136,18 @@ const MissionPlay kPlay{
     .more =
         [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
-          // trigger2: the outpost fights, the screen comes before the centre.
-          ASSERT_TRUE(r.Busy(kOutpost).has_value()) << "the outpost never fought\n" << r.Timeline(2.0f);
-          CheckCall(r, "trigger2", {kOutpost}, kScreen, {22, 23});
+          // trigger2: the outpost fights (the winning player strikes at it
+          // at once), the screen comes before the centre and 15 and 16 to
+          // trigger3; left alone, the stored wait sends them.
+          if (kind == RunKind::Win) {
+            const std::optional<float> called = r.Busy(kOutpost);
+            ASSERT_TRUE(called.has_value()) << "the outpost never fought\n" << r.Timeline(2.0f);
+            EXPECT_LT(*called - r.Looks().front().time, kScreenRides) << "the outpost called after the ride";
+            CheckCall(r, "trigger2", {kOutpost}, kScreen, {22, 23});
+            CheckCall(r, "trigger2 (the southern flank)", {kOutpost}, kSouthMarker, {15, 16});
+          } else {
+            CheckRide(r);
+          }
           // trigger4: the screen fights, the storming party goes for the
           // mill and 17 and 18 for the northern marker.
           ASSERT_TRUE(FirstBusy(r, {22, 23}).has_value()) << "the screen never fought\n" << r.Timeline(2.0f);
@@ -135,7 +176,9 @@ const MissionPlay kPlay{
             const float was = r.ClosestTo(g, goal, *gone, *gone);
             if (was >= 1e9f) continue;
             const auto moved = r.First([&](const Look& l) {
-              return r.ClosestTo(g, goal, l.time, l.time) <= std::min(kCalled, was - kSetOut) || l.size[g] == 0;
+              // A squad with a target of its own gets no move order.
+              return r.ClosestTo(g, goal, l.time, l.time) <= std::min(kCalled, was - kSetOut) || l.size[g] == 0 ||
+                     l.target[g] >= 0;
             }, *gone);
             if (moved && (!set || *moved < *set)) set = moved;
           }
@@ -149,9 +192,11 @@ const MissionPlay kPlay{
           if (all && *all - *gone > kCountEvery) {
             EXPECT_LE(*set, *all) << "the reserve waited for all twelve";
           }
-          (void)kSouthMarker;
         },
     .points = {},
+    .loseExit = kLost,
+    // Nobody is in another's reach until the screen rides.
+    .quiet = kScreenRides + kRideOnTheLine,
 };
 const RegisterPlay kRegistered(kPlay);
 

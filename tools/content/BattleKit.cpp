@@ -308,7 +308,9 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
   for (const TriggerPlace& t : battle.triggers) {
     BattleTrigger w = TriggerAt(t.program, t.squad, t.at.x, t.at.y);
     if (t.targetPoint) w.targetPoint = Vec3(t.targetPoint->x, t.targetPoint->y, GroundHeight(battle, *t.targetPoint));
+    if (t.secondPoint) w.secondPoint = Vec3(t.secondPoint->x, t.secondPoint->y, GroundHeight(battle, *t.secondPoint));
     w.thinkIndex = t.thinkIndex;
+    w.thinkAfter = t.thinkAfter;
     spec.triggers.push_back(w);
   }
   return spec;

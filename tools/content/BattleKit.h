@@ -82,14 +82,16 @@ struct Squad {
 
 // A trigger entity, first member of its squad (31 to 39 for triggerN as
 // a rule) at its point; what the mission file stores beyond the set-up:
-// a TargetPoint, and a Think index into the trigger's row (-1: as the
-// set-up leaves it).
+// a TargetPoint and a SecondPoint, a Think index into the trigger's row
+// (-1: as the set-up leaves it), and the game seconds after the start at
+// which that Think is first due (unset: as the set-up has it, or at once).
 struct TriggerPlace {
   std::string program;
   int32_t squad = 31;
   Point at;
-  std::optional<Point> targetPoint;
+  std::optional<Point> targetPoint, secondPoint;
   int32_t thinkIndex = -1;
+  std::optional<float> thinkAfter;
 };
 TriggerPlace Trigger(const char* program, int32_t squad, Point at);
 

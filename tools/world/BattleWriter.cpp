@@ -24,6 +24,7 @@ constexpr int32_t kColumnFiles = 4;
 constexpr float kBlockSample = 10.0f;  // the move tree's look at the ground, world units
 constexpr int32_t kFirstTriggerSquad = 30;
 constexpr size_t kTriggerTargetPointOffset = 341;  // a trigger's TargetPoint
+constexpr size_t kTriggerSecondPointOffset = 353;  // and its SecondPoint
 
 
 // A record of the list put at its place before the init and again after
@@ -132,18 +133,18 @@ void AddSquad(ListMaker& maker, const BattleSquad& s) {
   }
 }
 
-// A trigger where it stands, with the point and the routine its record is
-// to keep.
-void AddTrigger(ListMaker& maker, std::vector<ProgramEntity>& entities, const BattleTrigger& t) {
+// A trigger where it stands, with the points, the routine and the time of
+// its first Think that its record is to keep (the file keeps think times
+// from the saved game time).
+void AddTrigger(ListMaker& maker, std::vector<ProgramEntity>& entities, const BattleTrigger& t, float savedTime) {
   const size_t k = maker.Place(t.program, t.squad, -1, t.x, t.y, 0.0f);
-  if (t.targetPoint) {
-    const Vec3 point = *t.targetPoint;
-    auto place = entities[k].after;
-    entities[k].after = [place, point](Entity& e, const std::vector<uint32_t>& ids) {
-      place(e, ids);
-      SetEntityField(e, kTriggerTargetPointOffset, point);
-    };
-  }
+  auto place = entities[k].after;
+  entities[k].after = [place, t, savedTime](Entity& e, const std::vector<uint32_t>& ids) {
+    place(e, ids);
+    if (t.targetPoint) SetEntityField(e, kTriggerTargetPointOffset, *t.targetPoint);
+    if (t.secondPoint) SetEntityField(e, kTriggerSecondPointOffset, *t.secondPoint);
+    if (t.thinkAfter) e.NextThink = savedTime + *t.thinkAfter;
+  };
   if (t.thinkIndex >= 0) entities[k].storedHandlers.push_back({HandlerSlot::Think, t.thinkIndex});
 }
 
@@ -266,7 +267,7 @@ std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error
   ListMaker maker(earth, entities, battle.entries);
   for (const BattleSquad& s : spec.squads) AddSquad(maker, s);
   for (const BattleProp& p : spec.props) maker.Place(p.program, -1, p.subKind, p.x, p.y, p.facing);
-  for (const BattleTrigger& t : spec.triggers) AddTrigger(maker, entities, t);
+  for (const BattleTrigger& t : spec.triggers) AddTrigger(maker, entities, t, spec.gameTime);
   if (!maker.Wet().empty()) {
     error = maker.Wet();
     return std::nullopt;

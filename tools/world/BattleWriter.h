@@ -58,14 +58,17 @@ struct BattleProp {
 
 // A trigger entity in its squad (the master trigger in 30, triggerN in 30 + N),
 // and what its record keeps beyond the program's set-up: a TargetPoint
-// (+341), and the index of the Think routine stored for it (-1: the one
-// the set-up installs, if any).
+// (+341) and a SecondPoint (+353), the index of the Think routine stored
+// for it (-1: the one the set-up installs, if any), and how long after the
+// mission starts its first Think is due (unset: when the set-up makes it
+// due; a trigger of the armed form, which has no think time, at once).
 struct BattleTrigger {
   std::string program;
   int32_t squad = 30;
   float x = 0.0f, y = 0.0f;
-  std::optional<Vec3> targetPoint;
+  std::optional<Vec3> targetPoint, secondPoint;
   int32_t thinkIndex = -1;
+  std::optional<float> thinkAfter;
 };
 // A trigger at a place, keeping what its set-up gives it.
 inline BattleTrigger TriggerAt(std::string program, int32_t squad, float x, float y) {

@@ -190,11 +190,17 @@ TEST_F(BattleWriterTest, NoEntityMayStandOnWater) {
 TEST_F(BattleWriterTest, ATriggerKeepsTheStoredPointAndRoutine) {
   tools::BattleSpec spec = Spec();
   spec.triggers[1].targetPoint = Vec3(420.0f, 1700.0f, 5.0f);
+  spec.triggers[1].secondPoint = Vec3(1300.0f, 640.0f, 3.0f);
   // map18's trigger2 starts waiting (the second routine of its row); one is
   // stored with its first routine instead.
   spec.triggers.push_back(tools::TriggerAt("trigger2", 32, 1500.0f, 300.0f));
   spec.triggers.back().thinkIndex = 0;
   spec.triggers.push_back(tools::TriggerAt("trigger2", 33, 1500.0f, 1700.0f));
+  // One stored with its first routine that is to wait a while first.
+  constexpr float kWait = 7.5f;
+  spec.triggers.push_back(tools::TriggerAt("trigger2", 34, 1700.0f, 1700.0f));
+  spec.triggers.back().thinkIndex = 0;
+  spec.triggers.back().thinkAfter = kWait;
   std::string error;
   ASSERT_TRUE(tools::SaveBattle(spec, MapPath(), error)) << error;
   driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
@@ -202,11 +208,19 @@ TEST_F(BattleWriterTest, ATriggerKeepsTheStoredPointAndRoutine) {
   const Entity* pointed = ObjectById(Members(31).front());
   const Entity* stored = ObjectById(Members(32).front());
   const Entity* plain = ObjectById(Members(33).front());
-  ASSERT_TRUE(pointed != nullptr && stored != nullptr && plain != nullptr);
+  const Entity* waiting = ObjectById(Members(34).front());
+  ASSERT_TRUE(pointed != nullptr && stored != nullptr && plain != nullptr && waiting != nullptr);
+  EXPECT_FLOAT_EQ(waiting->NextThink, GameTime + kWait);
+  EXPECT_EQ(waiting->Think, stored->Think);
+  EXPECT_LT(stored->NextThink, GameTime + kWait) << "a trigger without a wait keeps its set-up's time";
   const Vec3 point = EntityField<Vec3>(*pointed, 341);
   EXPECT_EQ(point.x, 420.0f);
   EXPECT_EQ(point.y, 1700.0f);
   EXPECT_EQ(point.z, 5.0f);
+  const Vec3 second = EntityField<Vec3>(*pointed, 353);
+  EXPECT_EQ(second.x, 1300.0f);
+  EXPECT_EQ(second.y, 640.0f);
+  EXPECT_EQ(second.z, 3.0f);
   EXPECT_NE(stored->Think, nullptr);
   EXPECT_NE(stored->Think, plain->Think) << "the stored routine is the set-up's";
 }

@@ -1,11 +1,13 @@
 // 1812_1, the outpost at Sosnovka. The army has crossed the border; on the
 // road east a Russian jaeger post (22) stands at the edge of the wood
-// before Sosnovka, and the player's horse chasseurs (7), riding ahead of
-// the corps, have already come within its sight. Behind the wood wait the
+// before Sosnovka, out of sight of the corps coming up the road, the
+// horse chasseurs (7) on its left. Behind the wood wait the
 // post's reserves, the Grodno hussars (25) and a second jaeger battalion
 // (28): whenever the post is attacked, or itself goes at the player, the
 // support call arms trigger2 with the post's place and trigger2 sends
-// them there every two seconds for the rest of the battle. When the
+// them there every two seconds for the rest of the battle; a corps that
+// leaves the post alone sees those reserves march on it after fifteen seconds
+// all the same. When the
 // hussars 25 are attacked or go at the player in their turn, trigger1 is
 // armed with their place and sends the second reserve, the militia (23)
 // and a third jaeger battalion (24), after them. Beyond the wood the
@@ -17,18 +19,24 @@
 // once.
 //
 // Positions the mission leaves open, as chosen here:
-// - the post 22 stands 330 units from the chasseurs 7, inside the 350 a
-//   jaeger squad looks, so it opens fire at once and calls its reserves in
-//   the first seconds: the fight comes to an idle player, and the corps
-//   itself starts 650 units and more from the post, out of every
-//   Russian's sight, with time to deploy;
-// - the reserves 25 and 28 wait 450 units behind the post, beyond the
-//   wood, out of the corps' sight; the second reserve 23 and 24 waits 700
+// - the post 22 stands at the wood's edge 480 units from the nearest of
+//   the corps' squads (2) and farther from the rest, beyond the 350 a
+//   jaeger squad looks, so nobody fires in the first moments: the corps
+//   has time to deploy, and a player who strikes at the post (his battery
+//   reaches it) brings its call on;
+// - the reserves 25 and 28 wait some 430 units behind the post, beyond the
+//   wood, out of the corps' sight; the second reserve 23 and 24 waits 500
 //   units further east, north and south of the road, so that only trigger1
 //   brings it on;
 // - trigger1 and trigger2 stand with the reserves they call (their own
 //   place does not matter: they send to the point the support call hands
-//   them), neither stored armed, so both wait for their calls;
+//   them); trigger1 is not stored armed, so it waits for the hussars'
+//   call; trigger2 is stored with its main routine due fifteen seconds into
+//   the battle and the corps' middle on the road as its point: a player who
+//   has not struck at the post by then sees its reserves march on him,
+//   and the hussars' fight among his squads calls the second reserve. The
+//   post's call arms trigger2 anew with the post's place, whether it comes
+//   before the march or after;
 // - Sosnovka's garrison and the Cossacks stand 1,000 units and more from
 //   the corps, beyond every squad's sight: they fight only when the player
 //   comes to them.
@@ -36,13 +44,19 @@
 
 namespace tools::content::battles {
 
+namespace {
+// Game seconds before the post's reserves march on a corps that has left
+// the post alone.
+constexpr float kReservesMarch = 15.0f;
+}  // namespace
+
 Battle Map07() {
   Battle b;
   b.folder = "map07";
   b.seed = 7;
   b.rolling = 14.0f;
 
-  const Point post{1330.0f, 1280.0f}, sosnovka{2150.0f, 1300.0f};
+  const Point post{1480.0f, 1280.0f}, corps{600.0f, 1280.0f}, sosnovka{2150.0f, 1300.0f};
   b.roads.push_back({{{0.0f, 1280.0f}, {900.0f, 1280.0f}, post, sosnovka, {2560.0f, 1320.0f}}});
   b.roads.push_back({{sosnovka, {2250.0f, 2000.0f}, {2300.0f, 2560.0f}}});
   b.heights = {{sosnovka, 420.0f, 32.0f}, {{400.0f, 1280.0f}, 360.0f, 18.0f}};
@@ -69,9 +83,9 @@ Battle Map07() {
   const std::vector<Squad> opponent = {
       // The post at the wood's edge and its reserves behind the wood.
       {22, Foot("egerus", 8), post, kWest, Formation::Line, "4-й егерский полк, застава"},
-      {25, Riders("grod_gusar", "horse_grodgusar", 5), {1780.0f, 1150.0f}, kWest, Formation::Line,
+      {25, Riders("grod_gusar", "horse_grodgusar", 5), {1900.0f, 1150.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 1-й эскадрон"},
-      {28, Foot("egerus", 8), {1780.0f, 1420.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
+      {28, Foot("egerus", 8), {1900.0f, 1410.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
       // The second reserve, east of the wood.
       {23, Foot("stpeter_mob", 10), {2000.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
       {24, Foot("egerus", 8), {2000.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
@@ -91,9 +105,13 @@ Battle Map07() {
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 
+  TriggerPlace reserves = Trigger("trigger2", 32, {1900.0f, 1280.0f});  // with the post's reserves
+  reserves.thinkIndex = 0;
+  reserves.thinkAfter = kReservesMarch;
+  reserves.targetPoint = corps;
   b.triggers = {
       Trigger("trigger1", 31, {2000.0f, 1300.0f}),  // between the second reserve's squads
-      Trigger("trigger2", 32, {1780.0f, 1280.0f}),  // with the post's reserves
+      reserves,
   };
   return b;
 }

@@ -2,9 +2,10 @@
 // Italian line battalions, hussars, cuirassiers and a battery) holds the
 // stone mill on the road; Russian dragoons, most of them dismounted, come
 // from the east. The Russians call one another in: when the outpost 29 is
-// attacked or goes at the player, trigger2 brings the mounted screen 22
-// and 23 before the player's centre and keeps calling 15 and 16 to the
-// marker trigger3 on the southern flank; when 22 or 23 fights, trigger4
+// attacked or goes at the player (or, when he leaves it alone, a little
+// later all the same), trigger2 brings the mounted screen 22 and 23
+// before the player's centre and keeps calling 15 and 16 to the marker
+// trigger3 on the southern flank; when 22 or 23 fights, trigger4
 // sends the storming party 24 to 26 onto the mill itself and 17 and 18 to
 // the marker trigger5 on the northern flank; when the storming party
 // fights, trigger6 beside trigger3 throws 15 and 16 at the player as they
@@ -20,18 +21,26 @@
 //   trigger9, whose squads are sent to their own place, stand at the mill
 //   beside it, so that the storming party and the last reserve march on
 //   the mill itself and a man of them who gets there loses the mission;
-// - the outpost 29 stands 170 units before the player's squad 0, within
-//   its sight, so the chain of calls starts in the first moments;
+// - the outpost 29 stands on the road 450 units before the player's
+//   squad 0, beyond the sight of either, so nobody fires in the first
+//   moments: a player who strikes at it brings its call on;
 // - trigger2 stands 200 units before the player's centre, where the screen
-//   meets his line, the screen waiting 700 units east of it;
+//   meets his line, the screen waiting 700 units east of it; it is stored
+//   with its main routine due fifteen seconds into the battle, with the
+//   two points the outpost's call hands it (its own place and trigger3's),
+//   so that a player who has left the outpost alone by then sees the
+//   screen ride at him all the same, and the chain of calls follows from
+//   the screen's fight; the outpost's call arms it anew, before the ride
+//   or after;
 // - trigger3 stands off the southern flank, 550 units from the player and
 //   out of the dragoons' sight, where trigger2's call gathers 15 and 16 to
 //   wait; trigger6 stands 80 units from it toward the player, so that the
 //   waiting squadrons are within its reach at once when it is armed and are
 //   thrown at the player from there; trigger5 stands off the northern
 //   flank out of sight, where 17 and 18 gather and wait until the player
-//   goes for them, and trigger8 250 units west of it, off the player's
-//   left wing, where 19 to 21 come and are thrown at him;
+//   goes for them, and trigger8 300 units west of it and 250 further
+//   north, off the player's left wing and beyond his sight, where 19 to 21
+//   come before they are thrown at him;
 // - every Russian squad but the outpost starts 700 units and more from the
 //   player, beyond sight, so only the calls bring it on;
 // - the Russian guns of the library are left out: a gun that a trigger
@@ -40,6 +49,12 @@
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
+
+namespace {
+// Game seconds before the screen rides at a player who has left the
+// outpost alone.
+constexpr float kScreenRides = 15.0f;
+}  // namespace
 
 Battle Map09() {
   Battle b;
@@ -86,19 +101,24 @@ Battle Map09() {
       // The last reserve far east, and the outpost before the mill.
       {27, Foot("char_dragun", 10), {2450.0f, 1200.0f}, kWest, Formation::Column, "Сибирский драгунский полк (в пешем строю)"},
       {28, Foot("char_dragun", 10), {2450.0f, 1360.0f}, kWest, Formation::Column, "Оренбургский драгунский полк (в пешем строю)"},
-      {29, Foot("char_dragun", 6), {1370.0f, 1160.0f}, kWest, Formation::Line, "Застава Иркутского драгунского полка"},
+      {29, Foot("char_dragun", 6), {1650.0f, 1160.0f}, kWest, Formation::Line, "Застава Иркутского драгунского полка"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 
-  const Point south{1500.0f, 650.0f}, north{1400.0f, 1700.0f};
+  const Point south{1500.0f, 650.0f}, north{1400.0f, 1700.0f}, beforeCentre{mill.x + 400.0f, mill.y};
+  TriggerPlace screen = Trigger("trigger2", 32, beforeCentre);  // before the centre: the screen
+  screen.thinkIndex = 0;
+  screen.thinkAfter = kScreenRides;
+  screen.targetPoint = beforeCentre;
+  screen.secondPoint = south;
   b.triggers = {
       Trigger("trigger1", 31, mill),                                // the mill: lost when 24 to 29 get there
-      Trigger("trigger2", 32, {mill.x + 400.0f, mill.y}),           // before the centre: the screen
+      screen,
       Trigger("trigger3", 33, south),                               // marker: 15 and 16 gather
       Trigger("trigger4", 34, {mill.x + 10.0f, mill.y + 10.0f}),    // the storming party's goal
       Trigger("trigger5", 35, north),                               // marker: 17 and 18 gather
       Trigger("trigger6", 36, {south.x - 60.0f, south.y + 50.0f}),  // throws 15 and 16 at the player
-      Trigger("trigger8", 38, {north.x - 250.0f, north.y + 80.0f}), // brings 19 to 21
+      Trigger("trigger8", 38, {north.x - 300.0f, north.y + 250.0f}), // brings 19 to 21
       Trigger("trigger9", 39, {mill.x + 5.0f, mill.y - 10.0f}),     // the last reserve's goal
   };
   return b;
