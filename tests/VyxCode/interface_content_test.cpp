@@ -55,13 +55,14 @@ TEST(InterfaceContent, EveryMenuLabelLiesWholeInsideItsButton) {
         EXPECT_GE(ink.top, kButtonEdge) << label;
         EXPECT_LE(ink.bottom, picture.height - 1 - kButtonEdge) << label;
       }
-      const int width = ui::MenuButtonWidth(label);
+      EXPECT_EQ(ui::ButtonPicture(label, 0).width, ui::kMenuButtonWidth) << label << ": as wide as the others";
       EXPECT_GE(row.x, 0) << row.name;
-      EXPECT_LE(row.x + width, kScreenWidth) << row.name << ": the button stays on the screen";
+      EXPECT_LE(row.x + ui::kMenuButtonWidth, kScreenWidth) << row.name << ": the button stays on the screen";
     }
   EXPECT_GT(buttons, 20);
-  EXPECT_GT(ui::MenuButtonWidth(ui::MenuLabel("game_menu.button.career")), ui::kMenuButtonWidth)
-      << "the long label gets a wider button";
+  const std::string career = ui::MenuLabel("game_menu.button.career");
+  EXPECT_LT(ui::MenuLabelSize(career), ui::kMenuLabelSize) << "the long label is drawn smaller";
+  EXPECT_EQ(ui::MenuLabelSize(ui::MenuLabel("game_menu.button.new")), ui::kMenuLabelSize);
 }
 
 // The arrow's head widens row by row from a single pixel at the hot spot;
