@@ -130,6 +130,41 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesACampaignMapsTitle) {
   }
 }
 
+// On each campaign map the towns already fought for and the one to fight
+// now stand in red roofs and brown ink; the towns still ahead, which the
+// menu does not let the player choose, stand faded.
+TEST(InterfaceContent, TheTownsStillAheadStandFadedOnTheirCampaignsMap) {
+  constexpr uint32_t kInk = 0x3A2410;
+  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
+  int ahead = 0;
+  for (size_t area = 0; area < missions.size(); ++area) {
+    const ui::DemoMission& current = missions[area];
+    const tools::Picture map = ui::AreaMap(area);
+    for (const ui::DemoMission& m : missions) {
+      if (m.year != current.year) continue;
+      SCOPED_TRACE(std::string(m.town) + " on the map of " + current.town);
+      const bool later = m.number > current.number;
+      ahead += later;
+      const uint32_t roof = map.At(m.townX - 9, m.townY - 3);  // the middle of its first house
+      const int warmth = int((roof >> 16) & 0xFF) - int(roof & 0xFF);
+      if (later) {
+        EXPECT_LT(warmth, 50) << "a faded roof";
+      } else {
+        EXPECT_GT(warmth, 80) << "a red roof";
+      }
+      int brown = 0;  // the name's pixels in the open towns' ink
+      for (int y = m.townY + 12; y < m.townY + 30; ++y)
+        for (int x = m.townX - 50; x <= m.townX + 50; ++x) brown += map.At(x, y) == kInk;
+      if (later) {
+        EXPECT_EQ(brown, 0) << "its name faded";
+      } else if (&m != &current) {
+        EXPECT_GT(brown, 20) << "its name in ink";
+      }
+    }
+  }
+  EXPECT_GT(ahead, 10);
+}
+
 // Brightness as the eye weighs it, 0 to 255.
 int Luma(uint32_t c) { return (int((c >> 16) & 0xFF) * 3 + int((c >> 8) & 0xFF) * 6 + int(c & 0xFF)) / 10; }
 
