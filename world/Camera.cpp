@@ -247,6 +247,9 @@ void CenterOnGroup(int32_t squad) {
     if (CurrentGame->groupLists.Size(squad) > 0) {
       CurrentGame->CameraPoint = EntityPosition(*sign);
       CurrentGame->CameraPoint.z = CurrentGame->CameraHeight;
+      // Within the margins the scrolling keeps to: a squad near the map's
+      // edge is looked at from inside the map, not over the void beyond it.
+      ClampToMargins(CurrentGame->CameraPoint);
       CurrentGame->CameraChanged = 1;
     }
     return;

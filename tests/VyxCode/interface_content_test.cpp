@@ -55,13 +55,14 @@ TEST(InterfaceContent, EveryMenuLabelLiesWholeInsideItsButton) {
         EXPECT_GE(ink.top, kButtonEdge) << label;
         EXPECT_LE(ink.bottom, picture.height - 1 - kButtonEdge) << label;
       }
-      const int width = ui::MenuButtonWidth(label);
+      EXPECT_EQ(ui::ButtonPicture(label, 0).width, ui::kMenuButtonWidth) << label << ": as wide as the others";
       EXPECT_GE(row.x, 0) << row.name;
-      EXPECT_LE(row.x + width, kScreenWidth) << row.name << ": the button stays on the screen";
+      EXPECT_LE(row.x + ui::kMenuButtonWidth, kScreenWidth) << row.name << ": the button stays on the screen";
     }
   EXPECT_GT(buttons, 20);
-  EXPECT_GT(ui::MenuButtonWidth(ui::MenuLabel("game_menu.button.career")), ui::kMenuButtonWidth)
-      << "the long label gets a wider button";
+  const std::string career = ui::MenuLabel("game_menu.button.career");
+  EXPECT_LT(ui::MenuLabelSize(career), ui::kMenuLabelSize) << "the long label is drawn smaller";
+  EXPECT_EQ(ui::MenuLabelSize(ui::MenuLabel("game_menu.button.new")), ui::kMenuLabelSize);
 }
 
 // The arrow's head widens row by row from a single pixel at the hot spot;
@@ -127,6 +128,41 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesACampaignMapsTitle) {
         crossing += std::count(std::begin(features), std::end(features), map.At(x, y)) > 0;
     EXPECT_EQ(crossing, 0) << "pixels of the field under the title of map " << area;
   }
+}
+
+// On each campaign map the towns already fought for and the one to fight
+// now stand in red roofs and brown ink; the towns still ahead, which the
+// menu does not let the player choose, stand faded.
+TEST(InterfaceContent, TheTownsStillAheadStandFadedOnTheirCampaignsMap) {
+  constexpr uint32_t kInk = 0x3A2410;
+  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
+  int ahead = 0;
+  for (size_t area = 0; area < missions.size(); ++area) {
+    const ui::DemoMission& current = missions[area];
+    const tools::Picture map = ui::AreaMap(area);
+    for (const ui::DemoMission& m : missions) {
+      if (m.year != current.year) continue;
+      SCOPED_TRACE(std::string(m.town) + " on the map of " + current.town);
+      const bool later = m.number > current.number;
+      ahead += later;
+      const uint32_t roof = map.At(m.townX - 9, m.townY - 3);  // the middle of its first house
+      const int warmth = int((roof >> 16) & 0xFF) - int(roof & 0xFF);
+      if (later) {
+        EXPECT_LT(warmth, 50) << "a faded roof";
+      } else {
+        EXPECT_GT(warmth, 80) << "a red roof";
+      }
+      int brown = 0;  // the name's pixels in the open towns' ink
+      for (int y = m.townY + 12; y < m.townY + 30; ++y)
+        for (int x = m.townX - 50; x <= m.townX + 50; ++x) brown += map.At(x, y) == kInk;
+      if (later) {
+        EXPECT_EQ(brown, 0) << "its name faded";
+      } else if (&m != &current) {
+        EXPECT_GT(brown, 20) << "its name in ink";
+      }
+    }
+  }
+  EXPECT_GT(ahead, 10);
 }
 
 // Brightness as the eye weighs it, 0 to 255.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "tools/interface/FrameContent.h"
 #include "tools/interface/InterfaceContent.h"
 #include "tools/world/ModelWriter.h"
+#include "world/Earth.h"
 #include "world/Model.h"
 #include "world/ModelStore.h"
 
@@ -54,10 +56,11 @@ std::set<std::pair<int, int>> PixelsOf(const tools::Picture& p, uint32_t rgb, in
 
 // The button's picture shows the number, as the number written alone on
 // white shows it, between the figure and the flag.
-bool ShowsNumber(const std::string& file, int32_t number) {
-  constexpr int kFrom = ui::kSquadNumberX - 12, kTo = ui::kSquadNumberX + 12;
+// A 24-bit picture of the open archives, its top row first; none when it
+// cannot be read.
+std::optional<tools::Picture> PictureOf(const std::string& file) {
   BitmapFile bmp;
-  if (!bmp.ReadResource(file.c_str()) || bmp.BitCount() != 24) return false;
+  if (!bmp.ReadResource(file.c_str()) || bmp.BitCount() != 24) return std::nullopt;
   tools::Picture shown = tools::FilledPicture(bmp.Width(), std::abs(bmp.Height()), 0);
   for (int32_t y = 0; y < shown.height; ++y)
     for (int32_t x = 0; x < shown.width; ++x) {
@@ -65,6 +68,14 @@ bool ShowsNumber(const std::string& file, int32_t number) {
       const uint8_t* px = bmp.Pixels() + static_cast<size_t>(row) * bmp.Stride() + 3 * x;
       shown.At(x, y) = static_cast<uint32_t>(px[2] << 16 | px[1] << 8 | px[0]);
     }
+  return shown;
+}
+
+bool ShowsNumber(const std::string& file, int32_t number) {
+  constexpr int kFrom = ui::kSquadNumberX - 12, kTo = ui::kSquadNumberX + 12;
+  const std::optional<tools::Picture> picture = PictureOf(file);
+  if (!picture) return false;
+  const tools::Picture& shown = *picture;
   constexpr uint32_t kWhite = 0xFFFFFF;
   const tools::Picture alone = ui::WithText(
       tools::FilledPicture(shown.width, shown.height, kWhite),
@@ -249,6 +260,58 @@ TEST_P(UnitPanel, EverySquadOnTheFieldHasAMapMarkerInItsOwnFlagsColours) {
     opponents += opponent && bands != own;
   }
   EXPECT_GT(opponents, 0) << "the opponent's squads in colours of their own";
+}
+
+// The map panel's picture (<mission>/mission.bmp) against the terrain the
+// mission plays on: the middle of every cell inside the water shows the
+// map's water, and no dry cell three cells or more from any water does.
+// The map's band, columns 100 to 700, holds the world's x; its rows the
+// world's y, as the map panel places the markers.
+TEST_P(UnitPanel, TheMapShowsTheFieldsWaterWhereTheTerrainHasIt) {
+  const tools::content::DemoMission& mission = GetParam();
+  InitResourcePaks((std::string(OSTREL_DEMO_DIR) + "/graphics").c_str());
+  const std::optional<tools::Picture> map = PictureOf(mission.name + "/mission.bmp");
+  CloseAllResources();
+  ASSERT_TRUE(map.has_value()) << "the map picture";
+  Play(mission);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_NE(TheEarth, nullptr);
+  const Earth& earth = *TheEarth;
+  const auto wet = [&](int32_t i, int32_t j) {
+    return i >= 0 && j >= 0 && i < earth.CellsX && j < earth.CellsY && earth.ClampedCell(i, j)->Water > 0;
+  };
+  const auto waterNear = [&](int32_t i, int32_t j, int32_t reach) {
+    for (int32_t dj = -reach; dj <= reach; ++dj)
+      for (int32_t di = -reach; di <= reach; ++di)
+        if (wet(i + di, j + dj)) return true;
+    return false;
+  };
+  // The map's pixels about the middle of cell (i, j) that show water.
+  const auto mapWater = [&](int32_t i, int32_t j) {
+    const double x = 100.0 + (i + 0.5) * 600.0 / earth.CellsX, y = (j + 0.5) * 600.0 / earth.CellsY;
+    int n = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const uint32_t c = map->At(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        n += b > r + 30 && b > g + 10;
+      }
+    return n;
+  };
+  int inside = 0, shown = 0, dryFar = 0, falseWater = 0;
+  for (int32_t j = 0; j < earth.CellsY; ++j)
+    for (int32_t i = 0; i < earth.CellsX; ++i) {
+      if (wet(i, j) && wet(i - 1, j) && wet(i + 1, j) && wet(i, j - 1) && wet(i, j + 1)) {
+        ++inside;
+        shown += mapWater(i, j) > 0;
+      } else if (!waterNear(i, j, 3)) {
+        ++dryFar;
+        if (mapWater(i, j) > 0 && ++falseWater <= 5) ADD_FAILURE() << "water on the map over dry cell " << i << ", " << j;
+      }
+    }
+  EXPECT_GE(shown * 10, inside * 9) << shown << " of " << inside << " cells inside the water show it on the map";
+  EXPECT_GT(dryFar, 0);
+  EXPECT_EQ(falseWater, 0) << "of " << dryFar << " dry cells far from water";
 }
 
 TEST_P(UnitPanel, FootNamedLightIsLightInfantryInTheLossTallies) {

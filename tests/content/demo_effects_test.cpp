@@ -3,9 +3,11 @@
 // bright at their heart and keyed (black) at their rim, as the particles'
 // blend shows them; every library's volley and gun-fire figures smoke and
 // flash at the muzzle; the texels of font.tga the pointer toward the
-// selected squad is painted with are light, and no more of the console's
-// background than them; and the console's glyphs keep within the 13 rows
-// between two of its lines.
+// selected squad is painted with are a strong red that reads on the field
+// yet stays dark under the console's white text, and no more of the
+// console's background than them; and the console's glyphs keep within the
+// 13 rows between two of its lines and fill their cells' width without
+// reaching into the next cell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,28 +87,33 @@ TEST_F(DemoEffectsTest, TheSpritesTheProgramsAskForShineAtTheirHeartAndFadeToThe
   EXPECT_NEAR(static_cast<int32_t>((heart >> 16) & 0xFF), static_cast<int32_t>(heart & 0xFF), 12);
 }
 
-TEST_F(DemoEffectsTest, ThePointersTexelsOfTheGlyphSheetAreLight) {
+TEST_F(DemoEffectsTest, ThePointersTexelsOfTheGlyphSheetAreRedAndDarkerThanTheConsolesText) {
   const texfile::TextureImage sheet = Texture("font.tga");
   ASSERT_GT(sheet.width, 0);
   // The pointer's texture points lie on v = 0.6 from u 0 to 0.6; a linear
-  // filter reads the rows on either side of it.
-  const float v = 0.6f * static_cast<float>(sheet.height) - 0.5f;
-  for (int32_t row : {static_cast<int32_t>(v), static_cast<int32_t>(v) + 1})
-    for (int32_t x = 0; x <= static_cast<int32_t>(0.6f * static_cast<float>(sheet.width)); x += 4)
-      EXPECT_GT(Brightness(Rgb(sheet, x, row)), 180) << x << ", " << row;
-
-  // The rest of the lower half, the console's background, is dark: the
-  // light rule is a short stroke of two rows, not a bar through a line of
-  // the console's text.
-  int lightRows = 0;
-  for (int32_t y = sheet.height / 2; y < sheet.height; ++y) {
-    int light = 0;
-    for (int32_t x = 0; x < sheet.width; ++x) light += Brightness(Rgb(sheet, x, y)) > 100;
-    if (light == 0) continue;
-    ++lightRows;
-    EXPECT_LT(light, sheet.width * 2 / 3) << "row " << y;
+  // filter reads them mostly from the row below v (nine tenths at 256 rows).
+  const int32_t row = static_cast<int32_t>(0.6f * static_cast<float>(sheet.height) - 0.5f);
+  for (int32_t x = 0; x <= static_cast<int32_t>(0.6f * static_cast<float>(sheet.width)); x += 4) {
+    const uint32_t c = Rgb(sheet, x, row);
+    const int32_t red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+    EXPECT_GT(red - std::max(green, blue), 100) << "a red that grass, earth and sand are not: " << x << ", " << row;
+    EXPECT_LT(Brightness(c), 100) << "no light rule through the console's text: " << x << ", " << row;
   }
-  EXPECT_LE(lightRows, 2);
+
+  // The rest of the lower half, the console's background, is dark and grey:
+  // the rule is a short stroke of one row, not a bar across the panel.
+  int ruleRows = 0;
+  for (int32_t y = sheet.height / 2; y < sheet.height; ++y) {
+    int coloured = 0;
+    for (int32_t x = 0; x < sheet.width; ++x) {
+      const uint32_t c = Rgb(sheet, x, y);
+      coloured += Brightness(c) > 100 || static_cast<int32_t>((c >> 16) & 0xFF) - static_cast<int32_t>(c & 0xFF) > 40;
+    }
+    if (coloured == 0) continue;
+    ++ruleRows;
+    EXPECT_LT(coloured, sheet.width * 2 / 3) << "row " << y;
+  }
+  EXPECT_EQ(ruleRows, 1);
 }
 
 TEST_F(DemoEffectsTest, TheConsolesGlyphsKeepWithinTheRowsBetweenTwoLines) {
@@ -123,6 +130,26 @@ TEST_F(DemoEffectsTest, TheConsolesGlyphsKeepWithinTheRowsBetweenTwoLines) {
   ASSERT_GE(bottom, 0) << "no ink";
   EXPECT_LE(bottom - top + 1, kLineStep) << "rows " << top << " to " << bottom;
   EXPECT_GE(bottom - top + 1, 9) << "readable letters";
+
+  // The letters stand 14 pixels apart: a capital's ink is most of that, and
+  // no glyph reaches its cell's last column, where its neighbour begins.
+  const auto inkColumns = [&](int32_t c, int32_t& first, int32_t& last) {
+    const int32_t x0 = (c - 32) % kPerRow * kCellWidth, y0 = (c - 32) / kPerRow * kCellHeight;
+    first = kCellWidth, last = -1;
+    for (int32_t y = 0; y < kCellHeight; ++y)
+      for (int32_t x = 0; x < kCellWidth; ++x)
+        if (Brightness(Rgb(sheet, x0 + x, y0 + y)) > 60) first = std::min(first, x), last = std::max(last, x);
+  };
+  for (int32_t c = 33; c < 127; ++c) {
+    int32_t first = 0, last = 0;
+    inkColumns(c, first, last);
+    EXPECT_LT(last, kCellWidth - 1) << "glyph " << c << " runs into the next cell";
+  }
+  for (char c : {'H', 'N', 'U', 'O'}) {
+    int32_t first = 0, last = 0;
+    inkColumns(c, first, last);
+    EXPECT_GE(last - first + 1, 9) << c << ": columns " << first << " to " << last;
+  }
 }
 
 TEST_F(DemoEffectsTest, EveryLibrarysVolleysAndGunShotsSmokeAtTheMuzzle) {

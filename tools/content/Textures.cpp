@@ -27,14 +27,22 @@ constexpr int kGlyphLevels = 16;  // grey steps of a glyph's edge, so the sheet 
 // ink, ascenders to descenders, must keep within 13 rows so that lines do
 // not run into each other.
 constexpr int kGlyphPixels = -12;
+// The console sets its letters 14 pixels apart, whatever their shapes: the
+// font is drawn wide, so that its letters fill their cells as a typewriter's
+// do instead of standing apart with gaps as wide as themselves.
+constexpr int kGlyphWidth = 11;
+constexpr int kGlyphLeft = 1;  // the ink's first column within its cell
 // The pointer toward the selected squad takes its texels from the row at
-// v = 0.6 for u from 0 to 0.6, which a linear filter reads from the two rows
-// about it. The console's background is the same half of the sheet, so the
-// rule is kept to those texels: a short thin stroke across the panel.
-constexpr int kPointerRowFirst = 153, kPointerRowLast = 154;
+// v = 0.6 for u from 0 to 0.6, which a linear filter reads nine tenths from
+// row 153. The console's background is the same half of the sheet, and
+// there the rule crosses a line of text: kept to that row and dark red, it
+// reads on the field and lies under the console's white letters instead of
+// striking them through.
+constexpr int kPointerRow = 153;
 constexpr int kPointerRuleEnd = 158;  // past u = 0.6 by the filter's reach
 
 uint32_t Rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
+const uint32_t kPointerRed = Rgb(176, 32, 24);
 
 // Upper half: the glyphs of 32 to 127, white on the key colour (black), in
 // the console's cells. Lower half: the panel's background.
@@ -42,14 +50,14 @@ Picture GlyphSheet() {
   auto surface = platform::Surface::Create(kSheetSide, kSheetSide);
   {
     platform::DeviceContext dc(*surface);
-    platform::HFONT font = platform::CreateFont(kGlyphPixels, 0, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
+    platform::HFONT font = platform::CreateFont(kGlyphPixels, kGlyphWidth, 0, 0, platform::FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
     platform::HFONT previous = platform::SelectObject(&dc, font);
     platform::SetTextColor(&dc, platform::RGB(255, 255, 255));
     platform::SetBkMode(&dc, platform::TRANSPARENT);
     for (int c = kFirstGlyph; c < kLastGlyph; ++c) {  // 127 stays blank, like every byte the console cannot show
       const char text[1] = {static_cast<char>(c)};
       const int column = (c - kFirstGlyph) % kGlyphsPerRow, row = (c - kFirstGlyph) / kGlyphsPerRow;
-      platform::TextOut(&dc, column * kGlyphCellWidth + 2, row * kGlyphCellHeight + 1, text, 1);
+      platform::TextOut(&dc, column * kGlyphCellWidth + kGlyphLeft, row * kGlyphCellHeight + 1, text, 1);
     }
     platform::SelectObject(&dc, previous);
     platform::DeleteObject(font);
@@ -69,10 +77,9 @@ Picture GlyphSheet() {
       const int shade = 24 + (y - kSheetSide / 2) / 8 + grain;
       sheet.pixels[y * kSheetSide + x] = Rgb(shade, shade + 6, shade + 14);
     }
-  // A light rule at v = 0.6, the texels the game's pointer toward the
-  // selected squad is painted with (a dark one is hard to see).
-  for (int y = kPointerRowFirst; y <= kPointerRowLast; ++y)
-    for (int x = 0; x < kPointerRuleEnd; ++x) sheet.pixels[y * kSheetSide + x] = Rgb(236, 228, 200);
+  // The rule at v = 0.6 that the game's pointer toward the selected squad
+  // is painted with.
+  for (int x = 0; x < kPointerRuleEnd; ++x) sheet.pixels[kPointerRow * kSheetSide + x] = kPointerRed;
   return sheet;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/content/BattleKit.h"
 #include "tools/content/Missions.h"
 #include "tools/content/Wardrobe.h"
 #include "tools/world/ModelWriter.h"
@@ -53,13 +54,38 @@ std::vector<ui::FrameDress> MarkerDresses(const std::vector<SquadInfo>& squads) 
   return markers;
 }
 
+ui::FramePoint MapPoint(Point p) { return {p.x, p.y}; }
+ui::FrameLine MapLine(const std::vector<Point>& course, float halfWidth) {
+  ui::FrameLine line{{}, halfWidth};
+  for (const Point& p : course) line.course.push_back(MapPoint(p));
+  return line;
+}
+
+// The field of the mission's battle as its map draws it; none for a
+// mission without a described battle.
+ui::FrameField MapField(const std::string& folder) {
+  ui::FrameField field;
+  const std::optional<Battle> battle = DescribedBattle(folder);
+  if (!battle) return field;
+  field.width = field.height = kBattleMapSize;
+  for (const River& r : battle->rivers) {
+    field.rivers.push_back(MapLine(r.course, r.halfWidth));
+    for (const Crossing& c : r.crossings) field.crossings.push_back({MapPoint(c.at), c.halfWidth, 0, c.bridge});
+  }
+  for (const Road& r : battle->roads) field.roads.push_back(MapLine(r.course, 0.0f));
+  for (const Wood& w : battle->woods) field.woods.push_back({MapPoint(w.at), w.radius, w.trees});
+  for (const Village& v : battle->villages) field.villages.push_back({MapPoint(v.at), v.spread, v.houses});
+  for (const Hill& h : battle->heights) field.heights.push_back({MapPoint(h.at), h.radius, 0});
+  return field;
+}
+
 }  // namespace
 
 std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
   std::vector<ui::FrameMission> missions;
   for (const DemoMission& m : DemoMissions()) {
     const std::vector<SquadInfo> squads = MissionSquads(m.folder);
-    ui::FrameMission mission{m.name, {}, PanelDress(squads), MarkerDresses(squads)};
+    ui::FrameMission mission{m.name, {}, PanelDress(squads), MarkerDresses(squads), MapField(m.folder)};
     for (const SquadInfo& s : squads) {
       if (s.side != Side::Player) continue;
       if (s.number != static_cast<int32_t>(mission.squads.size())) {

@@ -195,8 +195,7 @@ Picture Sidebar() {
   return p;
 }
 
-// Sepia paper with the field drawn in ink: woods, a river, roads and
-// villages placed from the seed; margins of dark leather with a compass.
+// Sepia paper; margins of dark leather with a compass.
 void PaperAndMargins(Picture& p, int seed) {
   for (int y = 0; y < kMapHeight; ++y)
     for (int x = 0; x < kMapWidth; ++x) {
@@ -212,53 +211,87 @@ void PaperAndMargins(Picture& p, int seed) {
     Fill(p, inset, 0, inset + 1, kMapHeight, Rgb(196, 160, 80));
     Fill(p, kMapWidth - inset - 1, 0, kMapWidth - inset, kMapHeight, Rgb(196, 160, 80));
   }
-  // The compass in the left margin: north up, the world's y runs down.
+  // The compass in the left margin: north, the world's +y, points down the
+  // map, since the map's rows follow y.
   const double cx = kBandLeft / 2.0, cy = 90;
   Disc(p, cx, cy, 26, Rgb(196, 160, 80));
   Disc(p, cx, cy, 24, Rgb(64, 42, 26));
   for (int k = 0; k < 8; ++k) {
     const double a = k * kPi / 4, r = k % 2 ? 12 : 22;
-    Stroke(p, cx, cy, cx + r * std::sin(a), cy - r * std::cos(a), k == 0 ? 3 : 1.5,
+    Stroke(p, cx, cy, cx + r * std::sin(a), cy + r * std::cos(a), k == 0 ? 3 : 1.5,
            k == 0 ? Rgb(200, 40, 30) : Rgb(226, 206, 150));
   }
 }
 
-void Field(Picture& p, int seed) {
+FramePoint Place(const FrameField& field, FramePoint world) {
+  return {float(kBandLeft + world.x * (kBandRight - kBandLeft) / field.width), world.y * kMapHeight / field.height};
+}
+double Scale(const FrameField& field, float length) { return length * (kBandRight - kBandLeft) / field.width; }
+
+// The water stands wider than a river's bed where its banks slope out.
+constexpr double kRiverSpread = 1.4;
+
+// The field in ink where the battle lays it: rivers with their bridges and
+// fords, roads dashed, woods as clusters of crowns, villages as blocks of
+// roofs, heights ringed with hachures.
+void Field(Picture& p, const FrameField& field, int seed) {
+  if (field.width <= 0.0f || field.height <= 0.0f) return;
   const uint32_t ink = Rgb(70, 52, 34), water = Rgb(82, 112, 150), wood = Rgb(76, 104, 60);
-  // Woods: clusters of small crowns.
-  for (int c = 0; c < 7; ++c) {
-    const int wx = kBandLeft + 40 + int(Hash(c, 1, seed) % 520), wy = 30 + int(Hash(c, 2, seed) % 540);
-    for (int t = 0; t < 28; ++t) {
-      const double tx = wx + int(Hash(c, t + 10, seed) % 60) - 30, ty = wy + int(Hash(c, t + 50, seed) % 44) - 22;
+  for (const FrameSpot& h : field.heights) {
+    const FramePoint c = Place(field, h.at);
+    const double r = Scale(field, h.radius);
+    for (int k = 0; k < 24; ++k) {
+      const double a = k * kPi / 12;
+      Stroke(p, c.x + 0.75 * r * std::cos(a), c.y + 0.75 * r * std::sin(a), c.x + r * std::cos(a), c.y + r * std::sin(a), 1,
+             ink);
+    }
+  }
+  for (size_t n = 0; n < field.woods.size(); ++n) {
+    const FrameSpot& w = field.woods[n];
+    const FramePoint c = Place(field, w.at);
+    const double r = Scale(field, w.radius);
+    for (int t = 0; t < w.count; ++t) {
+      const int tree = int(n) * 1000 + t;
+      const double a = Hash(tree, 1, seed) % 628 / 100.0, d = r * std::sqrt(Hash(tree, 2, seed) % 1000 / 1000.0);
+      const double tx = c.x + d * std::cos(a), ty = c.y + d * std::sin(a);
       Disc(p, tx, ty, 4, wood);
       Disc(p, tx - 1, ty - 1, 1.5, Rgb(110, 140, 80));
     }
   }
-  // A river across the field.
-  const double phase = seed * 0.9, level = 120 + Hash(seed, 3, 0) % 360;
-  for (int x = kBandLeft; x < kBandRight; x += 2) {
-    const double y0 = level + 40 * std::sin(x / 70.0 + phase), y1 = level + 40 * std::sin((x + 2) / 70.0 + phase);
-    Stroke(p, x, y0, x + 2, y1, 7, water);
-  }
-  // Two roads, dashed, and the villages where they cross the field.
-  for (int r = 0; r < 2; ++r) {
-    const double x0 = kBandLeft + 60 + int(Hash(r, 4, seed) % 480), x1 = kBandLeft + 60 + int(Hash(r, 5, seed) % 480);
-    for (int s = 0; s < 60; s += 2)
-      Stroke(p, x0 + (x1 - x0) * s / 60.0, kMapHeight * s / 60.0, x0 + (x1 - x0) * (s + 1) / 60.0,
-             kMapHeight * (s + 1) / 60.0, 2.5, ink);
-    for (int v = 1; v < 3; ++v) {
-      const double vx = x0 + (x1 - x0) * v / 3.0, vy = kMapHeight * v / 3.0;
-      for (int h = 0; h < 5; ++h)
-        Fill(p, int(vx) - 12 + h * 6, int(vy) - 4 + (h % 2) * 6, int(vx) - 8 + h * 6, int(vy) + (h % 2) * 6,
-             Rgb(150, 60, 40));
+  // Roads first: where one meets a river, the water and its crossing lie over it.
+  for (const FrameLine& road : field.roads)
+    for (size_t k = 1; k < road.course.size(); ++k) {
+      const FramePoint a = Place(field, road.course[k - 1]), b = Place(field, road.course[k]);
+      const int dashes = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / 5));
+      for (int s = 0; s < dashes; s += 2)
+        Stroke(p, a.x + (b.x - a.x) * s / dashes, a.y + (b.y - a.y) * s / dashes, a.x + (b.x - a.x) * (s + 1) / dashes,
+               a.y + (b.y - a.y) * (s + 1) / dashes, 2.5, ink);
+    }
+  for (const FrameLine& river : field.rivers) {
+    const double width = std::max(4.0, kRiverSpread * 2 * Scale(field, river.halfWidth));
+    for (size_t k = 1; k < river.course.size(); ++k) {
+      const FramePoint a = Place(field, river.course[k - 1]), b = Place(field, river.course[k]);
+      Stroke(p, a.x, a.y, b.x, b.y, width, water);
+      Disc(p, b.x, b.y, width / 2, water);  // no notch where the course turns
     }
   }
-  // Hill hachures.
-  for (int h = 0; h < 4; ++h) {
-    const double hx = kBandLeft + 80 + int(Hash(h, 6, seed) % 440), hy = 60 + int(Hash(h, 7, seed) % 480);
-    for (int k = 0; k < 16; ++k) {
-      const double a = k * kPi / 8;
-      Stroke(p, hx + 22 * std::cos(a), hy + 14 * std::sin(a), hx + 30 * std::cos(a), hy + 20 * std::sin(a), 1, ink);
+  // A bridge: a dark deck across the water; a ford: a sandy bar.
+  for (const FrameSpot& c : field.crossings) {
+    const FramePoint at = Place(field, c.at);
+    const double half = std::max(3.0, Scale(field, c.radius));
+    if (c.bridge) {
+      Fill(p, int(at.x - half), int(at.y - 3), int(at.x + half), int(at.y + 3), ink);
+    } else {
+      Fill(p, int(at.x - half), int(at.y - 2), int(at.x + half), int(at.y + 2), Rgb(214, 190, 130));
+    }
+  }
+  for (const FrameSpot& v : field.villages) {
+    const FramePoint c = Place(field, v.at);
+    const double r = Scale(field, v.radius);
+    for (int h = 0; h < v.count; ++h) {
+      const double a = h * 2 * kPi / std::max(1, v.count) + seed;
+      const int hx = int(c.x + 0.6 * r * std::cos(a)), hy = int(c.y + 0.6 * r * std::sin(a));
+      Fill(p, hx - 4, hy - 3, hx + 4, hy + 3, Rgb(150, 60, 40));
     }
   }
 }
@@ -320,12 +353,14 @@ Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int numb
   return p;
 }
 
-Picture MissionMapPicture(int seed) {
+Picture MissionMapPicture(const FrameField& field, int seed) {
   Picture p = FilledPicture(kMapWidth, kMapHeight, 0);
   PaperAndMargins(p, seed);
-  Field(p, seed);
+  Field(p, field, seed);
   return p;
 }
+
+FramePoint MapPlace(const FrameField& field, FramePoint world) { return Place(field, world); }
 
 void AddFrameContent(ZipWriter& zip, const std::vector<FrameMission>& missions) {
   zip.AddFolder("bitmaps/frame/");
@@ -349,7 +384,7 @@ void AddFrameContent(ZipWriter& zip, const std::vector<FrameMission>& missions) 
   int seed = 0;
   for (const FrameMission& mission : missions) {
     zip.AddFolder(mission.name + "/");
-    AddBmp(zip, mission.name + "/mission.bmp", MissionMapPicture(++seed));
+    AddBmp(zip, mission.name + "/mission.bmp", MissionMapPicture(mission.field, ++seed));
     zip.AddFile("scripts/interface/flagface/" + mission.name + ".txt", FrameLayout(mission));
   }
 }

@@ -7,7 +7,8 @@
 // player, each the picture of its squad's arm with the squad's name for its
 // hint, and one map marker per squad of either side, each the flag of its
 // squad's army) and its map picture (<mission>/mission.bmp, the field
-// alone: what stands on it is the markers' to show).
+// alone, its rivers, roads, woods, villages and heights where the battle
+// lays them: what stands on it is the markers' to show).
 // The missions' squads are handed in by the content builder, which knows
 // the battles. The same build writes the same bytes.
 #pragma once
@@ -38,6 +39,28 @@ struct FrameSquad {
   Arm arm = Arm::kInfantry;
   std::string name;  // the regiment, in Russian: the button's hint
 };
+// The field of a mission as its map shows it, in world units: the world's
+// extent, x east and y north (the map draws y from its top row down, as
+// the map panel places its markers).
+struct FramePoint {
+  float x = 0.0f, y = 0.0f;
+};
+struct FrameLine {
+  std::vector<FramePoint> course;
+  float halfWidth = 0.0f;  // a river's; roads are drawn at one width
+};
+struct FrameSpot {
+  FramePoint at;
+  float radius = 0.0f;  // a wood's, a village's spread, a height's, a crossing's half width
+  int count = 0;        // a wood's trees, a village's houses
+  bool bridge = false;  // a crossing: a bridge, else a ford
+};
+struct FrameField {
+  float width = 0.0f, height = 0.0f;  // none: a map without a field
+  std::vector<FrameLine> rivers, roads;
+  std::vector<FrameSpot> crossings, woods, villages, heights;
+};
+
 // The squads of the player in one demo mission, squad 0 first (button n
 // stands for squad n), and the flag of every squad's marker on the map,
 // squad 0 first up to the opponent's last squad (marker n stands for squad
@@ -47,7 +70,13 @@ struct FrameMission {
   std::vector<FrameSquad> squads;
   FrameDress dress;
   std::vector<FrameDress> markers;
+  FrameField field;
 };
+
+// A mission's map picture (800 by 600, the field in the band from column
+// 100 to 700), and where a point of the field lies on it.
+Picture MissionMapPicture(const FrameField& field, int seed);
+FramePoint MapPlace(const FrameField& field, FramePoint world);
 
 // The picture file of the marker in an army's flag, and its picture: the
 // flag on a short staff, kMarkerWidth by kMarkerHeight, black drawn

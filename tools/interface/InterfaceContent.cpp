@@ -193,7 +193,7 @@ std::string ButtonFile(const std::string& name, int state) {
 
 // A button of the menus' column, index places below the first.
 ControlRow Button(const std::string& name, int index) {
-  ControlRow row{name, "button", MenuColumnX(MenuLabel(name)), kFirstButtonY + index * kButtonStep, {}, 0, 0};
+  ControlRow row{name, "button", kButtonX, kFirstButtonY + index * kButtonStep, {}, 0, 0};
   for (int state = 0; state < 4; ++state) row.bitmaps.push_back(ButtonFile(name, state));
   return row;
 }
@@ -421,19 +421,21 @@ std::vector<MenuScript> MenuScripts() {
   };
 }
 
-int MenuButtonWidth(const std::string& label) {
-  return std::max(kMenuButtonWidth, TextWidth(label, kMenuLabelSize, true) + 2 * kMenuLabelMargin);
+int MenuLabelSize(const std::string& label) {
+  int size = kMenuLabelSize;
+  while (size > kSmallestMenuLabelSize && TextWidth(label, size, true) + 2 * kMenuLabelMargin > kMenuButtonWidth) --size;
+  return size;
 }
 
-int MenuColumnX(const std::string& label) { return kButtonX + (kMenuButtonWidth - MenuButtonWidth(label)) / 2; }
-
 Picture ButtonPicture(const std::string& label, int state) {
-  const int width = MenuButtonWidth(label);
+  const int width = kMenuButtonWidth;
   const Picture ground =
       Painted(width, kButtonHeight, [state, width](int x, int y) { return ButtonColour(state, width, x, y); });
   const uint32_t ink = state == 3 ? 0x505050 : state == 1 ? 0xFFF0B0 : 0xE8D08A;
   const int drop = state == 2 ? 2 : 0;
-  return WithText(ground, {{label, kMenuLabelSize, true, ink, width / 2 + drop, 8 + drop}});
+  const int size = MenuLabelSize(label);
+  const int top = 8 + (kMenuLabelSize - size) / 2;  // a smaller label stays in the button's middle
+  return WithText(ground, {{label, size, true, ink, width / 2 + drop, top + drop}});
 }
 
 void AddInterfaceContent(ZipWriter& zip) {

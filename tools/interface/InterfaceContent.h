@@ -92,13 +92,13 @@ std::string Tabbed(const std::vector<std::string>& cells);
 
 // The picture of a button's state (0 normal, 1 focused, 2 pressed, 3 disabled).
 Picture ButtonPicture(const std::string& label, int state);
-// A menu button's picture is kMenuButtonWidth wide, or wider where its label
-// needs it: the label keeps kMenuLabelMargin pixels from either edge.
+// Every menu button's picture is kMenuButtonWidth wide, so that a menu's
+// column is even: a label keeps kMenuLabelMargin pixels from either edge,
+// drawn smaller where it would not in the label's own size.
 inline constexpr int kMenuLabelMargin = 10;
 inline constexpr int kMenuLabelSize = 22;  // the label's pixel size, bold serif
-int MenuButtonWidth(const std::string& label);
-// The left edge of a button of the menus' column (centred on the screen).
-int MenuColumnX(const std::string& label);
+inline constexpr int kSmallestMenuLabelSize = 16;
+int MenuLabelSize(const std::string& label);
 // The label of a menu button, by control name; empty for none.
 std::string MenuLabel(const std::string& controlName);
 // The cursors' pictures: 0 the arrow (its tip the hot spot at the top-left

@@ -13,6 +13,7 @@ constexpr int kMapWidth = kSelectionMapWidth, kMapHeight = kSelectionMapHeight;
 constexpr uint32_t kKey = 0x000000;  // the render's colour key
 constexpr uint32_t kInk = 0x3A2410;  // brown ink of the maps and panels
 constexpr uint32_t kRed = 0xA01E18;
+constexpr uint32_t kAheadInk = 0x8A8070;  // the names of the towns still ahead
 // The briefing's lines; its heading stands at the picture's top, so that it
 // rises into view at once, and a margin closes it.
 constexpr int kLineHeight = 27, kHeadingHeight = 44, kTextMargin = 14;
@@ -158,16 +159,19 @@ void DrawRoads(Picture& p, const std::vector<const DemoMission*>& route) {
 }
 
 // A few roofs and a church around the town's point.
-void DrawTown(Picture& p, const DemoMission& m) {
+// A town's roofs and its church. A town whose mission is not open yet is
+// drawn faded: its place on the map cannot be chosen.
+void DrawTown(Picture& p, const DemoMission& m, bool ahead) {
   const int offsets[][2] = {{-9, -3}, {-2, -7}, {5, -2}, {-5, 4}, {3, 5}, {9, 3}};
+  const uint32_t edge = ahead ? Rgb(140, 128, 110) : Rgb(70, 30, 20), roof = ahead ? Rgb(186, 172, 150) : Rgb(156, 66, 44);
+  const uint32_t church = ahead ? Rgb(140, 128, 110) : Rgb(58, 36, 20);
   for (size_t k = 0; k < 6; ++k) {
     const int x = m.townX + offsets[k][0], y = m.townY + offsets[k][1];
     for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -3; dx <= 3; ++dx)
-        Plot(p, x + dx, y + dy, std::abs(dx) == 3 || std::abs(dy) == 2 ? Rgb(70, 30, 20) : Rgb(156, 66, 44));
+      for (int dx = -3; dx <= 3; ++dx) Plot(p, x + dx, y + dy, std::abs(dx) == 3 || std::abs(dy) == 2 ? edge : roof);
   }
-  Line(p, m.townX, m.townY - 16, m.townX, m.townY - 8, 1.5, Rgb(58, 36, 20));
-  Line(p, m.townX - 3, m.townY - 13, m.townX + 3, m.townY - 13, 1.5, Rgb(58, 36, 20));
+  Line(p, m.townX, m.townY - 16, m.townX, m.townY - 8, 1.5, church);
+  Line(p, m.townX - 3, m.townY - 13, m.townX + 3, m.townY - 13, 1.5, church);
 }
 
 // Crossed swords beside a town already fought for.
@@ -435,11 +439,12 @@ Picture AreaMap(size_t area) {
   std::vector<Text> labels{{c.title, 26, true, 0x5A2A10, kMapWidth / 2, kTitleTop, false},
                            {"С", 14, true, kInk, kMapWidth - 44, kMapHeight - 110, false}};
   for (const DemoMission* m : route) {
-    DrawTown(map, *m);
+    const bool ahead = m->number > current.number;
+    DrawTown(map, *m, ahead);
     if (m->number < current.number) DrawSwords(map, *m);
     if (m == &current) DrawObjectiveFlag(map, *m);
-    labels.push_back({m->town, m == &current ? 17 : 14, m == &current, m == &current ? kRed : kInk, m->townX,
-                      m->townY + 12, false});
+    labels.push_back({m->town, m == &current ? 17 : 14, m == &current, m == &current ? kRed : ahead ? kAheadInk : kInk,
+                      m->townX, m->townY + 12, false});
   }
   return WithText(map, labels);
 }

@@ -351,12 +351,12 @@ TEST_F(Battle, TheInGameMenusButtonsStandInsideItsPanel) {
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(labels[i]);
     const Point at = ButtonAt(i);
-    const int left = at.x + (ui::kMenuButtonWidth - ui::MenuButtonWidth(labels[i])) / 2;
+    const int left = at.x;
     bool shown = false;  // in any state, disabled ("Игра" in a battle) too
     for (int state = 0; state < 4; ++state) shown = shown || Shows(screen, ui::ButtonPicture(labels[i], state), left, at.y);
     EXPECT_TRUE(shown) << "the button where its column puts it";
     EXPECT_GT(left, panel.left);
-    EXPECT_LT(left + ui::MenuButtonWidth(labels[i]) - 1, panel.right);
+    EXPECT_LT(left + ui::kMenuButtonWidth - 1, panel.right);
     EXPECT_GT(at.y, panel.top);
     EXPECT_LT(at.y + ui::kMenuButtonHeight - 1, panel.bottom) << "the button ends above the panel's bottom edge";
   }

@@ -73,13 +73,11 @@ class MenuDriver {
 
   XPicture Screen() const { return GrabXWindow(window_); }
 
-  // The button with that label in the slot of a standard button at place
-  // (a wider button stands centred on its slot), in any state but disabled.
+  // The button with that label at place, in any state but disabled.
   bool ShowsButton(const std::string& label, Point place, int state = -1) const {
     const XPicture screen = Screen();
-    const int left = place.x + (ui::kMenuButtonWidth - ui::MenuButtonWidth(label)) / 2;
     for (int s = 0; s < 3; ++s)
-      if ((state < 0 || s == state) && Shows(screen, ui::ButtonPicture(label, s), left, place.y)) return true;
+      if ((state < 0 || s == state) && Shows(screen, ui::ButtonPicture(label, s), place.x, place.y)) return true;
     return false;
   }
   bool WaitForButton(const std::string& label, Point place, int state = -1,

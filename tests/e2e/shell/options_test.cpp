@@ -80,15 +80,26 @@ unsigned long MainMenuWindow() {
   return shown ? window : 0;
 }
 
+// The game started in the folder with the mouse 1:1, and the driver of its
+// main menu once that shows (none when it does not in time).
+struct OpenedGame {
+  e2e::GameProcess process;
+  std::optional<MenuDriver> menus;
+};
+OpenedGame OpenMainMenu(const e2e::GameFolder& game) {
+  UseOneToOneMouse(game);
+  OpenedGame opened{e2e::StartGame(game), std::nullopt};
+  if (const unsigned long window = MainMenuWindow()) opened.menus.emplace(window);
+  return opened;
+}
+
 TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   e2e::GameFolder game("options");
-  UseOneToOneMouse(game);
 
   // First run: the effects bar starts full and is dragged to about half.
-  e2e::GameProcess first = e2e::StartGame(game);
-  const unsigned long window = MainMenuWindow();
-  ASSERT_NE(window, 0u) << "the main menu";
-  MenuDriver menus(window);
+  OpenedGame first = OpenMainMenu(game);
+  ASSERT_TRUE(first.menus.has_value()) << "the main menu";
+  const MenuDriver& menus = *first.menus;
   const std::optional<int> start = OpenAudioMenu(menus);
   ASSERT_TRUE(start.has_value()) << "the audio menu with its effects bar";
   EXPECT_EQ(PositionAt(*start), 100) << "the stored full volume";
@@ -115,22 +126,21 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   EXPECT_GT(position, 2);
 
   EXPECT_TRUE(LeaveByClicks(menus));
-  const e2e::Run run = e2e::FinishGame(game, first);
+  const e2e::Run run = e2e::FinishGame(game, first.process);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(e2e::InOrder(run.log, {".Shell initialized\n", "Cycle End\n"}));
   const int stored = StoredEffectsVolume(game);
   EXPECT_NEAR(stored, position, 1) << game.Read("system.cfg");
 
   // Second run: the bar shows the stored volume.
-  e2e::GameProcess second = e2e::StartGame(game);
-  const unsigned long window2 = MainMenuWindow();
-  ASSERT_NE(window2, 0u) << "the main menu again";
-  MenuDriver again(window2);
+  OpenedGame second = OpenMainMenu(game);
+  ASSERT_TRUE(second.menus.has_value()) << "the main menu again";
+  const MenuDriver& again = *second.menus;
   const std::optional<int> shown = OpenAudioMenu(again);
   ASSERT_TRUE(shown.has_value());
   EXPECT_NEAR(PositionAt(*shown), stored, 1);
   EXPECT_TRUE(LeaveByClicks(again));
-  const e2e::Run secondRun = e2e::FinishGame(game, second);
+  const e2e::Run secondRun = e2e::FinishGame(game, second.process);
   EXPECT_EQ(secondRun.exitCode, 0);
   EXPECT_EQ(StoredEffectsVolume(game), stored) << "leaving the options again stores the same volume";
 }
@@ -139,11 +149,9 @@ TEST(Options, AQuickDragFarPastTheEndLeavesTheGameSpeedAtItsEnd) {
   // The speed's bar keeps the bar's own range, positions 0 to 99.
   constexpr int kSpeedBarY = 230, kLastThumbLeft = kTrackLeft + 300 - kThumbWidth, kFastest = 99;
   e2e::GameFolder game("speed");
-  UseOneToOneMouse(game);
-  e2e::GameProcess process = e2e::StartGame(game);
-  const unsigned long window = MainMenuWindow();
-  ASSERT_NE(window, 0u) << "the main menu";
-  MenuDriver menus(window);
+  OpenedGame opened = OpenMainMenu(game);
+  ASSERT_TRUE(opened.menus.has_value()) << "the main menu";
+  const MenuDriver& menus = *opened.menus;
   const std::optional<int> start = OpenOptionsMenu(menus, "Игра", 2, kSpeedBarY);
   ASSERT_TRUE(start.has_value()) << "the gameplay menu with the game speed's thumb";
   ASSERT_LT(*start, kLastThumbLeft - 50) << "the speed starts well short of the fastest";
@@ -163,7 +171,7 @@ TEST(Options, AQuickDragFarPastTheEndLeavesTheGameSpeedAtItsEnd) {
   EXPECT_EQ(*moved, kLastThumbLeft) << "the thumb at the bar's end";
 
   EXPECT_TRUE(LeaveByClicks(menus));
-  const e2e::Run run = e2e::FinishGame(game, process);
+  const e2e::Run run = e2e::FinishGame(game, opened.process);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Stored(game, "gamespeed"), kFastest) << game.Read("system.cfg");
 }
@@ -183,11 +191,9 @@ int TitleRow(const XPicture& screen) {
 
 TEST(Credits, TheTextRisesFromTheBottomAndEscapeLeadsBackToTheMainMenu) {
   e2e::GameFolder game("credits");
-  UseOneToOneMouse(game);
-  e2e::GameProcess process = e2e::StartGame(game);
-  const unsigned long window = MainMenuWindow();
-  ASSERT_NE(window, 0u) << "the main menu";
-  MenuDriver menus(window);
+  OpenedGame opened = OpenMainMenu(game);
+  ASSERT_TRUE(opened.menus.has_value()) << "the main menu";
+  const MenuDriver& menus = *opened.menus;
   ASSERT_TRUE(menus.Click("Авторы", ButtonAt(2)));
 
   int first = -1, later = -1;
@@ -202,7 +208,7 @@ TEST(Credits, TheTextRisesFromTheBottomAndEscapeLeadsBackToTheMainMenu) {
   EXPECT_EQ(std::system("xdotool key Escape"), 0);
   EXPECT_TRUE(menus.WaitForButton("Играть", ButtonAt(0))) << "Escape ends the credits";
   EXPECT_TRUE(menus.Click("Выход", ButtonAt(3)));
-  const e2e::Run run = e2e::FinishGame(game, process);
+  const e2e::Run run = e2e::FinishGame(game, opened.process);
   EXPECT_EQ(run.exitCode, 0);
 }
 

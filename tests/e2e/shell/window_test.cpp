@@ -100,7 +100,8 @@ TEST(GameWindow, TheVersionCaptionAndTheLongestLabelAreWhole) {
   EXPECT_GT(right - left, 50);
   EXPECT_LT(right - left, 110) << "in the small font it was measured in";
 
-  // The game menu's career button, its label wider than the others.
+  // The game menu's career button, as wide as the others, its long label
+  // whole on it.
   ASSERT_TRUE(menus.Click("Играть", ButtonAt(0)));
   ASSERT_TRUE(WaitUntil([&] {
     const uint32_t parchment = menus.Screen().At(130, 260);
@@ -108,8 +109,8 @@ TEST(GameWindow, TheVersionCaptionAndTheLongestLabelAreWhole) {
   }));
   ASSERT_EQ(std::system("xdotool key Return"), 0);
   const std::string career = "Послужной список";
-  EXPECT_GT(ui::MenuButtonWidth(career), ui::kMenuButtonWidth);
-  EXPECT_TRUE(menus.WaitForButton(career, ButtonAt(2))) << "the whole label on its wider button";
+  EXPECT_TRUE(menus.WaitForButton(career, ButtonAt(2))) << "the whole label on its button";
+  EXPECT_TRUE(menus.ShowsButton("Назад", ButtonAt(3))) << "the button below it, in the same column";
   FinishGame(game, process);
 }
 

@@ -312,6 +312,21 @@ TEST_F(CameraTest, CentringOnASquadNeedsItsFlagAndAMember) {
   EXPECT_EQ(game().CameraPoint.y, 600.0f);
   EXPECT_EQ(game().CameraPoint.z, game().CameraHeight);
   EXPECT_EQ(game().CameraChanged, 1);
+
+  // A squad near the map's edge is looked at from within the margins the
+  // scrolling keeps to (left 247, top 247, right 280, bottom 247 of 2000).
+  const struct {
+    Vec3 at;
+    float x, y;
+  } edges[] = {{Vec3(40.0f, 600.0f, 0.0f), 247.0f, 600.0f},
+               {Vec3(1900.0f, 30.0f, 0.0f), 1720.0f, 247.0f},
+               {Vec3(700.0f, 1990.0f, 0.0f), 700.0f, 1753.0f}};
+  for (const auto& e : edges) {
+    SetEntityPosition(*sign, e.at);
+    Camera::CenterOnGroup(3);
+    EXPECT_EQ(game().CameraPoint.x, e.x) << e.at.x << ", " << e.at.y;
+    EXPECT_EQ(game().CameraPoint.y, e.y) << e.at.x << ", " << e.at.y;
+  }
 }
 
 TEST_F(CameraTest, TheCameraChunkRoundTripsAndRefusesBadRecords) {
