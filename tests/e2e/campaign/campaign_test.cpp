@@ -8,8 +8,9 @@
 // first button, then the army sent again and again where the opponent is:
 // the map panel (Tab) shows the opponent's squads the player's are in
 // contact with, and the army goes to the one of them nearest to its own
-// flags there; when the map shows none, it goes to the next of the places
-// the briefing names, where the opponent's squads that no trigger brings on
+// flags there; when the map shows none (or where the army holds its ground
+// and goes only where the guns are), it goes to the next of the places the
+// briefing names, where the opponent's squads that no trigger brings on
 // wait. A right click on the map puts the camera's target there and closes
 // the map, and a left click in the middle of the view moves the selected
 // squad to it (or sends it at the enemy whose flag stands there). When the
@@ -93,16 +94,22 @@ struct Road {
   const char* name;    // "1805_2"
   const char* folder;  // its battle description, "map01"
   bool newCampaign;    // the first of the game; else continued from a career
-  // Where the army goes, one after another and round again, when the map
-  // shows none of the opponent's squads: the places the briefing names,
-  // where the squads that no trigger brings on wait and where the beaten
-  // ones flee to.
+  // Where the army goes, one after another and round again, when it does
+  // not go after the opponent's squads the map shows (or the map shows
+  // none): the places the briefing names, where the squads that no trigger
+  // brings on wait and where the beaten ones flee to.
   std::vector<content::Point> places;
+  bool afterFlags;  // the army goes after the opponent's squads the map shows
+  // The first hunt this much of the battle's real time after the army is
+  // set free, the next this long after the last ended.
+  std::chrono::seconds huntAfter, huntEach;
 };
 const Road kRoads[] = {
-    // The guns that trigger4 brings to the bridge's east end, or that stay
-    // in reserve behind it.
-    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}},
+    // The army holds the heights, free to fire where it stands, while the
+    // waves break on it; then it goes where the guns that trigger4 brings to
+    // the bridge's east end, or that stay in reserve behind it, stand.
+    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
+     std::chrono::seconds(200)},
     // The post at the wood's edge and its reserves behind the wood; the
     // second reserve north and south of the road; Sosnovka on its rise; the
     // Cossacks on the wings.
@@ -117,21 +124,25 @@ const Road kRoads[] = {
       {1950.0f, 450.0f},
       {2350.0f, 600.0f},
       {1950.0f, 2150.0f},
-      {2350.0f, 2000.0f}}},
-    // The ford's west end, where the group and the hussars called to it are
-    // kept; the cuirassiers and the battalions by the village; the
-    // north-east and the east, where the hussars and the grenadier reserve
-    // stand and where the beaten squads flee and rally; the south-east.
+      {2350.0f, 2000.0f}},
+     true,
+     std::chrono::seconds(20),
+     std::chrono::seconds(25)},
+    // The army lets what comes over the crossings onto its fire, then goes
+    // after the opponent in short legs, so that a squad that meets the enemy
+    // on its way fights it there; where the map shows none: the ford's west
+    // end, where the group and the hussars called to it are kept; the
+    // cuirassiers and the battalions by the village; the north-east and the
+    // east, where the hussars and the grenadier reserve stand and where the
+    // beaten squads flee and rally; the south-east.
     {"1813_1",
      "map14",
      false,
-     {{1190.0f, 2050.0f}, {1750.0f, 900.0f}, {2350.0f, 650.0f}, {2450.0f, 1450.0f}, {2300.0f, 2100.0f}}},
+     {{1190.0f, 2050.0f}, {1750.0f, 900.0f}, {2350.0f, 650.0f}, {2450.0f, 1450.0f}, {2300.0f, 2100.0f}},
+     true,
+     std::chrono::seconds(20),
+     std::chrono::seconds(25)},
 };
-// The army first lets what comes over onto its fire (the first hunt after
-// this much of the battle's real time), then goes after the opponent, a
-// round of orders this long after the last ended: short legs, so that a
-// squad that meets the enemy on its way fights it there.
-const std::chrono::seconds kHuntAfter{20}, kHuntEach{25};
 
 // The distinct pictures of the markers of one side's squads in a mission.
 std::vector<tools::Picture> MarkerPictures(const std::string& mission, bool opponent) {
@@ -354,10 +365,13 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   }
 
   // Where the army goes next, on the open map: the opponent's flag nearest
-  // to the player's, or the next of the road's places when none shows.
+  // to the player's (on a road that goes after them), or the next of the
+  // road's places.
   Point NextGoal(const Road& road) {
     const XPicture screen = menus_->Screen();
-    if (const std::optional<Point> flag = NearestFlag(FlagsOn(screen, theirMarkers_), FlagsOn(screen, ownMarkers_))) {
+    const std::optional<Point> flag =
+        road.afterFlags ? NearestFlag(FlagsOn(screen, theirMarkers_), FlagsOn(screen, ownMarkers_)) : std::nullopt;
+    if (flag) {
       ++flagsHunted_;
       return *flag;
     }
@@ -483,14 +497,14 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   };
   // The opponent's army hunted down.
   const auto battleStart = std::chrono::steady_clock::now();
-  auto huntDue = battleStart + kHuntAfter;
+  auto huntDue = battleStart + road.huntAfter;
   const Point ok{ui::kMenuButtonX, 530};
   const auto pause = test_support::Every(kBattleLook);
   const bool victory = WaitUntil([&] { return menus_->ShowsButton("Далее", ok); }, [&] {
     if (shotDue()) shots_.Take(window_, "battle");
     if (std::chrono::steady_clock::now() > huntDue && !menus_->ShowsButton("Далее", ok)) {
       Hunt(road, own);
-      huntDue = std::chrono::steady_clock::now() + kHuntEach;
+      huntDue = std::chrono::steady_clock::now() + road.huntEach;
     }
     pause();
   }, kBattleLimit);
