@@ -5,25 +5,32 @@
 // it stands, the campaign map with the mission's flag, its briefing and "В
 // бой"; in the battle each of the player's squads selected by a click on
 // its button in the unit panel and set free to fight by the order bar's
-// first button, then the army sent, place by place, where the opponent's
-// squads stand (the map panel, opened by Tab, puts the camera's target
-// there, and a left click in the middle of the view moves the selected
-// squad to it), until the victory screen shows "Далее", whose click brings
-// back the campaign map with the next mission.
+// first button, then the army sent again and again where the opponent is:
+// the map panel (Tab) shows the opponent's squads the player's are in
+// contact with, and the army goes to the one of them nearest to its own
+// flags there; when the map shows none (or where the army holds its ground
+// and goes only where the guns are), it goes to the next of the places the
+// briefing names, where the opponent's squads that no trigger brings on
+// wait. A right click on the map puts the camera's target there and closes
+// the map, and a left click in the middle of the view moves the selected
+// squad to it (or sends it at the enemy whose flag stands there). When the
+// victory screen shows "Далее", its click brings back the campaign map with
+// the next mission.
 //
-// 1805_2 opens a new campaign. 1813_1 is reached by "Продолжить" from a
-// career in which every mission before it is won: the career file is
-// written in the test's game folder by the game's own career writer
-// (WriteCareer, the records as RecordMission leaves a won mission), since
-// the campaign map offers a year's first mission only after the year
-// before is won.
+// 1805_2 opens a new campaign. The other years' first missions are reached
+// by "Продолжить" from a career in which every mission before them is won:
+// the career file is written in the test's game folder by the game's own
+// career writer (WriteCareer, the records as RecordMission leaves a won
+// mission), since the campaign map offers a year's first mission only after
+// the year before is won.
 //
-// A screenshot is kept of every step, and of the battle every half minute,
-// in e2e-campaign-<mission>/ of the test's working folder when the test
-// fails (removed when it passes).
+// A screenshot is kept of every step of the menus, of the battle every half
+// minute and of every hunt, in e2e-campaign-<mission>/ of the test's working
+// folder when the test fails (removed when it passes).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -31,8 +38,11 @@
 
 #include "VyxCode/PlayerProfile.h"
 #include "tests/e2e/shell/game_run.h"
+#include "tests/e2e/shell/map_markers.h"
 #include "tests/e2e/shell/menu_driver.h"
+#include "tools/content/BattleKit.h"
 #include "tools/content/Missions.h"
+#include "tools/content/UnitPanel.h"
 #include "tools/interface/FrameContent.h"
 #include "tools/interface/GameViewContent.h"
 #include "tools/interface/SelectionContent.h"
@@ -55,7 +65,7 @@ constexpr int kThumbAtEnd = 250 + 300 - 16;  // the bar's last position
 constexpr int kDragStep = 30, kDragAttempts = 3;
 // How long the battle may take to its victory screen at the fastest speed
 // (ten real seconds a game second at best; the won battles seen here took
-// four to six minutes of real time, about 35 to 60 s of mission time).
+// two to seven minutes of real time, 20 to 50 s of mission time).
 const std::chrono::milliseconds kBattleLimit{11 * 60 * 1000};
 const std::chrono::seconds kBattleShotEvery{30};
 const std::chrono::milliseconds kSelectLook{4000};
@@ -84,33 +94,103 @@ struct Road {
   const char* name;    // "1805_2"
   const char* folder;  // its battle description, "map01"
   bool newCampaign;    // the first of the game; else continued from a career
-  // Where the player sends his army, one place after another from
-  // huntAfter on, huntEach at each, round again after the last: where the
-  // opponent's squads that no trigger brings on wait, and where the beaten
-  // ones flee to.
-  std::vector<content::Point> hunt;
-  std::chrono::seconds huntAfter, huntEach;  // the battle's real time
+  // Where the army goes, one after another and round again, when it does
+  // not go after the opponent's squads the map shows (or the map shows
+  // none): the places the briefing names, where the squads that no trigger
+  // brings on wait and where the beaten ones flee to.
+  std::vector<content::Point> places;
+  bool afterFlags;  // the army goes after the opponent's squads the map shows
+  // The first hunt this much of the battle's real time after the army is
+  // set free, the next this long after the last ended.
+  std::chrono::seconds huntAfter, huntEach;
 };
 const Road kRoads[] = {
-    // The guns that trigger4 brings to the bridge's east end, or that stay
-    // in reserve behind it.
-    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}, std::chrono::seconds(5),
+    // The army holds the heights, free to fire where it stands, while the
+    // waves break on it; then it goes where the guns that trigger4 brings to
+    // the bridge's east end, or that stay in reserve behind it, stand.
+    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
      std::chrono::seconds(200)},
-    // The army first lets the two groups come over the crossings onto its
-    // fire (ten seconds and more of game time once it is set free), then
-    // goes round: the ford's west end, where the group and the hussars
-    // called to it are kept; the cuirassiers and the battalions by the
-    // village; the north-east and the east, where the hussars and the
-    // grenadier reserve stand and where the beaten squads flee and rally;
-    // the south-east. Short legs: a squad that meets the enemy on its way
-    // fights it there.
+    // The post at the wood's edge and its reserves behind the wood; the
+    // second reserve north and south of the road; Sosnovka on its rise; the
+    // Cossacks on the wings.
+    {"1812_1",
+     "map07",
+     false,
+     {{1330.0f, 1280.0f},
+      {1780.0f, 1280.0f},
+      {2000.0f, 850.0f},
+      {2000.0f, 1750.0f},
+      {2150.0f, 1300.0f},
+      {1950.0f, 450.0f},
+      {2350.0f, 600.0f},
+      {1950.0f, 2150.0f},
+      {2350.0f, 2000.0f}},
+     true,
+     std::chrono::seconds(20),
+     std::chrono::seconds(25)},
+    // The army lets what comes over the crossings onto its fire, then goes
+    // after the opponent in short legs, so that a squad that meets the enemy
+    // on its way fights it there; where the map shows none: the ford's west
+    // end, where the group and the hussars called to it are kept; the
+    // cuirassiers and the battalions by the village; the north-east and the
+    // east, where the hussars and the grenadier reserve stand and where the
+    // beaten squads flee and rally; the south-east.
     {"1813_1",
      "map14",
      false,
      {{1190.0f, 2050.0f}, {1750.0f, 900.0f}, {2350.0f, 650.0f}, {2450.0f, 1450.0f}, {2300.0f, 2100.0f}},
-     std::chrono::seconds(110),
-     std::chrono::seconds(60)},
+     true,
+     std::chrono::seconds(20),
+     std::chrono::seconds(25)},
 };
+
+// The distinct pictures of the markers of one side's squads in a mission.
+std::vector<tools::Picture> MarkerPictures(const std::string& mission, bool opponent) {
+  std::string error;
+  const auto missions = content::PanelMissions(error);
+  if (!missions) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  const auto m = std::find_if(missions->begin(), missions->end(), [&](const auto& f) { return f.name == mission; });
+  if (m == missions->end()) {
+    ADD_FAILURE() << "no unit panel of " << mission;
+    return {};
+  }
+  std::vector<tools::Picture> pictures;
+  const size_t first = opponent ? content::kFirstOpponentSquad : 0;
+  const size_t last = static_cast<size_t>(opponent ? content::kFirstMissionSquad : content::kFirstOpponentSquad);
+  const size_t end = std::min(m->markers.size(), last);
+  for (size_t n = first; n < end; ++n) {
+    tools::Picture p = ui::MarkerPicture(m->markers[n]);
+    if (std::none_of(pictures.begin(), pictures.end(), [&](const tools::Picture& q) { return q.pixels == p.pixels; }))
+      pictures.push_back(std::move(p));
+  }
+  return pictures;
+}
+
+// The middles of every marker of the pictures on the screen.
+std::vector<Point> FlagsOn(const XPicture& screen, const std::vector<tools::Picture>& pictures) {
+  std::vector<Point> flags;
+  for (const tools::Picture& p : pictures)
+    for (const Point& corner : MarkersOn(screen, p)) flags.push_back(MarkerMiddle(corner));
+  return flags;
+}
+
+// The opponent's flag nearest to the middle of the player's (to the map's
+// middle when none of the player's shows); none when no opponent shows.
+std::optional<Point> NearestFlag(const std::vector<Point>& theirs, const std::vector<Point>& own) {
+  if (theirs.empty()) return std::nullopt;
+  Point middle{400, 300};
+  if (!own.empty()) {
+    long x = 0, y = 0;
+    for (const Point& p : own) x += p.x, y += p.y;
+    middle = {static_cast<int>(x / static_cast<long>(own.size())), static_cast<int>(y / static_cast<long>(own.size()))};
+  }
+  const auto distance = [&](const Point& p) { return std::hypot(p.x - middle.x, p.y - middle.y); };
+  return *std::min_element(theirs.begin(), theirs.end(),
+                           [&](const Point& a, const Point& b) { return distance(a) < distance(b); });
+}
 
 size_t AreaOf(const std::string& name) {
   const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
@@ -251,23 +331,22 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   // button: true when the bar showed and the button is lit (an odd state)
   // afterwards. A squad that is lost or flees by then takes no order.
   bool FreeSquad(int32_t n, std::chrono::milliseconds limit) {
-    const bool bar = SelectSquad(n, limit);
-    shots_.Take(window_, "squad-" + std::to_string(n) + "-selected");
-    if (!bar) return false;
+    if (!SelectSquad(n, limit)) {
+      shots_.Take(window_, "squad-" + std::to_string(n) + "-not-selected");
+      return false;
+    }
+    // From the squad's button onto the order button and, once clicked, off
+    // it, so that it is seen whole: onto the unit panel below its buttons,
+    // where the cursor stays the arrow (over the battlefield it shows what
+    // a click would do).
     const Point free{ui::kOrderButtonX + ui::kOrderButtonSize / 2, ui::kOrderButtonY + ui::kOrderButtonSize / 2};
-    if (!ClickAt(free)) {
+    if (!MoveBy(SquadButton(n), free) || std::system("xdotool mousedown 1") != 0 ||
+        std::system("xdotool mouseup 1") != 0 || !MoveBy(free, kAside)) {
       ADD_FAILURE() << "a click on the first order button";
       return false;
     }
-    // Off the button, so that it is seen whole: onto the unit panel below
-    // its buttons, where the cursor stays the arrow (over the battlefield it
-    // shows what a click would do).
-    if (!menus_->MoveCursorTo(kAside)) {
-      ADD_FAILURE() << "the cursor off the order bar";
-      return false;
-    }
     const bool lit = WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) % 2 == 1; });
-    shots_.Take(window_, "squad-" + std::to_string(n) + "-free");
+    if (!lit) shots_.Take(window_, "squad-" + std::to_string(n) + "-not-free");
     return lit;
   }
 
@@ -285,23 +364,39 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
     return WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, limit);
   }
 
-  // The camera's target put on the place by a right click on the map panel
-  // (Tab opens it, the right click closes it), then every squad of the
-  // player that still stands sent there by a left click on the ground in
-  // the middle of the view. Over the battlefield the cursor shows the
-  // order a click would give, not the arrow, so the pointer goes there and
-  // back by exact motions from where the arrow was last seen.
-  void Hunt(content::Point place, const std::vector<int32_t>& own) {
+  // Where the army goes next, on the open map: the opponent's flag nearest
+  // to the player's (on a road that goes after them), or the next of the
+  // road's places.
+  Point NextGoal(const Road& road) {
+    const XPicture screen = menus_->Screen();
+    const std::optional<Point> flag =
+        road.afterFlags ? NearestFlag(FlagsOn(screen, theirMarkers_), FlagsOn(screen, ownMarkers_)) : std::nullopt;
+    if (flag) {
+      ++flagsHunted_;
+      return *flag;
+    }
+    const content::Point place = road.places[placesHunted_++ % road.places.size()];
+    return {static_cast<int>(100 + 600.0f * place.x / kFieldSide), static_cast<int>(600.0f * place.y / kFieldSide)};
+  }
+
+  // The camera's target put on the next goal by a right click on the map
+  // panel (Tab opens it, the right click closes it), then every squad of
+  // the player that still stands sent there by a left click on the ground
+  // (or on the enemy's flag) in the middle of the view. Over the
+  // battlefield the cursor shows the order a click would give, not the
+  // arrow, so the pointer goes there and back by exact motions from where
+  // the arrow was last seen.
+  void Hunt(const Road& road, const std::vector<int32_t>& own) {
     if (!Key("Tab") || !WaitUntil([&] { return MapShown(); })) {
       ADD_FAILURE() << "the map panel";
       return;
     }
-    const Point onMap{static_cast<int>(100 + 600.0f * place.x / kFieldSide),
-                      static_cast<int>(600.0f * place.y / kFieldSide)};
+    const Point onMap = NextGoal(road);
     if (!menus_->MoveCursorTo({onMap.x - 8, onMap.y}) || !menus_->MoveCursorTo(onMap) ||
         std::system("xdotool mousedown 3") != 0 || std::system("xdotool mouseup 3") != 0 ||
         !WaitUntil([&] { return !MapShown(); })) {
-      ADD_FAILURE() << "the camera put at " << place.x << ", " << place.y << " on the map";
+      shots_.Take(window_, "hunt-failed");
+      ADD_FAILURE() << "the camera put at " << onMap.x << ", " << onMap.y << " on the map";
       return;
     }
     shots_.Take(window_, "hunt");
@@ -310,7 +405,7 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
       if (!SelectSquad(n, kSelectLook)) continue;
       if (!MoveBy(SquadButton(n), kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
           std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside))
-        ADD_FAILURE() << "squad " << n << " sent to " << place.x << ", " << place.y;
+        ADD_FAILURE() << "squad " << n << " sent to " << onMap.x << ", " << onMap.y << " of the map";
     }
   }
   // A motion of the pointer from one point to another, seen to have
@@ -326,6 +421,9 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
 
   GameFolder game_{"campaign-" + std::string(GetParam().name)};
   Shots shots_{GetParam().name};
+  const std::vector<tools::Picture> ownMarkers_ = MarkerPictures(GetParam().name, false);
+  const std::vector<tools::Picture> theirMarkers_ = MarkerPictures(GetParam().name, true);
+  size_t flagsHunted_ = 0, placesHunted_ = 0;  // the goals of the hunts so far
   unsigned long window_ = 0;
   std::optional<MenuDriver> menus_;
 };
@@ -397,33 +495,42 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
     next += kBattleShotEvery;
     return true;
   };
-  // The opponent's army hunted down, place by place, and round again.
+  // The opponent's army hunted down.
   const auto battleStart = std::chrono::steady_clock::now();
-  size_t hunted = 0;
+  auto huntDue = battleStart + road.huntAfter;
   const Point ok{ui::kMenuButtonX, 530};
   const auto pause = test_support::Every(kBattleLook);
   const bool victory = WaitUntil([&] { return menus_->ShowsButton("Далее", ok); }, [&] {
     if (shotDue()) shots_.Take(window_, "battle");
-    if (std::chrono::steady_clock::now() > battleStart + road.huntAfter + hunted * road.huntEach &&
-        !menus_->ShowsButton("Далее", ok))
-      Hunt(road.hunt[hunted++ % road.hunt.size()], own);
+    if (std::chrono::steady_clock::now() > huntDue && !menus_->ShowsButton("Далее", ok)) {
+      Hunt(road, own);
+      huntDue = std::chrono::steady_clock::now() + road.huntEach;
+    }
     pause();
   }, kBattleLimit);
   shots_.Take(window_, "victory");
   ASSERT_TRUE(victory) << game_.Read("console.log");
   ASSERT_TRUE(menus_->Click("Далее", ok));
+  // The defeat screen has its "Далее" too: the log says which it was.
   const std::string won = std::string("Mission ") + road.name + " won\n";
-  EXPECT_TRUE(WaitUntil([&] { return InOrder(game_.Read("console.log"), {kGameInitLine, "Game Init Complete", won}); }))
-      << game_.Read("console.log");
+  const std::string lost = std::string("Mission ") + road.name + " lost\n";
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string log = game_.Read("console.log");
+    return log.find(won) != std::string::npos || log.find(lost) != std::string::npos;
+  })) << game_.Read("console.log");
   // The game time the battle took, beside the real time from the army's
   // being set free, for the log.
   const std::string log = game_.Read("console.log");
   const size_t took = log.find("Mission time:");
-  std::printf("%s won %lld s of real time after the army was set free; %s\n", road.name,
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
-                                         std::chrono::steady_clock::now() - battleStart)
-                                         .count()),
+  std::printf("%s ended %lld s of real time after the army was set free, %zu hunts after flags on the map, %zu to "
+              "places; %s\n",
+              road.name,
+              static_cast<long long>(
+                  std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - battleStart)
+                      .count()),
+              flagsHunted_, placesHunted_,
               took == std::string::npos ? "no mission time logged" : log.substr(took, log.find('\n', took) - took).c_str());
+  ASSERT_TRUE(InOrder(log, {kGameInitLine, "Game Init Complete", won})) << "the battle was lost\n" << log;
   if (area + 1 < ui::DemoMissions().size()) {
     EXPECT_TRUE(WaitUntil([&] {
       return Shows(menus_->Screen(), ui::AreaMap(area + 1), ui::kSelectionMapX, ui::kSelectionMapY);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "game_run.h"
+#include "map_markers.h"
 #include "menu_driver.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
@@ -69,38 +70,6 @@ Box HintOn(const XPicture& screen) {
         box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
       }
   return box;
-}
-
-// The places where the marker's picture shows, most of its flag's pixels
-// as drawn (its corners may carry the panic and battle overlays, the cursor
-// may stand over it); overlapping finds count once.
-std::vector<Point> MarkersOn(const XPicture& screen, const tools::Picture& marker) {
-  constexpr uint32_t kKey = 0;
-  constexpr size_t kGlance = 30;  // pixels looked at first, spread over the flag
-  std::vector<Point> flag, spread;
-  for (int y = 0; y < marker.height; ++y)
-    for (int x = 0; x < marker.width; ++x)
-      if (marker.At(x, y) != kKey) flag.push_back({x, y});
-  for (size_t i = 0; i < kGlance && !flag.empty(); ++i) spread.push_back(flag[i * flag.size() / kGlance]);
-  const auto wrongOf = [&](const std::vector<Point>& pixels, int left, int top, int allowed) {
-    int wrong = 0;
-    for (const Point& p : pixels)
-      if (screen.At(left + p.x, top + p.y) != marker.At(p.x, p.y) && ++wrong > allowed) break;
-    return wrong;
-  };
-  const int allowed = static_cast<int>(flag.size()) * 2 / 5;  // pixels that may differ
-  const int glanceAllowed = static_cast<int>(spread.size()) * 3 / 5;
-  std::vector<Point> found;
-  for (int top = 0; top + marker.height <= screen.height; ++top)
-    for (int left = 0; left + marker.width <= screen.width; ++left) {
-      if (wrongOf(spread, left, top, glanceAllowed) > glanceAllowed) continue;
-      if (wrongOf(flag, left, top, allowed) > allowed) continue;
-      const bool again = std::any_of(found.begin(), found.end(), [&](const Point& f) {
-        return std::abs(f.x - left) < marker.width && std::abs(f.y - top) < marker.height;
-      });
-      if (!again) found.push_back({left, top});
-    }
-  return found;
 }
 
 bool IsCursor(uint32_t c) { return c == ui::kCursorInk || c == ui::kCursorEdge; }
