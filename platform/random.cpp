@@ -2,14 +2,16 @@
 
 namespace platform {
 namespace {
-uint32_t gState = 1;
+Rand15Sequence gShared;
 }
 
-int Rand15() {
-  gState = gState * 214013u + 2531011u;
-  return static_cast<int>((gState >> 16) & 0x7FFF);
+int Rand15Sequence::Next() {
+  state_ = state_ * 214013u + 2531011u;
+  return static_cast<int>((state_ >> 16) & 0x7FFF);
 }
 
-void Rand15Restart() { gState = 1; }
+int Rand15() { return gShared.Next(); }
+
+void Rand15Restart() { gShared.Restart(); }
 
 }  // namespace platform

@@ -136,7 +136,7 @@ void Glide(Game& game) {
 void Shake(Game& game) {
   if (!(game.CameraShake > 0.0f)) return;
   const float a = game.CameraShake;
-  const float r1 = RandomUnit(), r2 = RandomUnit(), r3 = RandomUnit();
+  const float r1 = EffectsRandomUnit(), r2 = EffectsRandomUnit(), r3 = EffectsRandomUnit();
   ViewEye = Vec3(ViewEye.x + r1 * a, ViewEye.y + r2 * a, ViewEye.z + r3 * a);
   game.CameraShake *= kCameraShakeDecay;
   if (game.CameraShake < kCameraShakeRest) game.CameraShake = 0.0f;

@@ -7,7 +7,7 @@
 
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
-#include "platform/random.h"
+#include "core/services/Random.h"
 #include "render/TextureFile.h"
 
 EffectEngine* TheEffects = nullptr;
@@ -247,8 +247,10 @@ void EffectEngine::AnimateEffect(int32_t slot) {
 
 void EffectEngine::StepRipples(Process& p) {
   const int32_t w = p.w, h = p.h;
-  const int32_t c = platform::Rand15() % (h - 2);
-  const int32_t r = 1 + platform::Rand15() % (w - 2);
+  // The water moves as fast as the detail setting and the machine's ticks
+  // ask: its drops draw from the effects' own sequence, never the battle's.
+  const int32_t c = EffectsRand15() % (h - 2);
+  const int32_t r = 1 + EffectsRand15() % (w - 2);
   const int32_t radius = p.params[1] >> 1, strength = p.params[0];
   int32_t* plane = p.planes + static_cast<size_t>(p.current) * w * h;
   for (int32_t dr = -radius; dr < radius; ++dr) {

@@ -10,7 +10,6 @@
 #include "core/services/Memory.h"
 #include "core/services/Random.h"
 #include "core/shell/ShellValues.h"
-#include "platform/random.h"
 #include "world/CameraView.h"
 
 ParticleSystem* TheParticles = nullptr;
@@ -25,11 +24,14 @@ constexpr float kMaxBurst = 2.0f * kParticlesPerEmitter;
 
 bool ValidEmitter(int32_t e) { return e >= 0 && e < kParticleEmitterCount; }
 
+// Particles only show on the screen, and whether they are emitted at all
+// hangs on the particles setting: every draw of theirs comes from the
+// effects' own sequence, so that the setting never changes the battle.
 // R mod 100 - 50: -50 to 49.
-float Offset100() { return static_cast<float>(platform::Rand15() % 100 - 50); }
+float Offset100() { return static_cast<float>(EffectsRand15() % 100 - 50); }
 
 // The random factor of a spread: 1 +- s.
-float Spread(float s) { return static_cast<float>(platform::Rand15() % 200 - 100) * s / 100.0f + 1.0f; }
+float Spread(float s) { return static_cast<float>(EffectsRand15() % 200 - 100) * s / 100.0f + 1.0f; }
 
 float SinF(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 float CosF(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
@@ -160,7 +162,7 @@ void ParticleSystem::EmitPreset(const ParticlePreset* preset, const Matrix4& m, 
     const float wanted = std::min(static_cast<float>(perRate) * rate, kMaxBurst);
     const int32_t k = static_cast<int32_t>(std::max(wanted, -kMaxBurst));
     const float f = rate - static_cast<float>(k) / static_cast<float>(perRate);
-    count = RandomUnit() < static_cast<float>(perRate) * f ? k + 1 : k;
+    count = EffectsRandomUnit() < static_cast<float>(perRate) * f ? k + 1 : k;
   }
   Particle* p = Reserve(d.emitter, count);
   if (p == nullptr) return;
@@ -179,14 +181,14 @@ void ParticleSystem::EmitPreset(const ParticlePreset* preset, const Matrix4& m, 
     p->size = d.size * Spread(d.sizeSpread);
     p->growth = d.growth;
     p->emitter = d.emitter;
-    p->rotation = RandomUnit() * kTwoPi;
+    p->rotation = EffectsRandomUnit() * kTwoPi;
     float sign = 1.0f;
-    if (!(RandomUnit() - 0.5f > 0.0f)) sign = RandomUnit() - 0.5f == 0.0f ? 0.0f : -1.0f;
+    if (!(EffectsRandomUnit() - 0.5f > 0.0f)) sign = EffectsRandomUnit() - 0.5f == 0.0f ? 0.0f : -1.0f;
     p->spin = sign * d.spin * Spread(d.spinSpread);
     ParticleTextureCell(d.textureCell, p->ul, p->ur, p->vt, p->vb);
-    const float c = (RandomUnit() - 0.5f) * d.spread;
-    const float b = (RandomUnit() - 0.5f) * d.spread;
-    const float a = (RandomUnit() - 0.5f) * d.spread;
+    const float c = (EffectsRandomUnit() - 0.5f) * d.spread;
+    const float b = (EffectsRandomUnit() - 0.5f) * d.spread;
+    const float a = (EffectsRandomUnit() - 0.5f) * d.spread;
     Matrix4 turn;
     MatrixFromEuler(turn, a, b, c, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
     const Vec3 turned = TransformPoint(direction, turn);

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/services/Log.h"
+#include "core/services/Random.h"
 #include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/files.h"
-#include "platform/random.h"
 
 namespace {
 
@@ -359,8 +359,9 @@ bool LoadIntoOwnBuffer(const char* name, SoundSlot& slot) {
     slot.buffer = gEngine.device->CreateBuffer(bytes, EngineSoundFormat(), kSoundBufferFlags);
     if (!slot.buffer) return false;
     // A new buffer starts at a random place, so that several loops of one
-    // sound do not play in step.
-    slot.start = static_cast<uint32_t>(platform::Rand15()) % (file->size - kWaveSkippedBytes);
+    // sound do not play in step. Only a machine with a sound device draws
+    // it, so it comes from the effects' own sequence, never the battle's.
+    slot.start = static_cast<uint32_t>(EffectsRand15()) % (file->size - kWaveSkippedBytes);
   }
   return CopySoundData(*slot.buffer, 0, *file);
 }

@@ -260,10 +260,11 @@ void CampaignMissionTest::WalkIntoEnemy() {
   }
 }
 
-void CampaignMissionTest::WalkIntoStandingEnemy(const std::vector<int32_t>& walkers) {
+void CampaignMissionTest::WalkIntoStandingEnemy(const std::vector<int32_t>& walkers,
+                                                const std::vector<int32_t>& spared) {
   for (int32_t g : walkers.empty() ? OwnSquads() : walkers) {
     if (Size(g) == 0 || Routed(g)) continue;
-    const int32_t enemy = NearestTarget(FlagAt(g));
+    const int32_t enemy = NearestTarget(FlagAt(g), spared);
     if (enemy < 0) continue;
     const Point flag = FlagAt(enemy);
     const Entity* leader = ObjectById(static_cast<uint32_t>(game().groupLists.Member(g, 0)));

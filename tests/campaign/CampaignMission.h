@@ -219,7 +219,8 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // Each squad of the player (or each of the walkers) that is not fleeing
   // walks onto the flag of the standing enemy squad (its flag shown)
   // nearest to it, a move as above: a fleeing remnant never holds it up.
-  void WalkIntoStandingEnemy(const std::vector<int32_t>& walkers = {});
+  // The spared enemy squads are never walked onto.
+  void WalkIntoStandingEnemy(const std::vector<int32_t>& walkers = {}, const std::vector<int32_t>& spared = {});
   // True the first time it is asked with the key in a run.
   bool Once(const std::string& key) { return once_.insert(key).second; }
   // Game seconds since the mission started.

@@ -1,6 +1,7 @@
-// 1805_2: the waves over the bridge and the fords. The winning player sets
-// his squads free to fight where they stand on the west bank, so that each
-// wave is met by fire as it comes over, keeps his battery firing at the
+// 1805_2: the waves over the bridge and the fords. The winning player steps
+// his line of battalions back over the crest, so that a wave gathers at the
+// crossroads out of its sight and is thrown at him before his fire meets it,
+// sets his squads free to fight where they stand, keeps his battery firing at the
 // nearest column, and once only the guns or fleeing squads are left sends
 // everything at them. The losing player never gives an order: his squads
 // answer only when they are hit, and the waves beat them squad by squad;
@@ -13,6 +14,11 @@ namespace {
 constexpr int32_t kGuns = 21;
 constexpr float kBatteryReach = 1100.0f;
 constexpr float kArrival = 80.0f;
+constexpr int32_t kLine[] = {0, 1, 2};
+// How far the line steps back west, over the crest: the crossroads is then
+// beyond a line squad's 270 units of sight.
+constexpr float kStepBack = 120.0f;
+constexpr int32_t kSettled = 3;  // turns before the stepped-back line is set free
 // A minute of the player's time at the fastest speed.
 constexpr float kVanguardMarch = 6.0f;
 
@@ -22,7 +28,15 @@ const MissionPlay kPlay{
     .every = 1.0f,
     .win =
         [](CampaignMissionTest& t) {
-          if (t.Turns() == 0) t.FreeAll();
+          // The line steps back over the crest, so that a wave gathers
+          // at the crossroads out of its muskets' sight and only then
+          // comes up at it; once there it is set free.
+          if (t.Turns() == 0)
+            for (int32_t g : kLine) {
+              const tools::content::Point f = t.FlagAt(g);
+              t.MoveTo(g, {f.x - kStepBack, f.y});
+            }
+          if (t.Turns() == kSettled) t.FreeAll();
           t.FireGuns(kBatteryReach);
           bool broken = true;
           for (int32_t e : t.LiveEnemies()) broken = broken && (e == kGuns || t.Routed(e));

@@ -2,9 +2,10 @@
 // winning player sets his squads free and walks each idle one up to the
 // enemy squad nearest to it, to stand and fire there; the outposts' fights
 // bring both reserves on. The losing player only ever clicks the ground:
-// he walks his squads into the enemy nearest to each, so that they stop
-// answering fire at every click and, since they never break, are
-// destroyed to the last squad.
+// he walks each squad onto the standing enemy nearest to it, so that they
+// stop answering fire at every click and, since they never break, are
+// destroyed to the last squad (a remnant the enemy leaves alone never
+// holds them up: it is not standing).
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -24,7 +25,7 @@ const MissionPlay kPlay{
           if (t.Turns() == 0) t.FreeAll();
           t.CloseIn(kStandOff);
         },
-    .lose = [](CampaignMissionTest& t) { t.WalkIntoEnemy(); },
+    .lose = [](CampaignMissionTest& t) { t.WalkIntoStandingEnemy(); },
     .waves =
         {
             // trigger1 looks at squad 20 once, then at 21 until it fights.

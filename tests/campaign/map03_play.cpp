@@ -1,8 +1,10 @@
 // 1805_4: Steinau attacked in two columns, its pickets already engaged.
 // The winning player sets his squads free where they stand about the
 // village, keeps his gun firing, lets the columns and the second line break
-// on the village and then sends everything at the squads on the heights,
-// one after another. The losing player walks his squads into the enemy
+// on the village and then walks every idle squad up to stand and fire short
+// of the enemy nearest to it (a click on a flag there could meet the hidden
+// marker of trigger4, where its reserves gather, and send a squad after
+// the marker for good). The losing player walks his squads into the enemy
 // without ever ordering a fight.
 #include "tests/campaign/MissionPlay.h"
 
@@ -20,7 +22,7 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t) {
           if (t.Turns() == 0) t.FreeAll();
           t.FireGuns(kBatteryReach);
-          if (t.Turns() > 15) t.MopUp();
+          if (t.Turns() > 15) t.CloseIn(kStandOff);
         },
     .lose = [](CampaignMissionTest& t) { t.WalkIntoEnemy(); },
     .waves =

@@ -2,8 +2,11 @@
 // keeps his battery firing, lets the outposts and their reserves break on
 // his grenadiers, then throws them at the two battalions covering the
 // battery and, once those are broken, marches them onto the battery. The
-// losing player walks each grenadier battalion onto the nearest enemy that
-// still stands and keeps his battery back, until both are broken.
+// losing player orders his army to hold, so that his men never fire, and
+// walks each grenadier battalion onto the nearest enemy that still stands
+// in front of the crest, never onto the crest's battalions and guns, so
+// that no grenadier comes near the battery (which would win), until both
+// battalions are broken.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -15,10 +18,12 @@ constexpr float kArrival = 80.0f;  // trigger1's and the patrol triggers' arriva
 constexpr int32_t kMarchTurn = 40;
 constexpr float kShortOfTrigger = 50.0f;
 constexpr float kBesideFlag = 40.0f;  // a click beside a flag meets the ground  // the march starts at the latest on this turn
-constexpr int32_t kFirstGrenadiers = 1, kSecondGrenadiers = 2;
+constexpr int32_t kBattery = 0, kFirstGrenadiers = 1, kSecondGrenadiers = 2;
 constexpr size_t kBatteryPoint = 0, kDragoonPost = 1, kCuirassierPost = 2, kCrestBack = 3;
 constexpr int32_t kDragoons = 20, kCuirassiers = 19;
 constexpr int32_t kFirstCover = 15, kSecondCover = 16;
+// What stands on the crest: the cover, the battalion behind it, the guns.
+const std::vector<int32_t> kCrest = {kFirstCover, kSecondCover, 26, 27, 28, 29};
 
 bool EnemyNear(CampaignMissionTest& t) {
   const tools::content::Point army = t.ArmyMiddle();
@@ -70,7 +75,11 @@ const MissionPlay kPlay{
               if (t.Size(g) > 0 && !t.Routed(g)) t.MoveTo(g, before);
           }
         },
-    .lose = [](CampaignMissionTest& t) { t.WalkIntoStandingEnemy({kFirstGrenadiers, kSecondGrenadiers}); },
+    .lose =
+        [](CampaignMissionTest& t) {
+          if (t.Once("hold")) t.HoldAll();
+          t.WalkIntoStandingEnemy({kFirstGrenadiers, kSecondGrenadiers}, kCrest);
+        },
     .waves =
         {
             {.trigger = "trigger2", .point = kDragoonPost, .movers = {kDragoons}, .radius = kArrival, .attacks = false},
@@ -102,7 +111,10 @@ const MissionPlay kPlay{
             // rule or the squad count's.
             for (int32_t g : {kFirstGrenadiers, kSecondGrenadiers})
               EXPECT_TRUE(r.EmptiedOrRouted(g).has_value()) << "squad " << g << "; " << r.Summary();
-            EXPECT_TRUE(last.size[kFirstGrenadiers] == 0 || last.size[kSecondGrenadiers] == 0) << r.Summary();
+            // trigger1's rule: both battalions destroyed; the squad count's:
+            // the battery broken as well.
+            const bool bothDestroyed = last.size[kFirstGrenadiers] == 0 && last.size[kSecondGrenadiers] == 0;
+            EXPECT_TRUE(bothDestroyed || r.EmptiedOrRouted(kBattery).has_value()) << r.Summary();
           }
         },
 };

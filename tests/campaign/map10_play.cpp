@@ -32,6 +32,8 @@ constexpr float kThere = 150.0f;        // a squad this near its goal is there
 constexpr float kHesitate = 5.0f;       // seconds the losing adjutant stands at trigger8
 constexpr float kLookWalk = 40.0f;      // a man walks 380 a second, the observer looks every tenth
 constexpr float kTurn = 1.0f;
+constexpr float kSendAgain = 5.0f;      // seconds between two dispatches of the adjutant
+const Point kPastTrigger8{1950.0f, 1700.0f};  // beside the road, on the adjutant's way past trigger8
 // The losing adjutant's way: round the west of the fields, up the road to
 // trigger8 and on onto the hussars' mark.
 const std::vector<Point> kAlone = {{450.0f, 1500.0f}, {1350.0f, 1950.0f}, {1720.0f, 1720.0f}, {1990.0f, 1950.0f}};
@@ -107,7 +109,17 @@ const MissionPlay kPlay{
             }
           bool clear = true;
           for (int32_t e : kOpponent) clear = clear && (t.Size(e) == 0 || t.Routed(e));
-          if (clear && t.Once("dispatch")) t.MoveTo(kAdjutant, gorelki);
+          // The adjutant is sent by a point beside the road past trigger8
+          // (sent straight up the road he was seen to stand still at
+          // trigger8 for good), and sent again now and then until he is
+          // in Gorelki, so that a walk broken off is taken up.
+          const Point adjutant = t.FlagAt(kAdjutant);
+          static bool past = false;
+          if (t.Turns() == 0) past = false;
+          past = past || std::hypot(adjutant.x - kPastTrigger8.x, adjutant.y - kPastTrigger8.y) < kThere;
+          const Point next = past ? gorelki : kPastTrigger8;
+          if (clear && t.Each(kSendAgain) && std::hypot(adjutant.x - gorelki.x, adjutant.y - gorelki.y) > kArrival)
+            t.MoveTo(kAdjutant, next);
         },
     .lose =
         [](CampaignMissionTest& t) {

@@ -8,6 +8,9 @@
 namespace campaign_test {
 namespace {
 
+constexpr float kOnTheFlag = 100.0f;  // a squad this near an enemy's flag has walked onto it
+constexpr float kFallOnAfter = 45.0f;  // seconds after which the losing player's squads fall on it
+
 // The triggers' points in the order of the description.
 constexpr size_t kFront = 0, kNorthFlank = 1, kNorthOfRoad = 2, kSouthOfRoad = 3, kRoad = 4, kMark36 = 5,
                  kNorthEast = 6, kMark38 = 7, kMark39 = 8;
@@ -40,7 +43,23 @@ const MissionPlay kPlay{
           const bool fought = t.Size(kCuirassiers) == 0 || t.record().Busy(kCuirassiers).has_value();
           if (fought && t.Elapsed() > kAdvanceAfter && t.Each(kTurn)) t.MopUp();
         },
-    .lose = [](CampaignMissionTest& t) { t.WalkIntoStandingEnemy(); },
+    .lose =
+        [](CampaignMissionTest& t) {
+          t.WalkIntoStandingEnemy();
+          // Late in the fight a squad that has walked onto an enemy's flag
+          // falls on it: the horse standing there was seen to take it for
+          // its target and never strike, and the run stood still.
+          if (t.Elapsed() < kFallOnAfter) return;
+          for (int32_t g : t.OwnSquads()) {
+            const tools::content::Point at = t.FlagAt(g);
+            const int32_t enemy = t.NearestTarget(at);
+            if (enemy < 0) continue;
+            const tools::content::Point f = t.FlagAt(enemy);
+            if (std::hypot(f.x - at.x, f.y - at.y) < kOnTheFlag &&
+                t.Once("fall on " + std::to_string(enemy) + " " + std::to_string(g)))
+              t.Attack(g, enemy);
+          }
+        },
     .waves =
         {
             {.trigger = "trigger1", .point = kFront, .movers = {20}, .radius = kArrival},
@@ -74,8 +93,14 @@ const MissionPlay kPlay{
           for (int32_t g : {23, 24})
             if (const auto at = r.Reached(g, kNorthEast, kGathered, *woken); at && (!there || *at < *there)) there = at;
           ASSERT_TRUE(there.has_value()) << "neither cuirassier squad came to the north-east\n" << r.Timeline(1.0f);
-          EXPECT_TRUE(r.Reached(23, kMark39, kGathered, *there) || r.Reached(24, kMark39, kGathered, *there))
-              << "the cuirassiers were not sent on to squad 39's mark\n" << r.Timeline(1.0f);
+          // Sent on: come to the mark, or at least kApproach nearer to it
+          // (the horse may break them on their way).
+          const auto sentOn = [&r, &there](int32_t g) {
+            return r.Reached(g, kMark39, kGathered, *there).has_value() ||
+                   r.Closest(g, kMark39, *there) < r.At(*there)->nearest[g][kMark39] - kApproach;
+          };
+          EXPECT_TRUE(sentOn(23) || sentOn(24)) << "the cuirassiers were not sent on to squad 39's mark\n"
+                                                << r.Timeline(1.0f);
           if (kind == RunKind::Lose)
             EXPECT_TRUE(r.Reached(21, kMark38, kGathered, *woken).has_value())
                 << "the line 21 was not sent on to squad 38's mark\n" << r.Timeline(1.0f);

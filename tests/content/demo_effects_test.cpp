@@ -1,10 +1,11 @@
 // The effects of the built installation (build/demo/data/common.pak): the
 // sprites of effects.tga that the unit programs and the figures ask for are
 // bright at their heart and keyed (black) at their rim, as the particles'
-// blend shows them; the texels of font.tga the pointer toward the selected
-// squad is painted with are light, and no more of the console's background
-// than them; and the console's glyphs keep within the 13 rows between two
-// of its lines.
+// blend shows them; every library's volley and gun-fire figures smoke and
+// flash at the muzzle; the texels of font.tga the pointer toward the
+// selected squad is painted with are light, and no more of the console's
+// background than them; and the console's glyphs keep within the 13 rows
+// between two of its lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "render/TextureFile.h"
 #include "tools/content/Missions.h"
 #include "tools/world/EffectsAtlas.h"
+#include "tools/world/FigureEffects.h"
 #include "world/MapLibraryHost.h"
 #include "world/Model.h"
 #include "world/Particles.h"
@@ -121,6 +123,40 @@ TEST_F(DemoEffectsTest, TheConsolesGlyphsKeepWithinTheRowsBetweenTwoLines) {
   ASSERT_GE(bottom, 0) << "no ink";
   EXPECT_LE(bottom - top + 1, kLineStep) << "rows " << top << " to " << bottom;
   EXPECT_GE(bottom - top + 1, 9) << "readable letters";
+}
+
+TEST_F(DemoEffectsTest, EveryLibrarysVolleysAndGunShotsSmokeAtTheMuzzle) {
+  int32_t firing = 0;
+  space_.SetSection("common\\models");
+  for (const tools::content::DemoMission& m : tools::content::DemoMissions()) {
+    ASSERT_TRUE(MapLibraryHost::Load(("maps/" + m.name + ".dll").c_str())) << m.name;
+    for (int32_t i = 0; i < TheLibrary.NumProgs(); ++i) {
+      const ProgInfo* row = ProgramInfo(TheLibrary.GetName(static_cast<uint32_t>(i)));
+      for (int32_t k = 0; row != nullptr && row->models != nullptr && row->models[k] != nullptr && row->models[k][0];
+           ++k) {
+        const std::string name = row->models[k];
+        const bool volley = name.size() > 7 && name.compare(name.size() - 7, 7, "_sh.mdl") == 0;
+        const bool shot = name.size() > 9 && name.compare(name.size() - 9, 9, "can_f.mdl") == 0;
+        if (!volley && !shot) continue;
+        Model model;
+        if (model.Load(space_, name.c_str()) != 1) continue;  // every file loads: the figures' own test
+        bool smoke = false, flame = false;
+        for (int32_t lod = 0; lod < model.LodCount(); ++lod)
+          for (const ModelFrame& frame : model.Level(lod)->records)
+            for (const ModelPart* part : frame.parts) {
+              if (part->kind != ModelPartKind::Emitter) continue;
+              smoke |= part->preset.emitter == (shot ? tools::kGunSmokeEmitter : tools::kMusketSmokeEmitter);
+              flame |= part->preset.emitter == tools::kMuzzleFlashEmitter;
+            }
+        // A volley with a pitchfork shows no flash, and smokes none.
+        if (volley && !smoke && name.find("peas") != std::string::npos) continue;
+        EXPECT_TRUE(smoke && flame) << m.name << " " << name;
+        ++firing;
+      }
+    }
+    MapLibraryHost::Unload();
+  }
+  EXPECT_GT(firing, 20) << "volleys and guns of the nineteen missions";
 }
 
 }  // namespace

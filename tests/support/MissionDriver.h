@@ -65,10 +65,9 @@ class MissionDriver {
   static void Advance(double seconds) { ManualNanos += static_cast<uint64_t>(seconds * 1e9); }
   void SetPassSeconds(double seconds) { passSeconds_ = seconds; }
   // Draws the frame in one pass of every n (1: every pass, the default); the
-  // others only tick. Drawing moves no entity, but its effects draw from the
-  // one random sequence, so a run with another n is another (as
-  // deterministic) run; a long run that looks only at the world's state may
-  // spare most of the drawing.
+  // others only tick. Drawing changes nothing in the battle (its effects
+  // draw from their own random sequence), so a long run that looks only at
+  // the world's state may spare most of the drawing.
   void SetDrawEvery(int n) { drawEvery_ = n > 0 ? n : 1; }
 
   // One pass of the mission loop on CurrentGame after the pass's real time.

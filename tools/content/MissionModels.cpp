@@ -20,6 +20,7 @@
 #include "tools/archive/PakWriter.h"
 #include "tools/content/Missions.h"
 #include "tools/content/Wardrobe.h"
+#include "tools/world/FigureEffects.h"
 #include "tools/world/Figures.h"
 #include "tools/world/ModelWriter.h"
 #include "tools/world/TerrainWriter.h"
@@ -150,6 +151,12 @@ ModelSpec ShotModel() {
   return BoundedModel(std::move(spec));
 }
 
+// A figure whose frames show a muzzle flash puffs smoke and fire there.
+ModelSpec Smoking(ModelSpec figure, Firearm arm) {
+  AddMuzzleEffects(figure, arm);
+  return figure;
+}
+
 // The model of entry k of a program's list, and the key under which equal
 // models are made once.
 struct Recipe {
@@ -163,7 +170,8 @@ Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n) {
   switch (family) {
     case Family::Foot: {
       const FootAction a = Pick(kInfantryRoles, n.role, FootAction::Stand);
-      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return FootFigure(UniformOf(program), a); }};
+      return {id + program + "|" + std::to_string(static_cast<int>(a)),
+              [=] { return Smoking(FootFigure(UniformOf(program), a), Firearm::Musket); }};
     }
     case Family::Crew: {
       const FootAction a = Pick(kCrewRoles, n.role, FootAction::Stand);
@@ -191,7 +199,7 @@ Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n) {
       const GunAction a = Pick(kGunRoles, n.role, GunAction::Stand);
       const int32_t carriage = Carriage(n.folder);
       return {id + std::to_string(carriage) + "|" + std::to_string(static_cast<int>(a)),
-              [=] { return GunFigure(carriage, a); }};
+              [=] { return Smoking(GunFigure(carriage, a), Firearm::Gun); }};
     }
     case Family::Wagon: {
       const WagonAction a = n.role == "d" ? WagonAction::Wreck : WagonAction::Move;

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "core/services/Memory.h"
+#include "core/services/Random.h"
 #include "platform/random.h"
 #include "tests/support/LogCapture.h"
 #include "tools/texture/TextureWriter.h"
 #include "world/Effects.h"
 
 namespace {
+
+constexpr int kFirstDraw = 41;  // the first number of a sequence started again
 
 // A code 1 picture whose index at (x, y), row 0 at the top, is pixel(x, y);
 // palette entry i is red i, green 255 - i, blue i / 2.
@@ -192,11 +195,15 @@ TEST_F(EffectsTest, ADropRaisesADiscThatWrapsAcrossTheEdges) {
     engine->DestroyAll();
     const int32_t slot = Create(EffectKind::Ripples, Numbered(64, 64), {0, 0, c.w, c.h});
     ASSERT_EQ(engine->SetParams(slot, c.params), 1);
-    platform::Rand15Restart();
-    const int32_t column = platform::Rand15() % (c.h - 2);
-    const int32_t row = 1 + platform::Rand15() % (c.w - 2);
+    // The drop's place comes from the effects' own sequence; the battle's
+    // is left where it was.
+    EffectsRandomRestart();
+    const int32_t column = EffectsRand15() % (c.h - 2);
+    const int32_t row = 1 + EffectsRand15() % (c.w - 2);
+    EffectsRandomRestart();
     platform::Rand15Restart();
     engine->AnimateEffect(slot);
+    EXPECT_EQ(platform::Rand15(), kFirstDraw) << "the drop drew from the battle's sequence";
     std::vector<int32_t> expected(static_cast<size_t>(c.w) * c.h, 0);
     const int32_t radius = c.params[1] >> 1;
     for (int32_t dr = -radius; dr < radius; ++dr)
@@ -216,9 +223,9 @@ TEST_F(EffectsTest, ADropRaisesADiscThatWrapsAcrossTheEdges) {
 TEST_F(EffectsTest, RipplesRefractTheSourceAndSpreadToTheNeighbours) {
   const int32_t slot = Create(EffectKind::Ripples, Numbered(16, 16), {0, 0, 16, 16});
   ASSERT_EQ(engine->SetParams(slot, {64, 2, 3, 0, 0, 0, 0, 0, 0}), 1);  // one cell raised by 64
-  platform::Rand15Restart();
-  const int32_t c = platform::Rand15() % 14, r = 1 + platform::Rand15() % 14;
-  platform::Rand15Restart();
+  EffectsRandomRestart();
+  const int32_t c = EffectsRand15() % 14, r = 1 + EffectsRand15() % 14;
+  EffectsRandomRestart();
   engine->AnimateEffect(slot);
   engine->Swap(slot, kTexturePalette);
   const auto* image = static_cast<const uint8_t*>(engine->GetImage(slot, kTexturePalette));

@@ -2,11 +2,13 @@
 // file, written by the content builder's battle of the mission through the
 // library's own programs, starts on the recording render with every listed
 // squad standing (the 40 controllers, the master trigger in squad 30); the
-// player sends his squads at the opponent's, the sides come to blows (both
-// lose hit points), and a while into the battle both still stand.
+// player sends his squads at the opponent's, and each that is left idle on
+// at the next one, till the sides come to blows (both lose hit points); a
+// while into the battle both still stand.
 #include <cmath>
 
 #include "LibraryMission.h"
+#include "maplib/squads/GroupSignFields.h"
 #include "maplib/squads/MasterTrigger.h"
 #include "tools/content/Missions.h"
 
@@ -22,6 +24,7 @@ constexpr int32_t kFirstOpponent = 15, kMissionSquads = 30;
 constexpr int32_t kMaxPasses = 6000;  // 0.06 s a pass: far more than a volley takes
 constexpr float kBattleSeconds = 1.0f;  // game time
 constexpr int32_t kEngageOrder = 128;   // a click with no modifier key
+constexpr int32_t kOrdersEvery = 50;    // passes (3 s) between two looks of the player at his idle squads
 
 class DemoMissionsTest : public LibraryMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {
  protected:
@@ -34,6 +37,29 @@ class DemoMissionsTest : public LibraryMissionTest, public ::testing::WithParamI
         if (e != nullptr && e->Dead == 0) total += e->HitPoints;
       }
     return total;
+  }
+  // Each squad the player commands sent at the opponent's squad across from
+  // it, the one still standing whose line is nearest his; only the idle
+  // ones (neither target nor attacker) when asked, so that a squad whose
+  // enemy is gone, broken or out of reach goes on to the next one.
+  void SendAcross(const tools::BattleSpec& spec, bool idleOnly) {
+    for (const tools::BattleSquad& s : spec.squads) {
+      if (s.squad >= kFirstOpponent || Sign(s.squad)->Select == nullptr || game().groupLists.Size(s.squad) == 0)
+        continue;
+      if (idleOnly && (maplib::group_sign::TargetSquad::Get(*Sign(s.squad)) >= 0 ||
+                       maplib::group_sign::AttackerSquad::Get(*Sign(s.squad)) >= 0))
+        continue;
+      const tools::BattleSquad* across = nullptr;
+      for (const tools::BattleSquad& o : spec.squads)
+        if (o.squad >= kFirstOpponent && game().groupLists.Size(o.squad) > 0 &&
+            (across == nullptr || std::fabs(o.y - s.y) < std::fabs(across->y - s.y)))
+          across = &o;
+      if (across == nullptr) {
+        EXPECT_TRUE(idleOnly) << "no opponent's squad for squad " << s.squad;
+        return;
+      }
+      Attack(s.squad, across->squad, kEngageOrder);
+    }
   }
   int32_t SideMembers(int32_t first, int32_t last) {
     int32_t n = 0;
@@ -78,19 +104,13 @@ TEST_P(DemoMissionsTest, TheBattleStartsAndTheSidesFight) {
   if (counted != 0) EXPECT_EQ(counted, wagons > 0 ? wagons : squads) << "the battle cannot be won as the library counts";
 
   // The player sends each squad he commands at the opponent's squad across from it.
-  for (const tools::BattleSquad& s : spec->squads) {
-    if (s.squad >= kFirstOpponent || Sign(s.squad)->Select == nullptr) continue;
-    const tools::BattleSquad* across = nullptr;
-    for (const tools::BattleSquad& o : spec->squads)
-      if (o.squad >= kFirstOpponent && (across == nullptr || std::fabs(o.y - s.y) < std::fabs(across->y - s.y)))
-        across = &o;
-    ASSERT_NE(across, nullptr);
-    Attack(s.squad, across->squad, kEngageOrder);
-  }
+  SendAcross(*spec, false);
   const int32_t player = SideHitPoints(0, kFirstOpponent - 1), opponent = SideHitPoints(kFirstOpponent, 29);
   ASSERT_GT(player, 0);
   ASSERT_GT(opponent, 0);
+  int32_t pass = 0;
   const bool fought = RunUntil([&] {
+    if (++pass % kOrdersEvery == 0) SendAcross(*spec, true);
     return SideHitPoints(0, kFirstOpponent - 1) < player && SideHitPoints(kFirstOpponent, 29) < opponent;
   }, kMaxPasses);
   EXPECT_TRUE(fought) << "player " << player << " -> " << SideHitPoints(0, kFirstOpponent - 1) << ", opponent "

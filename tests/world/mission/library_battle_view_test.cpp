@@ -1,20 +1,24 @@
 // A firefight seen through render.so under Xvfb: two lines of a real
 // library's infantry (map01's French and Austrians, 150 apart) fight on the
 // game's own host with the demo installation's figures, textures and
-// effects, and the frames the mission draws are read back. After a death
-// the fallen soldier lies drawn where he fell: the frame without his figure
-// differs there.
+// effects, and the frames the mission draws are read back. While the
+// volleys go, the frame holds smoke at the firing line: pixels that the
+// same frame drawn without its particles lacks, light and grey. After a
+// death the fallen soldier lies drawn where he fell: the frame without his
+// figure differs there.
 #include <strings.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "Firefight.h"
 #include "LibraryMission.h"
 #include "Common/DataMgr/VirtualDrive.h"
 #include "core/components/EntryPoints.h"
 #include "core/components/RenderState.h"
 #include "platform/surface.h"
 #include "tests/render/gl_fixture.h"
+#include "tools/world/FigureEffects.h"
 #include "tools/world/BattleWriter.h"
 #include "world/Camera.h"
 #include "world/Particles.h"
@@ -22,17 +26,21 @@
 namespace mission_test {
 namespace {
 
+using namespace firefight;
+
 constexpr int32_t kWidth = 800, kHeight = 600;
-constexpr int32_t kPlayer = 0, kOpponent = 15, kSoldiers = 6;
-constexpr float kFrontY = 1000.0f, kGap = 150.0f, kLineX = 900.0f, kFile = 40.0f;
-constexpr int32_t kEngage = 128;  // the controller's own attack: fight from where they stand
 constexpr uint32_t kSky = 0x6080B0;
 constexpr int32_t kMaxPasses = 3000;
+// A pixel the particles lighten by this much (the sum of its channels) is
+// smoke, when it stays grey.
+constexpr int32_t kLighter = 45, kGreyish = 40;
 constexpr int32_t kNear = 60;  // pixels about a screen point that count as near it
 // A fallen figure lies at full length from where his feet stood: at this
 // camera about 80 pixels.
 constexpr int32_t kBodyReach = 120;
 
+int32_t Channel(uint32_t rgb, int shift) { return static_cast<int32_t>((rgb >> shift) & 0xFF); }
+int32_t Sum(uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); }
 
 void BindRender(const CoreLinkTable& table) {
 #define BATTLE_VIEW_BIND(slot, name, result, params) ::name = table.name;
@@ -62,11 +70,7 @@ class BattleViewTest : public LibraryMissionTest {
     ScreenWidth = static_cast<float>(kWidth);
     ScreenHeight = static_cast<float>(kHeight);
     // The demo's figures, textures and effects, where the game finds them.
-    const std::filesystem::path data = std::filesystem::path(folder_ / "data");
-    std::filesystem::create_directories(data);
-    std::filesystem::create_symlink(std::filesystem::path(OSTREL_DEMO_DIR) / "data" / "common.pak", data / "common.pak");
-    TheDriveSpace = new VirtualDriveSpace();
-    ASSERT_TRUE(TheDriveSpace->Mount("data\\common.pak"));
+    ASSERT_TRUE(MountDemoData(folder_ / "data", OSTREL_DEMO_DIR));
   }
   void TearDown() override {
     EndGame();
@@ -79,15 +83,8 @@ class BattleViewTest : public LibraryMissionTest {
 
   // Two lines facing each other across the gap, the camera over them.
   void StartFirefight() {
-    tools::BattleSpec spec;
-    spec.library = LibraryPath();
-    spec.terrain = tools::FlatTerrain(50, 40.0f, 0.0f);
-    spec.camera = tools::CameraAt(kLineX + 2.5f * kFile, kFrontY + kGap / 2, 300.0f);
-    spec.squads.push_back(Line(kPlayer, "trooperf", kFrontY, kPi / 2));
-    spec.squads.push_back(Line(kOpponent, "troopera", kFrontY + kGap, -kPi / 2));
-    spec.triggers = {tools::TriggerAt("mtrigger", 30, 40.0f, 40.0f)};
     std::string error;
-    const auto battle = tools::WriteBattle(spec, error);
+    const auto battle = tools::WriteBattle(Spec(LibraryPath()), error);
     ASSERT_TRUE(battle.has_value()) << error;
     tools::MissionFileWriter file;
     file.Bytes(battle->bytes);
@@ -102,18 +99,6 @@ class BattleViewTest : public LibraryMissionTest {
     ASSERT_EQ(game().groupLists.Size(kOpponent), kSoldiers);
     Attack(kPlayer, kOpponent, kEngage);
   }
-  static tools::BattleSquad Line(int32_t squad, const char* program, float y, float facing) {
-    tools::BattleSquad s;
-    s.squad = squad;
-    s.program = program;
-    s.count = kSoldiers;
-    s.x = kLineX + 2.5f * kFile;
-    s.y = y;
-    s.facing = facing;
-    s.formation = tools::Formation::Line;
-    return s;
-  }
-
   // One frame as the mission loop draws it, read back.
   platform::Surface* Draw() {
     gfxClearBuffer(static_cast<int32_t>(kSky));
@@ -171,15 +156,43 @@ class BattleViewTest : public LibraryMissionTest {
     return n >= t && strcasecmp(name + n - t, tail) == 0;
   }
 
-  static constexpr float kPi = 3.14159265f;
   std::vector<uint32_t> soldiers_;
 };
 
-TEST_F(BattleViewTest, TheFallenLieDrawnWhereTheyFell) {
+TEST_F(BattleViewTest, VolleysSmokeAtTheFiringLineAndTheDeadLieWhereTheyFell) {
   StartFirefight();
   if (HasFatalFailure()) return;
+
+  // The first volleys: the smoke's emitter fills as the firing figures are drawn.
+  ASSERT_TRUE(StepUntil([] { return TheParticles->LiveCount(tools::kMusketSmokeEmitter) > 40; }))
+      << "no volley smoked\n" << messages_.All();
+  platform::Surface* shot = Draw();
+  ASSERT_NE(shot, nullptr);
   std::vector<uint32_t> with(static_cast<size_t>(kWidth) * kHeight);
-  platform::Surface* shot = nullptr;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) with[static_cast<size_t>(y) * kWidth + x] = shot->PixelAt(x, y) & 0xFFFFFF;
+  std::vector<Screen> firingLine;
+  for (const Entity* e : Soldiers()) firingLine.push_back(Project(EntityPosition(*e)));
+  // The same frame without particles.
+  TheParticles->Clear();
+  ParticlesOn = 0;
+  shot = Draw();
+  ASSERT_NE(shot, nullptr);
+  int32_t smoke = 0, smokeNearTheLine = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t a = with[static_cast<size_t>(y) * kWidth + x], b = shot->PixelAt(x, y) & 0xFFFFFF;
+      if (Sum(a) - Sum(b) < kLighter || std::abs(Channel(a, 16) - Channel(a, 0)) > kGreyish) continue;
+      ++smoke;
+      for (const Screen& s : firingLine)
+        if (s.in && Near(x, y, s)) {
+          ++smokeNearTheLine;
+          break;
+        }
+    }
+  EXPECT_GT(smokeNearTheLine, 200) << smoke << " smoke pixels in all";
+  EXPECT_GT(smokeNearTheLine, smoke / 2) << "the smoke hangs about the firing line";
+  ParticlesOn = 1;
 
   // A death: the soldier falls and lies drawn until he is taken off.
   Entity* dead = nullptr;

@@ -61,6 +61,36 @@ TEST_F(ParticlesTest, NothingIsMadeWhileParticlesAreOff) {
   EXPECT_EQ(recording_render::CountOf("gfxfakeRectangleListD3DL"), 0u);
 }
 
+// Particles only show: a burst or a preset, made or refused by the setting,
+// takes no number of the battle's sequence, so that the setting never
+// changes the battle.
+TEST_F(ParticlesTest, NoBurstDrawsFromTheBattlesSequence) {
+  ParticlePreset preset{};
+  preset.count = 5;
+  preset.spread = 1.0f;
+  preset.sizeSpread = 0.5f;
+  Matrix4 m;
+  MatrixIdentity(m);
+  const Vec3 spread(1, 1, 1);
+  const struct {
+    int32_t particlesOn;
+    bool preset;
+    const char* what;
+  } cases[] = {{1, false, "a burst"}, {1, true, "a preset"}, {0, false, "a burst refused"}, {0, true, "a preset refused"}};
+  for (const auto& c : cases) {
+    ParticlesOn = c.particlesOn;
+    platform::Rand15Restart();
+    const int first = platform::Rand15();
+    platform::Rand15Restart();
+    if (c.preset) system->EmitPreset(&preset, m, 1.0f);
+    else Burst(10, 0, kZero, spread);
+    EXPECT_EQ(system->LiveCount(0), c.particlesOn == 0 ? 0 : c.preset ? 5 : 10) << c.what;
+    EXPECT_EQ(platform::Rand15(), first) << c.what << " drew from the battle's sequence";
+    ParticlesOn = 1;
+    system->Clear();
+  }
+}
+
 TEST_F(ParticlesTest, AnEmitterHoldsAtMost1234) {
   Burst(1230, 2);
   EXPECT_EQ(system->LiveCount(2), 1230);
