@@ -143,8 +143,10 @@ bool Blocks(const Entity& e, const Entity* o, const Vec3& p) {
 // nearby cells and of their entries; null for none. By hand: every record of
 // the nine cells; with the grid's position index: only those whose copies lie
 // near, the first of them in that order.
-Entity* ScanForBlocker(const Entity& e, const Vec3& p, const int32_t (&nearby)[kNearbyCells], int32_t cells) {
+Entity* ScanForBlocker(const Entity& e, const Vec3& p, int32_t cell) {
   const ObjectGrid& grid = *TheObjectGrid;
+  int32_t nearby[kNearbyCells];
+  const int32_t cells = grid.NearbyCells(cell, nearby);
   int32_t scanned = 0;
   for (int32_t n = 0; n < cells; ++n) {
     Entity* const* list = grid.cells[nearby[n]];
@@ -161,18 +163,18 @@ Entity* ScanForBlocker(const Entity& e, const Vec3& p, const int32_t (&nearby)[k
   return nullptr;
 }
 
-Entity* IndexedBlocker(const Entity& e, const Vec3& p, const int32_t (&nearby)[kNearbyCells], int32_t cells) {
+Entity* IndexedBlocker(const Entity& e, const Vec3& p, int32_t cell) {
   const ObjectGrid& grid = *TheObjectGrid;
   // The square around the probe that the slack widens, with a margin for
   // the rounding of coordinates however large.
   const float half = kBlockingRadius + grid.PositionSlack() + kCopyMargin +
                      (std::fabs(p.x) + std::fabs(p.y)) * kCopyMarginShare;
-  int32_t bestN = cells, bestI = 0;
+  int32_t bestN = kNearbyCells, bestI = 0;
   Entity* best = nullptr;
-  grid.ForEachNear(p.x, p.y, half, [&](int32_t cell, int32_t index) {
-    const int32_t n = static_cast<int32_t>(std::find(nearby, nearby + cells, cell) - nearby);
+  grid.ForEachNear(p.x, p.y, half, [&](int32_t other, int32_t index) {
+    const int32_t n = grid.NearbyOrder(cell, other);
     if (n > bestN || (n == bestN && index >= bestI)) return;  // not among them, or after the best
-    Entity* o = grid.cells[cell][index];
+    Entity* o = grid.cells[other][index];
     if (!Blocks(e, o, p)) return;
     bestN = n;
     bestI = index;
@@ -192,9 +194,8 @@ Probe ProbeWay(WalkStep& s, const Vec3& direction, float length) {
   if (IsBlockedCell(p)) return Probe::Blocked;
   if (TheObjectGrid == nullptr) return Probe::Free;
   ObjectGrid& grid = *TheObjectGrid;
-  int32_t nearby[kNearbyCells];
-  const int32_t cells = grid.NearbyCells(grid.CellIndex(position), nearby);
-  Entity* o = grid.PositionIndexReady() ? IndexedBlocker(e, p, nearby, cells) : ScanForBlocker(e, p, nearby, cells);
+  const int32_t cell = grid.CellIndex(position);
+  Entity* o = grid.PositionIndexReady() ? IndexedBlocker(e, p, cell) : ScanForBlocker(e, p, cell);
   if (o == nullptr) return Probe::Free;
   s.blocker = o;
   const bool enemies = IsPlayerSide(o->Group) != IsPlayerSide(e.Group);

@@ -143,6 +143,15 @@ int32_t ObjectGrid::NeighbourCell(int32_t cell, int32_t direction) const {
   return x + y * cellsX;
 }
 
+int32_t ObjectGrid::NearbyOrder(int32_t cell, int32_t other) const {
+  // By the step from the cell to the other: 0 itself, 1 + direction for a neighbour.
+  static constexpr int8_t kOrderOfStep[3][3] = {{1, 2, 3}, {8, 0, 4}, {7, 6, 5}};
+  if (cell < 0 || cell >= CellCount() || other < 0 || other >= CellCount()) return kNearbyCells;
+  const int32_t dx = other % cellsX - cell % cellsX, dy = other / cellsX - cell / cellsX;
+  if (dx < -1 || dx > 1 || dy < -1 || dy > 1) return kNearbyCells;
+  return kOrderOfStep[dy + 1][dx + 1];
+}
+
 int32_t ObjectGrid::NearbyCells(int32_t cell, int32_t (&nearby)[kNearbyCells]) const {
   if (cell < 0 || cell >= CellCount()) return 0;
   const int32_t x = cell % cellsX, y = cell / cellsX;
@@ -234,9 +243,11 @@ bool ObjectGrid::PositionIndexReady() {
 
 namespace {
 
-// trunc(p / side) clamped into 0 to buckets - 1, as ClampedCell.
-int32_t ClampedBucket(float p, float side, int32_t buckets) {
-  const float f = p / side;
+// trunc(p * perSide) clamped into 0 to buckets - 1. Any order-keeping
+// function of the coordinate would do: a probe takes every bucket between
+// those of its square's edges.
+int32_t ClampedBucket(float p, float perSide, int32_t buckets) {
+  const float f = p * perSide;
   if (!(f >= 0.0f)) return 0;
   if (f >= static_cast<float>(buckets)) return buckets - 1;
   return static_cast<int32_t>(f);
@@ -251,19 +262,34 @@ void BucketsOver(float extent, int32_t& buckets, float& side) {
   buckets = std::clamp(static_cast<int32_t>(std::ceil(extent / side)), 1, kMaxPositionBuckets);
 }
 
+// A stable counting sort of from into to by key(entry) in 0 to keys - 1;
+// counted holds keys + 1 numbers after, the start of each key's run.
+template <class Key>
+void CountingSort(const std::vector<NearEntry>& from, std::vector<NearEntry>& to, std::vector<int32_t>& counted,
+                  int32_t keys, Key&& key) {
+  counted.assign(static_cast<size_t>(keys) + 1, 0);
+  for (const NearEntry& n : from) ++counted[key(n) + 1];
+  for (int32_t k = 1; k <= keys; ++k) counted[k] += counted[k - 1];
+  to.resize(from.size());
+  // Placed from the back, each run's end moving down to its start.
+  for (size_t i = from.size(); i-- > 0;) to[--counted[key(from[i]) + 1]] = from[i];
+  counted.erase(counted.begin());
+  counted.push_back(static_cast<int32_t>(from.size()));
+}
+
 }  // namespace
 
-int32_t ObjectGrid::BucketColumn(float x) const { return ClampedBucket(x, bucketWidth_, bucketColumns_); }
-int32_t ObjectGrid::BucketRow(float y) const { return ClampedBucket(y, bucketHeight_, bucketRows_); }
+int32_t ObjectGrid::BucketColumn(float x) const { return ClampedBucket(x, perBucketWidth_, bucketColumns_); }
+int32_t ObjectGrid::BucketRow(float y) const { return ClampedBucket(y, perBucketHeight_, bucketRows_); }
 
-// A counting sort of the entries into their buckets. An entry whose copy is
-// no number is left out: no probe comes near it.
+// The entries sorted by column and then (stably) by row, in two counting
+// sorts. An entry whose copy is no number is left out: no probe comes near it.
 void ObjectGrid::BuildPositionIndex() {
   BucketsOver(worldWidth, bucketColumns_, bucketWidth_);
   BucketsOver(worldHeight, bucketRows_, bucketHeight_);
-  bucketStart_.assign(static_cast<size_t>(bucketColumns_) * bucketRows_ + 1, 0);
+  perBucketWidth_ = 1.0f / bucketWidth_;
+  perBucketHeight_ = 1.0f / bucketHeight_;
   unsorted_.clear();
-  bucketOf_.clear();
   for (int32_t c = 0; c < CellCount(); ++c) {
     for (int32_t i = 0; i < counts[c]; ++i) {
       const Entity* entity = cells[c][i];
@@ -274,16 +300,11 @@ void ObjectGrid::BuildPositionIndex() {
         y = movingFromY_;
       }
       if (std::isnan(x) || std::isnan(y)) continue;
-      const int32_t b = BucketRow(y) * bucketColumns_ + BucketColumn(x);
-      unsorted_.push_back({x, y, c, i});
-      bucketOf_.push_back(b);
-      ++bucketStart_[b + 1];
+      unsorted_.push_back({x, y, c, i, BucketColumn(x)});
     }
   }
-  for (size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
-  near_.resize(unsorted_.size());
-  cursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (size_t k = 0; k < unsorted_.size(); ++k) near_[cursor_[bucketOf_[k]]++] = unsorted_[k];
+  CountingSort(unsorted_, byColumn_, counted_, bucketColumns_, [](const NearEntry& n) { return n.column; });
+  CountingSort(byColumn_, near_, rowStart_, bucketRows_, [this](const NearEntry& n) { return BucketRow(n.y); });
   indexed_ = true;
   slack_ = 0.0f;
 }

@@ -22,8 +22,9 @@
 // Main thread only.
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "world/Entity.h"
@@ -40,11 +41,12 @@ inline constexpr float kPositionSlackLimit = 20.0f;
 inline constexpr float kPositionBucketSide = 16.0f;
 inline constexpr int32_t kMaxPositionBuckets = 512;
 
-// An entry of the position index: the copy of its ground position and its
-// place in the grid.
+// An entry of the position index: the copy of its ground position, its
+// place in the grid, and the index's column it lies in.
 struct NearEntry {
   float x, y;
   int32_t cell, index;
+  int32_t column;
 };
 
 // Visibility marks written by the camera's visible-cell pass.
@@ -86,6 +88,10 @@ class ObjectGrid {
   // order, into cells; how many (0 for no such cell). The searches that
   // look at a point's surroundings go through these.
   int32_t NearbyCells(int32_t cell, int32_t (&nearby)[kNearbyCells]) const;
+  // Where `other` comes in NearbyCells(cell), as a number that orders as
+  // that list does (0 for the cell itself, then up by direction);
+  // kNearbyCells when it is not among them.
+  int32_t NearbyOrder(int32_t cell, int32_t other) const;
   // The cell's world rectangle; false (outputs untouched) for no such cell.
   bool CellBounds(int32_t cell, float& x0, float& y0, float& x1, float& y1) const;
   // Frees every filed entity; the cells stay, empty.
@@ -113,7 +119,7 @@ class ObjectGrid {
   bool PositionIndexReady();
   void NoteScanned(int32_t entries) { scanned_ += entries; }
   // Every entry whose copy lies in the square of half side `half` around
-  // (x, y), in no order; the index must stand.
+  // (x, y), row by row of the index; the index must stand.
   template <class Visit>
   void ForEachNear(float x, float y, float half, Visit&& visit) const;
 
@@ -137,17 +143,19 @@ class ObjectGrid {
 
   std::vector<Entity*> entries_;  // the storage behind cells
   int32_t filed_ = 0;             // entries in all cells
-  // The position index: bucket b holds near_[bucketStart_[b]] up to
-  // near_[bucketStart_[b + 1]], buckets row by row.
+  // The position index: row r of buckets holds near_[rowStart_[r]] up to
+  // near_[rowStart_[r + 1]], in the order of their columns. Its making
+  // costs the entries and the rows and columns, never their product.
   bool indexed_ = false;
   int32_t scanned_ = 0;
   float slack_ = 0.0f;
   int32_t bucketColumns_ = 1, bucketRows_ = 1;
   float bucketWidth_ = kPositionBucketSide, bucketHeight_ = kPositionBucketSide;
-  std::vector<int32_t> bucketStart_;
+  float perBucketWidth_ = 1.0f / kPositionBucketSide, perBucketHeight_ = 1.0f / kPositionBucketSide;
+  std::vector<int32_t> rowStart_;
   std::vector<NearEntry> near_;
-  std::vector<NearEntry> unsorted_;  // scratch of the making
-  std::vector<int32_t> bucketOf_, cursor_;
+  std::vector<NearEntry> unsorted_, byColumn_;  // scratch of the making
+  std::vector<int32_t> counted_;
   const Entity* moving_ = nullptr;  // between BeginMove and EndMove
   float movingFromX_ = 0.0f, movingFromY_ = 0.0f;
 };
@@ -166,12 +174,11 @@ void ObjectGrid::ForEachNear(float x, float y, float half, Visit&& visit) const 
   const int32_t x0 = BucketColumn(x - half), x1 = BucketColumn(x + half);
   const int32_t y0 = BucketRow(y - half), y1 = BucketRow(y + half);
   for (int32_t row = y0; row <= y1; ++row) {
-    for (int32_t column = x0; column <= x1; ++column) {
-      const int32_t b = row * bucketColumns_ + column;
-      for (int32_t k = bucketStart_[b], end = bucketStart_[b + 1]; k < end; ++k) {
-        const NearEntry& n = near_[k];
-        if (std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half) visit(n.cell, n.index);
-      }
+    const NearEntry* const end = near_.data() + rowStart_[row + 1];
+    const NearEntry* n = std::lower_bound(near_.data() + rowStart_[row], end, x0,
+                                          [](const NearEntry& entry, int32_t column) { return entry.column < column; });
+    for (; n != end && n->column <= x1; ++n) {
+      if (std::fabs(n->x - x) <= half && std::fabs(n->y - y) <= half) visit(n->cell, n->index);
     }
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -86,6 +87,69 @@ TEST_F(ObjectGridTest, NearbyCellsListTheCellAndItsNeighboursInDirectionOrder) {
     int32_t nearby[kNearbyCells];
     const int32_t count = grid.NearbyCells(c.cell, nearby);
     EXPECT_EQ(std::vector<int32_t>(nearby, nearby + count), c.nearby) << c.cell;
+  }
+}
+
+// NearbyOrder orders every cell of NearbyCells' list as the list does, on
+// the inside, the edges and the corners, and puts every other cell after.
+TEST_F(ObjectGridTest, NearbyOrderOrdersTheCellsAsNearbyCellsLists) {
+  for (int32_t cell = -1; cell <= grid.CellCount(); ++cell) {
+    int32_t nearby[kNearbyCells];
+    const int32_t count = grid.NearbyCells(cell, nearby);
+    std::vector<bool> listed(grid.CellCount(), false);
+    int32_t previous = -1;
+    for (int32_t k = 0; k < count; ++k) {
+      const int32_t order = grid.NearbyOrder(cell, nearby[k]);
+      EXPECT_GT(order, previous) << cell << " " << nearby[k];
+      EXPECT_LT(order, kNearbyCells) << cell << " " << nearby[k];
+      previous = order;
+      listed[nearby[k]] = true;
+    }
+    for (int32_t other = -1; other <= grid.CellCount(); ++other) {
+      if (other >= 0 && other < grid.CellCount() && listed[other]) continue;
+      EXPECT_EQ(grid.NearbyOrder(cell, other), kNearbyCells) << cell << " " << other;
+    }
+  }
+}
+
+// The position index visits each entry whose copy lies in the square once,
+// and no other: entries on bucket borders, piled on one point, off the map
+// (in the edge buckets), or no number (never), on a map that is small,
+// large (wider buckets) or of no size (one bucket).
+TEST_F(ObjectGridTest, ThePositionIndexVisitsExactlyTheEntriesInTheSquare) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (float world : {kWorld, 20000.0f, 0.0f}) {
+    SCOPED_TRACE(world);
+    grid.SetWorldSize(world, world);
+    const float side = world > 0.0f ? world : kWorld;
+    uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFF; };
+    for (int32_t n = 0; n < 400; ++n) {
+      float x = static_cast<float>(next()) / 65536.0f * side * 1.2f - side * 0.1f;
+      float y = static_cast<float>(next()) / 65536.0f * side * 1.2f - side * 0.1f;
+      if (n % 10 == 1) x = 16.0f * static_cast<float>(next() % 64);  // on a border
+      if (n % 10 == 2) x = y = 500.0f;                                // a pile
+      if (n % 50 == 3) y = nan;
+      Filed(x, y);
+    }
+    grid.NoteScanned(1 << 20);
+    ASSERT_TRUE(grid.PositionIndexReady());
+    const float points[][2] = {{500, 500}, {0, 0}, {-50, 3000}, {side, side}, {1024, 48}, {side / 2, -300}};
+    for (const auto& q : points) {
+      for (float half : {0.0f, 5.0f, 21.5f, 64.0f, 700.0f}) {
+        std::vector<std::pair<int32_t, int32_t>> visited, wanted;
+        grid.ForEachNear(q[0], q[1], half, [&](int32_t cell, int32_t index) { visited.push_back({cell, index}); });
+        for (int32_t c = 0; c < grid.CellCount(); ++c) {
+          for (int32_t i = 0; i < grid.counts[c]; ++i) {
+            const Vec3 p = EntityPosition(*grid.cells[c][i]);
+            if (std::fabs(p.x - q[0]) <= half && std::fabs(p.y - q[1]) <= half) wanted.push_back({c, i});
+          }
+        }
+        std::sort(visited.begin(), visited.end());
+        EXPECT_EQ(visited, wanted) << q[0] << ", " << q[1] << " half " << half;
+      }
+    }
+    grid.Clear();
   }
 }
 
