@@ -2,6 +2,7 @@
 // every pool of the engine (on the null device), fading, stopped, released.
 #include <cstdlib>
 
+#include "core/services/Random.h"
 #include "core/sound/Sound.h"
 #include "core/sound/SoundEngine.h"
 #include "fuzz/FuzzTarget.h"
@@ -29,10 +30,7 @@ void EmptyEngine() {
       SoundSlot& slot = engine.pools[pool][i];
       if (slot.buffer) slot.buffer->Stop();
       if (kFixedBufferBytes[pool] == 0) slot.buffer.reset();
-      slot.state = kSlotEmpty;
-      slot.start = 0;
-      slot.priority = 0;
-      slot.name[0] = '\0';
+      MakeSlotEmpty(slot);
     }
   }
   ResetWaveCache();
@@ -42,6 +40,9 @@ void EmptyEngine() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Started()) return 0;
+  // A slot's start is drawn from the effects' sequence: restarted, an input
+  // replayed alone draws what it drew in the long run.
+  EffectsRandomRestart();
   fuzz::WriteFile("sound/fuzz.wav", data, size);
   for (int32_t pool = 0; pool < 6; ++pool) {
     const int32_t slot = PlaySound("sound\\fuzz.wav", pool, 2, pool == 0 || pool == 4);

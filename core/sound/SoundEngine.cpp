@@ -26,13 +26,6 @@ void CopyName(char (&field)[kSoundNameSize], const char* name) {
   field[kSoundNameSize - 1] = '\0';
 }
 
-void MakeSlotEmpty(SoundSlot& slot) {
-  slot.state = kSlotEmpty;
-  slot.start = 0;
-  slot.priority = 0;
-  slot.name[0] = '\0';
-}
-
 // ---- the wave cache
 
 void CloseMapping(WaveCacheEntry& entry) {
@@ -371,6 +364,13 @@ void ReleaseSoundResources() {
     for (SoundSlot& slot : pool) slot.buffer.reset();
   gEngine.device.reset();
   for (WaveCacheEntry& entry : gEngine.cache.entries) CloseMapping(entry);
+}
+
+void MakeSlotEmpty(SoundSlot& slot) {
+  slot.state = kSlotEmpty;
+  slot.start = 0;
+  slot.priority = 0;
+  slot.name[0] = '\0';
 }
 
 void ResetWaveCache() {

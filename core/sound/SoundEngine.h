@@ -131,5 +131,8 @@ bool LoadIntoOwnBuffer(const char* name, SoundSlot& slot);
 // Releases every buffer, the device and the cached mappings.
 void ReleaseSoundResources();
 
+// Marks a slot free: no sound, no name, no start or priority (its buffer stays).
+void MakeSlotEmpty(SoundSlot& slot);
+
 // Forgets every cached file (mappings already released).
 void ResetWaveCache();

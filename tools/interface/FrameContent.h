@@ -106,8 +106,6 @@ inline constexpr uint32_t kSquadNumberInk = 0x3A2410;
 std::string FrameLayout(const FrameMission& mission);
 // Squad number's button picture in state 0, 1 or 2.
 Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int number);
-// A mission's map picture, 800 by 600: the field drawn from the seed.
-Picture MissionMapPicture(int seed);
 
 // Adds the frame's folders, pictures and scripts of the missions to the
 // interface archive.
