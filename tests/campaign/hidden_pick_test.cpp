@@ -55,10 +55,9 @@ TEST_P(HiddenPick, ARayThroughAFlagThatIsNotDrawnFindsWhatIsDrawn) {
           << (picked->Kind == EntityKind::GroupSign ? static_cast<uint32_t>(picked->UnitClass) : picked->Group);
     }
   }
-  // 1805_4's trigger4 keeps its marker where the Russian reserves gather.
-  if (mission.name == "1805_4") {
-    EXPECT_GT(through, 0) << "its triggers' markers";
-  }
+  // Every mission has flags the frame does not draw at its start: its
+  // triggers' markers, and the opponent's squads out of sight.
+  EXPECT_GT(through, 0) << "no undrawn flag under a ray: nothing was checked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, HiddenPick, ::testing::ValuesIn(tools::content::DemoMissions()),

@@ -360,8 +360,6 @@ Picture MissionMapPicture(const FrameField& field, int seed) {
   return p;
 }
 
-FramePoint MapPlace(const FrameField& field, FramePoint world) { return Place(field, world); }
-
 void AddFrameContent(ZipWriter& zip, const std::vector<FrameMission>& missions) {
   zip.AddFolder("bitmaps/frame/");
   zip.AddFolder("scripts/interface/flagface/");

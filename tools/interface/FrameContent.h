@@ -74,9 +74,8 @@ struct FrameMission {
 };
 
 // A mission's map picture (800 by 600, the field in the band from column
-// 100 to 700), and where a point of the field lies on it.
+// 100 to 700).
 Picture MissionMapPicture(const FrameField& field, int seed);
-FramePoint MapPlace(const FrameField& field, FramePoint world);
 
 // The picture file of the marker in an army's flag, and its picture: the
 // flag on a short staff, kMarkerWidth by kMarkerHeight, black drawn
