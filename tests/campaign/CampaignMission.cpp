@@ -1,8 +1,10 @@
 #include "tests/campaign/CampaignMission.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "tests/support/FreshProcess.h"
+#include "world/Earth.h"
 
 namespace campaign_test {
 
@@ -315,6 +317,13 @@ void CampaignMissionTest::Observe() {
       if (e == nullptr) continue;
       const Vec3 at = EntityPosition(*e);
       look.members[g].push_back({at.x, at.y});
+      const CellCoord cell = TheEarth->PointCell(at.x, at.y);
+      if (TheEarth->ClampedCell(cell.x, cell.y)->Water > 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "squad %d man %u (%.31s) at %.0f, %.0f at %.1f s", g, id, e->ProgramName, at.x,
+                      at.y, GameTime - startTime_);
+        record_->NoteWet(id, text);
+      }
       for (size_t k = 0; k < points; ++k)
         look.nearest[g][k] =
             std::min(look.nearest[g][k], std::hypot(at.x - record_->Points()[k].x, at.y - record_->Points()[k].y));

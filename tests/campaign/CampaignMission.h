@@ -48,6 +48,7 @@ inline constexpr float kLookSeconds = 0.1f;    // game time between two looks of
 inline constexpr double kPassSeconds = 0.06;   // the longest a tick counts
 inline constexpr float kClickHeight = 400.0f;  // a click's ray starts this high above its point
 inline constexpr int kDrawEvery = 30;          // passes a frame is drawn in (the messages expire there)
+inline constexpr size_t kWetKept = 8;           // the first sightings of men on water a record keeps
 
 // One look at the field.
 struct Look {
@@ -122,6 +123,16 @@ class Record {
     if (!playerHurt_) playerHurt_ = time;
     if (lost && !playerLoss_) playerLoss_ = time;
   }
+  // A man seen standing on a terrain cell that holds water: the first
+  // kWetKept sightings, each once per man ("squad 3 man 412 at 1200, 860 at 31.2 s").
+  void NoteWet(uint32_t id, const std::string& sighting) {
+    if (wetMen_.insert(id).second && wet_.size() < kWetKept) wet_.push_back(sighting);
+  }
+  std::string Wet() const {
+    std::string text;
+    for (const std::string& w : wet_) text += w + "\n";
+    return text;
+  }
   // A short account of the run for a failed test's message.
   std::string Summary() const;
   // Every squad's count, target (>), attacker (<) and flight (!) every step
@@ -132,6 +143,8 @@ class Record {
   std::vector<tools::content::Point> points_;
   std::vector<Look> looks_;
   std::optional<float> playerHurt_, playerLoss_;
+  std::set<uint32_t> wetMen_;
+  std::vector<std::string> wet_;
 };
 
 class CampaignMissionTest : public mission_test::LibraryMissionTest {

@@ -112,6 +112,7 @@ TEST_P(CampaignRun, EndsAsItsTriggersDecide) {
   EXPECT_EQ(exit, run.kind == RunKind::Win ? kWon : run.play->loseExit)
       << "after " << GameTime << " s\n" << record().Timeline();
   CheckWaves(*run.play, record());
+  EXPECT_EQ(record().Wet(), "") << "men stood on water";
   if (run.kind == RunKind::Lose && run.play->quiet > 0.0f) {
     const std::optional<float> hurt = record().PlayerHurt();
     ASSERT_TRUE(hurt.has_value()) << "no man of the idle player was ever hurt\n" << record().Timeline();

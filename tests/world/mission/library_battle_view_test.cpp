@@ -225,5 +225,51 @@ TEST_F(BattleViewTest, VolleysSmokeAtTheFiringLineAndTheDeadLieWhereTheyFell) {
   EXPECT_EQ(elsewhere, 0);
 }
 
+// The field's mark of the selected squad: a small pointer near the view's
+// top right corner whose tip points, as seen on the screen, at the squad's
+// flag. The frame with the squad selected differs from the same frame with
+// nothing selected there alone.
+TEST_F(BattleViewTest, TheSelectedSquadsPointerStandsInTheCornerAndPointsAtItsFlag) {
+  StartFirefight();
+  if (HasFatalFailure()) return;
+  TheParticles->Clear();
+  ParticlesOn = 0;  // the two frames differ by the pointer alone
+  ASSERT_EQ(game().SelectGroup(kPlayer), 1);
+  ASSERT_EQ(game().selectedSquad, kPlayer);
+  const Screen flag = Project(EntityPosition(*Sign(kPlayer)));
+  ASSERT_TRUE(flag.in);
+  platform::Surface* shot = Draw();
+  ASSERT_NE(shot, nullptr);
+  std::vector<uint32_t> selected(static_cast<size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) selected[static_cast<size_t>(y) * kWidth + x] = shot->PixelAt(x, y) & 0xFFFFFF;
+  game().selectedSquad = -1;
+  shot = Draw();
+  const Screen corner{0.85f * kWidth, 0.07f * kHeight, true};
+  std::vector<std::pair<int, int>> mark;
+  int32_t elsewhere = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (selected[static_cast<size_t>(y) * kWidth + x] != (shot->PixelAt(x, y) & 0xFFFFFF)) {
+        if (Near(x, y, corner)) mark.emplace_back(x, y);
+        else ++elsewhere;
+      }
+  EXPECT_EQ(elsewhere, 0) << "the selection changed the frame away from the corner";
+  ASSERT_GT(mark.size(), 20u) << "no pointer in the corner";
+  // The tip is the pointer's pixel furthest from its middle.
+  float mx = 0, my = 0;
+  for (const auto& [x, y] : mark) mx += static_cast<float>(x), my += static_cast<float>(y);
+  mx /= static_cast<float>(mark.size());
+  my /= static_cast<float>(mark.size());
+  float tipX = mx, tipY = my, far = 0;
+  for (const auto& [x, y] : mark)
+    if (std::hypot(x - mx, y - my) > far) far = std::hypot(x - mx, y - my), tipX = static_cast<float>(x), tipY = static_cast<float>(y);
+  const float toTip = std::atan2(tipY - my, tipX - mx), toFlag = std::atan2(flag.y - my, flag.x - mx);
+  float off = std::fabs(toTip - toFlag);
+  off = std::min(off, 2 * kPi - off);
+  EXPECT_LT(off, 0.35f) << "the tip at " << tipX << ", " << tipY << " from " << mx << ", " << my
+                        << " points away from the flag at " << flag.x << ", " << flag.y;
+}
+
 }  // namespace
 }  // namespace mission_test

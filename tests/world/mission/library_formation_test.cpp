@@ -111,6 +111,19 @@ class FormationButtonsTest : public LibraryMissionTest {
     return true;
   }
 
+  // A crowd facing east (+x) selected and formed in a block by its button.
+  void StartBlockFacingEast() {
+    std::vector<tools::ProgramEntity> list;
+    for (int32_t k = 0; k < kMembers; ++k)
+      list.push_back(Placed("trooperf", kSquad, kLeaderX - 30.0f * (k % 4), kLeaderY - 30.0f * (k / 4), 0.0f));
+    list.push_back(Placed("mtrigger", 30, 50.0f, 50.0f));
+    Start(list);
+    game().SelectGroupByKey(kSelectSquadCode + kSquad);
+    ASSERT_EQ(game().selectedSquad, kSquad);
+    Press(kCases[0].button);
+    ASSERT_TRUE(RunUntil([&] { return Standing(); }, kPassesToForm));
+  }
+
   CursorSet cursors_;
   std::unique_ptr<GameView> view_;
   platform::WindowHandle parent_ = nullptr, previousMain_ = nullptr;
@@ -158,16 +171,9 @@ TEST_F(FormationButtonsTest, EachFormationButtonFormsTheSelectedSquadInItsLayout
 // marches there as the block: on the way every soldier keeps his place beside
 // and behind the leader, and at the point the block stands around it.
 TEST_F(FormationButtonsTest, ASquadMarchesToTheClickedPointInItsFormation) {
-  std::vector<tools::ProgramEntity> list;
-  for (int32_t k = 0; k < kMembers; ++k)
-    list.push_back(Placed("trooperf", kSquad, kLeaderX - 30.0f * (k % 4), kLeaderY - 30.0f * (k / 4), 0.0f));
-  list.push_back(Placed("mtrigger", 30, 50.0f, 50.0f));
-  Start(list);
-  game().SelectGroupByKey(kSelectSquadCode + kSquad);
-  ASSERT_EQ(game().selectedSquad, kSquad);
+  StartBlockFacingEast();
+  ASSERT_FALSE(HasFatalFailure());
   const FormationCase& block = kCases[0];
-  Press(block.button);
-  ASSERT_TRUE(RunUntil([&] { return Standing(); }, kPassesToForm));
 
   const std::vector<uint32_t> members = Members(kSquad);
   const Entity* leader = ObjectById(members[0]);
@@ -200,6 +206,67 @@ TEST_F(FormationButtonsTest, ASquadMarchesToTheClickedPointInItsFormation) {
     const Offset o = offset(*ObjectById(members[static_cast<size_t>(i)]), target);
     EXPECT_NEAR(o.right, block.places[i].right, kPlaceTolerance) << "member " << i << " at the point";
     EXPECT_NEAR(o.back, block.places[i].back, kPlaceTolerance) << "member " << i << " at the point";
+  }
+}
+
+// A squad formed in a block facing east and sent by a click on the ground
+// to the north, behind it to the south-west, or ahead: the block forms
+// again around the clicked point facing the way it marched (the click's
+// direction from the leader), each soldier at his own place of the
+// layout, and every soldier heads there: none ever strays much further from
+// his place than he stood when the order came.
+struct March {
+  const char* way;
+  float angle;  // of the march, from the squad's facing, counter-clockwise
+};
+const March kMarches[] = {{"north, to the left", kPi / 2}, {"south-west, behind", -3 * kPi / 4}, {"east, ahead", 0.0f}};
+
+TEST_F(FormationButtonsTest, ABlockSentAnyWayFormsAgainAroundTheClickedPointFacingThatWay) {
+  for (const March& m : kMarches) {
+    SCOPED_TRACE(m.way);
+    StartBlockFacingEast();
+    ASSERT_FALSE(HasFatalFailure());
+    const FormationCase& block = kCases[0];
+
+    const std::vector<uint32_t> members = Members(kSquad);
+    const Vec3 start = EntityPosition(*ObjectById(members[0]));
+    const Vec3 f(std::cos(m.angle), std::sin(m.angle), 0), r(f.y, -f.x, 0);
+    const Vec3 target(start.x + kMarch * f.x, start.y + kMarch * f.y, 0.0f);
+    const Vec3 origin(target.x, target.y, kClickHeight), down(0, 0, -1);
+    // Each soldier's place in the block about the clicked point.
+    std::vector<Vec3> places;
+    for (int32_t i = 0; i < kMembers; ++i) {
+      const Offset o = block.places[i];
+      places.emplace_back(target.x + o.right * r.x - o.back * f.x, target.y + o.right * r.y - o.back * f.y, 0.0f);
+    }
+    const auto away = [&](int32_t i) {
+      const Vec3 p = EntityPosition(*ObjectById(members[static_cast<size_t>(i)]));
+      return std::hypot(p.x - places[static_cast<size_t>(i)].x, p.y - places[static_cast<size_t>(i)].y);
+    };
+    std::vector<float> atOrder;
+    for (int32_t i = 0; i < kMembers; ++i) atOrder.push_back(away(i));
+    game().IssueOrder(kOrderClick, reinterpret_cast<intptr_t>(&origin), &down);
+    ASSERT_FALSE(Standing()) << "the click sets the soldiers walking";
+
+    float worst = 0.0f;
+    int32_t worstMember = -1;
+    ASSERT_TRUE(RunUntil([&] {
+      for (int32_t i = 0; i < kMembers; ++i) {
+        const float off = away(i) - atOrder[static_cast<size_t>(i)];
+        if (off > worst) worst = off, worstMember = i;
+      }
+      return Standing();
+    }, kPassesToForm));
+    EXPECT_LT(worst, kMarchTolerance) << "member " << worstMember << " walked away from his place";
+    for (int32_t i = 0; i < kMembers; ++i) {
+      EXPECT_LT(away(i), kPlaceTolerance) << "member " << i << " is not at his place";
+      const Entity* e = ObjectById(members[static_cast<size_t>(i)]);
+      const float along = e->Points[2].x * f.x + e->Points[2].y * f.y;
+      const float across = e->Points[2].x * f.y - e->Points[2].y * f.x;
+      EXPECT_GT(along, 20.0f * std::fabs(across)) << "member " << i << " is to face the way the squad marched";
+    }
+    EndGame();
+    driver_.reset();
   }
 }
 
