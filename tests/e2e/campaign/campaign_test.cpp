@@ -147,14 +147,9 @@ const Road kRoads[] = {
 // The distinct pictures of the markers of one side's squads in a mission.
 std::vector<tools::Picture> MarkerPictures(const std::string& mission, bool opponent) {
   std::string error;
-  const auto missions = content::PanelMissions(error);
-  if (!missions) {
+  const std::optional<ui::FrameMission> m = e2e::PanelOf(mission, error);
+  if (!m) {
     ADD_FAILURE() << error;
-    return {};
-  }
-  const auto m = std::find_if(missions->begin(), missions->end(), [&](const auto& f) { return f.name == mission; });
-  if (m == missions->end()) {
-    ADD_FAILURE() << "no unit panel of " << mission;
     return {};
   }
   std::vector<tools::Picture> pictures;
