@@ -67,11 +67,18 @@ void CampaignMissionTest::Play(const tools::content::DemoMission& mission, std::
   ASSERT_TRUE(TheDriveSpace->Mount("data\\common.pak"));
 
   std::vector<Point> points;
-  ownSideBound_ = kFirstOpponent;
+  int32_t ownSideBound = kFirstOpponent;
+  watched_.clear();
   if (const auto battle = tools::content::DescribedBattle(mission.folder)) {
     for (const tools::content::TriggerPlace& t : battle->triggers) points.push_back(t.at);
-    ownSideBound_ = battle->ownSideBound;
+    ownSideBound = battle->ownSideBound;
+    // A convoy of the player's side that he escorts but cannot command is
+    // his charge all the same: a wagon shot is the idle player beaten.
+    for (const tools::content::Squad& s : battle->squads)
+      if (s.number >= ownSideBound && s.number < kFirstOpponent && s.troop.arm == tools::content::Arm::Wagons)
+        watched_.push_back(s.number);
   }
+  for (int32_t g = 0; g < ownSideBound; ++g) watched_.push_back(g);
   points.insert(points.end(), extra.begin(), extra.end());
   record_.emplace(points);
   nextLook_ = 0.0f;
@@ -318,7 +325,7 @@ void CampaignMissionTest::Observe() {
 }
 
 void CampaignMissionTest::WatchPlayersMen(float time) {
-  for (int32_t g = 0; g < ownSideBound_; ++g)
+  for (int32_t g : watched_)
     for (uint32_t id : Members(g)) playersMen_.emplace(id, ObjectById(id) != nullptr ? ObjectById(id)->HitPoints : 0);
   for (auto& [id, health] : playersMen_) {
     if (health <= 0) continue;  // lost at an earlier look

@@ -113,8 +113,8 @@ class Record {
                  from);
   }
   // The first time a man of the player's own squads (those he commands,
-  // below the mission's own-side bound: allies fight their own battle) was
-  // hurt, and the first time one was lost, as the observer saw them
+  // below the mission's own-side bound: allies fight their own battle; and
+  // the wagons of a convoy he escorts) was hurt, and the first time one was lost, as the observer saw them
   // (nullopt: never).
   std::optional<float> PlayerHurt() const { return playerHurt_; }
   std::optional<float> PlayerLoss() const { return playerLoss_; }
@@ -250,7 +250,9 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   float startTime_ = 0.0f;
   std::set<std::string> once_;
   std::map<uint32_t, int32_t> playersMen_;
-  int32_t ownSideBound_ = kFirstOpponent;  // the player's own squads are below it
+  // The squads whose men count as the player's: his own (below the
+  // mission's own-side bound) and a convoy of his side that he escorts.
+  std::vector<int32_t> watched_;
 };
 
 

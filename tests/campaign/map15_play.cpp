@@ -1,5 +1,6 @@
-// 1813_2: the battalions trigger1 throws at the player's squads 0 and 1 once
-// the outpost before Holzdorf fights, its Cossacks called to the field and
+// 1813_2: the battalions trigger1 throws at the player's squads 0 and 1 soon
+// after the battle opens (the mission file stores it past its watch on the
+// outpost before Holzdorf), its Cossacks called to the field and
 // set free there, its reserve marched up, and the groups trigger2 and
 // trigger3 bring onto his flanks as the groups before them break. The
 // winning player sets his squads free and his army falls together on what
@@ -19,14 +20,14 @@ constexpr float kArrival = 80.0f;      // every trigger's arrival radius
 constexpr float kGathered = 250.0f;    // a called group about its trigger's point
 constexpr float kHuntAfter = 25.0f, kTurn = 0.5f;
 constexpr float kReach = 600.0f;       // the army falls together on what comes this near
-constexpr int32_t kOutpost = 15, kCossacks = 23, kReserve = 29, kFlankCossacks = 22;
+constexpr int32_t kCossacks = 23, kReserve = 29, kFlankCossacks = 22;
 
-// trigger1 starts once the outpost fights or is gone.
-std::optional<float> OutpostEngaged(const Record& r) {
-  const auto busy = r.Busy(kOutpost), gone = r.Emptied(kOutpost);
-  if (busy && gone) return std::min(*busy, *gone);
-  return busy ? busy : gone;
-}
+// trigger1 is stored past its watch on the outpost: its first arrival look
+// is due this long into the battle (the battle's kCounterattack).
+constexpr float kCounterattack = 6.0f;
+// The battalions it then throws at the player march some 1,750 units to
+// his line: an idle player's first man is hurt no sooner.
+constexpr float kLeftAlone = 9.5f;
 
 // trigger2 waits for squad 18 or 19 to be destroyed or to flee: the squad
 // that broke first.
@@ -43,31 +44,30 @@ bool Targeted(const Record& r, int32_t squad, int32_t target, float from) {
 
 void CheckTrigger1(const Record& r) {
   SCOPED_TRACE("trigger1");
-  const auto engaged = OutpostEngaged(r);
-  ASSERT_TRUE(engaged.has_value()) << "the outpost never fought\n" << r.Timeline(1.0f);
+  const float first = r.Looks().front().time;
+  const float engaged = first + kCounterattack;
   // Before that the battalions, the Cossacks and the reserve stand.
   for (int32_t g : {18, 19, 20, 21})
-    EXPECT_FALSE(r.First([=](const Look& l) { return l.target[g] >= 0; }).value_or(1e9f) < *engaged)
-        << "squad " << g << " attacked before the outpost fought";
+    EXPECT_FALSE(r.First([=](const Look& l) { return l.target[g] >= 0; }).value_or(1e9f) < engaged)
+        << "squad " << g << " attacked before trigger1's first look";
   // The attack routines: 18 and 19 at squad 0, 20 and 21 at squad 1.
-  for (int32_t g : {18, 19}) EXPECT_TRUE(Targeted(r, g, 0, *engaged)) << "squad " << g << " not set on squad 0";
-  for (int32_t g : {20, 21}) EXPECT_TRUE(Targeted(r, g, 1, *engaged)) << "squad " << g << " not set on squad 1";
+  for (int32_t g : {18, 19}) EXPECT_TRUE(Targeted(r, g, 0, engaged)) << "squad " << g << " not set on squad 0";
+  for (int32_t g : {20, 21}) EXPECT_TRUE(Targeted(r, g, 1, engaged)) << "squad " << g << " not set on squad 1";
   // The arrival routine: the Cossacks come to the field and are set free
   // there; nothing else sets them free.
   const auto freed = r.First([](const Look& l) { return l.size[kCossacks] > 0 && l.freeMode[kCossacks] == 1; });
   ASSERT_TRUE(freed.has_value()) << "the Cossacks 23 were never set free\n" << r.Timeline(1.0f);
-  const auto came = r.Reached(kCossacks, kField, kArrival, *engaged);
+  const auto came = r.Reached(kCossacks, kField, kArrival, engaged);
   ASSERT_TRUE(came.has_value()) << "the Cossacks 23 never came to the field\n" << r.Timeline(1.0f);
   EXPECT_GE(*freed, *came) << "the Cossacks 23 were free before they came to the field";
   // The reserve routine: squad 34 has no member, so the reserve marches to
   // trigger1's own place, and not before.
   const tools::content::Point field = r.Points()[kField];
-  const float first = r.At(0.0f)->time;
   const float start = r.ClosestTo(kReserve, field, first, first);
-  EXPECT_GT(r.ClosestTo(kReserve, field, 0.0f, *engaged), start - kApproach)
-      << "the reserve 29 marched before the outpost fought";
-  const float was = r.ClosestTo(kReserve, field, *engaged, *engaged);
-  const float best = r.ClosestTo(kReserve, field, *engaged);
+  EXPECT_GT(r.ClosestTo(kReserve, field, 0.0f, engaged), start - kApproach)
+      << "the reserve 29 marched before trigger1's first look";
+  const float was = r.ClosestTo(kReserve, field, engaged, engaged);
+  const float best = r.ClosestTo(kReserve, field, engaged);
   EXPECT_TRUE(best <= kGathered || best < was - kApproach) << "the reserve 29 was not marched up\n" << r.Timeline(1.0f);
 }
 
@@ -116,6 +116,8 @@ const MissionPlay kPlay{
           // the fifteen Russian squads is gone or flees.
         },
     .points = {},
+    .loseExit = kLost,
+    .quiet = kLeftAlone,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -1,11 +1,12 @@
 // 1813_4: the convoy led along the forest road by the three route triggers
 // and the Russians brought onto it by the other four. The wagons drive the
-// whole road in a few seconds, so the escort can only screen them: the
-// winning player sets his squads free and sends them at once between the
-// jaegers 15 and the road, his lancers at the jaegers, so that the jaegers
-// fire on them and the convoy passes to Weissenthal. The losing player
-// leaves his corps where it was put: the jaegers destroy the wagons as they
-// pass.
+// whole road in a few seconds once they set out, so the escort can only
+// screen them: the winning player looks at the field while the convoy
+// waits, then sets his squads free and sends them between the jaegers 15
+// and the road, his lancers at the jaegers, so that the jaegers fire on
+// them and the convoy passes to Weissenthal. The losing player leaves his
+// corps where it was put: the convoy sets out without it and the jaegers
+// destroy the wagons as they pass.
 #include <cmath>
 
 #include "tests/campaign/MissionPlay.h"
@@ -21,6 +22,12 @@ constexpr size_t kStart = 0, kHalfway = 1, kWeissenthal = 2, kWoodEdge = 3, kSec
 const std::vector<int32_t> kWagons = {12, 13, 14};
 constexpr float kRoute = 140.0f;     // a route trigger's arrival radius (trigger1's is 130)
 constexpr float kTrigger = 80.0f;    // the other triggers' radius
+// The convoy waits 8 s before it sets out (the battle's kConvoySetsOut) and
+// drives about 2 s more to the jaegers' wood: an idle player's first wagon
+// is hit no sooner. The winning player first looks at the field as a person
+// does, about a minute and a quarter at the default speed.
+constexpr float kConvoyInTheWood = 10.0f;
+constexpr float kLook = 5.0f;
 constexpr float kScreenBack = 250.0f, kScreenFront = 120.0f, kScreenStep = 80.0f;  // the escort's line before 15
 
 // The first look from which a squad of the player's side stood within the
@@ -39,7 +46,7 @@ const MissionPlay kPlay{
     .every = 0.5f,
     .win =
         [](CampaignMissionTest& t) {
-          if (!t.Once("screen")) return;
+          if (t.Elapsed() < kLook || !t.Once("screen")) return;
           t.FreeAll();
           // The escort goes at once between the jaegers 15 and the road; the
           // lancers ride at them.
@@ -102,6 +109,8 @@ const MissionPlay kPlay{
               << "the cuirassiers 23 stayed in the wood";
         },
     .points = {},
+    .loseExit = kLost,
+    .quiet = kConvoyInTheWood,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -99,9 +99,12 @@ TEST_P(DemoMissionsTest, TheBattleStartsAndTheSidesFight) {
     ++squads;
     if (s.kind == tools::SquadKind::Wagons) wagons += s.count;
   }
+  // map17's master trigger is given map04's counts but decides by the
+  // player's wagons alone: it never reads its opponent count.
+  const bool readsOpponentCount = mission.folder != "map17";
   const Entity* master = ObjectById(Members(kMissionSquads).front());
   const int32_t counted = maplib::master_trigger::OpponentSquadsLeft::Get(*master);
-  if (counted != 0) EXPECT_EQ(counted, wagons > 0 ? wagons : squads) << "the battle cannot be won as the library counts";
+  if (counted != 0 && readsOpponentCount) EXPECT_EQ(counted, wagons > 0 ? wagons : squads) << "the battle cannot be won as the library counts";
 
   // The player sends each squad he commands at the opponent's squad across from it.
   SendAcross(*spec, false);

@@ -1,7 +1,7 @@
 // 1813_2, the village of Holzdorf. The Russians hold Holzdorf across the
 // road to the west with a garrison (16, 17) and an outpost of jaegers (15)
-// in front of it; the player's corps comes from the west. As soon as the
-// outpost fights, trigger1 keeps throwing two battalions (18, 19) at the
+// in front of it; the player's corps comes from the west. Soon after the
+// battle opens, trigger1 keeps throwing two battalions (18, 19) at the
 // player's squad 0 and two more (20, 21) at his squad 1, brings the
 // Cossacks 23 to the field before the village and sets them free, and
 // marches the reserve 29 to the same place. When 18 or 19 is destroyed or
@@ -12,11 +12,15 @@
 // eight are.
 //
 // Positions the mission leaves open, as chosen here:
-// - the jaegers 15 stand 260 units in front of the player's squad 0, just
-//   within sight, so the outpost fights in the first moments and trigger1's
-//   attacks come on at once: everything trigger1 does waits for this
-//   outpost's fight, and an outpost out of sight would leave a player who
-//   waits for the enemy facing a mission that never moves;
+// - the jaegers 15 stand 400 units in front of the player's squad 0,
+//   beyond their sight of it, so the armies open out of each other's
+//   reach;
+// - trigger1 is stored past its watch on the outpost: the mission file
+//   keeps its arrival routine as the one to run, due kCounterattack into
+//   the battle, so the counterattack comes then whether the player has
+//   fought the outpost or not (a watch on an outpost that no squad of the
+//   player's reaches would leave a player who waits facing a mission that
+//   never moves, and an outpost within sight would be contact at once);
 // - trigger1 stands on the road in the field before Holzdorf, 300 units
 //   short of its houses and 750 ahead of the player's line, where the
 //   Cossacks 23 come from behind the village without meeting the player
@@ -37,6 +41,12 @@
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
+namespace {
+
+constexpr float kCounterattack = 6.0f;  // game seconds before trigger1's first arrival look
+constexpr int32_t kArrivalRoutine = 0;  // trigger1's Think row
+
+}  // namespace
 
 Battle Map15() {
   Battle b;
@@ -62,7 +72,7 @@ Battle Map15() {
       {7, Guns(1), {550.0f, 1150.0f}, kEast, Formation::Line, "Пешая батарея 5-го артиллерийского полка"},
   };
   const std::vector<Squad> opponent = {
-      {15, Foot("egerus", 6), {960.0f, 1280.0f}, kWest, Formation::Line, "Передовой пост 3-го егерского полка"},
+      {15, Foot("egerus", 6), {1100.0f, 1280.0f}, kWest, Formation::Line, "Передовой пост 3-го егерского полка"},
       {16, Foot("trooperus", 8), {holzdorf.x, holzdorf.y + 150.0f}, kWest, Formation::Line, "Вильманстрандский пехотный полк"},
       {17, Foot("egerus", 8), {holzdorf.x, holzdorf.y - 150.0f}, kWest, Formation::Line, "3-й егерский полк"},
       {18, Foot("trooperus", 8), {field.x + 1000.0f, 1050.0f}, kWest, Formation::Column, "Белозерский пехотный полк"},
@@ -80,8 +90,11 @@ Battle Map15() {
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 
+  TriggerPlace counterattack = Trigger("trigger1", 31, field);  // the field before Holzdorf
+  counterattack.thinkIndex = kArrivalRoutine;
+  counterattack.thinkAfter = kCounterattack;
   b.triggers = {
-      Trigger("trigger1", 31, field),                 // the field before Holzdorf
+      counterattack,
       Trigger("trigger2", 32, {600.0f, 1600.0f}),     // off the northern wing
       Trigger("trigger3", 33, {600.0f, 960.0f}),      // off the southern wing
   };

@@ -34,16 +34,27 @@
 // - trigger6 on the road at the first clearing, so that the escort or the
 //   wagons wake it; 19 and 22 wait 600 units south of it; trigger7 at the
 //   clearing's northern edge, the cuirassiers 23 850 units north of it;
-// - the rest of the Russians (16 to 18, 20, 21, 26 to 29: the fifteen
-//   squads the master trigger is given, though it counts only the wagons)
-//   wait east of Weissenthal and on the wings, beyond the sight of
-//   trigger3's point, so that a wagon that comes there is not shot as it
-//   arrives;
+// - the rest of the Russians (16 to 18, 20, 21) wait east of Weissenthal
+//   and on the wings, beyond the sight of trigger3's point, so that a
+//   wagon that comes there is not shot as it arrives; the master trigger
+//   counts only the wagons, so the opponent has eleven squads, 15 to 25:
+//   the library flies the player's flag over squads 26 to 29;
 // - the player's corps starts about the wagons, out of every Russian's
-//   sight.
+//   sight;
+// - the convoy waits before it sets out: the mission file stores
+//   trigger1's first look (the one that calls the wagons to the road's
+//   start) due kConvoySetsOut into the battle, so that the player has the
+//   time a person needs to look at the field and send his escort between
+//   the jaegers and the road; a player who does nothing sees the wagons
+//   leave without him and shot in the wood.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
+namespace {
+
+constexpr float kConvoySetsOut = 8.0f;  // game seconds the wagons wait for their escort
+
+}  // namespace
 
 Battle Map17() {
   Battle b;
@@ -99,18 +110,13 @@ Battle Map17() {
        "Сумский гусарский полк, 1-й эскадрон"},
       {25, Riders("royalcyr", "horse_royalcyr", 4), {1550.0f, 2200.0f}, kSouth, Formation::Line,
        "Псковский кирасирский полк, лейб-эскадрон"},
-      // Far beyond Weissenthal, in the corners of the field.
-      {26, Foot("egerus", 8), {2480.0f, 2150.0f}, kWest, Formation::Line, "34-й егерский полк"},
-      {27, Foot("egerus", 8), {2480.0f, 450.0f}, kWest, Formation::Line, "38-й егерский полк"},
-      {28, Riders("sumgusar", "horse_sumgusar", 4), {2250.0f, 2450.0f}, kWest, Formation::Line,
-       "Сумский гусарский полк, 4-й эскадрон"},
-      {29, Riders("royalcyr", "horse_royalcyr", 4), {2250.0f, 120.0f}, kWest, Formation::Line,
-       "Псковский кирасирский полк, 2-й эскадрон"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 
+  TriggerPlace convoy = Trigger("trigger1", 31, start);  // the road's start
+  convoy.thinkAfter = kConvoySetsOut;
   b.triggers = {
-      Trigger("trigger1", 31, start),                                       // the road's start
+      convoy,
       Trigger("trigger2", 32, halfway),                                     // the route's marker 32
       Trigger("trigger3", 33, weissenthal),                                 // marker 33: Weissenthal
       Trigger("trigger4", 34, {secondClearing.x, secondClearing.y + 450.0f}),  // the wood's edge above it
