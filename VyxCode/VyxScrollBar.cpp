@@ -75,6 +75,7 @@ int32_t VyxScrollBar::PositionAt(int32_t pixels) const {
 void VyxScrollBar::Press(uintptr_t wParam, intptr_t lParam) {
   held_ = 1;
   const int32_t mx = LowWord(lParam), my = HighWord(lParam);
+  lastX_ = mx;
   const float left = static_cast<float>(placement.left) + ThumbOffset();
   const ScreenRect thumbRect(static_cast<int32_t>(left), placement.top, static_cast<int32_t>(left + thumbWidth_),
                              placement.top + placement.bottom);
@@ -89,6 +90,7 @@ void VyxScrollBar::Press(uintptr_t wParam, intptr_t lParam) {
 
 void VyxScrollBar::Move(uintptr_t wParam, intptr_t lParam) {
   held_ = (wParam & kMouseLeft) ? 1 : 0;
+  lastX_ = LowWord(lParam);
   if (dragging_)
     position_ = PositionAt(LowWord(lParam) - dragOffset_ - screenRect.left);
   else if (wParam & kMouseLeft)
@@ -96,8 +98,8 @@ void VyxScrollBar::Move(uintptr_t wParam, intptr_t lParam) {
   NotifyParent(*this, kMsgMouseMove, wParam, lParam);
 }
 
-void VyxScrollBar::FollowPointerOut() {
-  const int32_t mx = MouseX.load(), my = MouseY.load();
+void VyxScrollBar::FollowPointer(int32_t mx, int32_t my) {
+  lastX_ = mx;
   if (dragging_)
     position_ = PositionAt(mx - dragOffset_ - screenRect.left);
   else
@@ -123,6 +125,11 @@ intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       Move(wParam, lParam);
       return 0;
     case kMsgLButtonUp:
+      // The mouse reports a batch of its motions as one message, and a
+      // motion read with the release is heard only as the release: a quick
+      // drag let go at once would leave the thumb where the last move put it.
+      // The release's place is the drag's last.
+      if ((dragging_ || held_) && LowWord(lParam) != lastX_) FollowPointer(LowWord(lParam), HighWord(lParam));
       dragging_ = 0;
       held_ = 0;
       NotifyParent(*this, kMsgLButtonUp, wParam, lParam);
@@ -136,7 +143,7 @@ intptr_t VyxScrollBar::HandleMessage(uint32_t message, uintptr_t wParam, intptr_
       // leave the bar between two of the pointer's reports, so the thumb
       // goes where the pointer is now (clamped to the ends), and the owner
       // is told, before the drag ends.
-      if (dragging_ || held_) FollowPointerOut();
+      if (dragging_ || held_) FollowPointer(MouseX.load(), MouseY.load());
       dragging_ = 0;
       held_ = 0;
       focused = 0;

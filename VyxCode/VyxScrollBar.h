@@ -66,9 +66,9 @@ class VyxScrollBar : public VyxWindow {
   float ThumbOffset() const { return static_cast<float>(int64_t{position_} - minimum_) * step_; }
   void Press(uintptr_t wParam, intptr_t lParam);
   void Move(uintptr_t wParam, intptr_t lParam);
-  // On losing the focus with the button held: the position for the
-  // pointer's place now (MouseX, MouseY), told as a move.
-  void FollowPointerOut();
+  // With the button held: the position for the pointer at mx, my (as a
+  // move of the drag, or a press held on the track), told as a move.
+  void FollowPointer(int32_t mx, int32_t my);
 
   ScreenRect design_;
   int32_t minimum_ = kScrollDefaultMinimum;
@@ -78,6 +78,7 @@ class VyxScrollBar : public VyxWindow {
   float step_ = 0.0f;
   int32_t dragging_ = 0;
   int32_t held_ = 0;        // the left button was down at the bar's last mouse message
+  int32_t lastX_ = 0;       // the mouse x of the bar's last press or move
   int32_t dragOffset_ = 0;  // mouse x minus the thumb's left edge at the press
   PictureSurface* thumb_ = nullptr;
 };

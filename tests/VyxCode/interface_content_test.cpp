@@ -65,6 +65,37 @@ TEST(InterfaceContent, EveryMenuLabelLiesWholeInsideItsButton) {
   EXPECT_EQ(ui::MenuLabelSize(ui::MenuLabel("game_menu.button.new")), ui::kMenuLabelSize);
 }
 
+// A label keeps its margins at the largest size that lets it, down to the
+// smallest; one too long for that is named, and the archive is not written
+// with it.
+TEST(InterfaceContent, EveryMenuLabelFitsItsButtonAndOneThatCannotIsRefused) {
+  EXPECT_EQ(ui::MenuLabelTooLong(), "") << "every menu label fits its button";
+  const auto fits = [](const std::string& label, int size) {
+    return ui::TextWidth(label, size, true) + 2 * ui::kMenuLabelMargin <= ui::kMenuButtonWidth;
+  };
+  const struct {
+    std::string label;
+    bool shrunk, fitting;
+  } cases[] = {
+      {"Назад", false, true},
+      {"Послужной список", true, true},
+      {"Послужной список полков армии", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int size = ui::MenuLabelSize(c.label);
+    if (!c.fitting) {
+      EXPECT_EQ(size, 0);
+      EXPECT_FALSE(fits(c.label, ui::kSmallestMenuLabelSize));
+      continue;
+    }
+    ASSERT_GE(size, ui::kSmallestMenuLabelSize);
+    EXPECT_TRUE(fits(c.label, size));
+    EXPECT_EQ(size < ui::kMenuLabelSize, c.shrunk);
+    if (size < ui::kMenuLabelSize) EXPECT_FALSE(fits(c.label, size + 1)) << "the largest size that fits";
+  }
+}
+
 // The arrow's head widens row by row from a single pixel at the hot spot;
 // its tail ends below the head.
 TEST(InterfaceContent, TheArrowComesToAPointAtItsHotSpot) {

@@ -68,9 +68,12 @@ class OptionMenusTest : public ControlTest {
     const int x = kBarX + static_cast<int>(std::ceil(static_cast<float>(position - bar.Minimum()) * bar.Step())) +
                   kThumbWidth / 2;
     Send(bar, kMsgMouseMove, kMouseLeft, PackPoint(x, y));
+    lastPoint = PackPoint(x, y);
     return bar.GetPosition();
   }
-  static void Release(VyxScrollBar& bar) { Send(bar, kMsgLButtonUp, 0, PackPoint(0, 0)); }
+  // Let go where the pointer last was, as the mouse tells a release.
+  static void Release(VyxScrollBar& bar) { Send(bar, kMsgLButtonUp, 0, lastPoint); }
+  static inline intptr_t lastPoint = 0;
   static bool Muted() { return !TheSoundEngine().enabled; }
   static std::vector<int32_t> Pools() {
     std::vector<int32_t> out;
@@ -115,7 +118,8 @@ TEST_F(OptionMenusTest, AVolumeFollowsItsBarOnlyWhileTheThumbIsDragged) {
   VyxScrollBar& noise = Bar(kNoiseScroll);
 
   // A jump on the track moves the bar but not the volume.
-  Send(effects, kMsgLButtonDown, kMouseLeft, PackPoint(kBarX + 3, kBarY[0] + 12));
+  lastPoint = PackPoint(kBarX + 3, kBarY[0] + 12);
+  Send(effects, kMsgLButtonDown, kMouseLeft, lastPoint);
   EXPECT_EQ(effects.GetPosition(), 1);
   EXPECT_EQ(effects.Dragging(), 0);
   EXPECT_EQ(GetPoolVolume(1), 0);

@@ -1,6 +1,7 @@
 // The scroll bar: defaults and its range, presses that jump or start a drag,
 // a drag that follows the mouse without a jump, a pointer that leaves with
-// the button held taking the thumb along, the thumb drawn from layout
+// the button held taking the thumb along, a release heard without the move
+// before it taken as the drag's last place, the thumb drawn from layout
 // units whether shown or not, the keys it passes on, and bars whose range or
 // track leaves no step.
 #include <gtest/gtest.h>
@@ -107,8 +108,8 @@ TEST_F(ScrollBarTest, PressesJumpOrStartADrag) {
   };
   MakeBar();
   for (const auto& c : cases) {
+    Send(bar, kMsgLButtonUp);  // the last case's press let go, then the thumb put back
     bar.SetPosition(50);
-    Send(bar, kMsgLButtonUp);
     SeenEvents().clear();
     Press(c.x, c.y);
     EXPECT_EQ(bar.GetPosition(), c.position) << c.what;
@@ -191,6 +192,48 @@ TEST_F(ScrollBarTest, APointerThatLeavesWithTheButtonHeldTakesTheThumbWithIt) {
     Send(bar, kMsgKillFocus);
     EXPECT_EQ(bar.GetPosition(), 50) << c.what;
     EXPECT_TRUE(SeenEvents().empty()) << c.what;
+  }
+}
+
+// The mouse tells a batch of its motions as one message: a quick drag let
+// go at once reaches the bar as a press and a release somewhere else, with
+// no move between. The thumb goes where the release is, told as a move
+// while the drag still holds (the audio menu reads a volume only then);
+// a release where the bar last heard the pointer changes nothing.
+TEST_F(ScrollBarTest, AReleaseElsewhereThanTheLastMoveIsTheDragsLastPlace) {
+  const struct {
+    const char* what;
+    int32_t press;      // 195: 5 pixels into the thumb, a drag; 120: the track, held
+    int32_t moveTo;     // a move heard before the release, or 0 for none
+    int32_t releaseAt;
+    int32_t position;   // trunc((x - 5 - 100) / step) for a drag, trunc((x - 100) / step) held
+    bool toldAsMove;
+  } cases[] = {
+      {"a drag let go at once", 195, 0, 250, 79, true},
+      {"a drag past the right end", 195, 0, 700, 99, true},
+      {"a drag moved, then let go further on", 195, 200, 250, 79, true},
+      {"held on the track, let go further on", 120, 0, 160, 33, true},
+      {"a click on the thumb", 195, 0, 195, 50, false},
+      {"let go where the last move was", 195, 250, 250, 79, false},
+  };
+  MakeBar();
+  for (const auto& c : cases) {
+    bar.SetPosition(50);
+    Press(c.press);
+    if (c.moveTo) Move(c.moveTo);
+    SeenEvents().clear();
+    bool draggingWhenTold = false;
+    OnSeen() = [&](const ChildEvent& e) {
+      if (e.message == kMsgMouseMove) draggingWhenTold = bar.Dragging() == (c.press == 195 ? 1 : 0);
+    };
+    Send(bar, kMsgLButtonUp, 0, PackPoint(c.releaseAt, 305));
+    OnSeen() = nullptr;
+    EXPECT_EQ(bar.GetPosition(), c.position) << c.what;
+    EXPECT_EQ(bar.Dragging(), 0) << c.what;
+    const std::vector<uintptr_t> told =
+        c.toldAsMove ? std::vector<uintptr_t>{kMsgMouseMove, kMsgLButtonUp} : std::vector<uintptr_t>{kMsgLButtonUp};
+    EXPECT_EQ(SeenMessages(), told) << c.what;
+    if (c.toldAsMove) EXPECT_TRUE(draggingWhenTold) << c.what << ": the drag still holds when the move is told";
   }
 }
 

@@ -180,6 +180,10 @@ bool WriteSounds(const std::string& folder, std::string& error) {
 bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
   const auto panels = PanelMissions(error);
   if (!panels) return false;
+  if (const std::string label = tools::interface::MenuLabelTooLong(); !label.empty()) {
+    error = "the menu label \"" + label + "\" does not fit its button at any size";
+    return false;
+  }
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);
   tools::interface::AddGameViewContent(zip);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kMapWidth = 800, kMapHeight = 600;
 constexpr int kBandLeft = 100, kBandRight = 700;  // the part of the map that shows the field
-constexpr int kSidebarWidth = 91, kSidebarHeight = 548;
 constexpr int kOverlaySize = 12;
 constexpr uint32_t kKey = 0x000000;  // drawn transparent
 constexpr double kPi = 3.14159265358979323846;
@@ -228,72 +227,115 @@ FramePoint Place(const FrameField& field, FramePoint world) {
 }
 double Scale(const FrameField& field, float length) { return length * (kBandRight - kBandLeft) / field.width; }
 
-// The water stands wider than a river's bed where its banks slope out.
-constexpr double kRiverSpread = 1.4;
+// The map's inks.
+const uint32_t kMapInk = Rgb(70, 52, 34);  // heights, roads, bridges
+const uint32_t kMapWater = Rgb(82, 112, 150);
+const uint32_t kMapWood = Rgb(76, 104, 60), kMapWoodLight = Rgb(110, 140, 80);
+const uint32_t kMapFord = Rgb(214, 190, 130);
+const uint32_t kMapRoof = Rgb(150, 60, 40);
 
-// The field in ink where the battle lays it: rivers with their bridges and
-// fords, roads dashed, woods as clusters of crowns, villages as blocks of
-// roofs, heights ringed with hachures.
-void Field(Picture& p, const FrameField& field, int seed) {
-  if (field.width <= 0.0f || field.height <= 0.0f) return;
-  const uint32_t ink = Rgb(70, 52, 34), water = Rgb(82, 112, 150), wood = Rgb(76, 104, 60);
+// A height: kHachures short strokes round its edge, from kHachureInside of
+// its radius outwards.
+constexpr int kHachures = 24;
+constexpr double kHachureInside = 0.75;
+void Heights(Picture& p, const FrameField& field) {
   for (const FrameSpot& h : field.heights) {
     const FramePoint c = Place(field, h.at);
     const double r = Scale(field, h.radius);
-    for (int k = 0; k < 24; ++k) {
-      const double a = k * kPi / 12;
-      Stroke(p, c.x + 0.75 * r * std::cos(a), c.y + 0.75 * r * std::sin(a), c.x + r * std::cos(a), c.y + r * std::sin(a), 1,
-             ink);
+    for (int k = 0; k < kHachures; ++k) {
+      const double a = k * 2 * kPi / kHachures;
+      Stroke(p, c.x + kHachureInside * r * std::cos(a), c.y + kHachureInside * r * std::sin(a), c.x + r * std::cos(a),
+             c.y + r * std::sin(a), 1, kMapInk);
     }
   }
+}
+
+// A wood: its trees' crowns strewn over its disc, each lit at its top left.
+constexpr double kCrownRadius = 4, kCrownLightRadius = 1.5;
+constexpr int kTreesOfAWood = 1000;  // tree numbers a wood has to itself
+void Woods(Picture& p, const FrameField& field, int seed) {
+  constexpr int kTurns = 628;     // hundredths of a full turn's radians
+  constexpr int kSpread = 1000;   // steps of the square of the distance
   for (size_t n = 0; n < field.woods.size(); ++n) {
     const FrameSpot& w = field.woods[n];
     const FramePoint c = Place(field, w.at);
     const double r = Scale(field, w.radius);
     for (int t = 0; t < w.count; ++t) {
-      const int tree = int(n) * 1000 + t;
-      const double a = Hash(tree, 1, seed) % 628 / 100.0, d = r * std::sqrt(Hash(tree, 2, seed) % 1000 / 1000.0);
+      const int tree = int(n) * kTreesOfAWood + t;
+      const double a = Hash(tree, 1, seed) % kTurns / 100.0;
+      const double d = r * std::sqrt(Hash(tree, 2, seed) % kSpread / double(kSpread));
       const double tx = c.x + d * std::cos(a), ty = c.y + d * std::sin(a);
-      Disc(p, tx, ty, 4, wood);
-      Disc(p, tx - 1, ty - 1, 1.5, Rgb(110, 140, 80));
+      Disc(p, tx, ty, kCrownRadius, kMapWood);
+      Disc(p, tx - 1, ty - 1, kCrownLightRadius, kMapWoodLight);
     }
   }
-  // Roads first: where one meets a river, the water and its crossing lie over it.
+}
+
+// A road: dashes of kDashLength map pixels with gaps as long.
+constexpr double kDashLength = 5, kRoadWidth = 2.5;
+void Roads(Picture& p, const FrameField& field) {
   for (const FrameLine& road : field.roads)
     for (size_t k = 1; k < road.course.size(); ++k) {
       const FramePoint a = Place(field, road.course[k - 1]), b = Place(field, road.course[k]);
-      const int dashes = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / 5));
+      const int dashes = std::max(1, int(std::hypot(b.x - a.x, b.y - a.y) / kDashLength));
       for (int s = 0; s < dashes; s += 2)
         Stroke(p, a.x + (b.x - a.x) * s / dashes, a.y + (b.y - a.y) * s / dashes, a.x + (b.x - a.x) * (s + 1) / dashes,
-               a.y + (b.y - a.y) * (s + 1) / dashes, 2.5, ink);
+               a.y + (b.y - a.y) * (s + 1) / dashes, kRoadWidth, kMapInk);
     }
+}
+
+// The water stands wider than a river's bed where its banks slope out; the
+// narrowest river is still kNarrowestRiver pixels wide.
+constexpr double kRiverSpread = 1.4, kNarrowestRiver = 4;
+void Rivers(Picture& p, const FrameField& field) {
   for (const FrameLine& river : field.rivers) {
-    const double width = std::max(4.0, kRiverSpread * 2 * Scale(field, river.halfWidth));
+    const double width = std::max(kNarrowestRiver, kRiverSpread * 2 * Scale(field, river.halfWidth));
     for (size_t k = 1; k < river.course.size(); ++k) {
       const FramePoint a = Place(field, river.course[k - 1]), b = Place(field, river.course[k]);
-      Stroke(p, a.x, a.y, b.x, b.y, width, water);
-      Disc(p, b.x, b.y, width / 2, water);  // no notch where the course turns
+      Stroke(p, a.x, a.y, b.x, b.y, width, kMapWater);
+      Disc(p, b.x, b.y, width / 2, kMapWater);  // no notch where the course turns
     }
   }
-  // A bridge: a dark deck across the water; a ford: a sandy bar.
+}
+
+// A bridge: a dark deck across the water; a ford: a sandy bar; each at least
+// kShortestCrossing pixels either side of its middle.
+constexpr double kShortestCrossing = 3;
+constexpr int kBridgeHalfHeight = 3, kFordHalfHeight = 2;
+void Crossings(Picture& p, const FrameField& field) {
   for (const FrameSpot& c : field.crossings) {
     const FramePoint at = Place(field, c.at);
-    const double half = std::max(3.0, Scale(field, c.radius));
-    if (c.bridge) {
-      Fill(p, int(at.x - half), int(at.y - 3), int(at.x + half), int(at.y + 3), ink);
-    } else {
-      Fill(p, int(at.x - half), int(at.y - 2), int(at.x + half), int(at.y + 2), Rgb(214, 190, 130));
-    }
+    const double half = std::max(kShortestCrossing, Scale(field, c.radius));
+    const int rise = c.bridge ? kBridgeHalfHeight : kFordHalfHeight;
+    Fill(p, int(at.x - half), int(at.y - rise), int(at.x + half), int(at.y + rise), c.bridge ? kMapInk : kMapFord);
   }
+}
+
+// A village: its houses' roofs in a ring at kRoofRing of its radius.
+constexpr double kRoofRing = 0.6;
+constexpr int kRoofHalfWidth = 4, kRoofHalfHeight = 3;
+void Villages(Picture& p, const FrameField& field, int seed) {
   for (const FrameSpot& v : field.villages) {
     const FramePoint c = Place(field, v.at);
     const double r = Scale(field, v.radius);
     for (int h = 0; h < v.count; ++h) {
       const double a = h * 2 * kPi / std::max(1, v.count) + seed;
-      const int hx = int(c.x + 0.6 * r * std::cos(a)), hy = int(c.y + 0.6 * r * std::sin(a));
-      Fill(p, hx - 4, hy - 3, hx + 4, hy + 3, Rgb(150, 60, 40));
+      const int hx = int(c.x + kRoofRing * r * std::cos(a)), hy = int(c.y + kRoofRing * r * std::sin(a));
+      Fill(p, hx - kRoofHalfWidth, hy - kRoofHalfHeight, hx + kRoofHalfWidth, hy + kRoofHalfHeight, kMapRoof);
     }
   }
+}
+
+// The field in ink where the battle lays it. Roads before rivers: where one
+// meets a river, the water and its crossing lie over it.
+void Field(Picture& p, const FrameField& field, int seed) {
+  if (field.width <= 0.0f || field.height <= 0.0f) return;
+  Heights(p, field);
+  Woods(p, field, seed);
+  Roads(p, field);
+  Rivers(p, field);
+  Crossings(p, field);
+  Villages(p, field, seed);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/archive/ZipWriter.h"
+#include "tools/interface/GameViewContent.h"
 #include "tools/picture/Picture.h"
 
 namespace tools::interface {
@@ -82,6 +83,10 @@ Picture MissionMapPicture(const FrameField& field, int seed);
 // transparent.
 std::string MarkerFile(const FrameDress& dress);
 Picture MarkerPicture(const FrameDress& dress);
+
+// The unit panel's sidebar (background record 6) down the screen's right
+// edge, from its top to the order bar; the battlefield is seen left of it.
+inline constexpr int kSidebarWidth = 91, kSidebarHeight = kOrderBarY, kSidebarX = 800 - kSidebarWidth;
 
 // The squad buttons' place: the first at (kSquadButtonX, kSquadButtonY) in
 // 800 by 600 units, each next one kSquadButtonStep lower.

@@ -23,9 +23,10 @@ inline constexpr int kOrderButtonSize = 44;
 // next: on the right of the bar, left of the unit panel, so that the
 // mission's message lines at the bottom left stay in sight.
 inline constexpr int kOrderButtonX = 440, kOrderButtonY = 552, kOrderButtonStep = 52;
-// The bar (background record 5 at 0, 548): a plate behind the buttons, the
-// rest of it the key colour, through which the battlefield shows.
-inline constexpr int kOrderBarWidth = 800, kOrderBarHeight = 52;
+// The bar (background record 5 at 0, kOrderBarY, the bottom of the 800 by
+// 600 screen): a plate behind the buttons, the rest of it the key colour,
+// through which the battlefield shows.
+inline constexpr int kOrderBarWidth = 800, kOrderBarHeight = 52, kOrderBarY = 600 - kOrderBarHeight;
 
 // The archive path of button b's picture of state s.
 std::string OrderButtonFile(int button, int state);

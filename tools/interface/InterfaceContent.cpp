@@ -8,6 +8,8 @@
 
 #include "platform/gdi.h"
 #include "platform/surface.h"
+#include "tools/interface/FrameContent.h"
+#include "tools/interface/GameViewContent.h"
 #include "tools/picture/BmpWriter.h"
 
 namespace tools::interface {
@@ -17,7 +19,6 @@ constexpr int kScreenWidth = 800, kScreenHeight = 600;
 constexpr int kButtonHeight = kMenuButtonHeight;
 constexpr int kButtonX = kMenuButtonX;
 constexpr int kFirstButtonY = kMenuButtonY, kButtonStep = kMenuButtonStep;
-constexpr int kScrollWidth = 300, kScrollHeight = 24, kThumbWidth = 16;
 constexpr int kNameWidth = 600, kNameHeight = 100;
 constexpr int kGlyphHeight = 36;
 constexpr const char* kPushSound = "sound\\but01.wav";
@@ -199,7 +200,7 @@ ControlRow Button(const std::string& name, int index) {
 }
 
 ControlRow Scroll(const std::string& name, int y) {
-  return {name, "scroll", (kScreenWidth - kScrollWidth) / 2, y, {"bitmaps/common/thumb.bmp"}, kScrollWidth,
+  return {name, "scroll", kScrollLeft, y, {"bitmaps/common/thumb.bmp"}, kScrollWidth,
           kScrollHeight};
 }
 
@@ -312,8 +313,8 @@ std::string BackgroundTable() {
   } records[] = {
       {"bitmaps/common/menu_back.bmp", 0, 0, 0},        {"bitmaps/common/ingame_panel.bmp", kInGamePanelX, kInGamePanelY, 1},
       {"bitmaps/common/selection_back.bmp", 0, 0, 0},   {"bitmaps/common/credits_back.bmp", 0, 0, 0},
-      {"bitmaps/common/briefing_back.bmp", 0, 0, 0},    {"bitmaps/common/sidebar_1.bmp", 0, 548, 1},
-      {"bitmaps/common/sidebar_0.bmp", 709, 0, 1},      {"bitmaps/common/career_back.bmp", 0, 0, 0},
+      {"bitmaps/common/briefing_back.bmp", 0, 0, 0},    {"bitmaps/common/sidebar_1.bmp", 0, kOrderBarY, 1},
+      {"bitmaps/common/sidebar_0.bmp", kSidebarX, 0, 1},    {"bitmaps/common/career_back.bmp", 0, 0, 0},
       {"bitmaps/common/victory_back.bmp", 0, 0, 0},     {"bitmaps/common/lose_back.bmp", 0, 0, 0},
       {"bitmaps/common/video_panel.bmp", 200, 120, 1},  {"bitmaps/common/audio_panel.bmp", 200, 120, 1},
       {"bitmaps/common/gameplay_panel.bmp", 200, 120, 1}, {"bitmaps/common/name.bmp", 100, 250, 1},
@@ -336,7 +337,7 @@ std::string CursorTable() {
 
 // The track of a scroll bar, drawn into an option panel at the bar's place.
 void DrawTrack(Picture& panel, int panelX, int panelY, int barY) {
-  const int left = (kScreenWidth - kScrollWidth) / 2 - panelX, top = barY - panelY;
+  const int left = kScrollLeft - panelX, top = barY - panelY;
   for (int y = top + kScrollHeight / 2 - 3; y < top + kScrollHeight / 2 + 3; ++y)
     for (int x = left; x < left + kScrollWidth; ++x)
       if (x >= 0 && y >= 0 && x < panel.width && y < panel.height) panel.At(x, y) = Rgb(96, 64, 30);
@@ -422,9 +423,15 @@ std::vector<MenuScript> MenuScripts() {
 }
 
 int MenuLabelSize(const std::string& label) {
-  int size = kMenuLabelSize;
-  while (size > kSmallestMenuLabelSize && TextWidth(label, size, true) + 2 * kMenuLabelMargin > kMenuButtonWidth) --size;
-  return size;
+  for (int size = kMenuLabelSize; size >= kSmallestMenuLabelSize; --size)
+    if (TextWidth(label, size, true) + 2 * kMenuLabelMargin <= kMenuButtonWidth) return size;
+  return 0;
+}
+
+std::string MenuLabelTooLong() {
+  for (const Label& l : kLabels)
+    if (MenuLabelSize(l.text) == 0) return l.text;
+  return "";
 }
 
 Picture ButtonPicture(const std::string& label, int state) {
@@ -433,7 +440,8 @@ Picture ButtonPicture(const std::string& label, int state) {
       Painted(width, kButtonHeight, [state, width](int x, int y) { return ButtonColour(state, width, x, y); });
   const uint32_t ink = state == 3 ? 0x505050 : state == 1 ? 0xFFF0B0 : 0xE8D08A;
   const int drop = state == 2 ? 2 : 0;
-  const int size = MenuLabelSize(label);
+  // A label that fits at no size is refused by the archive's writer.
+  const int size = std::max(MenuLabelSize(label), kSmallestMenuLabelSize);
   const int top = 8 + (kMenuLabelSize - size) / 2;  // a smaller label stays in the button's middle
   return WithText(ground, {{label, size, true, ink, width / 2 + drop, top + drop}});
 }
@@ -468,7 +476,7 @@ void AddInterfaceContent(ZipWriter& zip) {
   AddBmp(zip, "bitmaps/common/name.bmp", NamePanel());
   AddBmp(zip, "bitmaps/common/thumb.bmp", Painted(kThumbWidth, kScrollHeight, [](int x, int y) {
            const bool edge = x == 0 || y == 0 || x == kThumbWidth - 1 || y == kScrollHeight - 1;
-           return edge ? Rgb(60, 36, 12) : Rgb(214, 168, 72 + y * 2);
+           return edge ? kThumbEdge : Rgb(kThumbBodyRed, kThumbBodyGreen, 72 + y * 2);
          }));
   const char* cursorNames[] = {"normal", "select", "can_attack", "can_move", "can_rotate"};
   for (int i = 0; i < 5; ++i) AddBmp(zip, std::string("bitmaps/cursors/") + cursorNames[i] + ".bmp", CursorPicture(i));

@@ -25,6 +25,13 @@ inline constexpr uint32_t kCursorInk = 0xFAF8F0;
 inline constexpr uint32_t kCursorEdge = 0x281E14;
 inline constexpr int kMenuButtonX = 280, kMenuButtonY = 250, kMenuButtonStep = 58;
 inline constexpr int kMenuButtonWidth = 240, kMenuButtonHeight = 44;
+// The option screens' scroll bars: kScrollWidth pixels from kScrollLeft, a
+// thumb of kThumbWidth (a dark edge round a gold body) as high as the bar.
+inline constexpr int kScrollWidth = 300, kScrollHeight = 24, kThumbWidth = 16;
+inline constexpr int kScrollLeft = (800 - kScrollWidth) / 2;
+inline constexpr uint32_t kThumbEdge = 0x3C240C;  // red 60, green 36, blue 12
+// The thumb's body: red and green these, blue 72 + 2 a row.
+inline constexpr int kThumbBodyRed = 214, kThumbBodyGreen = 168;
 // The in-game menu's panel, under the column of its four buttons with room
 // below the last.
 inline constexpr int kInGamePanelX = 250, kInGamePanelY = 150, kInGamePanelWidth = 300, kInGamePanelHeight = 340;
@@ -98,7 +105,12 @@ Picture ButtonPicture(const std::string& label, int state);
 inline constexpr int kMenuLabelMargin = 10;
 inline constexpr int kMenuLabelSize = 22;  // the label's pixel size, bold serif
 inline constexpr int kSmallestMenuLabelSize = 16;
+// The largest size from kMenuLabelSize down to kSmallestMenuLabelSize at
+// which the label keeps its margins; 0 when it keeps them at none.
 int MenuLabelSize(const std::string& label);
+// The first menu button's label that fits its button at no size; empty
+// when every one fits (the graphics archive is not written otherwise).
+std::string MenuLabelTooLong();
 // The label of a menu button, by control name; empty for none.
 std::string MenuLabel(const std::string& controlName);
 // The cursors' pictures: 0 the arrow (its tip the hot spot at the top-left

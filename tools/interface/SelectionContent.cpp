@@ -158,13 +158,14 @@ void DrawRoads(Picture& p, const std::vector<const DemoMission*>& route) {
     Line(p, route[i]->townX, route[i]->townY, route[i + 1]->townX, route[i + 1]->townY, 2.0, Rgb(124, 86, 50), 5);
 }
 
-// A few roofs and a church around the town's point.
-// A town's roofs and its church. A town whose mission is not open yet is
-// drawn faded: its place on the map cannot be chosen.
+// A town's roofs and its church around the town's point. A town whose
+// mission is not open yet is drawn faded: its place on the map cannot be
+// chosen.
+constexpr uint32_t kAheadOutline = 0x8C806E;  // the faded town's roof edges and church
 void DrawTown(Picture& p, const DemoMission& m, bool ahead) {
   const int offsets[][2] = {{-9, -3}, {-2, -7}, {5, -2}, {-5, 4}, {3, 5}, {9, 3}};
-  const uint32_t edge = ahead ? Rgb(140, 128, 110) : Rgb(70, 30, 20), roof = ahead ? Rgb(186, 172, 150) : Rgb(156, 66, 44);
-  const uint32_t church = ahead ? Rgb(140, 128, 110) : Rgb(58, 36, 20);
+  const uint32_t edge = ahead ? kAheadOutline : Rgb(70, 30, 20), roof = ahead ? Rgb(186, 172, 150) : Rgb(156, 66, 44);
+  const uint32_t church = ahead ? kAheadOutline : Rgb(58, 36, 20);
   for (size_t k = 0; k < 6; ++k) {
     const int x = m.townX + offsets[k][0], y = m.townY + offsets[k][1];
     for (int dy = -2; dy <= 2; ++dy)

@@ -59,9 +59,9 @@ constexpr const char* kGameInitLine = "-=-=-=-=-=-=-=-=  Game Init  =-=-=-=-=-=-
 // position (the bar holds 0 to 99).
 constexpr int kFastestSpeed = 99;
 // The gameplay menu's first bar (game speed) has the geometry of the audio
-// menu's bars: 300 pixels from x 250, a thumb of 16.
+// menu's bars.
 constexpr int kSpeedBarY = 230;
-constexpr int kThumbAtEnd = 250 + 300 - 16;  // the bar's last position
+constexpr int kThumbAtEnd = ui::kScrollLeft + ui::kScrollWidth - ui::kThumbWidth;  // the bar's last position
 constexpr int kDragStep = 30, kDragAttempts = 3;
 // How long the battle may take to its victory screen at the fastest speed
 // (ten real seconds a game second at best; the won battles seen here took
@@ -147,14 +147,9 @@ const Road kRoads[] = {
 // The distinct pictures of the markers of one side's squads in a mission.
 std::vector<tools::Picture> MarkerPictures(const std::string& mission, bool opponent) {
   std::string error;
-  const auto missions = content::PanelMissions(error);
-  if (!missions) {
+  const std::optional<ui::FrameMission> m = e2e::PanelOf(mission, error);
+  if (!m) {
     ADD_FAILURE() << error;
-    return {};
-  }
-  const auto m = std::find_if(missions->begin(), missions->end(), [&](const auto& f) { return f.name == mission; });
-  if (m == missions->end()) {
-    ADD_FAILURE() << "no unit panel of " << mission;
     return {};
   }
   std::vector<tools::Picture> pictures;
@@ -257,16 +252,8 @@ int FirstOrderButtonState(const XPicture& screen) {
   return -1;
 }
 
-// The left edge of the gameplay menu's speed thumb: its parchment-gold body
-// on the bar's middle row, after its dark edge.
-std::optional<int> SpeedThumbLeft(const XPicture& screen) {
-  const int y = kSpeedBarY + 12;
-  for (int x = 250; x < 550 && x < screen.width; ++x) {
-    const uint32_t p = screen.At(x, y);
-    if ((p >> 16) == 214 && ((p >> 8) & 0xFF) == 168) return x - 1;
-  }
-  return std::nullopt;
-}
+// The left edge of the gameplay menu's speed thumb.
+std::optional<int> SpeedThumbLeft(const XPicture& screen) { return ThumbLeft(screen, kSpeedBarY); }
 
 class CampaignRoad : public ::testing::TestWithParam<Road> {
  protected:

@@ -11,7 +11,8 @@
 // a squad of riders, found on the screen by its cloth where a right click
 // on the squad's button brought the camera, selects the squad (the select
 // cursor over the flag, then the squad's button marked and its order
-// buttons on the bar); the map panel shows the
+// buttons on the bar); the in-game game speed follows a drag and Escape
+// goes back a screen at a time; the map panel shows the
 // opponent's squads the player's are in contact with, each in its own flag,
 // and nothing in its margins that could pass for a squad. Every step waits
 // for what the screen shows or the log says, with a deadline.
@@ -105,7 +106,7 @@ int Cursors(XPicture screen) {
 }
 
 // The 3D view: the screen above the order bar, left of the unit panel.
-constexpr int kViewRight = 709, kViewBottom = 548;
+constexpr int kViewRight = ui::kSidebarX, kViewBottom = ui::kOrderBarY;
 
 // A pixel of the cloth painted with the swatch, within a few steps of its
 // colour (the figures' texture keeps five or six bits a channel).
@@ -189,16 +190,6 @@ bool ShowsCursor(const XPicture& screen, int kind, Point corner) {
       if (all && looked * 2 >= inked) return true;
     }
   return false;
-}
-
-// The battle's unit panel and map markers as the frame's writer is given them.
-std::optional<ui::FrameMission> BattlesPanel(std::string& error) {
-  const auto missions = tools::content::PanelMissions(error);
-  if (!missions) return std::nullopt;
-  for (const ui::FrameMission& m : *missions)
-    if (m.name == kMission) return m;
-  error = std::string("no panel of ") + kMission;
-  return std::nullopt;
 }
 
 class Battle : public ::testing::Test {
@@ -333,6 +324,80 @@ TEST_F(Battle, TheInGameMenusButtonsStandInsideItsPanel) {
   EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown(); }));
 }
 
+// The in-game settings as a player uses them: "Настройки" (the button under
+// the pointer lit once the pointer moves), then "Игра";
+// the game speed's thumb, pressed and dragged to the right in a few
+// motions, follows the pointer while the button is held and stays where it
+// was let go, also when it is flicked and let go at once. Escape then leaves the gameplay screen for the settings, the
+// settings for the in-game menu, and that for the battle: each screen
+// goes back to the one it was opened from.
+TEST_F(Battle, TheInGameGameSpeedFollowsADragAndEscapeGoesBackAScreenAtATime) {
+  constexpr int kSpeedBarY = 230;
+  ASSERT_TRUE(menus_->MoveCursorTo({120, 520}));
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
+  ASSERT_TRUE(menus_->Click("Настройки", ButtonAt(1)));
+  ASSERT_TRUE(menus_->WaitForButton("Изображение", ButtonAt(0)));
+  // The screen opens with its first button lit; the pointer moved onto
+  // another lights that one instead.
+  constexpr int kNormal = 0, kLit = 1;
+  EXPECT_TRUE(menus_->WaitForButton("Изображение", ButtonAt(0), kLit));
+  const Point sound{ButtonAt(1).x + ui::kMenuButtonWidth / 2, ButtonAt(1).y + ui::kMenuButtonHeight / 2};
+  ASSERT_TRUE(menus_->MoveCursorTo({sound.x + 12, sound.y}));
+  ASSERT_TRUE(menus_->MoveCursorTo(sound));
+  EXPECT_TRUE(WaitUntil([&] {
+    return menus_->ShowsButton("Звук", ButtonAt(1), kLit) && menus_->ShowsButton("Изображение", ButtonAt(0), kNormal);
+  })) << "the button under the pointer lit, and no other";
+  ASSERT_TRUE(menus_->Click("Игра", ButtonAt(2)));
+  std::optional<int> start;
+  ASSERT_TRUE(WaitUntil([&] { return (start = ThumbLeft(menus_->Screen(), kSpeedBarY)).has_value(); }))
+      << "the gameplay screen with the game speed's thumb";
+  ASSERT_LT(*start, ui::kScrollLeft + ui::kScrollWidth - 120) << "room to drag it right";
+
+  const Point grip{*start + ui::kThumbWidth / 2, kSpeedBarY + ui::kScrollHeight / 2};
+  ASSERT_TRUE(menus_->MoveCursorTo({grip.x - 6, grip.y}));
+  ASSERT_TRUE(menus_->MoveCursorTo(grip));
+  ASSERT_TRUE(Xdotool("mousedown 1"));
+  constexpr int kDrag = 100, kMotions = 4;
+  for (int k = 1; k <= kMotions; ++k)
+    EXPECT_TRUE(menus_->MoveCursorTo({grip.x + kDrag * k / kMotions, grip.y})) << "motion " << k;
+  std::optional<int> held;
+  const bool followed = WaitUntil([&] {
+    held = ThumbLeft(menus_->Screen(), kSpeedBarY);
+    return held && std::abs(*held - (*start + kDrag)) <= 3;
+  });
+  ASSERT_TRUE(Xdotool("mouseup 1"));
+  EXPECT_TRUE(followed) << "the thumb under the pointer, " << kDrag << " pixels right of " << *start << ": "
+                        << (held ? std::to_string(*held) : std::string("none"));
+  ASSERT_TRUE(menus_->MoveCursorTo({grip.x + kDrag, grip.y + 60}));
+  const std::optional<int> left = ThumbLeft(menus_->Screen(), kSpeedBarY);
+  ASSERT_TRUE(left.has_value());
+  EXPECT_NEAR(*left, *start + kDrag, 3) << "where it was let go";
+
+  // Pressed, flicked back and let go in one go: the game may hear the
+  // motion only with the release, and the thumb still goes where it was
+  // let go.
+  constexpr int kFlick = -60;
+  const Point grip2{*left + ui::kThumbWidth / 2, grip.y};
+  ASSERT_TRUE(menus_->MoveCursorTo({grip2.x - 6, grip2.y}));
+  ASSERT_TRUE(menus_->MoveCursorTo(grip2));
+  ASSERT_TRUE(Xdotool("mousedown 1 mousemove_relative -- " + std::to_string(kFlick) + " 0 mouseup 1"));
+  std::optional<int> flicked;
+  EXPECT_TRUE(WaitUntil([&] {
+    flicked = ThumbLeft(menus_->Screen(), kSpeedBarY);
+    return flicked && std::abs(*flicked - (*left + kFlick)) <= 3;
+  })) << "the thumb " << -kFlick << " pixels left of " << *left << ": "
+      << (flicked ? std::to_string(*flicked) : std::string("none"));
+
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_TRUE(menus_->WaitForButton("Изображение", ButtonAt(0))) << "the settings";
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << "the in-game menu";
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown() && CursorOn(menus_->Screen()).has_value(); }))
+      << "the battle";
+}
+
 TEST_F(Battle, TheTildeKeyOpensTheConsoleWhoseExit10ShowsTheMapAndTabOpensItAfterTheConsoleIsClosed) {
   ASSERT_FALSE(MapShown());
   ASSERT_TRUE(Key("grave") && Key("grave"));
@@ -375,7 +440,7 @@ bool ShowsSquadButton(const XPicture& screen, const ui::FrameMission& mission, i
 
 TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBar) {
   std::string error;
-  const std::optional<ui::FrameMission> mission = BattlesPanel(error);
+  const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
   ASSERT_TRUE(mission.has_value()) << error;
   const auto riders = std::find_if(mission->squads.begin(), mission->squads.end(),
                                    [](const ui::FrameSquad& s) { return s.arm == ui::Arm::kCavalry; });
@@ -442,7 +507,7 @@ TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBa
 
 TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins) {
   std::string error;
-  const std::optional<ui::FrameMission> mission = BattlesPanel(error);
+  const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
   ASSERT_TRUE(mission.has_value()) << error;
   ASSERT_GT(mission->markers.size(), size_t{tools::content::kFirstOpponentSquad});
   const tools::Picture own = ui::MarkerPicture(mission->markers.front());

@@ -1,14 +1,18 @@
 // The squads' markers on the map panel as a player sees them: where a
 // marker's picture (tools/interface/FrameContent.h) shows on the screen, and
-// the middle of a find, where the squad's flag stands on the map.
+// the middle of a find, where the squad's flag stands on the map; and the
+// unit panel and markers of a mission as the frame's writer is given them.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "menu_driver.h"
+#include "tools/content/UnitPanel.h"
 #include "tools/interface/FrameContent.h"
 
 namespace e2e {
@@ -48,6 +52,17 @@ inline std::vector<Point> MarkersOn(const XPicture& screen, const tools::Picture
 // The middle of a marker found at its top-left corner.
 inline Point MarkerMiddle(Point corner) {
   return {corner.x + tools::interface::kMarkerWidth / 2, corner.y + tools::interface::kMarkerHeight / 2};
+}
+
+// The unit panel and map markers of the named mission as the frame's writer
+// is given them; none, with the reason in error, when it has none.
+inline std::optional<tools::interface::FrameMission> PanelOf(const std::string& mission, std::string& error) {
+  const auto missions = tools::content::PanelMissions(error);
+  if (!missions) return std::nullopt;
+  for (const tools::interface::FrameMission& m : *missions)
+    if (m.name == mission) return m;
+  error = "no unit panel of " + mission;
+  return std::nullopt;
 }
 
 }  // namespace e2e

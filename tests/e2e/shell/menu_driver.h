@@ -65,6 +65,19 @@ inline bool Shows(const XPicture& screen, const tools::Picture& picture, int x0,
 // How long a motion of the cursor is waited for before the next is made.
 inline constexpr std::chrono::milliseconds kMotionLook{3000};
 
+// The left edge of the thumb of an option screen's bar at barY: the
+// leftmost pixel of its gold body on the bar's middle row (the cursor may
+// cover its right part), less its dark edge; none when no thumb shows.
+inline std::optional<int> ThumbLeft(const XPicture& screen, int barY) {
+  const int y = barY + ui::kScrollHeight / 2;
+  for (int x = ui::kScrollLeft; x < ui::kScrollLeft + ui::kScrollWidth && x < screen.width; ++x) {
+    const uint32_t p = screen.At(x, y);
+    if (static_cast<int>(p >> 16) == ui::kThumbBodyRed && static_cast<int>((p >> 8) & 0xFF) == ui::kThumbBodyGreen)
+      return x - 1;
+  }
+  return std::nullopt;
+}
+
 inline Point ButtonAt(int index) { return {ui::kMenuButtonX, ui::kMenuButtonY + index * ui::kMenuButtonStep}; }
 
 class MenuDriver {

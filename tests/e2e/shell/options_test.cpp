@@ -18,23 +18,12 @@ namespace {
 using namespace e2e;
 using test_support::FindXWindow;
 
-// The demo's audio bars (tools/interface): 300 pixels from x 250, a thumb
-// of 16, the effects bar at y 230; ReadGameSettings gives the percentage
-// bars 0 to 100, so a position is 284 / 100 pixels.
-constexpr int kTrackLeft = 250, kThumbWidth = 16, kEffectsBarY = 230, kBarHeight = 24;
-constexpr double kPixelsPerPosition = (300.0 - kThumbWidth) / 100.0;
-
-// The thumb's left edge on the effects bar: the leftmost pixel of its
-// parchment-gold body on the bar's middle row (the cursor may cover its
-// right part).
-std::optional<int> ThumbLeft(const XPicture& screen, int barY = kEffectsBarY) {
-  const int y = barY + kBarHeight / 2;
-  for (int x = kTrackLeft; x < kTrackLeft + 300 && x < screen.width; ++x) {
-    const uint32_t p = screen.At(x, y);
-    if ((p >> 16) == 214 && ((p >> 8) & 0xFF) == 168) return x - 1;  // after the thumb's dark edge
-  }
-  return std::nullopt;
-}
+// The demo's audio bars (tools/interface), the effects bar at y 230;
+// ReadGameSettings gives the percentage bars 0 to 100, so a position is
+// (bar - thumb) / 100 pixels.
+constexpr int kTrackLeft = ui::kScrollLeft, kThumbWidth = ui::kThumbWidth, kEffectsBarY = 230;
+constexpr int kBarHeight = ui::kScrollHeight;
+constexpr double kPixelsPerPosition = double(ui::kScrollWidth - kThumbWidth) / 100.0;
 
 int PositionAt(int thumbLeft) { return static_cast<int>((thumbLeft - kTrackLeft) / kPixelsPerPosition + 0.5); }
 
@@ -111,7 +100,7 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   const int drag = -static_cast<int>(49 * kPixelsPerPosition);
   std::optional<int> moved;
   const bool followed = WaitUntil([&] {
-    moved = ThumbLeft(menus.Screen());
+    moved = ThumbLeft(menus.Screen(), kEffectsBarY);
     if (moved && *moved < *start - 100) return true;
     if (std::system(("xdotool mousemove_relative -- " + std::to_string(drag / 4) + " 0").c_str()) != 0)
       ADD_FAILURE() << "xdotool";
@@ -119,7 +108,7 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   }, test_support::Every(std::chrono::milliseconds(150)));
   ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
   ASSERT_TRUE(followed) << "the thumb follows the drag";
-  moved = ThumbLeft(menus.Screen());
+  moved = ThumbLeft(menus.Screen(), kEffectsBarY);
   ASSERT_TRUE(moved.has_value());
   const int position = PositionAt(*moved);
   EXPECT_LT(position, 80);
@@ -147,7 +136,7 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
 
 TEST(Options, AQuickDragFarPastTheEndLeavesTheGameSpeedAtItsEnd) {
   // The speed's bar keeps the bar's own range, positions 0 to 99.
-  constexpr int kSpeedBarY = 230, kLastThumbLeft = kTrackLeft + 300 - kThumbWidth, kFastest = 99;
+  constexpr int kSpeedBarY = 230, kLastThumbLeft = kTrackLeft + ui::kScrollWidth - kThumbWidth, kFastest = 99;
   e2e::GameFolder game("speed");
   OpenedGame opened = OpenMainMenu(game);
   ASSERT_TRUE(opened.menus.has_value()) << "the main menu";
