@@ -1,14 +1,16 @@
-// 1812_2: the partisans' wagons. The winning player pulls his chasseurs
-// back out of the sight of the camp's guard, which trigger1 marches on
-// them, and rides his hussars round the north to the camp, holding so that
-// no post draws them into a fight on the way; they burn the first wagon,
-// then go at the second while the chasseurs fall on the guard, whose fight
-// would send the camp's wagons to the ford; then he hunts the other two.
-// The losing player sends his carabiniers and hussars at the posts in the
-// south and the north, then his chasseurs, kept back till then, at the
-// forward post in the north-west (so that every reserve is called): the
-// guard goes to help the forward post, fights, and the camp's wagons drive
-// to the ford unhindered.
+// 1812_2: the partisans' wagons. The camp's guard marches on the player's
+// column once trigger1's stored wait is over. The winning player pulls his
+// chasseurs and carabiniers back out of the guard's way and rides his
+// hussars round the north to the camp, holding so that no post draws them
+// into a fight on the way; once the guard has marched off they burn the
+// camp's two wagons, whose drive to the ford the guard's fight would set
+// off. Then the chasseurs go round the guard at the forward post in the
+// north-west, whose call turns the guard to it, the carabiniers round it
+// at the post in the south and the hussars at the post in the north, whose
+// calls bring their reserves, and every squad that is free hunts the other
+// two wagons. The losing player
+// does nothing: the guard falls on his column, and the camp's wagons drive
+// to the ford.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -23,27 +25,50 @@ constexpr int32_t kGuard = 19, kForwardPost = 20, kSouthPost = 21, kNorthPost = 
 const std::vector<int32_t> kWagons = {15, 16, 17, 18};
 const std::vector<Point> kRoundTheNorth = {{900.0f, 1700.0f}, {1750.0f, 1740.0f}, {1720.0f, 1300.0f}};
 const Point kWest{80.0f, 1300.0f};  // where the chasseurs wait, out of the guard's sight
+// The ways round the guard, by the west, to the forward post and the southern post.
+const Point kRoundToForwardPost{100.0f, 2250.0f}, kRoundToSouthPost{100.0f, 720.0f};
 constexpr float kWaypointReached = 80.0f, kAtCamp = 150.0f;
+constexpr float kGuardGone = 500.0f;  // the guard this far from the camp has marched off
 constexpr float kEscaped = 120.0f;           // trigger2's radius: a wagon this near the ford is away
 constexpr float kFlagLag = 40.0f;            // how far a driving wagon outruns its flag between two thinks
-constexpr float kForwardPostAfter = 5.0f;    // seconds before the losing player goes at the forward post
 constexpr float kTurn = 0.5f;                // seconds between two attack orders of a hunt
 const Point kGuardGoal{600.0f, 1300.0f};     // the point trigger1 is stored with
-const Point kSouthRoute{350.0f, 700.0f};     // the losing carabiniers' way round the guard
+const Point kCamp{1400.0f, 1340.0f};         // where the guard stands before it marches
+// trigger1's stored wait before the guard marches on the column (the
+// battle's description keeps it), and the two seconds or so of its march.
+constexpr float kGuardMarches = 15.0f, kGuardsMarch = 2.0f;
 
 // The hussars ride from one point of the route to the next: the next leg
 // once they are at the end of this one, or once something drew them into
-// a fight on the way.
-void Ride(CampaignMissionTest& t, const std::vector<Point>& route) {
+// a fight on the way; the last leg, into the camp, only once the guard has
+// marched off.
+void Ride(CampaignMissionTest& t, const std::vector<Point>& route, bool guardGone) {
   static size_t leg = 0;  // the leg ridden now, counted from the run's first turn
   if (t.Turns() == 0) leg = 0;
-  if (leg >= route.size()) return;
+  if (leg >= route.size() || (leg + 1 == route.size() && !guardGone)) return;
   if (t.Once("ride " + std::to_string(leg))) {
     t.MoveTo(kHussars, route[leg], kOrderSpace);
     return;
   }
   const Point at = t.FlagAt(kHussars);
   if (std::hypot(at.x - route[leg].x, at.y - route[leg].y) <= kWaypointReached || !t.Idle(kHussars)) ++leg;
+}
+
+// The post each of the player's squads goes at once the camp is burnt.
+int32_t PostOf(int32_t squad) {
+  return squad == kChasseurs ? kForwardPost : squad == kCarabiniers ? kSouthPost : kNorthPost;
+}
+
+// The squad walks to the waypoint out of the guard's way, then goes at the post.
+void GoRound(CampaignMissionTest& t, int32_t squad, Point waypoint, int32_t post) {
+  const std::string key = "round " + std::to_string(squad);
+  if (t.Once(key)) {
+    t.MoveTo(squad, waypoint, kOrderSpace);
+    return;
+  }
+  const Point at = t.FlagAt(squad);
+  if ((std::hypot(at.x - waypoint.x, at.y - waypoint.y) <= kWaypointReached || !t.Idle(squad)) && t.Once(key + " at"))
+    t.Attack(squad, post);
 }
 
 // A squad's first fight as the looks show it: busy, or already broken by
@@ -86,34 +111,36 @@ const MissionPlay kPlay{
     .win =
         [](CampaignMissionTest& t) {
           if (t.Once("free")) {
-            // The chasseurs fall back out of the guard's sight; the hussars
-            // ride round the north to the camp, holding (so that no post
-            // sees them fight on the way).
+            // The chasseurs and carabiniers fall back out of the guard's
+            // way; the hussars ride round the north to the camp, holding
+            // (so that no post sees them fight on the way).
             t.PressButton(kChasseurs, 0);
             t.PressButton(kCarabiniers, 0);
             t.MoveTo(kChasseurs, {kWest.x, kWest.y - 120.0f});
             t.MoveTo(kCarabiniers, {kWest.x, kWest.y + 120.0f});
           }
-          const Point h = t.FlagAt(kHussars);
+          const Point h = t.FlagAt(kHussars), g = t.FlagAt(kGuard);
           const Point camp = kRoundTheNorth.back();
-          if (std::hypot(h.x - camp.x, h.y - camp.y) < kAtCamp && t.Once("strike")) {
+          const bool guardGone = t.Size(kGuard) == 0 || std::hypot(g.x - kCamp.x, g.y - kCamp.y) > kGuardGone;
+          if (std::hypot(h.x - camp.x, h.y - camp.y) < kAtCamp && guardGone && t.Once("strike")) {
             t.PressButton(kHussars, 0);
             t.Attack(kHussars, 15);
           }
-          // The first wagon burnt: the hussars go at the second, and the
-          // chasseurs at the guard.
-          if (t.Size(15) == 0 && t.Once("guard")) {
-            t.Attack(kHussars, 16);
-            t.Attack(kChasseurs, kGuard);
-            t.Attack(kCarabiniers, kGuard);
-          }
+          if (t.Size(15) == 0 && t.Once("second")) t.Attack(kHussars, 16);
           if (t.Size(15) > 0) {
-            Ride(t, kRoundTheNorth);
+            Ride(t, kRoundTheNorth, guardGone);
             return;
           }
           if (t.Size(16) > 0) return;
-          // Then the hunt for the other two wagons.
+          // The camp burnt: each squad goes at a post (the forward post's
+          // call turns the guard to it), then the hunt for the other two
+          // wagons.
+          GoRound(t, kChasseurs, kRoundToForwardPost, kForwardPost);
+          GoRound(t, kCarabiniers, kRoundToSouthPost, kSouthPost);
+          if (t.Once("north post")) t.Attack(kHussars, kNorthPost);
           for (int32_t g : t.OwnSquads()) {
+            const int32_t post = PostOf(g);
+            if (t.Size(post) > 0 && !t.Routed(post)) continue;
             if (!t.Idle(g) || t.Routed(g)) continue;
             for (int32_t w : kWagons)
               if (t.Size(w) > 0 && t.Each(kTurn)) {
@@ -122,22 +149,8 @@ const MissionPlay kPlay{
               }
           }
         },
-    .lose =
-        [](CampaignMissionTest& t) {
-          // The chasseurs wait out of the guard's sight while the others go
-          // at the posts in the south and the north.
-          if (t.Once("posts")) {
-            t.MoveTo(kChasseurs, {kWest.x, kWest.y - 120.0f});
-            t.MoveTo(kCarabiniers, kSouthRoute);
-            t.Attack(kHussars, kNorthPost);
-          }
-          const Point c = t.FlagAt(kCarabiniers);
-          if (std::hypot(c.x - kSouthRoute.x, c.y - kSouthRoute.y) < kWaypointReached && t.Once("south"))
-            t.Attack(kCarabiniers, kSouthPost);
-          // Then the chasseurs go at the forward post, out of the guard's way.
-          if (t.Elapsed() > kForwardPostAfter && t.Idle(kChasseurs) && t.Each(kTurn))
-            t.Attack(kChasseurs, kForwardPost);
-        },
+    // The idle player: the guard marches on him.
+    .lose = [](CampaignMissionTest&) {},
     .waves =
         {
             // trigger1 is stored thinking: the guard marches on the column.
@@ -152,7 +165,7 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
           CheckEscape(t, kind);
-          if (kind == RunKind::Lose) {
+          if (kind == RunKind::Win) {
             // trigger1 armed anew by the forward post's fight: the guard
             // turns from the column to the post.
             const auto post = Fought(r, kForwardPost);
@@ -160,11 +173,15 @@ const MissionPlay kPlay{
             const Point flag = r.At(*post)->flag[kForwardPost];
             const float was = r.ClosestTo(kGuard, flag, *post, *post);
             EXPECT_LE(r.ClosestTo(kGuard, flag, *post), was - kApproach) << "the guard never went to the post";
-            // Every reserve was called in this run.
+            // Every post called its reserve in this run.
             for (int32_t post : {kSouthPost, kNorthPost}) EXPECT_TRUE(Fought(r, post).has_value()) << post;
           }
         },
     .points = {kGuardGoal},
+    .loseExit = kLost,
+    // Nobody is in another's reach until the guard marches, and it comes
+    // on the column two seconds later.
+    .quiet = kGuardMarches + kGuardsMarch,
 };
 const RegisterPlay kRegistered(kPlay);
 

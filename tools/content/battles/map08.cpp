@@ -18,21 +18,28 @@
 // - trigger2 stands on the road at the ford's west end, 500 units east of
 //   the camp's wagons (a wagon's team does not take them through the ford's
 //   water: a point beyond it would never be reached);
-// - trigger1 is stored already thinking (its main routine) with the point
-//   before the player's column, so the camp's guard marches on the player
-//   from the first moment and the fight comes to him within seconds: a
-//   player who does nothing sees the guard fall on him and the wagons
-//   drive away to the ford; one who keeps out of the guard's way and
-//   first strikes at the camp, or stands across the road to the ford,
-//   catches them. When the forward post is attacked the trigger is armed
-//   anew, and the guard goes to the post instead;
+// - trigger1 is stored with its main routine due fifteen seconds into the
+//   battle and the point before the player's column, so the camp's guard
+//   stands in the camp while the player looks and deploys and then marches
+//   on him: a player who does nothing sees the guard fall on him and the
+//   wagons drive away to the ford; one who keeps out of the guard's way
+//   and strikes at the camp once it has marched off, or stands across the
+//   road to the ford, catches them. When the forward post is attacked the
+//   trigger is armed anew, and the guard goes to the post instead;
 // - trigger3 and trigger4 stand with their reserves (their point is the
 //   one the post's call hands them);
 // - every post stands 600 units or more from the player's column, out of
-//   sight, and the reserves 400 to 500 units behind their posts.
+//   sight, and the reserves 400 to 500 units behind their posts;
+// - the camp's guard is twice as strong as a post, so that a first volley
+//   does not break it before it closes with whoever strikes at the camp.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
+
+namespace {
+// Game seconds before the camp's guard marches on the player's column.
+constexpr float kGuardMarches = 15.0f;
+}  // namespace
 
 Battle Map08() {
   Battle b;
@@ -63,7 +70,7 @@ Battle Map08() {
       {16, Wagons(1), {1500.0f, 1370.0f}, kEast, Formation::Column, "Обоз партизан: повозка с хлебом"},
       {17, Wagons(1), {1520.0f, 2380.0f}, kEast, Formation::Column, "Обоз партизан: повозка с фуражом"},
       {18, Wagons(1), {1560.0f, 520.0f}, kEast, Formation::Column, "Обоз партизан: повозка с ружьями"},
-      {19, Civilians("peasant", 10), {1400.0f, 1300.0f}, kWest, Formation::Line, "Охрана табора"},
+      {19, Civilians("peasant", 20), {1400.0f, 1300.0f}, kWest, Formation::Line, "Охрана табора"},
       {20, Civilians("peasant2", 10), {850.0f, 2250.0f}, kWest, Formation::Line, "Застава у Выселок"},
       {21, Civilians("peasant", 10), {1100.0f, 700.0f}, kWest, Formation::Line, "Застава у рощи"},
       {22, Civilians("peasant3", 10), {1500.0f, 400.0f}, kWest, Formation::Line, "Отряд старосты Герасима"},
@@ -75,6 +82,7 @@ Battle Map08() {
 
   TriggerPlace guard = Trigger("trigger1", 31, {1400.0f, 1250.0f});  // with the camp's guard
   guard.thinkIndex = 0;
+  guard.thinkAfter = kGuardMarches;
   guard.targetPoint = Point{600.0f, 1300.0f};  // before the player's column
   b.triggers = {
       guard,
