@@ -1,6 +1,7 @@
 #include "tests/campaign/CampaignMission.h"
 
 #include <cstdio>
+#include <iomanip>
 #include <sstream>
 
 #include "tests/support/FreshProcess.h"
@@ -34,6 +35,23 @@ std::string Record::Timeline(float step) const {
       if (l.target[g] >= 0) out << ">" << l.target[g];
       if (l.attacker[g] >= 0) out << "<" << l.attacker[g];
       if (l.freeMode[g] == -1) out << "!";
+    }
+    out << "\n";
+  }
+  return out.str();
+}
+
+std::string Record::Field(float step) const {
+  std::ostringstream out;
+  float next = 0.0f;
+  for (const Look& l : looks_) {
+    if (l.time < next) continue;
+    next = l.time + step;
+    out << std::fixed << std::setprecision(1) << l.time << " s:" << std::setprecision(0);
+    for (int32_t g = 0; g < kSquads; ++g) {
+      if (l.size[g] == 0) continue;
+      out << " " << g << ":" << l.size[g] << "(" << l.flag[g].x << "," << l.flag[g].y << ")";
+      if (l.target[g] >= 0 || l.attacker[g] >= 0) out << "*";
     }
     out << "\n";
   }

@@ -138,6 +138,9 @@ class Record {
   // Every squad's count, target (>), attacker (<) and flight (!) every step
   // seconds.
   std::string Timeline(float step = 10.0f) const;
+  // Where every flag stood, with its count and a star for a busy squad,
+  // every step seconds (for laying out a battle).
+  std::string Field(float step) const;
 
  private:
   std::vector<tools::content::Point> points_;

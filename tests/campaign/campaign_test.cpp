@@ -106,9 +106,12 @@ TEST_P(CampaignRun, EndsAsItsTriggersDecide) {
   const int32_t exit = RunMission(run.play->seconds, run.play->every, [&] {
     if (turn && GameTime >= idleUntil) turn(*this);
   });
-  // OSTREL_CAMPAIGN_TRACE=1 prints every run's course, for laying out a battle.
-  if (std::getenv("OSTREL_CAMPAIGN_TRACE") != nullptr)
+  // OSTREL_CAMPAIGN_TRACE=1 prints every run's course, for laying out a
+  // battle; =2 also where the flags stood every second.
+  if (const char* trace = std::getenv("OSTREL_CAMPAIGN_TRACE")) {
     std::printf("exit %d after %.1f s\n%s", exit, GameTime, record().Timeline(5.0f).c_str());
+    if (std::string(trace) == "2") std::printf("%s", record().Field(1.0f).c_str());
+  }
   EXPECT_EQ(exit, run.kind == RunKind::Win ? kWon : run.play->loseExit)
       << "after " << GameTime << " s\n" << record().Timeline();
   CheckWaves(*run.play, record());

@@ -47,6 +47,9 @@ TEST_P(IdlePlayer, IsLeftAloneAWhileAndTheMissionEnds) {
   std::printf("idle %s %s: first hurt %s s, first lost %s s, exit %d at %.1f s\n", mission.folder.c_str(),
               mission.name.c_str(), Seconds(hurt, start).c_str(), Seconds(lost, start).c_str(), exit,
               GameTime - start);
+  // OSTREL_CAMPAIGN_TRACE=2: where the flags stood every second.
+  if (const char* trace = std::getenv("OSTREL_CAMPAIGN_TRACE"); trace != nullptr && std::string(trace) == "2")
+    std::printf("%s", record().Field(1.0f).c_str());
   if (hurt) EXPECT_GE(*hurt - start, kLeftAlone) << record().Timeline();
   EXPECT_NE(exit, 0) << "the mission stood still for " << Bound() << " s\n" << record().Timeline(30.0f);
 }
