@@ -318,8 +318,10 @@ float GroundHeightAt(const Vec3& point, int32_t excludedId) {
   const float ground = TheEarth != nullptr ? TheEarth->HeightAtPoint(point) : kOffGridHeight;
   if (TheObjectGrid == nullptr) return ground;
   const ObjectGrid& grid = *TheObjectGrid;
+  const int32_t here = grid.CellIndex(point);
+  if (!grid.BuildingsNear(here)) return ground;  // no roof can be near
   int32_t nearby[kNearbyCells];
-  const int32_t cells = grid.NearbyCells(grid.CellIndex(point), nearby);
+  const int32_t cells = grid.NearbyCells(here, nearby);
   float best = point.z - ground;
   bool roof = false;
   const Vec3 down(0.0f, 0.0f, -1.0f);

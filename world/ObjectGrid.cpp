@@ -62,6 +62,7 @@ void ObjectGrid::Create(int32_t newCellsX, int32_t newCellsY) {
   ForgetPositions();
   counts.assign(count, 0);
   buildings.assign(count, 0);
+  buildingsNear_.assign(count, 0);
   visibility.assign(count, CellVisibility::Hidden);
 }
 
@@ -81,14 +82,14 @@ int32_t ObjectGrid::CellIndex(const Vec3& point) const {
 void ObjectGrid::Append(int32_t cell, Entity* entity) {
   cells[cell][counts[cell]++] = entity;
   ++filed_;
-  if (IsBuilding(entity)) ++buildings[cell];
+  if (IsBuilding(entity)) CountBuilding(cell, 1);
   ForgetPositions();  // the index holds places in the cells
 }
 
 void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
   Entity** list = cells[cell];
   const int32_t count = counts[cell];
-  if (IsBuilding(list[index]) && buildings[cell] > 0) --buildings[cell];
+  if (IsBuilding(list[index]) && buildings[cell] > 0) CountBuilding(cell, -1);
   std::copy(list + index + 1, list + count, list + index);
   list[count - 1] = nullptr;
   --counts[cell];
@@ -143,6 +144,19 @@ int32_t ObjectGrid::NeighbourCell(int32_t cell, int32_t direction) const {
   return x + y * cellsX;
 }
 
+// The cell's count and those of the cells it is near (its neighbours are
+// near it in turn).
+void ObjectGrid::CountBuilding(int32_t cell, int32_t change) {
+  buildings[cell] += change;
+  int32_t nearby[kNearbyCells];
+  const int32_t count = NearbyCells(cell, nearby);
+  for (int32_t n = 0; n < count; ++n) buildingsNear_[nearby[n]] += change;
+}
+
+bool ObjectGrid::BuildingsNear(int32_t cell) const {
+  return cell >= 0 && cell < CellCount() && buildingsNear_[cell] != 0;
+}
+
 int32_t ObjectGrid::NearbyOrder(int32_t cell, int32_t other) const {
   // By the step from the cell to the other: 0 itself, 1 + direction for a neighbour.
   static constexpr int8_t kOrderOfStep[3][3] = {{1, 2, 3}, {8, 0, 4}, {7, 6, 5}};
@@ -187,6 +201,7 @@ void ObjectGrid::FreeEntities() {
     }
     counts[c] = 0;
     buildings[c] = 0;
+    buildingsNear_[c] = 0;
   }
   filed_ = 0;
   ForgetPositions();
@@ -314,6 +329,7 @@ void ObjectGrid::FreeAll() {
   cells.clear();
   counts.clear();
   buildings.clear();
+  buildingsNear_.clear();
   visibility.clear();
   if (!entries_.empty()) entries_.swap(SpareEntries());
   entries_.clear();

@@ -92,6 +92,8 @@ class ObjectGrid {
   // that list does (0 for the cell itself, then up by direction);
   // kNearbyCells when it is not among them.
   int32_t NearbyOrder(int32_t cell, int32_t other) const;
+  // Whether any of NearbyCells(cell) counts a building.
+  bool BuildingsNear(int32_t cell) const;
   // The cell's world rectangle; false (outputs untouched) for no such cell.
   bool CellBounds(int32_t cell, float& x0, float& y0, float& x1, float& y1) const;
   // Frees every filed entity; the cells stay, empty.
@@ -137,11 +139,13 @@ class ObjectGrid {
   void TakeOut(int32_t cell, int32_t index);
   bool RemoveFrom(int32_t cell, Entity* entity);
   void FreeEntities();
+  void CountBuilding(int32_t cell, int32_t change);
   void BuildPositionIndex();
   int32_t BucketColumn(float x) const;
   int32_t BucketRow(float y) const;
 
   std::vector<Entity*> entries_;  // the storage behind cells
+  std::vector<int32_t> buildingsNear_;  // buildings in NearbyCells(c), for each cell c
   int32_t filed_ = 0;             // entries in all cells
   // The position index: row r of buckets holds near_[rowStart_[r]] up to
   // near_[rowStart_[r + 1]], in the order of their columns. Its making

@@ -90,6 +90,40 @@ TEST_F(ObjectGridTest, NearbyCellsListTheCellAndItsNeighboursInDirectionOrder) {
   }
 }
 
+// BuildingsNear holds for the cells whose NearbyCells count a building, as
+// buildings are filed, move, go and the grid is cleared; trees never count.
+TEST_F(ObjectGridTest, BuildingsNearFollowsTheBuildingsOfTheNearbyCells) {
+  auto expectNear = [&](std::vector<int32_t> holding, const char* when) {
+    for (int32_t cell = -1; cell <= grid.CellCount(); ++cell) {
+      int32_t nearby[kNearbyCells];
+      const int32_t count = grid.NearbyCells(cell, nearby);
+      bool near = false;
+      for (int32_t n = 0; n < count; ++n) {
+        near = near || std::find(holding.begin(), holding.end(), nearby[n]) != holding.end();
+      }
+      EXPECT_EQ(grid.BuildingsNear(cell), near) << when << ": cell " << cell;
+    }
+  };
+  Entity* house = Filed(CentreOf(40).x, CentreOf(40).y);
+  house->Kind = EntityKind::Building;
+  grid.Detach(house);
+  EXPECT_EQ(grid.Insert(house), ObjectGrid::InsertResult::Filed);
+  Entity* corner = Filed(CentreOf(0).x, CentreOf(0).y);
+  corner->Kind = EntityKind::Building;
+  grid.Detach(corner);
+  EXPECT_EQ(grid.Insert(corner), ObjectGrid::InsertResult::Filed);
+  Filed(CentreOf(200).x, CentreOf(200).y)->Kind = EntityKind::Tree;
+  expectNear({40, 0}, "filed");
+  SetEntityPosition(*house, CentreOf(43));
+  grid.Rebucket();
+  expectNear({43, 0}, "moved");
+  EXPECT_TRUE(grid.Detach(corner));
+  MemFree(corner);
+  expectNear({43}, "taken out");
+  grid.Clear();
+  expectNear({}, "cleared");
+}
+
 // NearbyOrder orders every cell of NearbyCells' list as the list does, on
 // the inside, the edges and the corners, and puts every other cell after.
 TEST_F(ObjectGridTest, NearbyOrderOrdersTheCellsAsNearbyCellsLists) {
