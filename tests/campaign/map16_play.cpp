@@ -16,10 +16,11 @@ constexpr int32_t kShells = 3;
 constexpr float kKept = 200.0f, kCalled = 250.0f, kAtTheGate = 200.0f;
 constexpr float kStormAfter = 14.0f, kTurn = 0.5f;
 constexpr int32_t kBattery = 29;
-// The columns set out 6 s into the battle (the battle's kColumnsSetOut)
-// and reach the player's north wing some 2.7 s later: an idle player's
-// first man is hurt no sooner.
-constexpr float kLeftAlone = 8.0f;
+// The columns set out when trigger2's first look is due and reach the
+// player's north wing some 2.7 s later: an idle player's first man is hurt
+// no sooner.
+constexpr float kToTheNorthWing = 2.0f;
+const float kLeftAlone = StoredWait("map16", "trigger2") + kToTheNorthWing;
 
 // When the allied battalion 12 or 13 was first beaten.
 std::optional<float> AlliesBeaten(const Record& r) {
