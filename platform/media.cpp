@@ -126,9 +126,10 @@ struct Decoding {
 
   AVStream* Stream() const { return format->streams[stream]; }
 
-  bool Open(const std::string& file, int index, AVMediaType type) {
+  // Opens the stream on the demuxer given (null: the file opened anew).
+  bool Open(const std::string& file, FormatPtr opened, int index, AVMediaType type) {
     path = file;
-    format = OpenFormat(file);
+    format = opened ? std::move(opened) : OpenFormat(file);
     if (!format || !packet || !frame) return false;
     if (index < 0) index = av_find_best_stream(format.get(), type, -1, -1, nullptr, 0);
     if (index < 0 || index >= static_cast<int>(format->nb_streams) ||
@@ -227,11 +228,34 @@ AVPixelFormat FullRangeBase(AVPixelFormat format, bool& fullRange) {
 
 void SetMediaReporter(void (*reporter)(const char* line)) { gReporter.SetSink(reporter); }
 
+// ---- files
+
+struct MediaFile::State {
+  std::string path;
+  FormatPtr format;  // until a stream takes it over
+  std::vector<MediaKind> streams;
+};
+
+MediaFile::MediaFile(std::unique_ptr<State> state) : s_(std::move(state)) {}
+MediaFile::~MediaFile() = default;
+
+std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path) {
+  auto state = std::make_unique<State>();
+  state->path = path;
+  state->format = OpenFormat(path);
+  if (!state->format) return nullptr;
+  for (unsigned i = 0; i < state->format->nb_streams; ++i) state->streams.push_back(KindOf(state->format->streams[i]));
+  return std::unique_ptr<MediaFile>(new MediaFile(std::move(state)));
+}
+
+const std::string& MediaFile::Path() const { return s_->path; }
+const std::vector<MediaKind>& MediaFile::Streams() const { return s_->streams; }
+
 bool ProbeMedia(const std::string& path, std::vector<MediaKind>& streams) {
   streams.clear();
-  FormatPtr format = OpenFormat(path);
-  if (!format) return false;
-  for (unsigned i = 0; i < format->nb_streams; ++i) streams.push_back(KindOf(format->streams[i]));
+  const std::unique_ptr<MediaFile> file = MediaFile::Open(path);
+  if (!file) return false;
+  streams = file->Streams();
   return true;
 }
 
@@ -290,8 +314,15 @@ MediaVideo::~MediaVideo() {
 }
 
 std::unique_ptr<MediaVideo> MediaVideo::Open(const std::string& path, int stream) {
+  const std::unique_ptr<MediaFile> file = MediaFile::Open(path);
+  return file ? Open(*file, stream) : nullptr;
+}
+
+std::unique_ptr<MediaVideo> MediaVideo::Open(MediaFile& file, int stream) {
+  const std::string& path = file.Path();
   auto state = std::make_unique<State>();
-  if (!state->shown || !state->decoding.Open(path, stream, AVMEDIA_TYPE_VIDEO)) return nullptr;
+  if (!state->shown || !state->decoding.Open(path, std::move(file.s_->format), stream, AVMEDIA_TYPE_VIDEO))
+    return nullptr;
   const AVStream* s = state->decoding.Stream();
   if (s->codecpar->width <= 0 || s->codecpar->height <= 0) {
     Report("media: the video of %s has no frame size\n", path.c_str());
@@ -568,8 +599,14 @@ MediaSound::MediaSound(std::unique_ptr<State> state) : s_(std::move(state)) {}
 MediaSound::~MediaSound() = default;
 
 std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, int stream, uint32_t rate, uint16_t channels) {
+  const std::unique_ptr<MediaFile> file = MediaFile::Open(path);
+  return file ? Open(*file, stream, rate, channels) : nullptr;
+}
+
+std::unique_ptr<MediaSound> MediaSound::Open(MediaFile& file, int stream, uint32_t rate, uint16_t channels) {
+  const std::string& path = file.Path();
   auto state = std::make_unique<State>();
-  if (!state->decoding.Open(path, stream, AVMEDIA_TYPE_AUDIO)) return nullptr;
+  if (!state->decoding.Open(path, std::move(file.s_->format), stream, AVMEDIA_TYPE_AUDIO)) return nullptr;
   const AVCodecContext* codec = state->decoding.codec.get();
   // A header may declare any rate and channel count; the resampler would
   // spend minutes and gigabytes on a damaged one.

@@ -21,6 +21,29 @@ namespace platform {
 
 enum class MediaKind { Video, Sound, Other };
 
+// A media file opened and its streams found, once: the first stream opened
+// from it takes over its demuxer, and each later one opens the file again
+// (every stream reads on a demuxer of its own).
+class MediaFile {
+ public:
+  // Null (reported) when the file cannot be opened as media.
+  static std::unique_ptr<MediaFile> Open(const std::string& path);
+  ~MediaFile();
+  MediaFile(const MediaFile&) = delete;
+  MediaFile& operator=(const MediaFile&) = delete;
+
+  const std::string& Path() const;
+  // The kinds of the file's streams in stream order.
+  const std::vector<MediaKind>& Streams() const;
+
+ private:
+  friend class MediaVideo;
+  friend class MediaSound;
+  struct State;
+  explicit MediaFile(std::unique_ptr<State> state);
+  std::unique_ptr<State> s_;
+};
+
 // The kinds of the file's streams in stream order; false (reported) when the
 // file cannot be opened as media.
 bool ProbeMedia(const std::string& path, std::vector<MediaKind>& streams);
@@ -39,6 +62,7 @@ class MediaVideo {
   // Opens the decoder of the video stream with that index; null (reported)
   // when it is no video stream or has no decoder.
   static std::unique_ptr<MediaVideo> Open(const std::string& path, int stream);
+  static std::unique_ptr<MediaVideo> Open(MediaFile& file, int stream);
   ~MediaVideo();
   MediaVideo(const MediaVideo&) = delete;
   MediaVideo& operator=(const MediaVideo&) = delete;
@@ -80,6 +104,7 @@ class MediaSound {
   // 384,000 Hz, or of more than 8 channels.
   static std::unique_ptr<MediaSound> Open(const std::string& path, int stream, uint32_t rate = 0,
                                           uint16_t channels = 0);
+  static std::unique_ptr<MediaSound> Open(MediaFile& file, int stream, uint32_t rate = 0, uint16_t channels = 0);
   ~MediaSound();
   MediaSound(const MediaSound&) = delete;
   MediaSound& operator=(const MediaSound&) = delete;

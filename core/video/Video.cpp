@@ -164,15 +164,16 @@ bool VideoOpen(const char* path) {
     LogPrintf("VideoOpen(): refused name %s\n", path);
     return false;
   }
-  std::vector<platform::MediaKind> kinds;
-  if (!platform::ProbeMedia(*resolved, kinds)) return false;
+  const std::unique_ptr<platform::MediaFile> file = platform::MediaFile::Open(*resolved);
+  if (!file) return false;
   v.file = *resolved;
+  const std::vector<platform::MediaKind>& kinds = file->Streams();
   const int count = std::min<int>(static_cast<int>(kinds.size()), kMaxVideoStreams);
   for (int i = 0; i < count; ++i) {
     if (kinds[i] == platform::MediaKind::Video) {
-      if (auto video = platform::MediaVideo::Open(*resolved, i)) v.frames.reset(new VideoFrames(std::move(video)));
+      if (auto video = platform::MediaVideo::Open(*file, i)) v.frames.reset(new VideoFrames(std::move(video)));
     } else if (kinds[i] == platform::MediaKind::Sound) {
-      v.sound = std::make_unique<VideoSoundSource>(*resolved, platform::MediaSound::Open(*resolved, i));
+      v.sound = std::make_unique<VideoSoundSource>(*resolved, platform::MediaSound::Open(*file, i));
     }
   }
   return true;

@@ -2,6 +2,7 @@
 // numbers, exact sound samples, conversion, refusals and damaged files.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "MediaFixture.h"
 #include "tools/sound/WavWriter.h"
@@ -274,6 +275,39 @@ TEST_F(MediaTest, AStreamEndsWhereAFileMayStopWhateverItDeclares) {
   EXPECT_EQ(sound->Read(kMostSoundSeconds * 22050, 100, out.data()), 0u);
   EXPECT_EQ(sound->Read(0, 100, out.data()), 100u);
   EXPECT_EQ(out[50], 55);
+}
+
+// The file is read once: the first stream opened from it decodes on the
+// file as it was opened (here gone from the folder since), and only a later
+// stream opens it again.
+TEST_F(MediaTest, TheFirstStreamOfAnOpenedFileReadsOnItsDemuxer) {
+  for (const bool videoFirst : {true, false}) {
+    const std::string path = WriteVideo("v.avi", AviParams{});
+    const std::unique_ptr<MediaFile> file = MediaFile::Open(path);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Streams(), (std::vector<MediaKind>{MediaKind::Video, MediaKind::Sound}));
+    std::filesystem::remove(path);
+    mediatest::gReported.clear();
+    std::unique_ptr<MediaVideo> video;
+    std::unique_ptr<MediaSound> sound;
+    if (videoFirst) {
+      video = MediaVideo::Open(*file, 0);
+      sound = MediaSound::Open(*file, 1);
+    } else {
+      sound = MediaSound::Open(*file, 1);
+      video = MediaVideo::Open(*file, 0);
+    }
+    EXPECT_EQ(video != nullptr, videoFirst);
+    EXPECT_EQ(sound != nullptr, !videoFirst);
+    if (video) {
+      ASSERT_EQ(video->Decode(3), FrameStatus::Ready);
+      EXPECT_EQ(DrawnNumber(*video, 64, 48), 3);
+    }
+    std::vector<int16_t> out(2000);
+    if (sound) EXPECT_EQ(sound->Read(0, 1000, out.data()), 1000u);
+    ASSERT_EQ(mediatest::gReported.size(), 1u) << videoFirst;  // the second stream's file is gone
+    EXPECT_NE(mediatest::gReported[0].find("cannot open " + path), std::string::npos) << mediatest::gReported[0];
+  }
 }
 
 TEST_F(MediaTest, ATruncatedFileEndsWhereItBreaks) {
