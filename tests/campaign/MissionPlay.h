@@ -68,6 +68,10 @@ struct RegisterPlay {
   explicit RegisterPlay(const MissionPlay& play) { Plays().push_back(&play); }
 };
 
+// How long after the start the mission file has the trigger's first Think
+// due, as its battle description stores it (0: as its set-up has it).
+float StoredWait(const std::string& folder, const std::string& trigger);
+
 // Checks every wave of the play on the run's record.
 void CheckWaves(const MissionPlay& play, const Record& record);
 

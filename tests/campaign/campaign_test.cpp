@@ -72,6 +72,13 @@ void CheckWaves(const MissionPlay& play, const Record& record) {
   }
 }
 
+float StoredWait(const std::string& folder, const std::string& trigger) {
+  if (const auto battle = tools::content::DescribedBattle(folder))
+    for (const tools::content::TriggerPlace& t : battle->triggers)
+      if (t.program == trigger) return t.thinkAfter.value_or(0.0f);
+  return 0.0f;
+}
+
 namespace {
 
 struct MissionRun {

@@ -23,11 +23,12 @@ constexpr float kReach = 600.0f;       // the army falls together on what comes 
 constexpr int32_t kCossacks = 23, kReserve = 29, kFlankCossacks = 22;
 
 // trigger1 is stored past its watch on the outpost: its first arrival look
-// is due this long into the battle (the battle's kCounterattack).
-constexpr float kCounterattack = 6.0f;
+// is due this long into the battle.
+const float kCounterattack = StoredWait("map15", "trigger1");
 // The battalions it then throws at the player march some 1,750 units to
 // his line: an idle player's first man is hurt no sooner.
-constexpr float kLeftAlone = 9.5f;
+constexpr float kToTheLine = 3.5f;
+const float kLeftAlone = kCounterattack + kToTheLine;
 
 // trigger2 waits for squad 18 or 19 to be destroyed or to flee: the squad
 // that broke first.

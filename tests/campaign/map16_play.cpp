@@ -3,7 +3,8 @@
 // an allied battalion is beaten. The winning player lets his squads fight
 // on their own where they stand, his batteries with shells, so the columns
 // break on his line; then he storms the churchyard. The losing player
-// fights until the battery has been called, then orders his army to hold
+// first waits as an idle one would (the columns wait before they set out),
+// then fights until the battery has come to the gate, then orders his army to hold
 // and marches it into the enemy, where his men never fire.
 #include "tests/campaign/MissionPlay.h"
 
@@ -12,9 +13,14 @@ namespace {
 
 constexpr size_t kChurchyard = 0, kNorth = 1, kSouth = 2, kGate = 3;  // the triggers' points
 constexpr int32_t kShells = 3;
-constexpr float kKept = 200.0f, kCalled = 250.0f;
+constexpr float kKept = 200.0f, kCalled = 250.0f, kAtTheGate = 200.0f;
 constexpr float kStormAfter = 14.0f, kTurn = 0.5f;
 constexpr int32_t kBattery = 29;
+// The columns set out when trigger2's first look is due and reach the
+// player's north wing some 2.7 s later: an idle player's first man is hurt
+// no sooner.
+constexpr float kToTheNorthWing = 2.0f;
+const float kLeftAlone = StoredWait("map16", "trigger2") + kToTheNorthWing;
 
 // When the allied battalion 12 or 13 was first beaten.
 std::optional<float> AlliesBeaten(const Record& r) {
@@ -38,7 +44,8 @@ const MissionPlay kPlay{
     .lose =
         [](CampaignMissionTest& t) {
           if (t.Once("free")) t.FreeAll();
-          if (!AlliesBeaten(t.record())) return;
+          const auto beaten = AlliesBeaten(t.record());
+          if (!beaten || !t.record().Reached(kBattery, kGate, kAtTheGate, *beaten)) return;
           if (t.Once("hold")) t.HoldAll();
           t.WalkIntoEnemy();
         },
@@ -58,7 +65,7 @@ const MissionPlay kPlay{
           // player's squads.
           const auto beaten = AlliesBeaten(r);
           ASSERT_TRUE(beaten.has_value()) << "neither allied battalion fell\n" << r.Timeline(5.0f);
-          const auto came = r.Reached(kBattery, kGate, 200.0f, *beaten);
+          const auto came = r.Reached(kBattery, kGate, kAtTheGate, *beaten);
           const float start = r.Closest(kBattery, kGate, 0.0f);
           EXPECT_TRUE(came.has_value() || r.Closest(kBattery, kGate, *beaten) < start - kApproach)
               << "the battery was not brought to the gate\n" << r.Timeline(5.0f);
@@ -71,6 +78,9 @@ const MissionPlay kPlay{
                       }, *came).has_value())
               << "the battery never fired on the player's side\n" << r.Timeline(5.0f);
         },
+    .points = {},
+    .loseExit = kLost,
+    .quiet = kLeftAlone,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -22,11 +22,12 @@ constexpr size_t kStart = 0, kHalfway = 1, kWeissenthal = 2, kWoodEdge = 3, kSec
 const std::vector<int32_t> kWagons = {12, 13, 14};
 constexpr float kRoute = 140.0f;     // a route trigger's arrival radius (trigger1's is 130)
 constexpr float kTrigger = 80.0f;    // the other triggers' radius
-// The convoy waits 8 s before it sets out (the battle's kConvoySetsOut) and
-// drives about 2 s more to the jaegers' wood: an idle player's first wagon
-// is hit no sooner. The winning player first looks at the field as a person
-// does, about a minute and a quarter at the default speed.
-constexpr float kConvoyInTheWood = 10.0f;
+// The convoy sets out when trigger1's first look is due and drives about
+// 2 s more to the jaegers' wood: an idle player's first wagon is hit no
+// sooner. The winning player first looks at the field as a person does,
+// about a minute and a quarter at the default speed.
+constexpr float kRoadToTheWood = 2.0f;
+const float kConvoyInTheWood = StoredWait("map17", "trigger1") + kRoadToTheWood;
 constexpr float kLook = 5.0f;
 constexpr float kScreenBack = 250.0f, kScreenFront = 120.0f, kScreenStep = 80.0f;  // the escort's line before 15
 

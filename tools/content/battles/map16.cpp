@@ -8,7 +8,7 @@
 // then 19, 20) to the northern edge of the village and trigger3 five more
 // (21, 22, 24, then 25, 26) to its southern edge, each until the first of
 // its first three squads stands there; so the Russians counterattack the
-// player's flanks as soon as the battle opens. When the allied battalion 12
+// player's flanks a few seconds after the battle opens. When the allied battalion 12
 // or 13 is beaten, trigger4 brings the battery 29 to the churchyard's gate
 // and sets it free to fire. The mission is won when the fifteen Russian
 // squads are all destroyed or all that are left flee, and lost when the
@@ -26,9 +26,19 @@
 //   trigger3's squads come first, so that one of them is beaten in an
 //   ordinary game; trigger4 stands at the churchyard's west gate, 600
 //   units from the player's line, within the battery's reach of it.
+// - the columns wait before they set out: the mission file stores the
+//   first looks of trigger2 and trigger3 due kColumnsSetOut into the
+//   battle, so that the player has the time a person needs to look at the
+//   field and give his orders before they reach his flanks (called at
+//   once, they fell on his north wing within three seconds).
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
+namespace {
+
+constexpr float kColumnsSetOut = 6.0f;  // game seconds before trigger2's and trigger3's first look
+
+}  // namespace
 
 Battle Map16() {
   Battle b;
@@ -85,10 +95,13 @@ Battle Map16() {
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 
+  TriggerPlace northColumn = Trigger("trigger2", 32, {1150.0f, 1850.0f});  // the village's north edge
+  TriggerPlace southColumn = Trigger("trigger3", 33, {1200.0f, 700.0f});   // the village's south edge
+  northColumn.thinkAfter = southColumn.thinkAfter = kColumnsSetOut;
   b.triggers = {
       Trigger("trigger1", 31, churchyard),                // the churchyard
-      Trigger("trigger2", 32, {1150.0f, 1850.0f}),        // the village's north edge
-      Trigger("trigger3", 33, {1200.0f, 700.0f}),         // the village's south edge
+      northColumn,
+      southColumn,
       Trigger("trigger4", 34, {churchyard.x - 200.0f, churchyard.y}),  // the churchyard's west gate
   };
   return b;
