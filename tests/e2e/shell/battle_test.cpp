@@ -567,6 +567,36 @@ TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBa
       EXPECT_FALSE(ShowsOrderButton(screen, b, state)) << "order button " << b << " in state " << state;
 }
 
+// The share of the 3D view's pixels that differ between two screens.
+double ViewChange(const XPicture& a, const XPicture& b) {
+  int differ = 0;
+  for (int y = 0; y < kViewBottom; ++y)
+    for (int x = 0; x < kViewRight; ++x) differ += a.At(x, y) != b.At(x, y);
+  return static_cast<double>(differ) / (kViewBottom * kViewRight);
+}
+
+// Page Up and Page Down tilt the camera while they are held, at the height
+// the battle opens at: the view, at rest, moves under the held key.
+TEST_F(Battle, PageUpAndPageDownHeldTiltTheViewAtTheStartHeight) {
+  constexpr double kStill = 0.05, kMoved = 0.4;
+  ASSERT_TRUE(menus_->MoveCursorTo({SquadButtonMiddle(0).x, kViewBottom - 40}));
+  XPicture before = menus_->Screen(), now;
+  ASSERT_TRUE(WaitUntil([&] {
+    now = menus_->Screen();
+    const bool still = ViewChange(before, now) < kStill;
+    before = now;
+    return still;
+  }, test_support::Every(std::chrono::milliseconds(300)), std::chrono::seconds(20))) << "the view at rest";
+  for (const char* key : {"Prior", "Next"}) {
+    SCOPED_TRACE(key);
+    const XPicture rest = menus_->Screen();
+    ASSERT_TRUE(FocusXWindow(window_) && Xdotool(std::string("keydown ") + key));
+    const bool moved = WaitUntil([&] { return ViewChange(rest, menus_->Screen()) > kMoved; });
+    ASSERT_TRUE(Xdotool(std::string("keyup ") + key));
+    EXPECT_TRUE(moved) << "the view tilts while the key is held";
+  }
+}
+
 TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins) {
   std::string error;
   const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
