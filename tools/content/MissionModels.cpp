@@ -7,8 +7,9 @@
 // program's army (Wardrobe.h). Riders are figures of their own, drawn at
 // their horse's saddle, so a fallen rider is seen beside his horse. The
 // squad flags are made once more for every mission, in its own section, in
-// the colours of the army of the squad that carries each; and the textures
-// the figures and the landscapes use.
+// the colours of the army of the squad that carries each, and so are the
+// gun crews, in the gunners' uniform of the army whose guns each set of
+// their files serves; and the textures the figures and the landscapes use.
 #include <algorithm>
 #include <cctype>
 #include <functional>
