@@ -168,6 +168,22 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesACampaignMapsTitle) {
   }
 }
 
+// Each town of each campaign map: the map of the area whose mission is
+// fought now, that mission, and a town of the same campaign.
+template <typename Look>
+void ForEachTownOnEachMap(Look look) {
+  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
+  for (size_t area = 0; area < missions.size(); ++area) {
+    const ui::DemoMission& current = missions[area];
+    const tools::Picture map = ui::AreaMap(area);
+    for (const ui::DemoMission& m : missions) {
+      if (m.year != current.year) continue;
+      SCOPED_TRACE(std::string(m.town) + " on the map of " + current.town);
+      look(map, current, m);
+    }
+  }
+}
+
 // Every town's name on every campaign map, faded or not, stands clear of
 // the woods, roads and rivers round it; the name of the town to fight now
 // stands below its red ring.
@@ -175,27 +191,20 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesATownsName) {
   constexpr uint32_t kInk = 0x3A2410, kAheadInk = 0x8A8070, kRed = 0xA01E18;
   constexpr int kRingReach = 22;  // the ring's radius and stroke below the town's point
   constexpr int kRoom = 2;
-  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
   int names = 0;
-  for (size_t area = 0; area < missions.size(); ++area) {
-    const ui::DemoMission& current = missions[area];
-    const tools::Picture map = ui::AreaMap(area);
-    for (const ui::DemoMission& m : missions) {
-      if (m.year != current.year) continue;
-      SCOPED_TRACE(std::string(m.town) + " on the map of " + current.town);
-      const bool now = &m == &current;
-      Bounds name;
-      for (int y = m.townY + (now ? kRingReach + 1 : 8); y < std::min(map.height, m.townY + 60); ++y)
-        for (int x = std::max(0, m.townX - 80); x < std::min(map.width, m.townX + 80); ++x) {
-          const uint32_t c = map.At(x, y);
-          if (c == (now ? kRed : kInk) || c == kAheadInk) name.Add(x, y);
-        }
-      ASSERT_FALSE(name.Empty()) << "its name under it";
-      EXPECT_GT(name.right - name.left, 20) << "a whole name";
-      EXPECT_EQ(FieldPixelsRound(map, name, kRoom), 0) << "pixels of the field in its name";
-      ++names;
-    }
-  }
+  ForEachTownOnEachMap([&](const tools::Picture& map, const ui::DemoMission& current, const ui::DemoMission& m) {
+    const bool now = &m == &current;
+    Bounds name;
+    for (int y = m.townY + (now ? kRingReach + 1 : 8); y < std::min(map.height, m.townY + 60); ++y)
+      for (int x = std::max(0, m.townX - 80); x < std::min(map.width, m.townX + 80); ++x) {
+        const uint32_t c = map.At(x, y);
+        if (c == (now ? kRed : kInk) || c == kAheadInk) name.Add(x, y);
+      }
+    ASSERT_FALSE(name.Empty()) << "its name under it";
+    EXPECT_GT(name.right - name.left, 20) << "a whole name";
+    EXPECT_EQ(FieldPixelsRound(map, name, kRoom), 0) << "pixels of the field in its name";
+    ++names;
+  });
   EXPECT_GT(names, 40);
 }
 
@@ -204,33 +213,26 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesATownsName) {
 // menu does not let the player choose, stand faded.
 TEST(InterfaceContent, TheTownsStillAheadStandFadedOnTheirCampaignsMap) {
   constexpr uint32_t kInk = 0x3A2410;
-  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
   int ahead = 0;
-  for (size_t area = 0; area < missions.size(); ++area) {
-    const ui::DemoMission& current = missions[area];
-    const tools::Picture map = ui::AreaMap(area);
-    for (const ui::DemoMission& m : missions) {
-      if (m.year != current.year) continue;
-      SCOPED_TRACE(std::string(m.town) + " on the map of " + current.town);
-      const bool later = m.number > current.number;
-      ahead += later;
-      const uint32_t roof = map.At(m.townX - 9, m.townY - 3);  // the middle of its first house
-      const int warmth = int((roof >> 16) & 0xFF) - int(roof & 0xFF);
-      if (later) {
-        EXPECT_LT(warmth, 50) << "a faded roof";
-      } else {
-        EXPECT_GT(warmth, 80) << "a red roof";
-      }
-      int brown = 0;  // the name's pixels in the open towns' ink
-      for (int y = m.townY + 12; y < m.townY + 30; ++y)
-        for (int x = m.townX - 50; x <= m.townX + 50; ++x) brown += map.At(x, y) == kInk;
-      if (later) {
-        EXPECT_EQ(brown, 0) << "its name faded";
-      } else if (&m != &current) {
-        EXPECT_GT(brown, 20) << "its name in ink";
-      }
+  ForEachTownOnEachMap([&](const tools::Picture& map, const ui::DemoMission& current, const ui::DemoMission& m) {
+    const bool later = m.number > current.number;
+    ahead += later;
+    const uint32_t roof = map.At(m.townX - 9, m.townY - 3);  // the middle of its first house
+    const int warmth = int((roof >> 16) & 0xFF) - int(roof & 0xFF);
+    if (later) {
+      EXPECT_LT(warmth, 50) << "a faded roof";
+    } else {
+      EXPECT_GT(warmth, 80) << "a red roof";
     }
-  }
+    int brown = 0;  // the name's pixels in the open towns' ink
+    for (int y = m.townY + 12; y < m.townY + 30; ++y)
+      for (int x = m.townX - 50; x <= m.townX + 50; ++x) brown += map.At(x, y) == kInk;
+    if (later) {
+      EXPECT_EQ(brown, 0) << "its name faded";
+    } else if (&m != &current) {
+      EXPECT_GT(brown, 20) << "its name in ink";
+    }
+  });
   EXPECT_GT(ahead, 10);
 }
 
