@@ -107,8 +107,8 @@ struct Road {
 const Road kRoads[] = {
     // The army holds the heights, free to fire where it stands, while the
     // waves break on it; then it goes where the guns that trigger4 brings to
-    // the bridge's east end, or that stay in reserve behind it, stand.
-    {"1805_2", "map01", true, {{1500.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
+    // the bridge's west end, or that stay in reserve behind it, stand.
+    {"1805_2", "map01", true, {{1150.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
      std::chrono::seconds(200)},
     // The post at the wood's edge and its reserves behind the wood; the
     // second reserve north and south of the road; Sosnovka on its rise; the

@@ -8,8 +8,8 @@
 // or breaks, a battalion and hussars (16, 18) follow to the same place;
 // when that battalion is gone, a battalion (20) comes over the north ford;
 // when that one is gone, a battalion and cuirassiers (17, 19) over the
-// south ford; when that battalion is gone, the guns (21) are brought up to
-// the east end of the bridge. Each wave, once at its trigger, is thrown at
+// south ford; when that battalion is gone, the guns (21) are brought over
+// the bridge to its west end. Each wave, once at its trigger, is thrown at
 // the lowest of the player's squads that still stands. The mission is won
 // when the seven opponent's squads are destroyed or all that are left flee,
 // and lost when the player's six are. Held with the squads free to fire
@@ -24,9 +24,13 @@
 //   radius);
 // - trigger2 and trigger3 stand at the west ends of the fords, so the
 //   second and third waves come at the player's flanks; trigger4 at the
-//   east end of the bridge, the guns' last stand: a gun that a trigger
-//   brings up arrives limbered and does not deploy, so it is its crew
-//   that goes at the player's first squad;
+//   west end of the bridge, the guns' last stand: a gun that a trigger
+//   brings up arrives limbered, does not deploy and stands there for good
+//   (its crew only takes the player's first squad as its target), so it
+//   must stand where the player sees it: 560 units before his line, in a
+//   screen's reach of the heights. At the bridge's east end, 900 units
+//   out, a player who fights with what he sees never found it and the
+//   battle stood still;
 // - the waves are as strong as the player's squads or a little more (14,
 //   12 and 12 men, eight riders), so that one met only where it strikes
 //   wins its fight;
@@ -86,7 +90,7 @@ Battle Map01() {
       Trigger("trigger1", 31, {740.0f, 1300.0f}),   // the crossroads below the heights
       Trigger("trigger2", 32, {1040.0f, 2040.0f}),  // the north ford's west end
       Trigger("trigger3", 33, {1040.0f, 570.0f}),   // the south ford's west end
-      Trigger("trigger4", 34, {1450.0f, 1300.0f}),  // the bridge's east end
+      Trigger("trigger4", 34, {1100.0f, 1300.0f}),  // the bridge's west end
   };
   return b;
 }
