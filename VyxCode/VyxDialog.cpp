@@ -210,6 +210,13 @@ intptr_t VyxDialog::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t l
     case kMsgMouseMove:
       ClearChildFocus(wParam, lParam);
       return 0;
+    case kMsgLButtonUp:
+      // The mouse reports a motion read with a release as the release
+      // alone: a slider's drag let go at once off the slider would never
+      // hear the move onto the dialog that ends it, and would follow the
+      // pointer on the next move, button up.
+      ClearChildFocus(wParam, lParam);
+      return 0;
     case kMsgDestroy:
       PostQuitMessage(0);
       return 0;

@@ -331,18 +331,22 @@ TEST_F(DialogTest, KeysOnTheDialogFocusTheFirstEnabledChild) {
   EXPECT_EQ(d.ended, 1);
 }
 
+// A release over the dialog's own area counts as a move there: the mouse
+// reports a motion read with a release as the release alone.
 TEST_F(DialogTest, TheMouseOverTheDialogHidesTheHintAndTakesTheFocus) {
   VyxDialog& d = MakeDialog();
   AddControl();
   AddControl();
   Open();
-  Send(*controls[1], kMsgMouseMove);
-  ASSERT_EQ(Focused(), 1);
-  HintBox::Show(true);
-  SendMessage(d.Handle(), kMsgMouseMove, 0, PackPoint(5, 5));
-  EXPECT_FALSE(HintBox::Visible());
-  EXPECT_EQ(Focused(), -1);
-  EXPECT_EQ(GetFocus(), d.Handle());
+  for (uint32_t message : {kMsgMouseMove, kMsgLButtonUp}) {
+    Send(*controls[1], kMsgMouseMove);
+    ASSERT_EQ(Focused(), 1);
+    HintBox::Show(true);
+    SendMessage(d.Handle(), message, 0, PackPoint(5, 5));
+    EXPECT_FALSE(HintBox::Visible()) << message;
+    EXPECT_EQ(Focused(), -1) << message;
+    EXPECT_EQ(GetFocus(), d.Handle()) << message;
+  }
   d.modal = 0;
   Send(*controls[0], kMsgMouseMove);
   SetFocus(controls[0]->Handle());

@@ -1,7 +1,7 @@
 // The audio and gameplay option screens over scroll bars made as their
 // scripts make them: the volume rule of the effects and noise bars and the
 // muting each bar decides, volumes that follow a bar only while it is
-// dragged, the CD bar's range from the mixer's CD volume control and its
+// dragged and end where a drag flicked off its bar is let go, the CD bar's range from the mixer's CD volume control and its
 // level, screens without some of their bars, and the gameplay bar's range
 // and mouse factor.
 #include <gtest/gtest.h>
@@ -146,6 +146,36 @@ TEST_F(OptionMenusTest, AVolumeFollowsItsBarOnlyWhileTheThumbIsDragged) {
   Send(effects, kMsgMouseMove, 0, PackPoint(kBarX + 200, kBarY[0] + 12));
   EXPECT_EQ(GetPoolVolume(1), -9210);
   EXPECT_FALSE(Muted());
+}
+
+// The mouse reports a motion read with a release as the release alone: a
+// drag flicked off the bar and let go reaches the screen as a release over
+// its own area. The drag ends there, with the thumb and the volume where
+// the pointer was let go; a later move, button up, takes nothing along.
+TEST_F(OptionMenusTest, ADragLetGoOffTheBarEndsWhereThePointerWasLetGo) {
+  auto menu = Make<AudioMenuScreen>({kEffectsScroll, kNoiseScroll, kCdScroll});
+  menu->modal = 1;
+  menu->BindScrolls(0, 100);
+  VyxScrollBar& effects = Bar(kEffectsScroll);
+  const struct {
+    const char* what;
+    int32_t x, y;  // where the button is let go, off the bar
+    int32_t position, volume;
+  } cases[] = {{"past the right end, below the bar", 700, kBarY[0] + 60, 99, -20},
+               {"past the left end, above the bar", 40, kBarY[0] - 50, 0, -9210}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(effects.SetPosition(50), 50);
+    ASSERT_EQ(Drag(effects, 60, 0), 60) << c.what;
+    MouseX = c.x;  // the mouse publishes its place before it tells it
+    MouseY = c.y;
+    SendMessage(menu->Handle(), kMsgLButtonUp, 0, PackPoint(c.x, c.y));
+    EXPECT_EQ(effects.GetPosition(), c.position) << c.what;
+    EXPECT_EQ(effects.Dragging(), 0) << c.what;
+    EXPECT_EQ(GetPoolVolume(1), c.volume) << c.what;
+    MouseX = kBarX + 100;
+    SendMessage(menu->Handle(), kMsgMouseMove, 0, PackPoint(kBarX + 100, kBarY[0] + 60));
+    EXPECT_EQ(effects.GetPosition(), c.position) << c.what << ": a move, button up, after the drag";
+  }
 }
 
 TEST_F(OptionMenusTest, TheCdBarTakesItsRangeAndLevelFromTheMixersControl) {

@@ -12,8 +12,9 @@
 // a squad of riders, found on the screen by its cloth where a right click
 // on the squad's button brought the camera, selects the squad (the select
 // cursor over the flag, then the squad's button marked and its order
-// buttons on the bar); the in-game game speed follows a drag and Escape
-// goes back a screen at a time; the map panel shows the
+// buttons on the bar); the in-game game speed follows a drag, one let go at
+// once and one let go off its bar included, and Escape goes back a screen
+// at a time; the map panel shows the
 // opponent's squads the player's are in contact with, each in its own flag,
 // and nothing in its margins that could pass for a squad. Every step waits
 // for what the screen shows or the log says, with a deadline.
@@ -454,6 +455,27 @@ TEST_F(Battle, TheInGameGameSpeedFollowsADragAndEscapeGoesBackAScreenAtATime) {
     return flicked && std::abs(*flicked - (*left + kFlick)) <= 3;
   })) << "the thumb " << -kFlick << " pixels left of " << *left << ": "
       << (flicked ? std::to_string(*flicked) : std::string("none"));
+
+  // Flicked off the bar and let go below it: the release may reach the
+  // screen alone, and the drag still ends there; the pointer moved on
+  // afterwards, button up, leaves the thumb.
+  ASSERT_TRUE(flicked.has_value());
+  constexpr int kOffFlick = 40, kBelow = 60;
+  const Point grip3{*flicked + ui::kThumbWidth / 2, grip.y};
+  ASSERT_TRUE(menus_->MoveCursorTo({grip3.x - 6, grip3.y}));
+  ASSERT_TRUE(menus_->MoveCursorTo(grip3));
+  ASSERT_TRUE(Xdotool("mousedown 1 mousemove_relative -- " + std::to_string(kOffFlick) + " " + std::to_string(kBelow) +
+                      " mouseup 1"));
+  std::optional<int> offBar;
+  EXPECT_TRUE(WaitUntil([&] {
+    offBar = ThumbLeft(menus_->Screen(), kSpeedBarY);
+    return offBar && std::abs(*offBar - (*flicked + kOffFlick)) <= 3;
+  })) << "let go off the bar, the thumb " << kOffFlick << " pixels right of " << *flicked << ": "
+      << (offBar ? std::to_string(*offBar) : std::string("none"));
+  ASSERT_TRUE(menus_->MoveCursorTo({grip3.x - 150, grip.y + kBelow}));
+  const std::optional<int> after = ThumbLeft(menus_->Screen(), kSpeedBarY);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_NEAR(*after, *flicked + kOffFlick, 3) << "the pointer moved on, button up";
 
   ASSERT_TRUE(Key("Escape"));
   EXPECT_TRUE(menus_->WaitForButton("Изображение", ButtonAt(0))) << "the settings";
