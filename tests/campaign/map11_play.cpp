@@ -2,10 +2,11 @@
 // leads it along the road from post to post (the wood, the crossroads, the
 // road before Lykovo, Lykovo), fighting whatever stands near it; the wagons
 // come up behind it each time a post is cleared, and drive into Lykovo at
-// the end. The losing player marches the whole column down the road onto
-// the crossroads, the escort holding: the cossacks of the guard cut the
-// wagons down there.
+// the end. The losing player gives no order: the riders trigger3 calls out
+// of the wood cut the wagons down where they stand, before the escort ahead
+// of them can fire.
 #include <cmath>
+#include <string>
 
 #include "tests/campaign/MissionPlay.h"
 
@@ -18,6 +19,11 @@ using tools::content::Point;
 constexpr size_t kLykovo = 0, kCrossroads = 1, kWood = 2, kHiding = 3, kBeforeLykovo = 4, kNorthFlank = 5;
 const std::vector<int32_t> kWagons = {0, 1, 2};
 const std::vector<int32_t> kEscort = {3, 4, 5, 6, 7};
+const std::vector<int32_t> kWoodCall = {15, 20};  // trigger3's
+// The riders' ride from trigger3's first look to the wagons; no man of an
+// idle player is hurt before it ends.
+constexpr float kRideToTheWagons = 0.5f;
+const float kLeftAlone = StoredWait("map11", "trigger3") + kRideToTheWagons;
 constexpr float kReach = 100.0f;       // trigger2's, trigger3's and trigger5's search
 constexpr float kWinReach = 150.0f;    // trigger1's
 constexpr float kGathered = 200.0f;    // the guard at the crossroads: a man this near it
@@ -39,12 +45,15 @@ bool Came(const Record& r, int32_t squad, size_t point, float radius, float from
   return best <= radius || was - best >= kApproach;
 }
 
-// Once a man of the player's side comes near the trigger's point, its
-// squads come to `to`; while nobody has, they keep away from it.
+// Once a man of the player's side comes near the trigger's point (from
+// its first look, as the battle stores it), its squads come to `to`; while
+// nobody has, they keep away from it.
 void CheckCall(const Record& r, const char* trigger, size_t near, const std::vector<int32_t>& squads, size_t to,
                float radius) {
   SCOPED_TRACE(trigger);
-  const std::optional<float> woken = r.PlayerNear(near, kReach);
+  const std::string program = std::string(trigger).substr(0, std::string(trigger).find(' '));
+  const float firstLook = r.Looks().front().time + StoredWait("map11", program);
+  const std::optional<float> woken = r.PlayerNear(near, kReach, firstLook);
   if (!woken) {
     for (int32_t g : squads) EXPECT_GT(r.Closest(g, to), radius) << "squad " << g << " came unasked";
     return;
@@ -55,6 +64,23 @@ void CheckCall(const Record& r, const char* trigger, size_t near, const std::vec
     EXPECT_TRUE(Came(r, g, to, radius, *woken)) << "squad " << g << ", woken at " << *woken << " s\n"
                                                 << r.Timeline(1.0f);
   }
+}
+
+// Every one of the squads is destroyed or flees.
+bool Beaten(CampaignMissionTest& t, const std::vector<int32_t>& squads) {
+  for (int32_t g : squads)
+    if (t.Size(g) > 0 && !t.Routed(g)) return false;
+  return true;
+}
+
+// The first wagon left has come up to its place behind a post.
+bool WagonsUp(CampaignMissionTest& t, const Point& place) {
+  for (int32_t w : kWagons)
+    if (t.Size(w) > 0) {
+      const Point f = t.FlagAt(w);
+      return std::hypot(f.x - place.x, f.y - place.y) < kThere;
+    }
+  return true;
 }
 
 // The escort's middle, of its squads that stand (none: nullopt).
@@ -80,8 +106,10 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t) {
           const std::vector<size_t> posts = {kWood, kCrossroads, kBeforeLykovo, kLykovo};
           static size_t post = 0;
+          static bool called = false;  // the wagons called up behind the post
           if (t.Turns() == 0) {
             post = 0;
+            called = false;
             for (int32_t g : kEscort) t.PressButton(g, 0);
           }
           const std::optional<Point> mid = EscortMiddle(t);
@@ -100,10 +128,21 @@ const MissionPlay kPlay{
           if (post < posts.size()) {
             const Point goal = West(points[posts[post]], kShort);
             if (std::hypot(mid->x - goal.x, mid->y - goal.y) < kThere) {
-              // The post is cleared: the wagons come up behind it.
-              for (int32_t w : kWagons)
-                t.MoveTo(w, West(points[posts[post]], kWagonsBack + kWagonGap * static_cast<float>(w)));
+              // The convoy starts at the wood: the escort holds there by
+              // the wagons till the riders trigger3 calls out are beaten.
+              if (posts[post] == kWood) {
+                if (!Beaten(t, kWoodCall)) return;
+              } else if (!called) {
+                // The post is cleared: the wagons come up behind it.
+                for (int32_t w : kWagons)
+                  t.MoveTo(w, West(points[posts[post]], kWagonsBack + kWagonGap * static_cast<float>(w)));
+                called = true;
+                return;
+              } else if (!WagonsUp(t, West(points[posts[post]], kWagonsBack))) {
+                return;  // the escort holds the post till they are there
+              }
               ++post;
+              called = false;
               return;
             }
             if (t.Each(kMarchTurn))
@@ -116,15 +155,7 @@ const MissionPlay kPlay{
             for (int32_t w : kWagons)
               t.MoveTo(w, West(points[kLykovo], kInLykovo + kWagonGap * static_cast<float>(w)));
         },
-    .lose =
-        [](CampaignMissionTest& t) {
-          const Point c = t.record().Points()[kCrossroads];
-          if (t.Each(kColumnTurn))
-            for (int32_t g : t.OwnSquads())
-              if (t.Idle(g))
-                t.MoveTo(g, {c.x - kShort - kWagonGap * static_cast<float>(g % 3),
-                             c.y - kShort * static_cast<float>(g % 2)});
-        },
+    .lose = [](CampaignMissionTest&) {},
     .waves =
         {
             // trigger2's second routine gathers the guard at the crossroads
@@ -155,10 +186,11 @@ const MissionPlay kPlay{
           } else {
             // The master trigger: the third wagon lost.
             for (int32_t w : kWagons) EXPECT_EQ(t.Size(w), 0) << "wagon " << w;
-            EXPECT_TRUE(r.PlayerNear(kCrossroads, kReach).has_value());
           }
         },
     .points = {},
+    .quiet = kLeftAlone,
+    .idleExit = kLost,
 };
 const RegisterPlay kRegistered(kPlay);
 
