@@ -165,29 +165,24 @@ void main() {
 }
 )";
 
-// The overlay over the frame where the overlay has something, the frame
-// already copied to the window at its own size: pixel for pixel, the same
-// sum as the composite above.
-const char* const kOverFragmentShader = R"(#version 330 core
-uniform sampler2D uFrame, uOverlay;
-uniform int uHeight;
-out vec4 outColor;
-void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  vec3 frame = texelFetch(uFrame, p, 0).rgb;
-  vec4 over = texelFetch(uOverlay, ivec2(p.x, uHeight - 1 - p.y), 0);
-  outColor = vec4(over.rgb + (1.0 - over.a) * frame, 1.0);
-}
+// The overlay laid on the window at its own size over rectangles given in
+// the window's pixels (bottom row 0): each fragment is the overlay's pixel,
+// which the blending (one, one minus the source's alpha) adds to what the
+// window holds, the sum of the composite above; the colour's rounding is
+// that of the composite's store.
+const char* const kLayVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uScreen;
+void main() { gl_Position = vec4(aPixel * 2.0 / uScreen - 1.0, 0.0, 1.0); }
 )";
 
-// The same where every overlay pixel is opaque: the frame adds nothing.
-const char* const kOverOpaqueFragmentShader = R"(#version 330 core
+const char* const kLayFragmentShader = R"(#version 330 core
 uniform sampler2D uOverlay;
 uniform int uHeight;
 out vec4 outColor;
 void main() {
   ivec2 p = ivec2(gl_FragCoord.xy);
-  outColor = vec4(texelFetch(uOverlay, ivec2(p.x, uHeight - 1 - p.y), 0).rgb, 1.0);
+  outColor = texelFetch(uOverlay, ivec2(p.x, uHeight - 1 - p.y), 0);
 }
 )";
 
@@ -291,8 +286,9 @@ struct GlObjects {
   GLuint samplerPlain = 0, samplerMip = 0;
   int32_t samplerFilter = -1;
   GLint cFrame, cOverlay, cWithOverlay;
-  GLuint over = 0, overOpaque = 0;
-  GLint oFrame, oOverlay, oHeight, qOverlay, qHeight;
+  GLuint lay = 0, vaoLay = 0, layBuffer = 0;
+  GLint lScreen, lOverlay, lHeight;
+  size_t layCapacity = 0;  // bytes
 };
 
 GlDevice::GlDevice() = default;
@@ -350,14 +346,12 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   SDL_GL_MakeCurrent(sdl, gl->context);
   SDL_GL_SetSwapInterval(0);
   gl->composite = Link(kCompositeVertexShader, kCompositeFragmentShader, error);
-  gl->over = gl->composite ? Link(kCompositeVertexShader, kOverFragmentShader, error) : 0;
-  gl->overOpaque = gl->over ? Link(kCompositeVertexShader, kOverOpaqueFragmentShader, error) : 0;
+  gl->lay = gl->composite ? Link(kLayVertexShader, kLayFragmentShader, error) : 0;
   // The scene's source must compile; one variant tells.
-  const GLuint probe = gl->overOpaque ? Link(kSceneVertexShader, kSceneFragmentShader, error,
-                                       VariantDefines(VariantKey(kShaderModel, true, false, RenderState()))) : 0;
+  const GLuint probe = gl->lay ? Link(kSceneVertexShader, kSceneFragmentShader, error,
+                                      VariantDefines(VariantKey(kShaderModel, true, false, RenderState()))) : 0;
   if (!probe) {
-    if (gl->overOpaque) glDeleteProgram(gl->overOpaque);
-    if (gl->over) glDeleteProgram(gl->over);
+    if (gl->lay) glDeleteProgram(gl->lay);
     if (gl->composite) glDeleteProgram(gl->composite);
     SDL_GL_DeleteContext(gl->context);
     return false;
@@ -366,11 +360,9 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   gl->cFrame = glGetUniformLocation(gl->composite, "uFrame");
   gl->cOverlay = glGetUniformLocation(gl->composite, "uOverlay");
   gl->cWithOverlay = glGetUniformLocation(gl->composite, "uWithOverlay");
-  gl->oFrame = glGetUniformLocation(gl->over, "uFrame");
-  gl->oOverlay = glGetUniformLocation(gl->over, "uOverlay");
-  gl->oHeight = glGetUniformLocation(gl->over, "uHeight");
-  gl->qOverlay = glGetUniformLocation(gl->overOpaque, "uOverlay");
-  gl->qHeight = glGetUniformLocation(gl->overOpaque, "uHeight");
+  gl->lScreen = glGetUniformLocation(gl->lay, "uScreen");
+  gl->lOverlay = glGetUniformLocation(gl->lay, "uOverlay");
+  gl->lHeight = glGetUniformLocation(gl->lay, "uHeight");
 
   glGenBuffers(1, &gl->streamBuffer);
   glGenBuffers(1, &gl->deferredBuffer);
@@ -380,6 +372,13 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   glGenVertexArrays(1, &gl->vaoModel);
   glGenVertexArrays(1, &gl->vaoLit);
   glGenVertexArrays(1, &gl->vaoEmpty);
+  glGenBuffers(1, &gl->layBuffer);
+  glGenVertexArrays(1, &gl->vaoLay);
+  glBindVertexArray(gl->vaoLay);
+  glBindBuffer(GL_ARRAY_BUFFER, gl->layBuffer);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glEnableVertexAttribArray(0);
+  glBindVertexArray(0);
   VertexLayout(gl->vaoScreen, gl->streamBuffer, kShaderScreen);
   VertexLayout(gl->vaoModel, gl->deferredBuffer, kShaderModel);
   VertexLayout(gl->vaoLit, gl->deferredBuffer, kShaderLit);
@@ -437,6 +436,7 @@ bool GlDevice::MakeFrame(int32_t width, int32_t height, std::string& error) {
   }
   // The overlay's copy starts as 0, as the overlay does, and the shadow says so.
   shadow_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  tiles_.Reset(width, height);
   glBindTexture(GL_TEXTURE_2D, gl.overlay);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shadow_.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -466,12 +466,11 @@ void GlDevice::Close() {
   for (const auto& [key, program] : gl.variants)
     if (program.id) glDeleteProgram(program.id);
   glDeleteProgram(gl.composite);
-  glDeleteProgram(gl.over);
-  glDeleteProgram(gl.overOpaque);
-  const GLuint buffers[] = {gl.streamBuffer, gl.deferredBuffer, gl.deferredIndices, gl.quadIndices};
-  glDeleteBuffers(4, buffers);
-  const GLuint arrays[] = {gl.vaoScreen, gl.vaoModel, gl.vaoLit, gl.vaoEmpty};
-  glDeleteVertexArrays(4, arrays);
+  glDeleteProgram(gl.lay);
+  const GLuint buffers[] = {gl.streamBuffer, gl.deferredBuffer, gl.deferredIndices, gl.quadIndices, gl.layBuffer};
+  glDeleteBuffers(5, buffers);
+  const GLuint arrays[] = {gl.vaoScreen, gl.vaoModel, gl.vaoLit, gl.vaoEmpty, gl.vaoLay};
+  glDeleteVertexArrays(5, arrays);
   glDeleteSamplers(1, &gl.samplerPlain);
   glDeleteSamplers(1, &gl.samplerMip);
   glDeleteFramebuffers(1, &gl.frameFbo);
@@ -850,7 +849,40 @@ platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const p
   glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                   overlay.Row(top) + left);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  return platform::RECT{left, top, right, bottom};
+  const platform::RECT changed{left, top, right, bottom};
+  tiles_.Update(shadow_.data(), overlay.Width(), changed);
+  return changed;
+}
+
+void GlDevice::LayOverlay(const std::vector<platform::RECT>& spans, bool blend) {
+  if (spans.empty()) return;
+  GlObjects& gl = *gl_;
+  // Two triangles a rectangle, in the window's pixels with the bottom row 0.
+  std::vector<float> corners;
+  corners.reserve(spans.size() * 12);
+  for (const platform::RECT& r : spans) {
+    const float x0 = static_cast<float>(r.left), x1 = static_cast<float>(r.right);
+    const float y0 = static_cast<float>(height_ - r.bottom), y1 = static_cast<float>(height_ - r.top);
+    for (float v : {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1}) corners.push_back(v);
+  }
+  const size_t bytes = corners.size() * sizeof(float);
+  Reserve(gl.layBuffer, bytes, gl.layCapacity);
+  glBindBuffer(GL_COPY_WRITE_BUFFER, gl.layBuffer);
+  glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), corners.data());
+  if (blend) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glUseProgram(gl.lay);
+  glUniform2f(gl.lScreen, static_cast<float>(width_), static_cast<float>(height_));
+  glUniform1i(gl.lOverlay, 1);
+  glUniform1i(gl.lHeight, height_);
+  glBindVertexArray(gl.vaoLay);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 2));
+  glDisable(GL_BLEND);
 }
 
 void GlDevice::Present(SurfaceSet& surfaces) {
@@ -891,43 +923,28 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   glBindSampler(1, 0);
   glBindVertexArray(gl.vaoEmpty);
   if (drawableWidth == width_ && drawableHeight == height_) {
-    // The frame as it is (a frame only cleared is a cleared window), then the
-    // overlay where it has something; an overlay over all of the window
-    // writes every pixel itself.
+    // Where all of the overlay changed and every pixel of it is opaque (a
+    // video), the overlay alone is what shows; otherwise the frame as it is
+    // (a frame only cleared is a cleared window), then the overlay laid on
+    // where its tiles hold something.
     const bool overAll = withOverlay && content.left == 0 && content.top == 0 && content.right == width_ &&
                          content.bottom == height_;
-    // Where all of it changed and every pixel of it is opaque (a video), the
-    // overlay alone is what shows.
     const bool opaqueAll = overAll && changedOpaque && changed.left == 0 && changed.top == 0 &&
                            changed.right == width_ && changed.bottom == height_;
-    if (overAll) {
-      if (!opaqueAll) ResolveClear();
+    if (opaqueAll) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else if (clearPending_) {
       glViewport(0, 0, drawableWidth, drawableHeight);
       ClearNow(0, false);
-      if (withOverlay) ResolveClear();
     } else {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.frameFbo);
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (withOverlay) {
       glViewport(0, 0, drawableWidth, drawableHeight);
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(content.left, height_ - content.bottom, content.right - content.left, content.bottom - content.top);
-      if (opaqueAll) {
-        glUseProgram(gl.overOpaque);
-        glUniform1i(gl.qOverlay, 1);
-        glUniform1i(gl.qHeight, height_);
-      } else {
-        glUseProgram(gl.over);
-        glUniform1i(gl.oFrame, 0);
-        glUniform1i(gl.oOverlay, 1);
-        glUniform1i(gl.oHeight, height_);
-      }
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glDisable(GL_SCISSOR_TEST);
+      LayOverlay(opaqueAll ? std::vector<platform::RECT>{content} : tiles_.Spans(content), !opaqueAll);
     }
   } else {
     // Stretched to the window: the frame and the overlay sampled together.

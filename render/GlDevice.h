@@ -2,11 +2,12 @@
 // the frame (a colour and depth framebuffer at the render resolution, kept
 // between frames), the drawing of screen vertices and of the deferred lists
 // (in the batches of render/DeferredBatches.h, from buffers that keep their
-// storage from frame to frame), the textures on the device, and the presentation, which composites the CPU
-// overlay over the frame and shows it in the window. Depth 0..1 of the game's
-// matrices is mapped to OpenGL's clip space here; nothing else of the
-// component knows OpenGL. Only what changed of the overlay is uploaded, and
-// only where it has something is it composited; a flip that brings nothing
+// storage from frame to frame), the textures on the device, and the presentation, which copies the
+// frame to the window and lays the CPU overlay on it by blending. Depth 0..1
+// of the game's matrices is mapped to OpenGL's clip space here; nothing else
+// of the component knows OpenGL. Only what changed of the overlay is
+// uploaded, and only over the tiles where it has something (OverlayTiles.h)
+// is it laid on; a flip that brings nothing
 // new (no 3D drawing, no overlay change, no change of the window) shows
 // nothing and waits for the display's next refresh instead, as a flip in
 // step with the display does. Main thread only, between Open and Close.
@@ -21,6 +22,7 @@
 
 #include "render/DeferredBatches.h"
 #include "render/DeferredLists.h"
+#include "render/OverlayTiles.h"
 #include "render/RenderState.h"
 #include "render/RenderStatistics.h"
 #include "render/Surfaces.h"
@@ -54,7 +56,8 @@ class GlDevice final : public TextureUploader, public FrameSource {
                   const Texture* texture);
   void DrawDeferred(const DeferredLists& lists, const RenderState& state, TextureStore& textures);
   void Flush();
-  // Composites the overlay over the frame, shows it and keeps the frame.
+  // Lays the overlay over the frame in the window, shows it and keeps the
+  // frame.
   void Present(SurfaceSet& surfaces);
 
   // FrameSource: the frame as opaque 0xAARRGGBB, top row first.
@@ -82,6 +85,9 @@ class GlDevice final : public TextureUploader, public FrameSource {
   // from the device's copy; that part (empty when none), and whether every
   // pixel in it is opaque.
   platform::RECT UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque);
+  // Draws the device's overlay over those rectangles of the window (top
+  // row 0), added to what the window holds by blending, or as it is.
+  void LayOverlay(const std::vector<platform::RECT>& spans, bool blend);
   void WaitForRefresh();
   // Clears the frame buffer now if a clear is still to be done.
   void ResolveClear();
@@ -94,6 +100,7 @@ class GlDevice final : public TextureUploader, public FrameSource {
   std::vector<uint32_t> scratch_;
   DeferredBatches batches_;  // the last deferred frame's
   std::vector<uint32_t> shadow_;  // what the device's copy of the overlay holds
+  OverlayTiles tiles_;            // and where it holds something
   bool frameChanged_ = true;      // the 3D frame was drawn on since it was last shown
   bool clearPending_ = false;     // the frame is clearColor_ alone and the frame buffer not cleared yet
   uint32_t clearColor_ = 0;

@@ -1,12 +1,15 @@
 // What the window shows after a flip: the 3D frame with the overlay where
 // the overlay has something, pictures cut at the screen's four edges, an
 // overlay cleared away on the next frame, a frame that was only cleared, and
-// flips that bring nothing new. It is read back from the window's buffer:
+// flips that bring nothing new, and every pixel of the window as a capture
+// composes it on the processor. It is read back from the window's buffer:
 // the tests' display (llvmpipe under Xvfb) keeps the buffer it drew into
 // after the swap, and its front buffer reads as black.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -16,6 +19,7 @@ namespace gl_test {
 namespace {
 
 constexpr uint32_t kBlue = 0x0000FF, kRed = 0xFF0000, kGreen = 0x00FF00, kGrey = 0x808080;
+constexpr int kBlendRounding = 1;  // a channel of the blended window against the capture's sum
 
 class Present : public Gl {
  protected:
@@ -63,6 +67,25 @@ class Present : public Gl {
   };
   void Expect(const std::vector<Probe>& probes, const char* what) {
     for (const Probe& p : probes) EXPECT_EQ(Shown(p.x, p.y), p.rgb) << what << " at " << p.x << ", " << p.y;
+  }
+
+  // Every pixel of the window against the capture's composition of the same
+  // frame and overlay, each channel within the rounding of the blend.
+  void ExpectTheWindowIsTheCapture(const char* what) {
+    const platform::Surface& captured = Frame();
+    ASSERT_EQ(captured.Width(), width_);
+    int differing = 0;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        const uint32_t shown = Shown(x, y), wanted = Rgb(captured.PixelAt(x, y));
+        int most = 0;
+        for (int shift : {0, 8, 16})
+          most = std::max(most, std::abs(int(shown >> shift & 0xFF) - int(wanted >> shift & 0xFF)));
+        if (most > kBlendRounding && differing++ == 0)
+          ADD_FAILURE() << what << ": first at " << x << ", " << y << std::hex << " shows " << shown << " for "
+                        << wanted;
+      }
+    EXPECT_EQ(differing, 0) << what;
   }
 
   RenderSurface* picture_ = nullptr;
@@ -135,6 +158,37 @@ TEST_F(Present, AFrameThatWasOnlyClearedShowsItsColour) {
   RedQuarter();
   Flip();
   Expect({{100, 100, kRed}, {500, 400, kBlue}}, "a quad on the cleared frame");
+}
+
+// Overlay pixels of every kind of alpha (a colour at alpha 0 adds itself to
+// the frame, sums beyond full stop there) in some tiles of a frame of many
+// colours: the window is what a capture composes; the next frame, without
+// them, shows the frame there again.
+TEST_F(Present, TheWindowShowsWhatACaptureComposes) {
+  ScreenVertex q[4];
+  Quad(q, 0, 0, 800, 600);
+  const uint32_t corners[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  for (int k = 0; k < 4; ++k) q[k].color = corners[k];
+  const uint32_t alphas[] = {0, 1, 64, 127, 128, 200, 254, 255};
+  gfx.gfxClearBuffer(0x204060);
+  gfx.gfxTriangleFan(q, 4);
+  RenderSurface* active = gfx.gfxGetActiveSurf();
+  HDC dc = nullptr;
+  ASSERT_EQ(active->GetDC(&dc), kSurfaceOk);
+  for (int y = 100; y < 170; ++y)
+    for (int x = 300; x < 560; ++x) {
+      const uint32_t alpha = alphas[x / 3 % 8], c = uint32_t(x * 7 + y * 13) & 0xFF;
+      dc->Target().Row(y)[x] = alpha << 24 | c << 16 | (c * 3 & 0xFF) << 8 | (255 - c);
+    }
+  dc->Target().Row(599)[799] = 0x00102030;  // alone in the last tile
+  active->ReleaseDC(dc);
+  Flip();
+  ExpectTheWindowIsTheCapture("the overlay over the frame");
+
+  gfx.gfxClearBuffer(0x204060);
+  gfx.gfxTriangleFan(q, 4);
+  Flip();
+  ExpectTheWindowIsTheCapture("the next frame without them");
 }
 
 }  // namespace

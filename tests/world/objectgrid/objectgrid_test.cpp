@@ -42,6 +42,13 @@ class ObjectGridTest : public ::testing::Test {
     EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::Filed);
     return e;
   }
+  // A building standing at the centre of the cell, filed as a building.
+  Entity* FiledBuilding(int32_t cell) {
+    Entity* e = NewEntity(CentreOf(cell).x, CentreOf(cell).y);
+    e->Kind = EntityKind::Building;
+    EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::Filed);
+    return e;
+  }
   ObjectGrid grid;
 
  private:
@@ -104,14 +111,8 @@ TEST_F(ObjectGridTest, BuildingsNearFollowsTheBuildingsOfTheNearbyCells) {
       EXPECT_EQ(grid.BuildingsNear(cell), near) << when << ": cell " << cell;
     }
   };
-  Entity* house = Filed(CentreOf(40).x, CentreOf(40).y);
-  house->Kind = EntityKind::Building;
-  grid.Detach(house);
-  EXPECT_EQ(grid.Insert(house), ObjectGrid::InsertResult::Filed);
-  Entity* corner = Filed(CentreOf(0).x, CentreOf(0).y);
-  corner->Kind = EntityKind::Building;
-  grid.Detach(corner);
-  EXPECT_EQ(grid.Insert(corner), ObjectGrid::InsertResult::Filed);
+  Entity* house = FiledBuilding(40);
+  Entity* corner = FiledBuilding(0);
   Filed(CentreOf(200).x, CentreOf(200).y)->Kind = EntityKind::Tree;
   expectNear({40, 0}, "filed");
   SetEntityPosition(*house, CentreOf(43));
@@ -189,14 +190,8 @@ TEST_F(ObjectGridTest, ThePositionIndexVisitsExactlyTheEntriesInTheSquare) {
 
 // Each cell counts its buildings as entries come and go.
 TEST_F(ObjectGridTest, CellsCountTheBuildingsFiledInThem) {
-  auto building = [&](int32_t cell) {
-    Entity* e = NewEntity(CentreOf(cell).x, CentreOf(cell).y);
-    e->Kind = EntityKind::Building;
-    EXPECT_EQ(grid.Insert(e), ObjectGrid::InsertResult::Filed);
-    return e;
-  };
-  Entity* a = building(40);
-  Entity* b = building(40);
+  Entity* a = FiledBuilding(40);
+  Entity* b = FiledBuilding(40);
   Entity* tree = Filed(CentreOf(40).x, CentreOf(40).y);
   tree->Kind = EntityKind::Tree;
   EXPECT_EQ(grid.Insert(a), ObjectGrid::InsertResult::AlreadyFiled);
@@ -211,7 +206,7 @@ TEST_F(ObjectGridTest, CellsCountTheBuildingsFiledInThem) {
   MemFree(a);
   grid.Remove(tree);
   EXPECT_EQ(grid.buildings[41], 1);
-  building(7);
+  FiledBuilding(7);
   grid.Clear();
   for (int32_t count : grid.buildings) EXPECT_EQ(count, 0);
 }
