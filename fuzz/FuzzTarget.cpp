@@ -1,6 +1,8 @@
 #include "fuzz/FuzzTarget.h"
 
 #include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -31,7 +33,13 @@ class TemporaryFolder {
  public:
   TemporaryFolder() {
     std::string pattern = (TemporaryRoot() / "ostrel-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
+    if (!mkdtemp(pattern.data())) {
+      // Without its own folder every name would land in the working
+      // directory: nothing a target did there would mean anything.
+      std::fprintf(stderr, "fuzz: cannot make the game folder %s\n", pattern.c_str());
+      std::abort();
+    }
+    path_ = pattern;
     platform::SetGameFolder(path_);
     LogConsoleHook = [](const char*) {};
     platform::SetFileWritingReporter([](const char*) {});

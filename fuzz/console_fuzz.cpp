@@ -22,7 +22,6 @@ int32_t Command() { return 1; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!fuzz::FolderIsEmpty()) __builtin_trap();  // an input before left its files
   fuzz::WriteFile("fuzz.cfg", data, size);
   TheConsole = new Console;
   TheConsole->Register1op("One", OneFloat);
@@ -41,5 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TheConsole = nullptr;
   Exit = 0;
   fuzz::ClearFolder();
+  // Checked here, so that a folder left full blames the input that filled it.
+  if (!fuzz::FolderIsEmpty()) __builtin_trap();
   return 0;
 }

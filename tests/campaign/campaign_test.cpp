@@ -79,24 +79,30 @@ void CheckWaves(const MissionPlay& play, const Record& record) {
 }
 
 namespace {
-std::optional<tools::content::TriggerPlace> StoredTrigger(const std::string& folder, const std::string& trigger) {
+// The plays read these while their constants are made, before any test
+// runs, where a failure cannot be recorded: a trigger or point the battle
+// lacks stops the program rather than leave a play checking against nothing.
+[[noreturn]] void NotStored(const std::string& folder, const std::string& trigger, const char* what) {
+  std::fprintf(stderr, "%s: %s %s\n", folder.c_str(), trigger.c_str(), what);
+  std::abort();
+}
+
+tools::content::TriggerPlace StoredTrigger(const std::string& folder, const std::string& trigger) {
   if (const auto battle = tools::content::DescribedBattle(folder))
     for (const tools::content::TriggerPlace& t : battle->triggers)
       if (t.program == trigger) return t;
-  return std::nullopt;
+  NotStored(folder, trigger, "is not in the battle's description");
 }
 }  // namespace
 
 float StoredWait(const std::string& folder, const std::string& trigger) {
-  const auto t = StoredTrigger(folder, trigger);
-  return t ? t->thinkAfter.value_or(0.0f) : 0.0f;
+  return StoredTrigger(folder, trigger).thinkAfter.value_or(0.0f);
 }
 
 tools::content::Point StoredPoint(const std::string& folder, const std::string& trigger) {
-  const auto t = StoredTrigger(folder, trigger);
-  if (t && t->targetPoint) return *t->targetPoint;
-  std::fprintf(stderr, "%s: %s is stored with no point of its own\n", folder.c_str(), trigger.c_str());
-  return {};
+  const tools::content::TriggerPlace t = StoredTrigger(folder, trigger);
+  if (!t.targetPoint) NotStored(folder, trigger, "is stored with no point of its own");
+  return *t.targetPoint;
 }
 
 namespace {
