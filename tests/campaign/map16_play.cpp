@@ -1,11 +1,13 @@
-// 1813_3: the churchyard's garrison kept in it, the two columns called to
-// the village's edges, and the battery brought to the churchyard's gate once
-// an allied battalion is beaten. The winning player lets his squads fight
-// on their own where they stand, his batteries with shells, so the columns
-// break on his line; then he storms the churchyard. The losing player
-// first waits as an idle one would (the columns wait before they set out),
-// then fights until the battery has come to the gate, then orders his army to hold
-// and marches it into the enemy, where his men never fire.
+// 1813_3: the churchyard's garrison kept in it, the two columns called
+// onto the player's wings, and the battery brought to the churchyard's gate
+// once an allied battalion is beaten. The winning player waits as an idle
+// one would until the columns have beaten an allied battalion (so the
+// battery is called), then lets his squads fight on their own where they
+// stand, his batteries with shells, so the columns break on his line; then
+// he storms the churchyard. The losing player first waits as an idle one
+// would (the columns wait before they set out), then fights until the
+// battery has come to the gate, then orders his army to hold and marches it
+// into the enemy, where his men never fire.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -17,7 +19,7 @@ constexpr float kKept = 200.0f, kCalled = 250.0f, kAtTheGate = 200.0f;
 constexpr float kStormAfter = 14.0f, kTurn = 0.5f;
 constexpr int32_t kBattery = 29;
 // The columns set out when trigger2's first look is due and reach the
-// player's north wing some 2.7 s later: an idle player's first man is hurt
+// player's north wing some 2.5 s later: an idle player's first man is hurt
 // no sooner.
 constexpr float kToTheNorthWing = 2.0f;
 const float kLeftAlone = StoredWait("map16", "trigger2") + kToTheNorthWing;
@@ -35,6 +37,7 @@ const MissionPlay kPlay{
     .every = 0.1f,
     .win =
         [](CampaignMissionTest& t) {
+          if (!AlliesBeaten(t.record())) return;
           if (t.Once("free")) {
             t.FreeAll();
             t.ArmGuns(kShells);
