@@ -99,6 +99,10 @@ bool RestartMission() {
     return false;
   }
   InterfaceCommand(kRootTarget, kRefreshUnitsCommand);
+  // The menu's end reselected the old mission's squad, whose orders the bar
+  // then showed; the new mission starts with no squad selected and the unit
+  // panel reset, so the bar is emptied too.
+  InterfaceCommand(kGameViewTarget, kHideChildrenCommand);
   PlayList(MissionName);
   return true;
 }

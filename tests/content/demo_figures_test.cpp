@@ -309,6 +309,51 @@ TEST_F(DemoFiguresTest, EverySquadOfABattleWearsItsOwnProgramsCoat) {
   }
 }
 
+// The gunners of each battle, as the game loads their figures for the
+// mission, wear the coat of their side's army: a crew's model list holds
+// sets of 17 files, the first for the player's guns, the later ones for the
+// opponent's, and every file of a set that the side's guns fire with shows
+// that army's gunner's coat. A file both sides' sets list (map06 and map19
+// give the player and the opponent the same set) cannot tell them apart and
+// wears the player's.
+TEST_F(DemoFiguresTest, EveryGunCrewWearsItsOwnSidesCoat) {
+  constexpr size_t kCrewSet = 17;
+  int32_t checked = 0;
+  for (const tools::content::DemoMission& m : tools::content::DemoMissions()) {
+    SCOPED_TRACE(m.name);
+    const auto battle = BattleOf(m);
+    ASSERT_TRUE(battle.has_value());
+    const auto squads = tools::content::MissionSquads(m.folder);
+    Loaded library(m.name);
+    ASSERT_TRUE(library.ok);
+    const std::vector<std::string> crew = ModelsOf("canon_handler");
+    bool playerGuns = false;
+    std::optional<int32_t> opponentGuns;
+    for (const tools::BattleSquad& s : battle->squads) {
+      if (s.crew.empty()) continue;
+      if (s.squad < kFirstOpponentSquad) playerGuns = true;
+      else if (!opponentGuns) opponentGuns = s.squad;
+    }
+    const std::set<std::string> playersSet(crew.begin(), crew.begin() + static_cast<std::ptrdiff_t>(std::min(kCrewSet, crew.size())));
+    // The two sides' gunners' coats: of them, a figure shows most of its own.
+    std::set<int32_t> coats{tools::content::CrewUniform(tools::content::PlayerArmy(squads)).coat};
+    if (opponentGuns) coats.insert(tools::content::CrewUniform(tools::content::FlagArmy(squads, *opponentGuns)).coat);
+    for (size_t k = 0; k < crew.size(); ++k) {
+      const bool players = k < kCrewSet;
+      if (players ? !playerGuns : (!opponentGuns || playersSet.count(crew[k]) != 0)) continue;
+      const tools::content::Army army = players ? tools::content::PlayerArmy(squads)
+                                                : tools::content::FlagArmy(squads, *opponentGuns);
+      const Model* model = Get(crew[k], m.name);
+      if (model == nullptr) model = Get(crew[k]);
+      ASSERT_NE(model, nullptr) << crew[k];
+      EXPECT_EQ(CoatOf(*model, coats), tools::content::CrewUniform(army).coat)
+          << crew[k] << ", set " << k / kCrewSet << ", of the " << tools::content::ArmyWord(army) << " guns";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST_F(DemoFiguresTest, EachMissionsFlagsFlyInTheColoursOfTheirSquadsArmyAboveTheRiders) {
   float bottom = 0;
   const float rider = TopOf(Near(*Get("6husar\\G6_RtoH.mdl")).records[0], bottom);

@@ -7,12 +7,15 @@
 // program's army (Wardrobe.h). Riders are figures of their own, drawn at
 // their horse's saddle, so a fallen rider is seen beside his horse. The
 // squad flags are made once more for every mission, in its own section, in
-// the colours of the army of the squad that carries each; and the textures
-// the figures and the landscapes use.
+// the colours of the army of the squad that carries each, and so are the
+// gun crews, in the gunners' uniform of the army whose guns each set of
+// their files serves; and the textures the figures and the landscapes use.
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,13 @@ Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n) {
   return {"", nullptr};
 }
 
+// A gunner's figure of the file's role in the army's crew uniform.
+Recipe CrewRecipe(Army army, const FileName& n) {
+  const FootAction a = Pick(kCrewRoles, n.role, FootAction::Stand);
+  return {std::to_string(static_cast<int>(Family::Crew)) + "|" + ArmyWord(army) + "|" + std::to_string(static_cast<int>(a)),
+          [=] { return FootFigure(CrewUniform(army), a); }};
+}
+
 // The figures, each made once and shared by every name of its recipe.
 class FigureBank {
  public:
@@ -292,6 +302,35 @@ void CollectOwnModels(FigureBank& bank, const std::map<std::string, ModelFile>& 
         if (dressed != *shared->second.bytes) own[Lower(path)] = {n.folder, n.file, &dressed};
       }
     }
+}
+
+// A gun crew's model list holds sets of kCrewSetModels files, picked by the
+// crew's squad: the first set for the player's side, the later ones for the
+// opponent's. The mission's own copy of each set's files in the crew uniform
+// of the army whose guns use it (the player's army; the opponent's that
+// of his first squad of men or riders), where it differs from the common
+// figure. A file two sets share keeps the player's dress.
+constexpr int32_t kCrewSetModels = 17;
+void CollectOwnCrews(FigureBank& bank, const std::map<std::string, ModelFile>& common, const BattleSpec& battle,
+                     const std::vector<SquadInfo>& squads, std::map<std::string, ModelFile>& own) {
+  std::optional<Army> player, opponent;
+  for (const BattleSquad& s : battle.squads) {
+    if (s.crew.empty()) continue;
+    if (s.squad < kFirstOpponentSquad && !player) player = PlayerArmy(squads);
+    if (s.squad >= kFirstOpponentSquad && !opponent) opponent = FlagArmy(squads, s.squad);
+  }
+  const ProgInfo* row = ProgramInfo("canon_handler");
+  if (row == nullptr || row->models == nullptr) return;
+  std::set<std::string> dressedOnce;
+  for (int32_t k = 0; row->models[k] != nullptr && row->models[k][0] != 0; ++k) {
+    const std::optional<Army> army = k < kCrewSetModels ? player : opponent;
+    const std::string path = row->models[k];
+    const FileName n = Split(path);
+    const auto shared = common.find(Lower(path));
+    if (!army || !Storable(n) || shared == common.end() || !dressedOnce.insert(Lower(path)).second) continue;
+    const std::vector<uint8_t>& dressed = bank.Get(CrewRecipe(*army, n));
+    if (dressed != *shared->second.bytes) own[Lower(path)] = {n.folder, n.file, &dressed};
+  }
 }
 
 // A mission's flags: each flag file in the colours of the first squad that
@@ -387,6 +426,7 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
       return false;
     }
     CollectOwnModels(bank, files, *battle, dressed[m.name]);
+    CollectOwnCrews(bank, files, *battle, MissionSquads(m.folder), dressed[m.name]);
     MapLibraryHost::Unload();
   }
   platform::SetGameFolder(previous);

@@ -117,13 +117,26 @@ Army ArmyOf(const std::string& program) {
   return d != nullptr ? d->army : Army::French;
 }
 
+Uniform CrewUniform(Army army) {
+  switch (army) {
+    case Army::Austrian: return U(S::Brown, S::PikeGrey, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Bicorne, W::Rammer);
+    case Army::Russian:
+      return U(S::RussianGreen, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Rammer);
+    case Army::Prussian:
+      return U(S::PrussianBlue, S::Grey, S::BlackLeather, S::WhiteCloth, S::BlackLeather, H::Shako, W::Rammer);
+    case Army::French:
+    case Army::Civilian: break;
+  }
+  return U(S::BlueCoat, S::BlueCoat, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Rammer);
+}
+
 Uniform UniformOf(const std::string& program, const std::string& filePrefix) {
   if (program == "canon_handler") {
     const std::string p = Lower(filePrefix);
-    if (p == "ra") return U(S::RussianGreen, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Rammer);
-    if (p == "aa") return U(S::Brown, S::PikeGrey, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Bicorne, W::Rammer);
+    if (p == "ra") return CrewUniform(Army::Russian);
+    if (p == "aa") return CrewUniform(Army::Austrian);
     if (p == "ar") return U(S::BlueCoat, S::BlueCoat, S::RedCoat, S::WhiteCloth, S::Fur, H::Kolpak, W::Rammer);
-    return U(S::BlueCoat, S::BlueCoat, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Rammer);
+    return CrewUniform(Army::French);
   }
   const Dress* d = Find(program);
   return d != nullptr ? d->uniform : Uniform{};

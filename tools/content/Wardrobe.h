@@ -22,6 +22,9 @@ Army ArmyOf(const std::string& program);
 // The uniform of a program's figures; a gun crew's by the prefix of its
 // model files ("far", "ar", "ra", "aa"), a civilian's by its file prefix.
 Uniform UniformOf(const std::string& program, const std::string& filePrefix = "");
+// The uniform of an army's gunners: a battle dresses each set of the crew's
+// figures in the army of the side whose guns use it.
+Uniform CrewUniform(Army army);
 // The cloth of an army's flag, in up to three bands.
 std::vector<int32_t> FlagBands(Army army);
 // The army the player leads in a battle: that of the members of his first

@@ -193,6 +193,18 @@ bool ShowsCursor(const XPicture& screen, int kind, Point corner) {
   return false;
 }
 
+// The first squad of the arm on the mission's panel (-1: none), and the
+// middle of its button.
+int FirstSquadOf(const ui::FrameMission& mission, ui::Arm arm) {
+  const auto at = std::find_if(mission.squads.begin(), mission.squads.end(),
+                               [arm](const ui::FrameSquad& s) { return s.arm == arm; });
+  return at == mission.squads.end() ? -1 : static_cast<int>(at - mission.squads.begin());
+}
+Point SquadButtonMiddle(int squad) {
+  return {ui::kSquadButtonX + ui::kSquadButtonWidth / 2,
+          ui::kSquadButtonY + ui::kSquadButtonStep * squad + ui::kSquadButtonHeight / 2};
+}
+
 class Battle : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -218,6 +230,12 @@ class Battle : public ::testing::Test {
            Xdotool("click 3");
   }
   bool Type(const std::string& text) { return FocusXWindow(window_) && Xdotool("type '" + text + "'"); }
+  // A squad's button pressed and released at once, as a player clicks.
+  bool ClickSquadButton(int squad) {
+    const Point over = SquadButtonMiddle(squad);
+    return menus_->MoveCursorTo({over.x - 8, over.y}) && menus_->MoveCursorTo(over) && FocusXWindow(window_) &&
+           Xdotool("click 1");
+  }
   bool MapShown() { return Count(menus_->Screen(), kViewArrow) > 10; }
   // The in-game menu's last button, "В бой", drawn in any state.
   bool InGameMenuShown() { return menus_->ShowsButton("В бой", ButtonAt(3)); }
@@ -469,11 +487,7 @@ TEST_F(Battle, AQuickLeftClickOnASquadButtonSelectsTheSquad) {
   // button lit (state 3) and the formation buttons (state 2).
   constexpr int kLineHolding = 3, kLineFormation = 2;
   ASSERT_FALSE(ShowsOrderButton(menus_->Screen(), 1, kLineHolding)) << "no squad is selected at the start";
-  const Point over{ui::kSquadButtonX + ui::kSquadButtonWidth / 2, ui::kSquadButtonY + ui::kSquadButtonHeight / 2};
-  ASSERT_TRUE(menus_->MoveCursorTo({over.x - 8, over.y}));
-  ASSERT_TRUE(menus_->MoveCursorTo(over));
-  // Pressed and released at once, as a player clicks.
-  ASSERT_TRUE(FocusXWindow(window_) && Xdotool("click 1"));
+  ASSERT_TRUE(ClickSquadButton(0));
   EXPECT_TRUE(WaitUntil([&] {
     const XPicture screen = menus_->Screen();
     return ShowsOrderButton(screen, 1, kLineHolding) && ShowsOrderButton(screen, 2, kLineFormation);
@@ -486,14 +500,63 @@ bool ShowsSquadButton(const XPicture& screen, const ui::FrameMission& mission, i
                         ui::kSquadButtonX, ui::kSquadButtonY + n * ui::kSquadButtonStep);
 }
 
+// The battery selected by its button shows its orders on the bar; the
+// mission begun again from the in-game menu ("Миссия", "Заново", the
+// briefing's "В бой") opens with no squad selected: no button of the panel
+// marked and nothing on the order bar.
+TEST_F(Battle, AMissionBegunAgainFromTheMenuOpensWithAnEmptyOrderBar) {
+  std::string error;
+  const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
+  ASSERT_TRUE(mission.has_value()) << error;
+  const int squad = FirstSquadOf(*mission, ui::Arm::kArtillery);
+  ASSERT_GE(squad, 0) << "the player's battery";
+  // A gun holding: free dark (4), hold lit (5), the solid shot lit.
+  constexpr int kGunDark = 4, kGunLit = 5;
+  const auto barShown = [](const XPicture& screen) {
+    for (int b = 0; b < ui::kOrderButtons; ++b)
+      for (int state = 0; state < ui::kOrderButtonStates; ++state)
+        if (ShowsOrderButton(screen, b, state)) return true;
+    return false;
+  };
+  ASSERT_TRUE(ClickSquadButton(squad));
+  ASSERT_TRUE(WaitUntil([&] {
+    const XPicture screen = menus_->Screen();
+    return ShowsOrderButton(screen, 0, kGunDark) && ShowsOrderButton(screen, 1, kGunLit);
+  })) << "the battery's orders on the bar\n" << game_.Read("console.log");
+
+  // Off the view, where the cursor keeps its plain arrow with a squad selected.
+  ASSERT_TRUE(menus_->MoveCursorTo({SquadButtonMiddle(squad).x, kViewBottom - 40}));
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
+  ASSERT_TRUE(menus_->Click("Миссия", ButtonAt(2)));
+  ASSERT_TRUE(menus_->WaitForButton("Заново", ButtonAt(1)));
+  ASSERT_TRUE(menus_->Click("Заново", ButtonAt(1)));
+  const Point start{540, 530};
+  ASSERT_TRUE(menus_->WaitForButton("В бой", start)) << "the briefing";
+  ASSERT_TRUE(menus_->Click("В бой", start));
+  const auto starts = [&] {
+    const std::string log = game_.Read("console.log");
+    int n = 0;
+    for (size_t at = log.find("Game Init Complete"); at != std::string::npos; at = log.find("Game Init Complete", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return starts() == 2; }, kStart)) << game_.Read("console.log");
+  ASSERT_TRUE(menus_->MoveCursorTo({kViewRight / 2, kViewBottom / 2}));
+  // The battle is drawn again: the panel's first button, unmarked.
+  XPicture screen;
+  ASSERT_TRUE(WaitUntil([&] { return ShowsSquadButton(screen = menus_->Screen(), *mission, 0, 0); }))
+      << "the battle begun again";
+  for (int n = 0; n < static_cast<int>(mission->squads.size()); ++n)
+    EXPECT_FALSE(ShowsSquadButton(screen, *mission, n, 1)) << "button " << n << " marked";
+  EXPECT_FALSE(barShown(screen)) << "the order bar of a squad the new mission has not selected";
+}
+
 TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBar) {
   std::string error;
   const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
   ASSERT_TRUE(mission.has_value()) << error;
-  const auto riders = std::find_if(mission->squads.begin(), mission->squads.end(),
-                                   [](const ui::FrameSquad& s) { return s.arm == ui::Arm::kCavalry; });
-  ASSERT_NE(riders, mission->squads.end()) << "the player's cavalry";
-  const int squad = static_cast<int>(riders - mission->squads.begin());
+  const int squad = FirstSquadOf(*mission, ui::Arm::kCavalry);
+  ASSERT_GE(squad, 0) << "the player's cavalry";
   SCOPED_TRACE("squad " + std::to_string(squad));
   const std::vector<int32_t> bands = tools::content::FlagBands(tools::content::Army::French);
   ASSERT_EQ(bands.size(), 3u);
@@ -507,8 +570,7 @@ TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBa
   // A right click on the squad's button brings the camera over its flag;
   // the flag is looked for once the camera has come to rest (two looks
   // find it in the same place), the one nearest the view's middle column.
-  const Point button{ui::kSquadButtonX + ui::kSquadButtonWidth / 2,
-                     ui::kSquadButtonY + ui::kSquadButtonStep * squad + ui::kSquadButtonHeight / 2};
+  const Point button = SquadButtonMiddle(squad);
   ASSERT_TRUE(RightClickAt(button));
   ASSERT_TRUE(menus_->MoveCursorTo({20, kViewBottom - 40}));
   std::optional<Point> flag, before;
@@ -551,6 +613,36 @@ TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBa
   for (int b = 2; b < ui::kOrderButtons; ++b)
     for (int state = 0; state < ui::kOrderButtonStates; ++state)
       EXPECT_FALSE(ShowsOrderButton(screen, b, state)) << "order button " << b << " in state " << state;
+}
+
+// The share of the 3D view's pixels that differ between two screens.
+double ViewChange(const XPicture& a, const XPicture& b) {
+  int differ = 0;
+  for (int y = 0; y < kViewBottom; ++y)
+    for (int x = 0; x < kViewRight; ++x) differ += a.At(x, y) != b.At(x, y);
+  return static_cast<double>(differ) / (kViewBottom * kViewRight);
+}
+
+// Page Up and Page Down tilt the camera while they are held, at the height
+// the battle opens at: the view, at rest, moves under the held key.
+TEST_F(Battle, PageUpAndPageDownHeldTiltTheViewAtTheStartHeight) {
+  constexpr double kStill = 0.05, kMoved = 0.4;
+  ASSERT_TRUE(menus_->MoveCursorTo({SquadButtonMiddle(0).x, kViewBottom - 40}));
+  XPicture before = menus_->Screen(), now;
+  ASSERT_TRUE(WaitUntil([&] {
+    now = menus_->Screen();
+    const bool still = ViewChange(before, now) < kStill;
+    before = now;
+    return still;
+  }, test_support::Every(std::chrono::milliseconds(300)), std::chrono::seconds(20))) << "the view at rest";
+  for (const char* key : {"Prior", "Next"}) {
+    SCOPED_TRACE(key);
+    const XPicture rest = menus_->Screen();
+    ASSERT_TRUE(FocusXWindow(window_) && Xdotool(std::string("keydown ") + key));
+    const bool moved = WaitUntil([&] { return ViewChange(rest, menus_->Screen()) > kMoved; });
+    ASSERT_TRUE(Xdotool(std::string("keyup ") + key));
+    EXPECT_TRUE(moved) << "the view tilts while the key is held";
+  }
 }
 
 TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins) {

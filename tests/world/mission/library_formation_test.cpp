@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "LibraryMission.h"
+#include "tests/support/FormationPlaces.h"
 #include "VyxCode/ControlRegistry.h"
 #include "VyxCode/CursorSet.h"
 #include "VyxCode/VyxInterface/GameView.h"
@@ -20,7 +21,7 @@
 namespace mission_test {
 namespace {
 
-constexpr int32_t kSquad = 0, kMembers = 12;
+constexpr int32_t kSquad = 0, kMembers = formation_places::kMembers;
 constexpr int32_t kSelectSquadCode = 128;
 constexpr int kOrderButtons = 5;
 constexpr float kLeaderX = 800.0f, kLeaderY = 900.0f;
@@ -37,27 +38,9 @@ constexpr float kClickHeight = 400.0f;    // a click's ray starts this high abov
 // file's place 50 away.
 constexpr float kMarchTolerance = 30.0f;
 
-struct Offset {
-  float right, back;
-};
-struct FormationCase {
-  int button;
-  const char* shape;
-  Offset places[kMembers];
-};
-
-// The places of 12 members (4.102's layout for a squad of 12).
-const FormationCase kCases[] = {
-    {2, "a block three files wide, 50 apart",
-     {{0, 0}, {50, 0}, {100, 0}, {0, 50}, {50, 50}, {100, 50},
-      {0, 100}, {50, 100}, {100, 100}, {0, 150}, {50, 150}, {100, 150}}},
-    {3, "a hollow square of 81.25 a side",
-     {{0, 0}, {25, 0}, {50, 0}, {75, 0}, {81.25f, 75}, {81.25f, 50},
-      {81.25f, 25}, {0, 81.25f}, {25, 81.25f}, {50, 81.25f}, {0, 50}, {0, 25}}},
-    {4, "two ranks of six, 20 apart and 50 between them",
-     {{0, 0}, {20, 0}, {40, 0}, {60, 0}, {80, 0}, {100, 0},
-      {0, 50}, {20, 50}, {40, 50}, {60, 50}, {80, 50}, {100, 50}}},
-};
+using formation_places::FormationCase;
+using formation_places::Offset;
+const auto& kCases = formation_places::kFormationButtons;
 
 intptr_t ParentProcedure(platform::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   return platform::DefaultWindowProcedure(window, message, first, second);
