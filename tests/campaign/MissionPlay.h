@@ -62,8 +62,8 @@ struct MissionPlay {
   // for that time, and plays its orders only after it.
   float quiet = 0.0f;
   // How a player who gives no order at all meets the end (the idle run,
-  // idle_test.cpp): lost, or won where the mission's rules decide it so
-  // (map10's first loss on either side).
+  // idle_test.cpp): lost, or won where a run shows the mission's rules end
+  // it so (every idle run that ends today is lost).
   int32_t idleExit = kLost;
 };
 
