@@ -230,9 +230,13 @@ void SetMediaReporter(void (*reporter)(const char* line)) { gReporter.SetSink(re
 
 // ---- files
 
+struct MediaFile::Demuxer {
+  FormatPtr format;
+};
+
 struct MediaFile::State {
   std::string path;
-  FormatPtr format;  // until a stream takes it over
+  std::unique_ptr<Demuxer> demuxer;  // until a stream takes it over
   std::vector<MediaKind> streams;
 };
 
@@ -242,22 +246,17 @@ MediaFile::~MediaFile() = default;
 std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path) {
   auto state = std::make_unique<State>();
   state->path = path;
-  state->format = OpenFormat(path);
-  if (!state->format) return nullptr;
-  for (unsigned i = 0; i < state->format->nb_streams; ++i) state->streams.push_back(KindOf(state->format->streams[i]));
+  FormatPtr format = OpenFormat(path);
+  if (!format) return nullptr;
+  for (unsigned i = 0; i < format->nb_streams; ++i) state->streams.push_back(KindOf(format->streams[i]));
+  state->demuxer = std::make_unique<Demuxer>(Demuxer{std::move(format)});
   return std::unique_ptr<MediaFile>(new MediaFile(std::move(state)));
 }
 
+std::unique_ptr<MediaFile::Demuxer> MediaFile::TakeDemuxer() { return std::move(s_->demuxer); }
+
 const std::string& MediaFile::Path() const { return s_->path; }
 const std::vector<MediaKind>& MediaFile::Streams() const { return s_->streams; }
-
-bool ProbeMedia(const std::string& path, std::vector<MediaKind>& streams) {
-  streams.clear();
-  const std::unique_ptr<MediaFile> file = MediaFile::Open(path);
-  if (!file) return false;
-  streams = file->Streams();
-  return true;
-}
 
 // ---- video
 
@@ -321,7 +320,9 @@ std::unique_ptr<MediaVideo> MediaVideo::Open(const std::string& path, int stream
 std::unique_ptr<MediaVideo> MediaVideo::Open(MediaFile& file, int stream) {
   const std::string& path = file.Path();
   auto state = std::make_unique<State>();
-  if (!state->shown || !state->decoding.Open(path, std::move(file.s_->format), stream, AVMEDIA_TYPE_VIDEO))
+  if (!state->shown) return nullptr;
+  const std::unique_ptr<MediaFile::Demuxer> demuxer = file.TakeDemuxer();
+  if (!state->decoding.Open(path, demuxer ? std::move(demuxer->format) : nullptr, stream, AVMEDIA_TYPE_VIDEO))
     return nullptr;
   const AVStream* s = state->decoding.Stream();
   if (s->codecpar->width <= 0 || s->codecpar->height <= 0) {
@@ -606,7 +607,9 @@ std::unique_ptr<MediaSound> MediaSound::Open(const std::string& path, int stream
 std::unique_ptr<MediaSound> MediaSound::Open(MediaFile& file, int stream, uint32_t rate, uint16_t channels) {
   const std::string& path = file.Path();
   auto state = std::make_unique<State>();
-  if (!state->decoding.Open(path, std::move(file.s_->format), stream, AVMEDIA_TYPE_AUDIO)) return nullptr;
+  const std::unique_ptr<MediaFile::Demuxer> demuxer = file.TakeDemuxer();
+  if (!state->decoding.Open(path, demuxer ? std::move(demuxer->format) : nullptr, stream, AVMEDIA_TYPE_AUDIO))
+    return nullptr;
   const AVCodecContext* codec = state->decoding.codec.get();
   // A header may declare any rate and channel count; the resampler would
   // spend minutes and gigabytes on a damaged one.

@@ -23,7 +23,8 @@ enum class MediaKind { Video, Sound, Other };
 
 // A media file opened and its streams found, once: the first stream opened
 // from it takes over its demuxer, and each later one opens the file again
-// (every stream reads on a demuxer of its own).
+// (every stream reads on a demuxer of its own). Opening a file is also how
+// its streams are listed.
 class MediaFile {
  public:
   // Null (reported) when the file cannot be opened as media.
@@ -40,13 +41,13 @@ class MediaFile {
   friend class MediaVideo;
   friend class MediaSound;
   struct State;
+  struct Demuxer;
   explicit MediaFile(std::unique_ptr<State> state);
+  // The demuxer that found the streams, for the first stream opened from the
+  // file; null afterwards (that stream opens the file again).
+  std::unique_ptr<Demuxer> TakeDemuxer();
   std::unique_ptr<State> s_;
 };
-
-// The kinds of the file's streams in stream order; false (reported) when the
-// file cannot be opened as media.
-bool ProbeMedia(const std::string& path, std::vector<MediaKind>& streams);
 
 // Where media problems are reported, one line at a time (null: stderr).
 void SetMediaReporter(void (*reporter)(const char* line));

@@ -53,6 +53,16 @@ void Activate(bool active) {
   platform::SuppressScreenSaver(active);
 }
 
+// The pointer stands over the 3D view: the interface's hint goes and the
+// cursor picker looks again. A button message counts as well as a move: the
+// mouse reports a motion read together with a click as the click alone, and
+// a pointer brought onto the view from the unit panel with a click would
+// otherwise leave the hint standing and the cursor unpicked.
+void PointerOverTheView() {
+  InterfaceCommand(0, kHideHintCommand);
+  InterfaceCommand(0, kCursorPickerCommand);
+}
+
 bool SwallowedCommand(uintptr_t command) {
   return command == platform::kCommandTaskList || command == platform::kCommandScreenSave ||
          command == platform::kCommandMonitorPower;
@@ -70,15 +80,16 @@ intptr_t MainWindowProc(platform::WindowHandle window, uint32_t message, uintptr
       if (TheMainWindowHooks.playlistNotify) TheMainWindowHooks.playlistNotify(first, second);
       return 0;
     case kMsgMouseMove:
-      InterfaceCommand(0, kHideHintCommand);
-      InterfaceCommand(0, kCursorPickerCommand);
+      PointerOverTheView();
       break;
     case kMsgLButtonDown:
     case kMsgLButtonUp:
+      PointerOverTheView();
       Mousekeys(1, message == kMsgLButtonDown ? 1 : 0);
       break;
     case kMsgRButtonDown:
     case kMsgRButtonUp:
+      PointerOverTheView();
       Mousekeys(2, message == kMsgRButtonDown ? 1 : 0);
       break;
     case kMsgKeyDown:

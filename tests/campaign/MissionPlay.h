@@ -61,9 +61,15 @@ struct MissionPlay {
   // is hurt before (0: not asked). The losing run is then an idle player
   // for that time, and plays its orders only after it.
   float quiet = 0.0f;
+  // How a player who gives no order at all meets the end (the idle run,
+  // idle_test.cpp): lost, or won where the mission's rules decide it so
+  // (map10's first loss on either side).
+  int32_t idleExit = kLost;
 };
 
 std::vector<const MissionPlay*>& Plays();
+// The registered play of the mission's folder (nullptr: none).
+const MissionPlay* PlayOf(const std::string& folder);
 struct RegisterPlay {
   explicit RegisterPlay(const MissionPlay& play) { Plays().push_back(&play); }
 };

@@ -18,6 +18,12 @@ std::vector<const MissionPlay*>& Plays() {
   return plays;
 }
 
+const MissionPlay* PlayOf(const std::string& folder) {
+  for (const MissionPlay* p : Plays())
+    if (folder == p->folder) return p;
+  return nullptr;
+}
+
 namespace {
 
 std::optional<float> GateOpened(const Wave& w, const Record& record) {

@@ -4,7 +4,9 @@
 // Each line it prints is one mission's; a mission fails when its first man
 // is hurt within a minute of the player's time at the fastest speed (the
 // game time runs ten times slower than the clock there) or no end comes
-// within the bound. The whole table takes many minutes, so it runs by hand:
+// within the bound, or the end is not the one its play names (lost, or
+// won where the mission's rules make it so). The whole table takes many
+// minutes, so it runs by hand:
 //   campaign_test --gtest_filter='Idle/IdlePlayer.*'
 // with OSTREL_IDLE_SECONDS for another bound than five minutes of game time
 // (50 of the player's); the missions that pass it have a ctest entry each
@@ -14,7 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/campaign/CampaignMission.h"
+#include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
 namespace {
@@ -52,6 +54,9 @@ TEST_P(IdlePlayer, IsLeftAloneAWhileAndTheMissionEnds) {
     std::printf("%s", record().Field(1.0f).c_str());
   if (hurt) EXPECT_GE(*hurt - start, kLeftAlone) << record().Timeline();
   EXPECT_NE(exit, 0) << "the mission stood still for " << Bound() << " s\n" << record().Timeline(30.0f);
+  const MissionPlay* play = PlayOf(mission.folder);
+  ASSERT_NE(play, nullptr) << mission.folder << " has no play";
+  if (exit != 0) EXPECT_EQ(exit, play->idleExit) << "the idle run ended otherwise\n" << record().Timeline(30.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Idle, IdlePlayer, ::testing::ValuesIn(tools::content::DemoMissions()),

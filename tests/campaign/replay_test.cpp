@@ -46,12 +46,6 @@ std::vector<Spot> Spots() {
   return out;
 }
 
-const MissionPlay* PlayOf(const std::string& folder) {
-  for (const MissionPlay* p : Plays())
-    if (folder == p->folder) return p;
-  return nullptr;
-}
-
 tools::content::DemoMission MissionOf(const std::string& folder) {
   for (const tools::content::DemoMission& m : tools::content::DemoMissions())
     if (m.folder == folder) return m;

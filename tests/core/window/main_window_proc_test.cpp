@@ -82,12 +82,17 @@ TEST_F(MainWindowProcTest, MouseButtonsCallMousekeysThroughTheConsoleWhileItIsRe
   EXPECT_TRUE(gCalls.empty());
 }
 
-TEST_F(MainWindowProcTest, AMouseMoveHidesTheHintAndSwitchesTheCursorPickerOn) {
+// A click counts as well as a move: the mouse reports a motion read with a
+// click as the click alone, and the hint brought from the unit panel must go.
+TEST_F(MainWindowProcTest, AMouseMoveOrAButtonHidesTheHintAndSwitchesTheCursorPickerOn) {
   EXPECT_EQ(Send(kMsgMouseMove, 0, PackPoint(1, 2)), 0);  // no interface: skipped
   EXPECT_TRUE(gCalls.empty());
   TheMainWindowHooks.interfaceCommand = RecordCommand;
-  Send(kMsgMouseMove, 0, PackPoint(1, 2));
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"Command 0 28 0 0", "Command 0 57 0 0"}));
+  for (uint32_t message : {kMsgMouseMove, kMsgLButtonDown, kMsgLButtonUp, kMsgRButtonDown, kMsgRButtonUp}) {
+    gCalls.clear();
+    Send(message, 0, PackPoint(1, 2));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"Command 0 28 0 0", "Command 0 57 0 0"})) << message;
+  }
 }
 
 TEST_F(MainWindowProcTest, TheMusicNoticeGoesToThePlayList) {

@@ -1,7 +1,8 @@
 // A battle of the demo (1805_2, started at once by missionview in a copy of
 // the demo installation) as a new player meets its screens and keys under
 // Xvfb: the hint of a squad button stands inside the screen with room round
-// its text; Escape opens the in-game menu over the battle as it stood, with
+// its text, and goes when the pointer leaves the button, a click on the
+// field that comes with the motion included; Escape opens the in-game menu over the battle as it stood, with
 // no second cursor left in it and its four buttons inside its panel, and
 // Escape goes back; the tilde key, twice,
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
@@ -277,6 +278,53 @@ TEST_F(Battle, TheHintOfASquadButtonStandsInsideTheScreenWithRoomRoundItsText) {
   EXPECT_GE(top - box.top, 2) << "the top of the first line is whole";
   EXPECT_GE(box.right - right, 3);
   EXPECT_GE(box.bottom - bottom, 2);
+}
+
+// The hint goes as soon as the pointer leaves the squad button, whichever
+// way it leaves: straight onto the field, over the order bar's buttons and
+// then onto the field (one of them clicked, or the field clicked as the
+// pointer arrives), or down the panel's empty part onto the field.
+TEST_F(Battle, TheHintGoesWhenThePointerLeavesTheSquadButton) {
+  const Point over{ui::kSquadButtonX + ui::kSquadButtonWidth / 2, ui::kSquadButtonY + ui::kSquadButtonHeight / 2};
+  const Point field{kViewRight / 2, kViewBottom / 2};
+  const Point orderButton{ui::kOrderButtonX + 2 * ui::kOrderButtonStep + 20, ui::kOrderButtonY + 20};
+  const Point panelFoot{over.x, kHeight - 80};
+  // The squad selected, so that the order bar shows its buttons.
+  ASSERT_TRUE(menus_->MoveCursorTo({over.x - 8, over.y}));
+  ASSERT_TRUE(menus_->MoveCursorTo(over));
+  ASSERT_TRUE(FocusXWindow(window_) && Xdotool("click 1"));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsOrderButton(menus_->Screen(), 1, 3); })) << "the squad's order bar";
+  const struct {
+    const char* way;
+    std::vector<Point> path;
+    bool pressOnTheWay;  // the order button under the first point is clicked
+    bool clickAtTheEnd;  // the last motion and a click as one report of the mouse
+  } ways[] = {{"onto the field", {field}, false, false},
+              {"over an order button, then the field", {orderButton, field}, false, false},
+              {"onto an order button, clicking it, then the field", {orderButton, field}, true, false},
+              {"over an order button, then onto the field with a click", {orderButton, field}, false, true},
+              {"down the panel, then the field", {panelFoot, field}, false, false}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    ASSERT_TRUE(menus_->MoveCursorTo({over.x - 8, over.y}));
+    ASSERT_TRUE(menus_->MoveCursorTo(over));
+    ASSERT_TRUE(WaitUntil([&] { return HintOn(menus_->Screen()).Found(); })) << "the hint appears";
+    // Over the field the cursor takes the shape of the selected squad's
+    // order, which the driver does not follow: the last motion is made in
+    // one jump from where the cursor stood.
+    Point from = over;
+    for (size_t i = 0; i + 1 < w.path.size(); ++i) {
+      ASSERT_TRUE(menus_->MoveCursorTo(from = w.path[i]));
+      if (w.pressOnTheWay && i == 0) ASSERT_TRUE(FocusXWindow(window_) && Xdotool("click 1"));
+    }
+    ASSERT_TRUE(FocusXWindow(window_) && Xdotool("mousemove_relative -- " + std::to_string(w.path.back().x - from.x) + " " +
+                                                 std::to_string(w.path.back().y - from.y) +
+                                                 (w.clickAtTheEnd ? " click 1" : "")));
+    EXPECT_TRUE(WaitUntil([&] { return !HintOn(menus_->Screen()).Found(); })) << "the hint is gone";
+    // Back onto the panel, where the cursor is the arrow again.
+    ASSERT_TRUE(Xdotool("mousemove_relative -- " + std::to_string(over.x - 8 - w.path.back().x) + " " +
+                        std::to_string(over.y - w.path.back().y)));
+  }
 }
 
 TEST_F(Battle, EscapeOpensTheInGameMenuOverTheBattleWithOneCursorAndEscapeGoesBack) {
@@ -634,3 +682,4 @@ TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins
 }
 
 }  // namespace
+

@@ -37,16 +37,23 @@ TEST_F(MediaTest, WritersMakeTheSameBytesEveryTime) {
   }
 }
 
-TEST_F(MediaTest, ProbeListsTheStreamsInOrder) {
+TEST_F(MediaTest, AnOpenedFileListsItsStreamsInOrder) {
   AviParams silent;
   silent.sound = false;
-  std::vector<MediaKind> kinds;
-  ASSERT_TRUE(ProbeMedia(WriteVideo("sound.avi", AviParams{}), kinds));
-  EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video, MediaKind::Sound}));
-  ASSERT_TRUE(ProbeMedia(WriteVideo("silent.avi", silent), kinds));
-  EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Video}));
-  ASSERT_TRUE(ProbeMedia(WriteTrack("track.flac", 0.1), kinds));
-  EXPECT_EQ(kinds, (std::vector<MediaKind>{MediaKind::Sound}));
+  struct Case {
+    std::string path;
+    std::vector<MediaKind> kinds;
+  } cases[] = {
+      {WriteVideo("sound.avi", AviParams{}), {MediaKind::Video, MediaKind::Sound}},
+      {WriteVideo("silent.avi", silent), {MediaKind::Video}},
+      {WriteTrack("track.flac", 0.1), {MediaKind::Sound}},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<MediaFile> file = MediaFile::Open(c.path);
+    ASSERT_NE(file, nullptr) << c.path;
+    EXPECT_EQ(file->Path(), c.path);
+    EXPECT_EQ(file->Streams(), c.kinds) << c.path;
+  }
 }
 
 TEST_F(MediaTest, FramesComeOutInAnyOrderWithTheirNumbers) {
@@ -161,11 +168,7 @@ TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
       {Path("text.avi"), [](const std::string& p) { return MediaSound::Open(p, -1) != nullptr; }},
       {silentVideo, [](const std::string& p) { return MediaSound::Open(p, -1) != nullptr; }},
       {silentVideo, [](const std::string& p) { return MediaVideo::Open(p, 7) != nullptr; }},
-      {Path("missing.avi"),
-       [](const std::string& p) {
-         std::vector<MediaKind> k;
-         return ProbeMedia(p, k);
-       }},
+      {Path("missing.avi"), [](const std::string& p) { return MediaFile::Open(p) != nullptr; }},
   };
   for (const Case& c : cases) {
     mediatest::gReported.clear();

@@ -93,18 +93,24 @@ TEST_P(DemoMissionsTest, TheBattleStartsAndTheSidesFight) {
   // map12's squads 25 to 29 fight beside the opponent without reporting to
   // the master trigger (its library's opponent bound); elsewhere all do.
   const int32_t reportedBound = mission.folder == "map12" ? 25 : kSquadCount;
-  int32_t squads = 0, wagons = 0;
+  int32_t squads = 0, wagons = 0, escorted = 0;
   for (const tools::BattleSquad& s : spec->squads) {
+    if (s.kind == tools::SquadKind::Wagons && s.squad < kFirstOpponent) escorted += s.count;
     if (s.squad < kFirstOpponent || s.squad >= reportedBound) continue;
     ++squads;
     if (s.kind == tools::SquadKind::Wagons) wagons += s.count;
   }
-  // map17's master trigger is given map04's counts but decides by the
-  // player's wagons alone: it never reads its opponent count.
-  const bool readsOpponentCount = mission.folder != "map17";
   const Entity* master = ObjectById(Members(kMissionSquads).front());
   const int32_t counted = maplib::master_trigger::OpponentSquadsLeft::Get(*master);
-  if (counted != 0 && readsOpponentCount) EXPECT_EQ(counted, wagons > 0 ? wagons : squads) << "the battle cannot be won as the library counts";
+  // A mission about the player's own wagons (an escort) is decided by
+  // those wagons alone: its master trigger keeps them in the player's
+  // count and never reads its opponent count, whatever that holds.
+  if (escorted > 0) {
+    EXPECT_EQ(maplib::master_trigger::PlayerSquadsLeft::Get(*master), escorted)
+        << "the master trigger does not keep the convoy's wagons";
+  } else if (counted != 0) {
+    EXPECT_EQ(counted, wagons > 0 ? wagons : squads) << "the battle cannot be won as the library counts";
+  }
 
   // The player sends each squad he commands at the opponent's squad across from it.
   SendAcross(*spec, false);
