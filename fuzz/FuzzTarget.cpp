@@ -61,6 +61,17 @@ const std::string& Folder() {
   return folder.path_;
 }
 
+void ClearFolder() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ignored))
+    std::filesystem::remove_all(entry.path(), ignored);
+}
+
+bool FolderIsEmpty() {
+  std::error_code ignored;
+  return std::filesystem::is_empty(Folder(), ignored);
+}
+
 // Called for every input: a plain descriptor, where a stream would take a
 // buffer of its own each time, and the folders made only when the file
 // cannot be opened.

@@ -28,6 +28,13 @@ Judged TakeVerdict();
 // removed when the program ends.
 const std::string& Folder();
 
+// Empties Folder(), for a target whose input names the files the reader
+// writes: left there, they pile up from input to input, and every look-up of
+// a name that is not on disk as it is spelled scans them all.
+void ClearFolder();
+// True when Folder() holds nothing.
+bool FolderIsEmpty();
+
 // Writes the bytes to name below Folder() (making its folders); the full path.
 std::string WriteFile(const std::string& name, const uint8_t* data, size_t size);
 std::string WriteFile(const std::string& name, const std::string& bytes);

@@ -1,6 +1,7 @@
 // Console scripts: any bytes run by exec, with a function of each kind and a
 // variable of each kind registered, as the game's own are. Names the script
-// uses stay under the game folder.
+// uses stay under the game folder, which each input leaves empty (a script
+// may name any number of log files).
 #include "core/console/Console.h"
 #include "core/shell/ShellValues.h"
 #include "fuzz/FuzzTarget.h"
@@ -21,6 +22,7 @@ int32_t Command() { return 1; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!fuzz::FolderIsEmpty()) __builtin_trap();  // an input before left its files
   fuzz::WriteFile("fuzz.cfg", data, size);
   TheConsole = new Console;
   TheConsole->Register1op("One", OneFloat);
@@ -38,5 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete TheConsole;
   TheConsole = nullptr;
   Exit = 0;
+  fuzz::ClearFolder();
   return 0;
 }

@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const Query& query : kQueries) {
     GetProfileString(query.section, query.key, "\x01", value, sizeof value, file);
     fuzz::Verdict(std::strcmp(value, "\x01") != 0);  // a key of the file
-    GetProfileString(query.section, query.key, "", value, 2, file);
     GetProfileInt(query.section, query.key, -7, file);
   }
+  // A value cut to the caller's buffer: the same for every key, so asked once.
+  GetProfileString(kQueries[0].section, kQueries[0].key, "", value, 2, file);
   WriteProfileString("GAME", "gamespeed", "50", file);
   if (GetProfileInt("GAME", "gamespeed", 0, file) != 50) __builtin_trap();
   return 0;

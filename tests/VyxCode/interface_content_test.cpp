@@ -1,8 +1,8 @@
 // The demo's interface pictures as a player reads them: every menu label
 // whole inside its button, the arrow cursor coming to a point at its hot
 // spot, the credits outlined over a background without a heading of its own
-// for them to cross, the campaign maps' titles clear of rivers, woods and
-// roads, and the typed name dark on the name panel's light
+// for them to cross, the campaign maps' titles and town names clear of
+// rivers, woods and roads, and the typed name dark on the name panel's light
 // parchment.
 #include <gtest/gtest.h>
 
@@ -141,10 +141,21 @@ TEST(InterfaceContent, TheCreditsAreOutlinedAndTheirGroundHasNoHeading) {
   EXPECT_EQ(shaded, 0) << "no writing of the background's own under the rising credits";
 }
 
+// The field's pixels on a campaign map: rivers, trees with their trunks, roads.
+constexpr uint32_t kMapFeatures[] = {0x607A86, 0x34424E, 0x405832, 0x607846, 0x46321E, 0x7C5632};
+
+// Pixels of the field within room of the bounds.
+int FieldPixelsRound(const tools::Picture& map, const Bounds& b, int room) {
+  int crossing = 0;
+  for (int y = std::max(0, b.top - room); y <= std::min(map.height - 1, b.bottom + room); ++y)
+    for (int x = std::max(0, b.left - room); x <= std::min(map.width - 1, b.right + room); ++x)
+      crossing += std::count(std::begin(kMapFeatures), std::end(kMapFeatures), map.At(x, y)) > 0;
+  return crossing;
+}
+
 TEST(InterfaceContent, NoRiverWoodOrRoadCrossesACampaignMapsTitle) {
   constexpr uint32_t kTitleInk = 0x5A2A10;
   constexpr int kRoom = 3;  // pixels round the words
-  const uint32_t features[] = {0x607A86, 0x34424E, 0x405832, 0x607846, 0x7C5632};  // rivers, trees, roads
   const size_t areas = ui::DemoMissions().size();
   for (size_t area = 0; area < areas; ++area) {
     const tools::Picture map = ui::AreaMap(area);
@@ -153,12 +164,48 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesACampaignMapsTitle) {
       for (int x = 0; x < map.width; ++x)
         if (map.At(x, y) == kTitleInk) title.Add(x, y);
     ASSERT_FALSE(title.Empty()) << "the title of map " << area;
-    int crossing = 0;
-    for (int y = std::max(0, title.top - kRoom); y <= title.bottom + kRoom; ++y)
-      for (int x = std::max(0, title.left - kRoom); x <= std::min(map.width - 1, title.right + kRoom); ++x)
-        crossing += std::count(std::begin(features), std::end(features), map.At(x, y)) > 0;
-    EXPECT_EQ(crossing, 0) << "pixels of the field under the title of map " << area;
+    EXPECT_EQ(FieldPixelsRound(map, title, kRoom), 0) << "pixels of the field under the title of map " << area;
   }
+}
+
+// Each town of each campaign map: the map of the area whose mission is
+// fought now, that mission, and a town of the same campaign.
+template <typename Look>
+void ForEachTownOnEachMap(Look look) {
+  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
+  for (size_t area = 0; area < missions.size(); ++area) {
+    const ui::DemoMission& current = missions[area];
+    const tools::Picture map = ui::AreaMap(area);
+    for (const ui::DemoMission& m : missions) {
+      if (m.year != current.year) continue;
+      SCOPED_TRACE(std::string(m.town) + " on the map of " + current.town);
+      look(map, current, m);
+    }
+  }
+}
+
+// Every town's name on every campaign map, faded or not, stands clear of
+// the woods, roads and rivers round it; the name of the town to fight now
+// stands below its red ring.
+TEST(InterfaceContent, NoRiverWoodOrRoadCrossesATownsName) {
+  constexpr uint32_t kInk = 0x3A2410, kAheadInk = 0x8A8070, kRed = 0xA01E18;
+  constexpr int kRingReach = 22;  // the ring's radius and stroke below the town's point
+  constexpr int kRoom = 2;
+  int names = 0;
+  ForEachTownOnEachMap([&](const tools::Picture& map, const ui::DemoMission& current, const ui::DemoMission& m) {
+    const bool now = &m == &current;
+    Bounds name;
+    for (int y = m.townY + (now ? kRingReach + 1 : 8); y < std::min(map.height, m.townY + 60); ++y)
+      for (int x = std::max(0, m.townX - 80); x < std::min(map.width, m.townX + 80); ++x) {
+        const uint32_t c = map.At(x, y);
+        if (c == (now ? kRed : kInk) || c == kAheadInk) name.Add(x, y);
+      }
+    ASSERT_FALSE(name.Empty()) << "its name under it";
+    EXPECT_GT(name.right - name.left, 20) << "a whole name";
+    EXPECT_EQ(FieldPixelsRound(map, name, kRoom), 0) << "pixels of the field in its name";
+    ++names;
+  });
+  EXPECT_GT(names, 40);
 }
 
 // On each campaign map the towns already fought for and the one to fight
@@ -166,33 +213,26 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesACampaignMapsTitle) {
 // menu does not let the player choose, stand faded.
 TEST(InterfaceContent, TheTownsStillAheadStandFadedOnTheirCampaignsMap) {
   constexpr uint32_t kInk = 0x3A2410;
-  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
   int ahead = 0;
-  for (size_t area = 0; area < missions.size(); ++area) {
-    const ui::DemoMission& current = missions[area];
-    const tools::Picture map = ui::AreaMap(area);
-    for (const ui::DemoMission& m : missions) {
-      if (m.year != current.year) continue;
-      SCOPED_TRACE(std::string(m.town) + " on the map of " + current.town);
-      const bool later = m.number > current.number;
-      ahead += later;
-      const uint32_t roof = map.At(m.townX - 9, m.townY - 3);  // the middle of its first house
-      const int warmth = int((roof >> 16) & 0xFF) - int(roof & 0xFF);
-      if (later) {
-        EXPECT_LT(warmth, 50) << "a faded roof";
-      } else {
-        EXPECT_GT(warmth, 80) << "a red roof";
-      }
-      int brown = 0;  // the name's pixels in the open towns' ink
-      for (int y = m.townY + 12; y < m.townY + 30; ++y)
-        for (int x = m.townX - 50; x <= m.townX + 50; ++x) brown += map.At(x, y) == kInk;
-      if (later) {
-        EXPECT_EQ(brown, 0) << "its name faded";
-      } else if (&m != &current) {
-        EXPECT_GT(brown, 20) << "its name in ink";
-      }
+  ForEachTownOnEachMap([&](const tools::Picture& map, const ui::DemoMission& current, const ui::DemoMission& m) {
+    const bool later = m.number > current.number;
+    ahead += later;
+    const uint32_t roof = map.At(m.townX - 9, m.townY - 3);  // the middle of its first house
+    const int warmth = int((roof >> 16) & 0xFF) - int(roof & 0xFF);
+    if (later) {
+      EXPECT_LT(warmth, 50) << "a faded roof";
+    } else {
+      EXPECT_GT(warmth, 80) << "a red roof";
     }
-  }
+    int brown = 0;  // the name's pixels in the open towns' ink
+    for (int y = m.townY + 12; y < m.townY + 30; ++y)
+      for (int x = m.townX - 50; x <= m.townX + 50; ++x) brown += map.At(x, y) == kInk;
+    if (later) {
+      EXPECT_EQ(brown, 0) << "its name faded";
+    } else if (&m != &current) {
+      EXPECT_GT(brown, 20) << "its name in ink";
+    }
+  });
   EXPECT_GT(ahead, 10);
 }
 

@@ -77,6 +77,10 @@ struct RegisterPlay {
 // How long after the start the mission file has the trigger's first Think
 // due, as its battle description stores it (0: as its set-up has it).
 float StoredWait(const std::string& folder, const std::string& trigger);
+// The point the mission file hands the trigger for its first orders, as its
+// battle description stores it (the origin, and an error on stderr, when
+// the description stores none).
+tools::content::Point StoredPoint(const std::string& folder, const std::string& trigger);
 
 // Checks every wave of the play on the run's record.
 void CheckWaves(const MissionPlay& play, const Record& record);

@@ -78,11 +78,25 @@ void CheckWaves(const MissionPlay& play, const Record& record) {
   }
 }
 
-float StoredWait(const std::string& folder, const std::string& trigger) {
+namespace {
+std::optional<tools::content::TriggerPlace> StoredTrigger(const std::string& folder, const std::string& trigger) {
   if (const auto battle = tools::content::DescribedBattle(folder))
     for (const tools::content::TriggerPlace& t : battle->triggers)
-      if (t.program == trigger) return t.thinkAfter.value_or(0.0f);
-  return 0.0f;
+      if (t.program == trigger) return t;
+  return std::nullopt;
+}
+}  // namespace
+
+float StoredWait(const std::string& folder, const std::string& trigger) {
+  const auto t = StoredTrigger(folder, trigger);
+  return t ? t->thinkAfter.value_or(0.0f) : 0.0f;
+}
+
+tools::content::Point StoredPoint(const std::string& folder, const std::string& trigger) {
+  const auto t = StoredTrigger(folder, trigger);
+  if (t && t->targetPoint) return *t->targetPoint;
+  std::fprintf(stderr, "%s: %s is stored with no point of its own\n", folder.c_str(), trigger.c_str());
+  return {};
 }
 
 namespace {

@@ -22,11 +22,11 @@ constexpr float kArrival = 120.0f;  // a reserve this near the caller's place ha
 constexpr float kStayed = 300.0f;   // a reserve this far from it had not set out
 constexpr float kSetOut = 100.0f;   // a reserve this much nearer to it has set out
 constexpr float kAnswer = 3.0f;     // seconds a trigger takes to set its reserve out (it sends every 2)
-// trigger2's stored wait before the reserves march into the corps (the
-// battle's description keeps it), and the corps' middle it marches to.
-constexpr float kReservesMarch = 15.0f;
+// trigger2's stored wait before the reserves march into the corps, the
+// corps' middle it marches to, and the second or so before they meet it.
+const float kReservesMarch = StoredWait("map07", "trigger2");
+const tools::content::Point kCorps = StoredPoint("map07", "trigger2");
 constexpr float kMarchOnTheCorps = 1.0f;
-const tools::content::Point kCorps{600.0f, 1280.0f};
 
 // A support call answered: once the caller was busy (attacked, or going at
 // the player), each of its reserves, none of which had set out before,

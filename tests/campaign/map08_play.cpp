@@ -32,11 +32,12 @@ constexpr float kGuardGone = 500.0f;  // the guard this far from the camp has ma
 constexpr float kEscaped = 120.0f;           // trigger2's radius: a wagon this near the ford is away
 constexpr float kFlagLag = 40.0f;            // how far a driving wagon outruns its flag between two thinks
 constexpr float kTurn = 0.5f;                // seconds between two attack orders of a hunt
-const Point kGuardGoal{600.0f, 1300.0f};     // the point trigger1 is stored with
+const Point kGuardGoal = StoredPoint("map08", "trigger1");  // where the guard marches
 const Point kCamp{1400.0f, 1340.0f};         // where the guard stands before it marches
-// trigger1's stored wait before the guard marches on the column (the
-// battle's description keeps it), and the two seconds or so of its march.
-constexpr float kGuardMarches = 15.0f, kGuardsMarch = 2.0f;
+// trigger1's stored wait before the guard marches on the column, and the
+// two seconds or so of its march.
+const float kGuardMarches = StoredWait("map08", "trigger1");
+constexpr float kGuardsMarch = 2.0f;
 
 // The hussars ride from one point of the route to the next: the next leg
 // once they are at the end of this one, or once something drew them into

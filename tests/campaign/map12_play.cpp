@@ -23,6 +23,10 @@ constexpr int32_t kCuirassiers = 24;
 const tools::content::Point kCuirassiersStart{2450.0f, 800.0f};
 constexpr float kLeft = 300.0f;  // this far from their start the cuirassiers are out
 const std::vector<int32_t> kHorse = {6, 7, 8, 9, 10};
+// The first column's march from trigger1's first orders to its first
+// volley on the corps; no man of an idle player is hurt before it ends.
+constexpr float kFirstColumnMarch = 3.0f;
+const float kLeftAlone = StoredWait("map12", "trigger1") + kFirstColumnMarch;
 
 const MissionPlay kPlay{
     .folder = "map12",
@@ -105,6 +109,7 @@ const MissionPlay kPlay{
             EXPECT_TRUE(r.Reached(21, kMark38, kGathered, *woken).has_value())
                 << "the line 21 was not sent on to squad 38's mark\n" << r.Timeline(1.0f);
         },
+    .quiet = kLeftAlone,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -3,14 +3,15 @@
 // bright at their heart and keyed (black) at their rim, as the particles'
 // blend shows them; every library's volley and gun-fire figures smoke and
 // flash at the muzzle; the texels of font.tga the pointer toward the
-// selected squad is painted with are a strong red that reads on the field
-// yet stays dark under the console's white text, and no more of the
-// console's background than them; and the console's glyphs keep within the
+// selected squad is painted with are the console's own dark ground, so that
+// they draw no stroke across the open console's text and read on the lit
+// field; and the console's glyphs keep within the
 // 13 rows between two of its lines and fill their cells' width without
 // reaching into the next cell.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -87,33 +88,35 @@ TEST_F(DemoEffectsTest, TheSpritesTheProgramsAskForShineAtTheirHeartAndFadeToThe
   EXPECT_NEAR(static_cast<int32_t>((heart >> 16) & 0xFF), static_cast<int32_t>(heart & 0xFF), 12);
 }
 
-TEST_F(DemoEffectsTest, ThePointersTexelsOfTheGlyphSheetAreRedAndDarkerThanTheConsolesText) {
+TEST_F(DemoEffectsTest, ThePointersTexelsOfTheGlyphSheetAreTheConsolesDarkGroundWithNoStrokeAcrossIt) {
   const texfile::TextureImage sheet = Texture("font.tga");
   ASSERT_GT(sheet.width, 0);
   // The pointer's texture points lie on v = 0.6 from u 0 to 0.6; a linear
-  // filter reads them mostly from the row below v (nine tenths at 256 rows).
+  // filter reads them from the two rows round v.
   const int32_t row = static_cast<int32_t>(0.6f * static_cast<float>(sheet.height) - 0.5f);
   for (int32_t x = 0; x <= static_cast<int32_t>(0.6f * static_cast<float>(sheet.width)); x += 4) {
     const uint32_t c = Rgb(sheet, x, row);
-    const int32_t red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
-    EXPECT_GT(red - std::max(green, blue), 100) << "a red that grass, earth and sand are not: " << x << ", " << row;
-    EXPECT_LT(Brightness(c), 100) << "no light rule through the console's text: " << x << ", " << row;
+    EXPECT_NE(c, 0u) << "not the key colour, which would not be drawn: " << x;
+    EXPECT_LT(Brightness(c), 60) << "dark on the lit field: " << x << ", " << row;
   }
 
-  // The rest of the lower half, the console's background, is dark and grey:
-  // the rule is a short stroke of one row, not a bar across the panel.
-  int ruleRows = 0;
-  for (int32_t y = sheet.height / 2; y < sheet.height; ++y) {
-    int coloured = 0;
+  // The console's background, the lower half, is dark and grey, and no row
+  // of it stands out from the rows beside it: the open console shows no
+  // stroke across its text.
+  constexpr int32_t kGrain = 8;  // the background's own grain and shading, a channel
+  const auto channelsApart = [](uint32_t a, uint32_t b) {
+    int32_t most = 0;
+    for (int shift : {16, 8, 0})
+      most = std::max(most, std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)));
+    return most;
+  };
+  for (int32_t y = sheet.height / 2; y < sheet.height; ++y)
     for (int32_t x = 0; x < sheet.width; ++x) {
       const uint32_t c = Rgb(sheet, x, y);
-      coloured += Brightness(c) > 100 || static_cast<int32_t>((c >> 16) & 0xFF) - static_cast<int32_t>(c & 0xFF) > 40;
+      ASSERT_LT(Brightness(c), 60) << x << ", " << y;
+      ASSERT_LE(static_cast<int32_t>((c >> 16) & 0xFF) - static_cast<int32_t>(c & 0xFF), 0) << "grey-blue, not red: " << x << ", " << y;
+      if (y > sheet.height / 2) ASSERT_LE(channelsApart(c, Rgb(sheet, x, y - 1)), kGrain) << "a stroke at " << x << ", " << y;
     }
-    if (coloured == 0) continue;
-    ++ruleRows;
-    EXPECT_LT(coloured, sheet.width * 2 / 3) << "row " << y;
-  }
-  EXPECT_EQ(ruleRows, 1);
 }
 
 TEST_F(DemoEffectsTest, TheConsolesGlyphsKeepWithinTheRowsBetweenTwoLines) {

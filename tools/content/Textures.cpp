@@ -33,16 +33,12 @@ constexpr int kGlyphPixels = -12;
 constexpr int kGlyphWidth = 11;
 constexpr int kGlyphLeft = 1;  // the ink's first column within its cell
 // The pointer toward the selected squad takes its texels from the row at
-// v = 0.6 for u from 0 to 0.6, which a linear filter reads nine tenths from
-// row 153. The console's background is the same half of the sheet, and
-// there the rule crosses a line of text: kept to that row and dark red, it
-// reads on the field and lies under the console's white letters instead of
-// striking them through.
-constexpr int kPointerRow = 153;
-constexpr int kPointerRuleEnd = 158;  // past u = 0.6 by the filter's reach
+// v = 0.6 for u from 0 to 0.6, which lies in the console's background: any
+// colour of its own there would be a stroke across a line of the open
+// console's text. So the pointer wears the background's own dark ground,
+// which reads on every lit field (grass, earth, sand and stone are light).
 
 uint32_t Rgb(int r, int g, int b) { return (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b); }
-const uint32_t kPointerRed = Rgb(176, 32, 24);
 
 // Upper half: the glyphs of 32 to 127, white on the key colour (black), in
 // the console's cells. Lower half: the panel's background.
@@ -77,9 +73,6 @@ Picture GlyphSheet() {
       const int shade = 24 + (y - kSheetSide / 2) / 8 + grain;
       sheet.pixels[y * kSheetSide + x] = Rgb(shade, shade + 6, shade + 14);
     }
-  // The rule at v = 0.6 that the game's pointer toward the selected squad
-  // is painted with.
-  for (int x = 0; x < kPointerRuleEnd; ++x) sheet.pixels[kPointerRow * kSheetSide + x] = kPointerRed;
   return sheet;
 }
 

@@ -427,6 +427,20 @@ void DrawCartouche(Picture& p, const Campaign& c) {
     }
 }
 
+// A town's name stands on a plate of bare parchment: no wood, road or river
+// runs through its letters. The name of the town to fight now stands below
+// its ring.
+constexpr int kNameGap = 12, kRingedNameGap = 24;  // from the town's point to the name's top
+constexpr int kPlateRoom = 3;                       // bare parchment round the letters
+constexpr int kNameSize = 14, kRingedNameSize = 17;
+void ClearPlate(Picture& p, const Campaign& c, const Text& name) {
+  const int half = TextWidth(name.text, name.size, name.bold) / 2 + kPlateRoom;
+  const int bottom = name.y + name.size * 5 / 4 + kPlateRoom;
+  for (int y = std::max(0, name.y - kPlateRoom); y <= std::min(kMapHeight - 1, bottom); ++y)
+    for (int x = std::max(0, name.centreX - half); x <= std::min(kMapWidth - 1, name.centreX + half); ++x)
+      p.At(x, y) = Parchment(c, x, y);
+}
+
 Picture AreaMap(size_t area) {
   const DemoMission& current = DemoMissions().at(area);
   const Campaign& c = CampaignOf(current.year);
@@ -444,8 +458,10 @@ Picture AreaMap(size_t area) {
     DrawTown(map, *m, ahead);
     if (m->number < current.number) DrawSwords(map, *m);
     if (m == &current) DrawObjectiveFlag(map, *m);
-    labels.push_back({m->town, m == &current ? 17 : 14, m == &current, m == &current ? kRed : ahead ? kAheadInk : kInk,
-                      m->townX, m->townY + 12, false});
+    const bool now = m == &current;
+    labels.push_back({m->town, now ? kRingedNameSize : kNameSize, now, now ? kRed : ahead ? kAheadInk : kInk, m->townX,
+                      m->townY + (now ? kRingedNameGap : kNameGap), false});
+    ClearPlate(map, c, labels.back());
   }
   return WithText(map, labels);
 }

@@ -27,8 +27,9 @@
 // Positions the mission leaves open, as chosen here:
 // - trigger1 stands 350 units before the corps' front, out of the
 //   battalion 20's sight of the corps until it arrives; 20 and 19 start
-//   1,100 units east of the corps, so the first column comes within
-//   seconds and the fight comes to an idle player;
+//   1,100 units east of the corps and trigger1's first look is stored a
+//   few seconds into the battle, so the first column comes within seconds
+//   of it and the fight comes to an idle player;
 // - trigger2, trigger3 and trigger4 stand 450 to 550 units before the
 //   corps on its north flank, north of the road and south of it, and
 //   their columns wait 1,000 units and more east, out of sight;
@@ -45,6 +46,11 @@
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
+
+// The battalion 20's first orders come this long into the battle: the
+// corps has a minute or so of the player's time before the first column
+// is on it.
+constexpr float kFirstColumnSetsOut = 3.5f;
 
 Battle Map12() {
   Battle b;
@@ -102,8 +108,10 @@ Battle Map12() {
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 
+  TriggerPlace firstColumn = Trigger("trigger1", 31, {1400.0f, 1300.0f});  // before the corps' front
+  firstColumn.thinkAfter = kFirstColumnSetsOut;
   b.triggers = {
-      Trigger("trigger1", 31, {1400.0f, 1300.0f}),  // before the corps' front
+      firstColumn,
       Trigger("trigger2", 32, {1450.0f, 750.0f}),   // the north flank
       Trigger("trigger3", 33, {1500.0f, 1050.0f}),  // north of the road
       Trigger("trigger4", 34, {1500.0f, 1550.0f}),  // south of the road
