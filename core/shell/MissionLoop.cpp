@@ -99,10 +99,6 @@ bool RestartMission() {
     return false;
   }
   InterfaceCommand(kRootTarget, kRefreshUnitsCommand);
-  // The menu's end reselected the old mission's squad, whose orders the bar
-  // then showed; the new mission starts with no squad selected and the unit
-  // panel reset, so the bar is emptied too.
-  InterfaceCommand(kGameViewTarget, kHideChildrenCommand);
   PlayList(MissionName);
   return true;
 }
@@ -226,7 +222,9 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
     InterfaceCommand(kRootTarget, kRestoreSurfacesCommand);
     InterfaceCommand(kRootTarget, kClearScreenCommand);
     Exit = RunInGameMenu();
-    InterfaceCommand(kFlagFaceTarget, kReselectCommand);
+    // A mission begun again starts with no squad selected: reselecting the
+    // old one would leave its orders on the new mission's bar.
+    if (Exit != kExitRestart) InterfaceCommand(kFlagFaceTarget, kReselectCommand);
     if (LeftForTheEndRequest()) break;
     if (Exit == kExitRestart) Exit = RestartMission() ? 0 : kExitLeave;
   } while (Exit == 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shell/Settings.h"
 #include "core/shell/ShellValues.h"
 #include "maplib/squads/GroupSignFields.h"
 #include "tests/campaign/CampaignMission.h"
@@ -28,13 +29,13 @@ constexpr float kMarchTolerance = 30.0f;  // half a move-grid cell aside on the 
 constexpr float kFormSeconds = 2.0f;      // of game time: the block forms in about 0.7
 constexpr float kMarchSeconds = 4.0f;
 constexpr float kAttackSeconds = 20.0f;   // the vanguard reaches the crossroads
-const tools::content::Point kCrossroads{710.0f, 1290.0f};  // trigger1 stands at 740, 1300
+constexpr int kPassBound = 1000000;       // passes: the game seconds bound every run
 
 struct Speed {
   const char* name;
   int32_t gamespeed;
 };
-const Speed kSpeeds[] = {{"the default speed", 50}, {"the fastest speed", 100}};
+const Speed kSpeeds[] = {{"the default speed", GameSettings{}.gamespeed}, {"the fastest speed", kMaxGameSpeed}};
 
 class Formations : public CampaignMissionTest {
  protected:
@@ -50,8 +51,16 @@ class Formations : public CampaignMissionTest {
   bool RunFor(float seconds, const std::function<bool()>& done) {
     const float end = GameTime + seconds;
     bool held = false;
-    driver_->RunUntil([&] { return (held = done()) || Exit != 0 || GameTime >= end; }, 1000000);
+    driver_->RunUntil([&] { return (held = done()) || Exit != 0 || GameTime >= end; }, kPassBound);
     return held;
+  }
+  // The crossroads below the heights, where trigger1 gathers the vanguard.
+  tools::content::Point Crossroads() {
+    const auto battle = tools::content::DescribedBattle("map01");
+    for (const tools::content::TriggerPlace& t : battle->triggers)
+      if (t.program == "trigger1") return t.at;
+    ADD_FAILURE() << "map01 has no trigger1";
+    return {};
   }
   bool Standing() {
     for (uint32_t id : Members(kGrenadiers))
@@ -90,19 +99,20 @@ TEST_F(Formations, EachButtonFormsItsLayoutWhereTheSquadStandsAtTheDefaultAndThe
 
 TEST_F(Formations, ABlockSentToTheCrossroadsKeepsItsPlacesUntilTheVanguardAttacksIt) {
   const FormationCase& block = formation_places::kFormationButtons[0];
-  Start(100);
+  Start(kMaxGameSpeed);
   ASSERT_FALSE(HasFatalFailure());
+  const tools::content::Point crossroads = Crossroads();
   ASSERT_TRUE(PressButton(kGrenadiers, block.button));
   ASSERT_TRUE(RunFor(kFormSeconds, [&] { return Standing(); }));
 
-  ASSERT_TRUE(MoveTo(kGrenadiers, kCrossroads));
+  ASSERT_TRUE(MoveTo(kGrenadiers, crossroads));
   const Vec3 from = At(0);
-  Vec3 f(kCrossroads.x - from.x, kCrossroads.y - from.y, 0.0f);
+  Vec3 f(crossroads.x - from.x, crossroads.y - from.y, 0.0f);
   const float length = std::hypot(f.x, f.y);
   f = Vec3(f.x / length, f.y / length, 0.0f);
   // Each man heads to his place in the block about the clicked point: none
   // ever strays much further from it than he stood when the click came.
-  const Vec3 point(kCrossroads.x, kCrossroads.y, 0.0f);
+  const Vec3 point(crossroads.x, crossroads.y, 0.0f);
   const auto away = [&](size_t i) { return Off(OffsetOf(At(i), point, f), block.places[i]); };
   std::vector<float> atClick;
   for (size_t i = 0; i < formation_places::kMembers; ++i) atClick.push_back(away(i));

@@ -456,7 +456,7 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   ASSERT_TRUE(ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
 
   // The briefing with the mission's objective, then into battle.
-  const Point start{540, 530};
+  const Point start = kBriefingStart;
   ASSERT_TRUE(menus_->WaitForButton("В бой", start)) << "the briefing of " << road.name;
   shots_.Take(window_, "briefing");
   ASSERT_TRUE(menus_->Click("В бой", start));

@@ -12,9 +12,11 @@
 // a squad of riders, found on the screen by its cloth where a right click
 // on the squad's button brought the camera, selects the squad (the select
 // cursor over the flag, then the squad's button marked and its order
-// buttons on the bar); the in-game game speed follows a drag, one let go at
-// once and one let go off its bar included, and Escape goes back a screen
-// at a time; the map panel shows the
+// buttons on the bar); the mission begun again from the in-game menu opens
+// with an empty order bar; Page Up and Page Down tilt the view at the start
+// height; the in-game game speed follows a drag, one let go at once and one
+// let go off its bar included, and Escape goes back a screen at a time; the
+// map panel shows the
 // opponent's squads the player's are in contact with, each in its own flag,
 // and nothing in its margins that could pass for a squad. Every step waits
 // for what the screen shows or the log says, with a deadline.
@@ -231,6 +233,13 @@ class Battle : public ::testing::Test {
            Xdotool("click 3");
   }
   bool Type(const std::string& text) { return FocusXWindow(window_) && Xdotool("type '" + text + "'"); }
+  // The in-game menu opened by Escape, then "Миссия", "Заново" and the
+  // briefing's "В бой".
+  bool BeginAgain() {
+    return Key("Escape") && WaitUntil([&] { return InGameMenuShown(); }) && menus_->Click("Миссия", ButtonAt(2)) &&
+           menus_->WaitForButton("Заново", ButtonAt(1)) && menus_->Click("Заново", ButtonAt(1)) &&
+           menus_->WaitForButton("В бой", kBriefingStart) && menus_->Click("В бой", kBriefingStart);
+  }
   // A squad's button pressed and released at once, as a player clicks.
   bool ClickSquadButton(int squad) {
     const Point over = SquadButtonMiddle(squad);
@@ -548,14 +557,7 @@ TEST_F(Battle, AMissionBegunAgainFromTheMenuOpensWithAnEmptyOrderBar) {
 
   // Off the view, where the cursor keeps its plain arrow with a squad selected.
   ASSERT_TRUE(menus_->MoveCursorTo({SquadButtonMiddle(squad).x, kViewBottom - 40}));
-  ASSERT_TRUE(Key("Escape"));
-  ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
-  ASSERT_TRUE(menus_->Click("Миссия", ButtonAt(2)));
-  ASSERT_TRUE(menus_->WaitForButton("Заново", ButtonAt(1)));
-  ASSERT_TRUE(menus_->Click("Заново", ButtonAt(1)));
-  const Point start{540, 530};
-  ASSERT_TRUE(menus_->WaitForButton("В бой", start)) << "the briefing";
-  ASSERT_TRUE(menus_->Click("В бой", start));
+  ASSERT_TRUE(BeginAgain());
   const auto starts = [&] {
     const std::string log = game_.Read("console.log");
     int n = 0;

@@ -79,6 +79,8 @@ inline std::optional<int> ThumbLeft(const XPicture& screen, int barY) {
 }
 
 inline Point ButtonAt(int index) { return {ui::kMenuButtonX, ui::kMenuButtonY + index * ui::kMenuButtonStep}; }
+// The briefing's "В бой".
+inline constexpr Point kBriefingStart{540, 530};
 
 class MenuDriver {
  public:
@@ -161,8 +163,7 @@ inline bool PlayFirstMission(const MenuDriver& menus) {
   const Point flag{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   if (!menus.MoveCursorTo({flag.x - 10, flag.y}) || !menus.MoveCursorTo(flag)) return false;
   if (std::system("xdotool mousedown 1") != 0 || std::system("xdotool mouseup 1") != 0) return false;
-  const Point start{540, 530};
-  return menus.WaitForButton("В бой", start) && menus.Click("В бой", start);
+  return menus.WaitForButton("В бой", kBriefingStart) && menus.Click("В бой", kBriefingStart);
 }
 
 // The mouse 1:1 (msensitivity 0 in the folder's system.cfg), so that relative

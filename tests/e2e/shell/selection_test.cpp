@@ -110,7 +110,7 @@ TEST(SelectionMenu, ANewPlayerPicksTheFirstMissionReadsItsBriefingWinsItAndSeesT
 
   // The briefing of 1805_2: its buttons and its objective (the key-coloured
   // left part shows the background).
-  const Point start{540, 530};
+  const Point start = kBriefingStart;
   ASSERT_TRUE(menus.WaitForButton("В бой", start));
   const tools::Picture objective = From(ui::BriefingObjective(first), ui::kObjectiveInset);
   EXPECT_TRUE(WaitUntil([&] { return Shows(menus.Screen(), objective, 222 + ui::kObjectiveInset, 528); }))
