@@ -1,52 +1,59 @@
-// 1805_7: the field of Brünfeld. The opponent's squads are marched to their
-// four positions and held there, the cuirassiers brought onto the
-// vanguard's flank once the vanguard's jägers fight. The winning player
-// sets his corps free where it stands, keeps his battery firing, lets the
-// vanguard and the cuirassiers come within reach of his corps and falls on
-// them together, and then hunts down what is left, falling together on the
-// nearest. The losing player stands
-// until the cuirassiers are called, then sends his squads one by one
-// walking into the enemy, where their men never fire.
+// 1805_7: the field of Brünfeld. The opponent's squads wait a few seconds
+// and are then marched to four positions round the player's corps and held
+// there, the cuirassiers brought onto the vanguard's flank once the
+// vanguard's jägers fight. The winning player pulls his corps together at
+// once beside the neighbouring division in the north, out of the ring of
+// positions, sets it free there, keeps his battery firing, falls together
+// on whatever comes within reach of it and then on what is left, nearest
+// first. The losing player sends his cavalry off behind the north-western
+// wood and leaves the rest of his corps standing where it is, to be beaten
+// as an idle player is; when it is gone, the cavalry rides into the enemy.
 #include <algorithm>
+#include <cmath>
 
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
 namespace {
 
-constexpr size_t kKnoll = 0, kNorthWood = 1, kSouthHeight = 2, kVillageEdge = 3, kCuirassierPost = 4;
+constexpr size_t kKnoll = 0, kNorthWood = 1, kSouthHeight = 2, kRearRise = 3, kCuirassierPost = 4;
+const char* const kTriggerAt[] = {"trigger1", "trigger2", "trigger3", "trigger4", "trigger5"};
 constexpr float kHeld = 120.0f;  // a held squad about its trigger's point (the offsets are 30 and 60)
 constexpr float kBatteryReach = 1100.0f;
-constexpr float kDefendFor = 10.0f;  // seconds of defence at most before the winning player goes over
-constexpr float kFeedEvery = 1.0f;   // seconds between two squads the losing player throws in
+// Where the winning corps gathers: beside the neighbouring division, 430
+// and more from every position the opponent makes for; the squads stand in
+// rows of four, kFileGap apart.
+const tools::content::Point kGathering{900.0f, 2250.0f};
+constexpr float kFileGap = 90.0f;
+constexpr int32_t kFiles = 4;
+constexpr float kGatherFor = 3.0f;   // seconds of march before the corps is set free
+constexpr float kDefendFor = 10.0f;  // seconds of defence after that before the winning player goes over
 constexpr float kTurn = 0.6f;        // seconds between two orders of the attack
 // While it defends, the corps falls together on whatever comes within this
-// of its middle: the vanguard on the knoll (300 off) and the cuirassiers,
-// not yet the landwehr on the wings (420 and more from the corps' wings,
-// further from its middle). Met only by the fire of the squads it reaches,
-// the vanguard routs the centre's battalions one by one.
+// of its middle: the landwehr at the northern wood first, then what comes
+// on from the knoll and the rise behind the corps' old place.
 constexpr float kMeetWithin = 450.0f;
 constexpr int32_t kVanguardJaegers = 15, kCuirassiers = 18;
+// The losing player's cavalry, where it waits while the rest of his corps
+// is beaten, and how long it looks on after that.
+const std::vector<int32_t> kCavalry = {10, 11};
+const std::vector<tools::content::Point> kBehindTheWood = {{150.0f, 2200.0f}, {250.0f, 2100.0f}};
+constexpr float kLookOn = 12.0f;
 
 constexpr float kAway = 200.0f;        // a squad this far from its place has left it
 constexpr float kBack = 80.0f;         // a squad this much nearer to a place was moved toward it
 constexpr float kReturnWithin = 10.0f; // seconds: the trigger looks every second
 constexpr float kCalledWithin = 5.0f;  // seconds for the cuirassiers' ride to trigger5's place
+constexpr float kStill = 30.0f;        // a flag that moved less stood where it was
+constexpr float kSetOff = 1.0f;        // seconds for a squad to be on its way once its trigger looks
 struct Held {
   int32_t squad;
   size_t point;
 };
 const std::vector<Held> kHeldSquads = {{15, kKnoll}, {16, kKnoll}, {17, kKnoll}, {19, kNorthWood},
                                        {20, kNorthWood}, {22, kSouthHeight}, {23, kSouthHeight},
-                                       {25, kVillageEdge}, {26, kVillageEdge}, {28, kVillageEdge},
+                                       {25, kRearRise}, {26, kRearRise}, {28, kRearRise},
                                        {18, kCuirassierPost}};
-
-// The vanguard and the cuirassiers all gone or fleeing.
-bool FirstOnslaughtBeaten(const Record& r) {
-  for (int32_t g : {15, 16, 17, 18})
-    if (!r.EmptiedOrRouted(g)) return false;
-  return true;
-}
 
 std::optional<float> CuirassiersCalled(const Record& r) { return r.Busy(kVanguardJaegers); }
 
@@ -76,34 +83,36 @@ const MissionPlay kPlay{
     .every = 0.1f,
     .win =
         [](CampaignMissionTest& t) {
+          if (t.Once("gather")) {
+            int32_t k = 0;
+            for (int32_t g : t.OwnSquads()) {
+              const float file = static_cast<float>(k % kFiles) - 0.5f * static_cast<float>(kFiles - 1);
+              t.MoveTo(g, {kGathering.x + kFileGap * file, kGathering.y - kFileGap * static_cast<float>(k / kFiles)});
+              ++k;
+            }
+          }
+          if (t.Elapsed() < kGatherFor) return;
           if (t.Once("free")) t.FreeAll();
           t.FireGuns(kBatteryReach);
-          // The corps falls together on the vanguard and the cuirassiers as
-          // they come; then on one position after the other.
-          if (!FirstOnslaughtBeaten(t.record()) && t.Elapsed() < kDefendFor) {
-            if (t.Each(kTurn)) t.AttackTogether(kMeetWithin);
-            return;
-          }
-          if (t.Each(kTurn)) t.AttackTogether();
+          if (t.Each(kTurn)) t.AttackTogether(t.Elapsed() < kGatherFor + kDefendFor ? kMeetWithin : 1e9f);
         },
     .lose =
         [](CampaignMissionTest& t) {
-          // Once the cuirassiers are called, one squad more every second
-          // walks into the enemy.
-          static std::vector<int32_t> walkers;
-          if (t.Turns() == 0) walkers.clear();
-          if (!CuirassiersCalled(t.record())) return;
-          if (t.Each(kFeedEvery))
-            for (int32_t g : t.OwnSquads())
-              if (std::find(walkers.begin(), walkers.end(), g) == walkers.end()) {
-                walkers.push_back(g);
-                break;
-              }
-          t.WalkIntoStandingEnemy(walkers);
+          static float alone = 0.0f;
+          if (t.Turns() == 0) alone = 0.0f;
+          if (t.Once("away"))
+            for (size_t k = 0; k < kCavalry.size(); ++k) t.MoveTo(kCavalry[k], kBehindTheWood[k]);
+          const std::vector<int32_t> left = t.OwnSquads();
+          const bool onlyCavalry = std::all_of(left.begin(), left.end(), [](int32_t g) {
+            return std::find(kCavalry.begin(), kCavalry.end(), g) != kCavalry.end();
+          });
+          if (!onlyCavalry) return;
+          if (alone == 0.0f) alone = t.Elapsed();
+          if (t.Elapsed() - alone >= kLookOn) t.WalkIntoStandingEnemy(kCavalry);
         },
     .waves =
         {
-            // Each held squad is marched to its place from the start.
+            // Each held squad is marched to its place once its trigger looks.
             {.trigger = "trigger1 (15)", .point = kKnoll, .movers = {15}, .radius = kHeld, .attacks = false},
             {.trigger = "trigger1 (16)", .point = kKnoll, .movers = {16}, .radius = kHeld, .attacks = false},
             {.trigger = "trigger1 (17)", .point = kKnoll, .movers = {17}, .radius = kHeld, .attacks = false},
@@ -111,9 +120,9 @@ const MissionPlay kPlay{
             {.trigger = "trigger2 (20)", .point = kNorthWood, .movers = {20}, .radius = kHeld, .attacks = false},
             {.trigger = "trigger3 (22)", .point = kSouthHeight, .movers = {22}, .radius = kHeld, .attacks = false},
             {.trigger = "trigger3 (23)", .point = kSouthHeight, .movers = {23}, .radius = kHeld, .attacks = false},
-            {.trigger = "trigger4 (25)", .point = kVillageEdge, .movers = {25}, .radius = kHeld, .attacks = false},
-            {.trigger = "trigger4 (26)", .point = kVillageEdge, .movers = {26}, .radius = kHeld, .attacks = false},
-            {.trigger = "trigger4 (28)", .point = kVillageEdge, .movers = {28}, .radius = kHeld, .attacks = false},
+            {.trigger = "trigger4 (25)", .point = kRearRise, .movers = {25}, .radius = kHeld, .attacks = false},
+            {.trigger = "trigger4 (26)", .point = kRearRise, .movers = {26}, .radius = kHeld, .attacks = false},
+            {.trigger = "trigger4 (28)", .point = kRearRise, .movers = {28}, .radius = kHeld, .attacks = false},
             // The cuirassiers, once the vanguard's jägers fight.
             {.trigger = "trigger5", .point = kCuirassierPost, .gate = kVanguardJaegers, .movers = {kCuirassiers},
              .radius = kHeld, .attacks = false, .gateBusy = true},
@@ -121,6 +130,23 @@ const MissionPlay kPlay{
     .more =
         [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
+          // The mission file has trigger1 to trigger4 first look a few
+          // seconds into the battle: till then every squad they hold stands
+          // where it stood at the start, and soon after it is on its way.
+          const Look& first = r.Looks().front();
+          for (const Held& h : kHeldSquads) {
+            if (h.point == kCuirassierPost) continue;
+            const float wait = StoredWait("map06", kTriggerAt[h.point]);
+            const int32_t g = h.squad;
+            float before = 0.0f, after = 0.0f;
+            for (const Look& l : r.Looks()) {
+              const float moved = std::hypot(l.flag[g].x - first.flag[g].x, l.flag[g].y - first.flag[g].y);
+              if (l.time - first.time < wait) before = std::max(before, moved);
+              else if (l.time - first.time <= wait + kSetOff) after = std::max(after, moved);
+            }
+            EXPECT_LT(before, kStill) << "squad " << g << " set off before " << kTriggerAt[h.point] << " looked";
+            EXPECT_GT(after, kBack) << "squad " << g << " stood after " << kTriggerAt[h.point] << " looked";
+          }
           // trigger5 keeps the cuirassiers behind Brünfeld until the
           // vanguard's jägers fight, then brings them to its place at once.
           const std::optional<float> called = CuirassiersCalled(r);
@@ -136,7 +162,7 @@ const MissionPlay kPlay{
           // A squad that left its place to fight is sent back to it. The
           // winning corps falls on every held squad until it is gone, so
           // none is left idle away from its place: the losing run, whose
-          // squads walk in one at a time and break, shows it.
+          // corps is beaten while its cavalry looks on, shows it.
           if (kind == RunKind::Win) return;
           bool sentBack = false;
           for (const Held& h : kHeldSquads) sentBack = sentBack || SentBack(r, h).has_value();
