@@ -80,6 +80,12 @@ struct Squad {
   const char* name = "";  // the regiment, in Russian, for the unit panel
 };
 
+// A foot squad already marching on a squad of the other side to attack it
+// when the battle opens.
+struct Attack {
+  int32_t squad = 0, attacked = 0;
+};
+
 // A trigger entity, first member of its squad (31 to 39 for triggerN as
 // a rule) at its point; what the mission file stores beyond the set-up:
 // a TargetPoint and a SecondPoint, a Think index into the trigger's row
@@ -139,6 +145,7 @@ struct Battle {
   std::vector<Wood> woods;
   std::vector<Village> villages;
   std::vector<Squad> squads;
+  std::vector<Attack> attacks;         // under way at the start (none as a rule)
   std::vector<TriggerPlace> triggers;  // triggerN; the master trigger is added
   std::vector<BattleProp> props;       // further scenery
   bool ambient = true;                 // the field's sound (every library but map08 has it)

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "maplib/CavalryFields.h"
+#include "maplib/InfantryProfile.h"
+#include "maplib/TrooperFields.h"
+#include "maplib/squads/GroupSign.h"
 #include "platform/random.h"
 #include "tools/world/MissionFileWriter.h"
 #include "tools/world/ProgramObjects.h"
@@ -82,7 +85,11 @@ class ListMaker {
     };
     list_.push_back(std::move(on));
     entries_.push_back({rider, squad});
+    riders_.push_back(list_.size() - 1);
   }
+
+  // Whether the entry rides another (a rider is no member of its squad).
+  bool Rides(size_t k) const { return std::find(riders_.begin(), riders_.end(), k) != riders_.end(); }
 
  private:
   // A wet cell, or ground below the water level: no figure may stand there.
@@ -98,6 +105,7 @@ class ListMaker {
   const Earth& earth_;
   std::vector<ProgramEntity>& list_;
   std::vector<BattleEntry>& entries_;
+  std::vector<size_t> riders_;
   std::string wet_;
 };
 
@@ -146,6 +154,66 @@ void AddTrigger(ListMaker& maker, std::vector<ProgramEntity>& entities, const Ba
     if (t.thinkAfter) e.NextThink = savedTime + *t.thinkAfter;
   };
   if (t.thinkIndex >= 0) entities[k].storedHandlers.push_back({HandlerSlot::Think, t.thinkIndex});
+}
+
+// The list entries (indices into the entities) of each squad's members, in
+// the order the host lists them.
+std::vector<std::vector<size_t>> MembersBySquad(const ListMaker& maker, const std::vector<BattleEntry>& entries) {
+  std::vector<std::vector<size_t>> members(kSquadCount);
+  for (size_t k = 0; k < entries.size(); ++k) {
+    if (IsSquadNumber(entries[k].squad) && !maker.Rides(k)) members[entries[k].squad].push_back(k);
+  }
+  return members;
+}
+
+bool Infantry(const std::string& program) {
+  for (const maplib::InfantryProfile& p : maplib::kInfantryProfiles)
+    if (program == p.name) return true;
+  return false;
+}
+
+const BattleSquad* ListedSquad(const BattleSpec& spec, int32_t number) {
+  for (const BattleSquad& s : spec.squads)
+    if (s.squad == number) return &s;
+  return nullptr;
+}
+
+// The attacks under way when the battle opens: each member of the attacker
+// gets its man of the attacked squad and its own program's engage order, and
+// goes at a walk. false with the reason in error for an attack that is no
+// listed infantry squad's on a listed squad of the other side.
+bool AddAttacks(const BattleSpec& spec, const ListMaker& maker, const std::vector<BattleEntry>& entries,
+                std::vector<ProgramEntity>& list, std::string& error) {
+  const std::vector<std::vector<size_t>> members = MembersBySquad(maker, entries);
+  const size_t controllers = static_cast<size_t>(kSquadCount);
+  for (const BattleAttack& a : spec.attacks) {
+    const BattleSquad* attacker = ListedSquad(spec, a.squad);
+    const BattleSquad* target = ListedSquad(spec, a.attacked);
+    const bool enemy = (a.squad < maplib::kSideBound) != (a.attacked < maplib::kSideBound);
+    if (attacker == nullptr || attacker->kind != SquadKind::Foot || !Infantry(attacker->program) ||
+        target == nullptr || !enemy) {
+      error = "squad " + std::to_string(a.squad) + " can attack only as a listed infantry squad a listed squad of " +
+              "the other side, not " + std::to_string(a.attacked);
+      return false;
+    }
+    const std::vector<size_t>& men = members[static_cast<size_t>(a.attacked)];
+    const std::vector<size_t>& own = members[static_cast<size_t>(a.squad)];
+    const bool gunLed = target->kind == SquadKind::Artillery;
+    for (size_t i = 0; i < own.size(); ++i) {
+      size_t index = std::min(i, men.size() - 1);
+      if (i == 0 && gunLed && men.size() > 1) index = 1;
+      const size_t man = controllers + men[index];
+      ProgramEntity& member = list[controllers + own[i]];
+      auto place = member.after;
+      member.after = [place, man](Entity& e, const std::vector<uint32_t>& ids) {
+        place(e, ids);
+        e.TargetId = ids[man];
+        if (e.Command != nullptr) e.Command(&e, maplib::MemberOrder::Engage, 0, 0);
+        maplib::trooper::RunFlag::Set(e, 0);  // an engaged soldier runs at his man; a march walks
+      };
+    }
+  }
+  return true;
 }
 
 // The records a squad makes: its members, each rider, each gun's crew and
@@ -273,6 +341,7 @@ std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error
     return std::nullopt;
   }
   list.insert(list.end(), std::make_move_iterator(entities.begin()), std::make_move_iterator(entities.end()));
+  if (!AddAttacks(spec, maker, battle.entries, list, error)) return std::nullopt;
 
   platform::Rand15Restart();  // the programs draw from the one sequence: the same battle, the same bytes
   const auto objects = spec.linked != nullptr ? MakeProgramObjects(*spec.linked, spec.gameTime, list, error)

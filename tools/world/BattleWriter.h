@@ -48,6 +48,15 @@ struct BattleSquad {
   Formation formation = Formation::Line;
 };
 
+// An infantry squad already on the march to attack a squad of the other side
+// when the battle opens: every member is engaged with its man of it (its own
+// index, the last man past the end, the crew's first for a gun's leader) and
+// walks on him from the first tick, while its controller watches as usual
+// and takes up the fight when it sees the enemy.
+struct BattleAttack {
+  int32_t squad = 0, attacked = 0;
+};
+
 // Scenery and other placed single entities (Tree, Building, Stuff, Ambient):
 // subKind becomes the unit class, which picks the model or sound.
 struct BattleProp {
@@ -91,6 +100,7 @@ struct BattleSpec {
   std::vector<BlockedRect> blocked;  // besides the water
   int32_t moveTreeDepth = 7;
   std::vector<BattleSquad> squads;
+  std::vector<BattleAttack> attacks;
   std::vector<BattleProp> props;
   std::vector<BattleTrigger> triggers;
 };
@@ -121,7 +131,8 @@ std::vector<FormationPlace> FormationPlaces(Formation formation, int32_t count, 
 // The mission file of the battle; nullopt with the reason in error when the
 // terrain is refused, an entity (a squad's member, a rider's horse, a gun's
 // crew, scenery, a trigger) would stand on a water cell, the library does not load or lacks a listed program,
-// a squad is out of range or lacks its horses' or crew's program, or the
+// a squad is out of range or lacks its horses' or crew's program, a squad's
+// attack is not an infantry squad's on a listed squad of the other side, or the
 // battle has more records than the host's entity table holds. Uses the host's world like MakeProgramObjects.
 std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error);
 // The same written to path; false (no file made) on any failure.

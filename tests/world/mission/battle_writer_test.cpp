@@ -7,6 +7,9 @@
 
 #include "LibraryMission.h"
 #include "maplib/CavalryFields.h"
+#include "maplib/TrooperFields.h"
+#include "maplib/squads/GroupSign.h"
+#include "maplib/squads/GroupSignFields.h"
 #include "tools/world/BattleWriter.h"
 #include "world/MoveTree.h"
 
@@ -139,6 +142,12 @@ TEST_F(BattleWriterTest, ARefusedBattleSaysWhyAndWritesNothing) {
       {"more records than the host takes", [](tools::BattleSpec& s) { s.squads[0].count = 1940; },
        "the battle makes 2001 records, more than the host's 2000"},
       {"no terrain", [](tools::BattleSpec& s) { s.terrain.cellsX = 0; }, "the terrain of 0 x 48 cells is refused"},
+      {"an attack by horse", [](tools::BattleSpec& s) { s.attacks = {{1, 15}}; },
+       "squad 1 can attack only as a listed infantry squad a listed squad of the other side, not 15"},
+      {"an attack on its own side", [](tools::BattleSpec& s) { s.attacks = {{0, 1}}; },
+       "squad 0 can attack only as a listed infantry squad a listed squad of the other side, not 1"},
+      {"an attack on a squad not listed", [](tools::BattleSpec& s) { s.attacks = {{15, 3}}; },
+       "squad 15 can attack only as a listed infantry squad a listed squad of the other side, not 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -223,6 +232,36 @@ TEST_F(BattleWriterTest, ATriggerKeepsTheStoredPointAndRoutine) {
   EXPECT_EQ(second.z, 3.0f);
   EXPECT_NE(stored->Think, nullptr);
   EXPECT_NE(stored->Think, plain->Think) << "the stored routine is the set-up's";
+}
+
+TEST_F(BattleWriterTest, AnAttackUnderWayMarchesOnTheMenOfTheAttackedSquad) {
+  // Squad 15's six men attack squad 0's five from 1,300 units off.
+  tools::BattleSpec spec = Spec();
+  spec.attacks = {{15, 0}};
+  std::string error;
+  ASSERT_TRUE(tools::SaveBattle(spec, MapPath(), error)) << error;
+  driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
+  ASSERT_TRUE(StartGame()) << log_.All();
+  const std::vector<uint32_t> attackers = Members(15), attacked = Members(0);
+  ASSERT_EQ(attackers.size(), 6u);
+  ASSERT_EQ(attacked.size(), 5u);
+  for (size_t i = 0; i < attackers.size(); ++i) {
+    const Entity* m = ObjectById(attackers[i]);
+    EXPECT_EQ(m->ControlState, maplib::Engagement::Engaged) << i;
+    EXPECT_EQ(m->TargetId, attacked[std::min<size_t>(i, 4)]) << "each his own man, the last past the end: " << i;
+    EXPECT_EQ(maplib::trooper::RunFlag::Get(*m), 0) << "a march walks: " << i;
+  }
+  // Its controller does not know of the fight until it sees the enemy.
+  EXPECT_EQ(maplib::group_sign::TargetSquad::Get(*Sign(15)), -1);
+  auto apart = [&] {
+    const Vec3 m = EntityPosition(*ObjectById(attackers.front())), t = EntityPosition(*ObjectById(attacked.front()));
+    return std::hypot(m.x - t.x, m.y - t.y);
+  };
+  const float before = apart();
+  const float start = GameTime;
+  game().Resume();
+  ASSERT_TRUE(RunUntil([&] { return GameTime >= start + 1.0f; }, 200));
+  EXPECT_LT(apart(), before - 150.0f) << "the leader set off toward his man";
 }
 
 TEST_F(BattleWriterTest, TheSameBattleMakesTheSameBytes) {

@@ -1,29 +1,42 @@
-// 1805_3, the wood at Grenzbach. The opponent holds the west edge of the
-// Grenzbach wood with two outposts: jägers (20, 21) north of the high road,
-// a line battalion pair (15, 16) south of it, and his main line behind them
-// along the edge (17, 18, 19, 22, 23). Each outpost is watched by a trigger
-// that, as soon as its outpost is in a fight, calls its reserve out of the
-// wood to the outpost's ground and keeps sending it there: trigger1 the
-// cavalry (26, 27, 28) to the jägers, trigger2 two battalions (24, 25) to
-// the line battalions. The player comes from the west with eight
-// battalions, four companies of voltigeurs and two regiments of horse; his
-// squads do not break (the library gives them a morale of ten), so the
+// 1805_3, the wood at Grenzbach. The Grenzbach brook runs the length of the
+// field between the armies, with the mill bridge at its south end as its
+// only crossing. The player holds the ground west of it with six battalions,
+// four companies of skirmishers and two regiments of horse; his squads do not
+// break (the library gives them a morale of ten). The opponent comes out of
+// the Grenzbach wood in the north-east: six columns (15, 16, 17, 19, 20, 21)
+// march down the far bank to the bridge and over it onto the player's line,
+// each on one of his squads; three battalions (18, 22, 23) stay at the
+// wood's edge, the reserves in the southern wood. Two triggers watch the
+// columns: trigger2 looks at squad 15 once, then at 16 until it is in a
+// fight, and then sends the grenadiers 24 and 25 to the south end of the
+// player's line and keeps sending them there; trigger1 looks at 20 once,
+// then at 21, and then sends the cavalry 26, 27 and 28 to the north end. The
 // mission is won when the fourteen opponent's squads are destroyed or all
 // that are left flee, and lost only when all twelve of the player's are
-// destroyed.
+// destroyed: a player who lets his squads only answer when they are hit is
+// beaten squad by squad; one who sets them free to fire together beats the
+// columns as they come over the bridge.
 //
 // Positions the mission leaves open, as chosen here:
-// - trigger1 looks at squad 20 once and then at squad 21 until it is busy,
-//   trigger2 at 15 once and then at 16: 21 and 16 are the outposts nearest
-//   the player, and the triggers stand on their ground, so that the
-//   reserves come up where the player first strikes;
-// - the player's carabiners (squad 11) stand forward on the northern
-//   flank, 530 units short of the jägers of squad 21 at the wood's corner,
-//   out of each other's sight: nothing fires till the player goes forward,
-//   and the first outpost he strikes calls its reserve out; the two armies'
-//   main bodies stand 900 units apart, out of each other's sight too;
-// - the reserves wait 600 units behind the outposts in the wood, out of
-//   sight of the player's squads.
+// - the columns are stored already on the march (each man engaged with his
+//   man of the squad his column goes for, at a walk), their controllers
+//   still watching: none of them is in a fight when the triggers first look,
+//   so trigger1 and trigger2 go on to watch squads 21 and 16 and hand over
+//   only when those columns meet the player's squads. They start 2,400 units
+//   and more by the bridge from the player's nearest squad, so their first
+//   shots fall seven seconds into the battle (over a minute of the player's
+//   time at the fastest speed): time to look and give orders;
+// - the brook's only crossing lies at its south end, so that every column
+//   and every reserve comes the long way round and the fight opens on the
+//   player's southern flank;
+// - the columns are line infantry, whose squads take up a fight as soon as
+//   their men fire (a jäger company's men fire from 500 units, beyond the
+//   350 its squad looks, and would fight without its squad knowing);
+// - trigger2 stands at the south end of the player's line, where the
+//   columns strike first, trigger1 at its north end, among his squads: the
+//   reserves they send look from there for the squads left standing;
+// - the opponent is the stronger (12 to 14 men to a squad against 8 to 10),
+//   so that squads met one at a time are worn down.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -34,53 +47,58 @@ Battle Map02() {
   b.seed = 2;
   b.rolling = 16.0f;
 
-  b.heights = {{{2050.0f, 1300.0f}, 420.0f, 30.0f}, {{500.0f, 1900.0f}, 300.0f, 24.0f}};
-  b.woods = {{{2150.0f, 1900.0f}, 380.0f, 40}, {{2150.0f, 650.0f}, 380.0f, 40}, {{2350.0f, 1300.0f}, 260.0f, 24},
-             {{350.0f, 500.0f}, 200.0f, 18}};
-  b.roads.push_back({{{0.0f, 1250.0f}, {900.0f, 1270.0f}, {1700.0f, 1300.0f}, {2560.0f, 1320.0f}}});
-  b.villages = {{{350.0f, 1250.0f}, 6, 100.0f}, {{1250.0f, 2300.0f}, 4, 90.0f}};
+  // The Grenzbach runs the length of the field between the armies; the
+  // mill bridge at its south end is its only crossing.
+  const Point bridge{950.0f, 200.0f};
+  b.rivers.push_back({{{980.0f, 2560.0f}, {930.0f, 1800.0f}, {970.0f, 1000.0f}, {bridge.x, bridge.y}, {940.0f, 0.0f}},
+                      55.0f,
+                      {{bridge, 60.0f, true}}});
+  b.heights = {{{2000.0f, 1700.0f}, 420.0f, 30.0f}, {{350.0f, 1300.0f}, 300.0f, 24.0f}};
+  b.woods = {{{2150.0f, 2150.0f}, 380.0f, 40}, {{2200.0f, 900.0f}, 380.0f, 40}, {{1500.0f, 2350.0f}, 200.0f, 18}};
+  b.roads.push_back({{{0.0f, 1250.0f}, {600.0f, 1250.0f}, {800.0f, 600.0f}, {bridge.x, bridge.y}, {1700.0f, 600.0f},
+                      {2560.0f, 1300.0f}}});
+  b.villages = {{{250.0f, 2150.0f}, 5, 90.0f}, {{1500.0f, 500.0f}, 4, 90.0f}};
 
-  // The player's army on the west, facing the wood; the carabiners of
-  // squad 11 forward on the northern flank.
+  // The player's army west of the brook, facing it.
   b.squads = {
-      {0, Foot("trooperf", 10), {800.0f, 1150.0f}, kEast, Formation::Line, "1-й батальон 24-го линейного полка"},
-      {1, Foot("eger", 8), {850.0f, 700.0f}, kEast, Formation::Line, "Вольтижёры 24-го линейного полка"},
-      {2, Foot("trooperf", 10), {800.0f, 1350.0f}, kEast, Formation::Line, "2-й батальон 24-го линейного полка"},
-      {3, Foot("trooperf", 10), {750.0f, 950.0f}, kEast, Formation::Line, "1-й батальон 4-го линейного полка"},
-      {4, Riders("ulanf", "horse_ulanf", 8), {450.0f, 950.0f}, kEast, Formation::Line, "1-й полк шеволежеров-улан"},
-      {5, Foot("trooperf", 10), {750.0f, 1550.0f}, kEast, Formation::Line, "2-й батальон 4-го линейного полка"},
-      {6, Foot("eger", 8), {850.0f, 1850.0f}, kEast, Formation::Line, "Вольтижёры 4-го линейного полка"},
-      {7, Foot("eger", 8), {600.0f, 1250.0f}, kEast, Formation::Line, "Егеря 6-го лёгкого полка"},
-      {8, Foot("trooperf", 10), {550.0f, 1050.0f}, kEast, Formation::Column, "1-й батальон 28-го линейного полка"},
-      {9, Foot("trooperf", 10), {550.0f, 1450.0f}, kEast, Formation::Column, "2-й батальон 28-го линейного полка"},
-      {10, Riders("f6gusar", "horse_6gusar", 8), {450.0f, 1600.0f}, kEast, Formation::Line, "6-й гусарский полк"},
-      {11, Foot("eger", 8), {950.0f, 2000.0f}, kEast, Formation::Line, "Карабинеры 6-го лёгкого полка"},
+      {0, Foot("trooperf", 10), {700.0f, 1150.0f}, kEast, Formation::Line, "1-й батальон 24-го линейного полка"},
+      {1, Foot("eger", 8), {650.0f, 750.0f}, kEast, Formation::Line, "Вольтижёры 24-го линейного полка"},
+      {2, Foot("trooperf", 10), {700.0f, 1350.0f}, kEast, Formation::Line, "2-й батальон 24-го линейного полка"},
+      {3, Foot("trooperf", 10), {700.0f, 950.0f}, kEast, Formation::Line, "1-й батальон 4-го линейного полка"},
+      {4, Riders("ulanf", "horse_ulanf", 8), {300.0f, 1050.0f}, kEast, Formation::Line, "1-й полк шеволежеров-улан"},
+      {5, Foot("trooperf", 10), {700.0f, 1550.0f}, kEast, Formation::Line, "2-й батальон 4-го линейного полка"},
+      {6, Foot("eger", 8), {650.0f, 1750.0f}, kEast, Formation::Line, "Вольтижёры 4-го линейного полка"},
+      {7, Foot("eger", 8), {500.0f, 1250.0f}, kEast, Formation::Line, "Егеря 6-го лёгкого полка"},
+      {8, Foot("trooperf", 10), {500.0f, 1050.0f}, kEast, Formation::Column, "1-й батальон 28-го линейного полка"},
+      {9, Foot("trooperf", 10), {500.0f, 1450.0f}, kEast, Formation::Column, "2-й батальон 28-го линейного полка"},
+      {10, Riders("f6gusar", "horse_6gusar", 8), {300.0f, 1450.0f}, kEast, Formation::Line, "6-й гусарский полк"},
+      {11, Foot("eger", 8), {500.0f, 1650.0f}, kEast, Formation::Line, "Карабинеры 6-го лёгкого полка"},
   };
   const std::vector<Squad> opponent = {
-      // The southern outpost, the nearer battalion (16) in front.
-      {15, Foot("troopera", 10), {1750.0f, 800.0f}, kWest, Formation::Line, "Пехотный полк № 20, 1-й батальон"},
-      {16, Foot("troopera", 10), {1550.0f, 700.0f}, kWest, Formation::Line, "Пехотный полк № 20, 2-й батальон"},
-      // The main line along the wood's edge.
-      {17, Foot("troopera", 10), {1750.0f, 1050.0f}, kWest, Formation::Line, "Пехотный полк № 23, 1-й батальон"},
-      {18, Foot("jagger", 8), {1900.0f, 1300.0f}, kWest, Formation::Line, "Егерский батальон № 3"},
-      {19, Foot("troopera", 10), {1750.0f, 1550.0f}, kWest, Formation::Line, "Пехотный полк № 23, 2-й батальон"},
-      // The northern outpost: 21 at the wood's corner, 20 behind it.
-      {20, Foot("jagger", 8), {1700.0f, 1900.0f}, kWest, Formation::Line, "Егерский батальон № 5, 2-я рота"},
-      {21, Foot("jagger", 8), {1480.0f, 1950.0f}, kWest, Formation::Line, "Егерский батальон № 5, 1-я рота"},
-      {22, Foot("troopera", 8), {1950.0f, 1050.0f}, kWest, Formation::Column, "Пехотный полк № 40, ландвер"},
-      {23, Foot("troopera", 10), {1950.0f, 1550.0f}, kWest, Formation::Column, "Пехотный полк № 23, 3-й батальон"},
-      // The reserves in the wood.
-      {24, Foot("troopera", 10), {2250.0f, 650.0f}, kWest, Formation::Column, "Гренадерский батальон Мора"},
-      {25, Foot("troopera", 10), {2300.0f, 800.0f}, kWest, Formation::Column, "Гренадерский батальон Шарля"},
-      {26, Riders("gusara", "horse_gusara", 8), {2200.0f, 2000.0f}, kWest, Formation::Line, "Гусарский полк № 5"},
-      {27, Riders("draguna", "horse_draguna", 8), {2300.0f, 2150.0f}, kWest, Formation::Line, "Драгунский полк № 3"},
-      {28, Riders("auscyr", "horse_auscyr", 6), {2350.0f, 1850.0f}, kWest, Formation::Line, "Кирасирский полк № 4"},
+      // The columns of the attack, in the north-east.
+      {15, Foot("troopera", 14), {2200.0f, 2000.0f}, kSouth, Formation::Column, "Пехотный полк № 20, 1-й батальон"},
+      {16, Foot("troopera", 14), {2400.0f, 2050.0f}, kSouth, Formation::Column, "Пехотный полк № 20, 2-й батальон"},
+      {17, Foot("troopera", 14), {2000.0f, 2150.0f}, kSouth, Formation::Column, "Пехотный полк № 23, 1-й батальон"},
+      {19, Foot("troopera", 14), {2200.0f, 2300.0f}, kSouth, Formation::Column, "Пехотный полк № 23, 2-й батальон"},
+      {20, Foot("jagger", 12), {2400.0f, 2350.0f}, kSouth, Formation::Column, "Егерский батальон № 5, 2-я рота"},
+      {21, Foot("troopera", 12), {2000.0f, 2400.0f}, kSouth, Formation::Column, "Пехотный полк № 40, 1-й батальон"},
+      // What stays at the wood's south edge.
+      {18, Foot("jagger", 8), {2000.0f, 1200.0f}, kWest, Formation::Line, "Егерский батальон № 3"},
+      {22, Foot("troopera", 8), {2100.0f, 1350.0f}, kWest, Formation::Column, "Пехотный полк № 40, ландвер"},
+      {23, Foot("troopera", 10), {2300.0f, 1350.0f}, kWest, Formation::Column, "Пехотный полк № 23, 3-й батальон"},
+      // The reserves in the southern wood.
+      {24, Foot("troopera", 12), {2250.0f, 800.0f}, kWest, Formation::Column, "Гренадерский батальон Мора"},
+      {25, Foot("troopera", 12), {2350.0f, 950.0f}, kWest, Formation::Column, "Гренадерский батальон Шарля"},
+      {26, Riders("gusara", "horse_gusara", 10), {2150.0f, 650.0f}, kWest, Formation::Line, "Гусарский полк № 5"},
+      {27, Riders("draguna", "horse_draguna", 10), {2300.0f, 550.0f}, kWest, Formation::Line, "Драгунский полк № 3"},
+      {28, Riders("auscyr", "horse_auscyr", 8), {2450.0f, 700.0f}, kWest, Formation::Line, "Кирасирский полк № 4"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
+  b.attacks = {{15, 1}, {16, 3}, {17, 0}, {19, 2}, {20, 8}, {21, 11}};
 
   b.triggers = {
-      Trigger("trigger1", 31, {1500.0f, 1950.0f}),  // the northern outpost's ground, at the wood's corner
-      Trigger("trigger2", 32, {1570.0f, 700.0f}),   // the southern outpost's ground
+      Trigger("trigger1", 31, {550.0f, 1700.0f}),
+      Trigger("trigger2", 32, {600.0f, 900.0f}),
   };
   return b;
 }
