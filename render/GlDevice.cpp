@@ -121,14 +121,16 @@ constexpr uint32_t kKeyFlat = 1u << 7;
 constexpr uint32_t kKeyFogToBlack = 1u << 8;
 
 // The key of what a draw needs; switches that change nothing for it are left
-// out, so that equal work shares a variant.
-uint32_t VariantKey(int kind, bool textured, bool fogToBlack, const RenderState& s) {
+// out, so that equal work shares a variant: the key test only for a texture
+// with key texels (with none it never discards, and a shader that may
+// discard keeps llvmpipe from testing depth before it shades).
+uint32_t VariantKey(int kind, bool textured, bool keyed, bool fogToBlack, const RenderState& s) {
   uint32_t key = static_cast<uint32_t>(kind) << kKeyKindShift;
   if (kind == kShaderModel && s.lightOn) key |= kKeyLight;
   const uint32_t fog = kind == kShaderScreen || !s.fog ? 0u : (s.fogRange ? 2u : 1u);
   key |= fog << kKeyFogShift;
   if (fog && fogToBlack) key |= kKeyFogToBlack;
-  if (textured) key |= kKeyTextured | (s.keyTransparent ? kKeyKeyTest : 0u);
+  if (textured) key |= kKeyTextured | (s.keyTransparent && keyed ? kKeyKeyTest : 0u);
   if (s.shade == kShadeFlat) key |= kKeyFlat;
   return key;
 }
@@ -374,7 +376,7 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   gl->lay = gl->composite ? Link(kLayVertexShader, kLayFragmentShader, error) : 0;
   // The scene's source must compile; one variant tells.
   const GLuint probe = gl->lay ? Link(kSceneVertexShader, kSceneFragmentShader, error,
-                                      VariantDefines(VariantKey(kShaderModel, true, false, RenderState()))) : 0;
+                                      VariantDefines(VariantKey(kShaderModel, true, true, false, RenderState()))) : 0;
   if (!probe) {
     if (gl->lay) glDeleteProgram(gl->lay);
     if (gl->composite) glDeleteProgram(gl->composite);
@@ -656,7 +658,7 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
   frameChanged_ = true;
   ApplyState(state);
   const bool textured = BindTexture(texture);
-  if (!UseVariant(VariantKey(kShaderScreen, textured, false, state), state)) return;
+  if (!UseVariant(VariantKey(kShaderScreen, textured, textured && texture->keyed, false, state), state)) return;
   glBindBuffer(GL_ARRAY_BUFFER, gl.streamBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(used * sizeof(ScreenVertex)), vertices, GL_STREAM_DRAW);
   glBindVertexArray(gl.vaoScreen);
@@ -758,7 +760,7 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
     }
     int32_t matrix = INT32_MIN, texture = -2;
     uint32_t material = UINT32_MAX, key = UINT32_MAX;
-    bool textured = false, kindSet = false;
+    bool textured = false, keyed = false, kindSet = false;
     VertexKind kind{};
     const SceneProgram* program = nullptr;
     size_t b = first;
@@ -771,10 +773,12 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
       }
       if (batch.texture != texture) {
         texture = batch.texture;
-        textured = BindTexture(texture >= 0 ? resolved[static_cast<size_t>(texture)] : nullptr);
+        const Texture* bound = texture >= 0 ? resolved[static_cast<size_t>(texture)] : nullptr;
+        textured = BindTexture(bound);
+        keyed = textured && bound->keyed;
       }
       const uint32_t wanted =
-          VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, fogToBlack, state);
+          VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, keyed, fogToBlack, state);
       if (wanted != key) {
         key = wanted;
         program = UseVariant(key, state);
