@@ -295,7 +295,6 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
   spec.camera = StartCamera(battle);
   for (const Squad& s : battle.squads) spec.squads.push_back(WriterSquad(s));
   for (const Attack& a : battle.attacks) spec.attacks.push_back({a.squad, a.attacked});
-  spec.underCommand = battle.underCommand;
   std::sort(spec.squads.begin(), spec.squads.end(),
             [](const BattleSquad& l, const BattleSquad& r) { return l.squad < r.squad; });
   for (size_t k = 0; k < battle.villages.size(); ++k) AddVillage(battle, battle.villages[k], static_cast<int32_t>(k), spec);

@@ -146,9 +146,6 @@ struct Battle {
   std::vector<Village> villages;
   std::vector<Squad> squads;
   std::vector<Attack> attacks;         // under way at the start (none as a rule)
-  // The opponent's squads whose controllers start under command (none as a
-  // rule): each fights a squad that flees to its end instead of letting it go.
-  std::vector<int32_t> underCommand;
   std::vector<TriggerPlace> triggers;  // triggerN; the master trigger is added
   std::vector<BattleProp> props;       // further scenery
   bool ambient = true;                 // the field's sound (every library but map08 has it)

@@ -7,7 +7,6 @@
 #include "maplib/InfantryProfile.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSign.h"
-#include "maplib/squads/GroupSignFields.h"
 #include "platform/random.h"
 #include "tools/world/MissionFileWriter.h"
 #include "tools/world/ProgramObjects.h"
@@ -217,21 +216,6 @@ bool AddAttacks(const BattleSpec& spec, const ListMaker& maker, const std::vecto
   return true;
 }
 
-// The opponent's controllers stored under command; false with the reason in
-// error for a squad that is not a listed one of the opponent's.
-bool PutUnderCommand(const BattleSpec& spec, std::vector<ProgramEntity>& list, std::string& error) {
-  for (int32_t g : spec.underCommand) {
-    if (g < maplib::kSideBound || g >= maplib::kMissionSquads || ListedSquad(spec, g) == nullptr) {
-      error = "squad " + std::to_string(g) + " can be stored under command only as a listed squad of the opponent";
-      return false;
-    }
-    list[static_cast<size_t>(g)].after = [](Entity& e, const std::vector<uint32_t>&) {
-      maplib::group_sign::OrderState::Set(e, 1);
-    };
-  }
-  return true;
-}
-
 // The records a squad makes: its members, each rider, each gun's crew and
 // team horse, each wagon's horse.
 int32_t RecordsOf(const BattleSquad& s) {
@@ -357,7 +341,7 @@ std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error
     return std::nullopt;
   }
   list.insert(list.end(), std::make_move_iterator(entities.begin()), std::make_move_iterator(entities.end()));
-  if (!AddAttacks(spec, maker, battle.entries, list, error) || !PutUnderCommand(spec, list, error)) return std::nullopt;
+  if (!AddAttacks(spec, maker, battle.entries, list, error)) return std::nullopt;
 
   platform::Rand15Restart();  // the programs draw from the one sequence: the same battle, the same bytes
   const auto objects = spec.linked != nullptr ? MakeProgramObjects(*spec.linked, spec.gameTime, list, error)

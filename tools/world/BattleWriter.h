@@ -101,12 +101,6 @@ struct BattleSpec {
   int32_t moveTreeDepth = 7;
   std::vector<BattleSquad> squads;
   std::vector<BattleAttack> attacks;
-  // Squads of the opponent (15 to 29) whose controllers are stored under
-  // command (OrderState 1), as some libraries put every opponent's squad
-  // when they read a mission and every library puts one that rallies: such
-  // a squad fights a squad that flees to its end, where one that holds lets
-  // it go.
-  std::vector<int32_t> underCommand;
   std::vector<BattleProp> props;
   std::vector<BattleTrigger> triggers;
 };

@@ -148,10 +148,6 @@ TEST_F(BattleWriterTest, ARefusedBattleSaysWhyAndWritesNothing) {
        "squad 0 can attack only as a listed infantry squad a listed squad of the other side, not 1"},
       {"an attack on a squad not listed", [](tools::BattleSpec& s) { s.attacks = {{15, 3}}; },
        "squad 15 can attack only as a listed infantry squad a listed squad of the other side, not 3"},
-      {"a player's squad under command", [](tools::BattleSpec& s) { s.underCommand = {0}; },
-       "squad 0 can be stored under command only as a listed squad of the opponent"},
-      {"an opponent's squad not listed under command", [](tools::BattleSpec& s) { s.underCommand = {15, 16}; },
-       "squad 16 can be stored under command only as a listed squad of the opponent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -266,28 +262,6 @@ TEST_F(BattleWriterTest, AnAttackUnderWayMarchesOnTheMenOfTheAttackedSquad) {
   game().Resume();
   ASSERT_TRUE(RunUntil([&] { return GameTime >= start + 1.0f; }, 200));
   EXPECT_LT(apart(), before - 150.0f) << "the leader set off toward his man";
-}
-
-TEST_F(BattleWriterTest, AnOpponentsSquadStoredUnderCommandStartsSo) {
-  // 1805_6's library keeps the order state a mission file stores (1813_5's
-  // puts every opponent's squad under command as it reads it).
-  UseMission("1805_6");
-  tools::BattleSpec spec;
-  spec.library = LibraryPath();
-  spec.terrain = tools::PondTerrain(48, 40.0f, 300);
-  spec.camera = tools::CameraAt(960.0f, 960.0f, 450.0f);
-  spec.squads = {Squad(0, tools::SquadKind::Foot, "trooperf", 5, 300.0f, 300.0f),
-                 Squad(15, tools::SquadKind::Foot, "trooperus", 4, 1600.0f, 300.0f, kPi),
-                 Squad(16, tools::SquadKind::Foot, "trooperus", 4, 1600.0f, 1600.0f, kPi)};
-  spec.triggers = {tools::TriggerAt("mtrigger", 30, 50.0f, 50.0f)};
-  spec.underCommand = {16};
-  std::string error;
-  ASSERT_TRUE(tools::SaveBattle(spec, folder_ / "maps/1805_6.map", error)) << error;
-  driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
-  ASSERT_TRUE(StartGame()) << log_.All();
-  EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(16)), 1);
-  EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(15)), 0) << "a squad not listed holds";
-  EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(0)), 0);
 }
 
 TEST_F(BattleWriterTest, TheSameBattleMakesTheSameBytes) {
