@@ -4,6 +4,7 @@
 // their buttons asked for as the player profile asks for them.
 #include <algorithm>
 
+#include "Common/DataMgr/MemFile.h"
 #include "Common/DataMgr/ResourcePaks.h"
 #include "Common/DataMgr/TxtFile.h"
 #include "VyxCode/ControlRegistry.h"
@@ -28,9 +29,12 @@ constexpr int32_t kAreasDrawn = 4;
 // rows beyond the first few take the same paths as those before them.
 constexpr int64_t kMostButtons = 256;
 
-// The buttons the script asks for, each row's count capped as the menu caps it.
-int64_t AskedButtons() {
-  const TxtFile table = ReadInterfaceTable(kSelectionScript);
+// The buttons the script asks for, each row's count capped as the menu caps
+// it; the table parsed from the input's bytes, which are the file's, rather
+// than read from the file a second time.
+int64_t AskedButtons(const uint8_t* data, size_t size) {
+  MemFile file(data, static_cast<uint32_t>(size), kScriptFile);
+  const TxtFile table(file);
   const int column = InterfaceColumn(table, "hot_area_num");
   int64_t total = 0;
   if (column == kNoInterfaceColumn) return total;
@@ -73,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   MainWindow = parent;
   fuzz::WriteFile(kScriptFile, data, size);
-  if (AskedButtons() > kMostButtons) return 0;
+  if (AskedButtons(data, size) > kMostButtons) return 0;
   {
     SelectionMenu menu(nullptr, nullptr);
     if (!menu.Create(parent, 0, 0, 800, 600)) __builtin_trap();

@@ -33,6 +33,18 @@ inline RECT IntersectRects(const RECT& a, const RECT& b) {
   return r;
 }
 
+// The smallest rectangle holding both (an empty one holds nothing).
+inline RECT UnionRects(const RECT& a, const RECT& b) {
+  if (IsRectEmpty(a)) return b;
+  if (IsRectEmpty(b)) return a;
+  return RECT{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top, a.right > b.right ? a.right : b.right,
+              a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
+inline bool EqualRects(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // True for a point inside the rectangle; the right and bottom edges are outside.
 inline bool PtInRect(const RECT& r, POINT p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;

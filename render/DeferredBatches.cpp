@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "render/ViewMath.h"
+
 namespace render {
 
 namespace {
@@ -112,7 +114,7 @@ bool IsIdentity(const Matrix4& m) {
 }
 
 void DeferredBatches::Build(const DeferredLists& lists, const std::vector<const void*>& textureIds,
-                            const BatchOrder& order) {
+                            const BatchOrder& order, const Matrix4* viewProjection) {
   batches_.clear();
   indices_.clear();
   placements_.clear();
@@ -139,9 +141,15 @@ void DeferredBatches::Build(const DeferredLists& lists, const std::vector<const 
   int32_t last[kPassCount];
   std::fill(std::begin(last), std::end(last), -1);
   group_.assign(primitives.size(), UINT32_MAX);
+  uint32_t clipOf = UINT32_MAX;  // the matrix toClip was made for
+  Matrix4 toClip{};
   for (uint32_t i = 0; i < primitives.size(); ++i) {
     const Primitive& p = primitives[i];
     if (TrianglesOf(p.topology, UsedCount(p)) == 0) continue;
+    if (viewProjection != nullptr) {
+      if (p.matrix != clipOf) toClip = Multiply(matrices[p.matrix], *viewProjection), clipOf = p.matrix;
+      if (BoxOutsideView(p.low, p.high, toClip)) continue;
+    }
     const int pass = static_cast<int>(p.pass);
     const BatchKey key{p.pass, p.kind, p.texture >= 0 ? textureIds[static_cast<size_t>(p.texture)] : nullptr,
                        p.kind == VertexKind::Model ? colours[p.material] : 0u,
@@ -196,13 +204,17 @@ void DeferredBatches::WriteVertices(const DeferredLists& lists, uint8_t* out) co
     const Primitive& p = lists.Primitives()[at.primitive];
     const uint8_t* from = vertices + size_t{p.firstVertex} * kVertexBytes;
     uint8_t* to = out + size_t{at.firstVertex} * kVertexBytes;
-    std::memcpy(to, from, size_t{p.vertexCount} * kVertexBytes);
-    if (!at.toWorld) continue;
+    if (!at.toWorld) {
+      std::memcpy(to, from, size_t{p.vertexCount} * kVertexBytes);
+      continue;
+    }
+    // Moved as they are written: the record's other fields as they are.
     const float* m = lists.Matrices()[p.matrix].m;
     const bool normals = p.kind == VertexKind::Model;
-    for (uint32_t v = 0; v < p.vertexCount; ++v, to += kVertexBytes) {
-      Write(to + kPositionOffset, MovePoint(Read(to + kPositionOffset), m));
-      if (normals) Write(to + kNormalOffset, MoveDirection(Read(to + kNormalOffset), m));
+    for (uint32_t v = 0; v < p.vertexCount; ++v, from += kVertexBytes, to += kVertexBytes) {
+      std::memcpy(to, from, kVertexBytes);
+      Write(to + kPositionOffset, MovePoint(Read(from + kPositionOffset), m));
+      if (normals) Write(to + kNormalOffset, MoveDirection(Read(from + kNormalOffset), m));
     }
   }
 }

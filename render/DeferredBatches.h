@@ -12,7 +12,9 @@
 // by the caller: blending that commutes, or depth-tested opaque drawing)
 // has its batches in the order in which each first appears; any other pass
 // keeps its primitives in order and only joins neighbours. Within a batch the
-// primitives keep their order. Build plans the batches; WriteVertices fills
+// primitives keep their order. A primitive out of view (most of a battle's
+// soldiers stand beyond the screen's edges) is not drawn at all: the device
+// would transform every vertex of it only to throw its triangles away. Build plans the batches; WriteVertices fills
 // a buffer of VertexCount() 32-byte records (the device's mapped buffer).
 // No GL here; main thread only.
 #pragma once
@@ -45,8 +47,11 @@ struct BatchOrder {
 class DeferredBatches {
  public:
   // textureIds: for each of the lists' TextureNames(), what tells textures
-  // apart (names that give the same texture give the same id).
-  void Build(const DeferredLists& lists, const std::vector<const void*>& textureIds, const BatchOrder& order);
+  // apart (names that give the same texture give the same id). With a
+  // view's matrix (world to clip space), primitives whose box lies wholly
+  // out of view are left out: they could draw nothing.
+  void Build(const DeferredLists& lists, const std::vector<const void*>& textureIds, const BatchOrder& order,
+             const Matrix4* viewProjection = nullptr);
 
   const std::vector<Batch>& Batches() const { return batches_; }
   // Vertex indices into the records WriteVertices writes.

@@ -2,10 +2,34 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "render/RenderLog.h"
 
 namespace render {
+
+namespace {
+
+// The box of the positions (the first 12 bytes of every record); a box of
+// NaNs when any coordinate is no number, which no test puts out of view.
+void Bounds(const uint8_t* records, int32_t count, Vec3& low, Vec3& high) {
+  float p[3];
+  std::memcpy(p, records, sizeof p);
+  float lx = p[0], ly = p[1], lz = p[2], hx = p[0], hy = p[1], hz = p[2];
+  bool numbers = true;
+  for (int32_t v = 1; v < count; ++v) {
+    std::memcpy(p, records + static_cast<size_t>(v) * kVertexBytes, sizeof p);
+    lx = p[0] < lx ? p[0] : lx, hx = p[0] > hx ? p[0] : hx;
+    ly = p[1] < ly ? p[1] : ly, hy = p[1] > hy ? p[1] : hy;
+    lz = p[2] < lz ? p[2] : lz, hz = p[2] > hz ? p[2] : hz;
+    numbers &= (p[0] == p[0]) & (p[1] == p[1]) & (p[2] == p[2]);
+  }
+  if (!numbers || lx != lx || ly != ly || lz != lz) lx = hx = std::numeric_limits<float>::quiet_NaN();
+  low = Vec3(lx, ly, lz);
+  high = Vec3(hx, hy, hz);
+}
+
+}  // namespace
 
 Pass PassOf(VertexKind kind, Topology topology, uint32_t flags) {
   if (kind == VertexKind::Model) return (flags & kDeferredWater) ? Pass::Water : Pass::Opaque;
@@ -63,7 +87,14 @@ bool DeferredLists::Add(const char* caller, VertexKind kind, Topology topology, 
     }
   }
   if (!textureStored_) {
-    if (!texture_.empty() && (names_.empty() || names_.back() != texture_)) names_.push_back(texture_);
+    // Each name once: the models and their shadows take turns with a few
+    // textures, and the device looks every name up.
+    textureIndex_ = -1;
+    if (!texture_.empty()) {
+      const auto at = std::find(names_.begin(), names_.end(), texture_);
+      textureIndex_ = static_cast<int32_t>(at - names_.begin());
+      if (at == names_.end()) names_.push_back(texture_);
+    }
     textureStored_ = true;
   }
   if (!materialStored_) materials_.push_back(material_), materialStored_ = true;
@@ -78,12 +109,12 @@ bool DeferredLists::Add(const char* caller, VertexKind kind, Topology topology, 
   p.vertexCount = static_cast<uint32_t>(count);
   p.firstIndex = static_cast<uint32_t>(indices_.size());
   p.indexCount = indices ? static_cast<uint32_t>(indexCount) : 0;
-  p.texture = texture_.empty() ? -1 : static_cast<int32_t>(names_.size() - 1);
+  p.texture = textureIndex_;
   p.material = static_cast<uint32_t>(materials_.size() - 1);
   p.matrix = static_cast<uint32_t>(matrices_.size() - 1);
-  const size_t at = vertices_.size();
-  vertices_.resize(at + static_cast<size_t>(count) * kVertexBytes);
-  std::memcpy(vertices_.data() + at, vertices, static_cast<size_t>(count) * kVertexBytes);
+  const auto* bytes = static_cast<const uint8_t*>(vertices);
+  vertices_.insert(vertices_.end(), bytes, bytes + static_cast<size_t>(count) * kVertexBytes);
+  Bounds(bytes, count, p.low, p.high);
   if (indices) indices_.insert(indices_.end(), indices, indices + indexCount);
   primitives_.push_back(p);
   return true;

@@ -32,6 +32,7 @@ struct Primitive {
   uint32_t firstIndex, indexCount;    // in Indices(); 0 indices: not indexed
   int32_t texture;                    // in TextureNames(), -1 for none
   uint32_t material, matrix;          // in Materials(), Matrices()
+  Vec3 low, high;                     // the box of the vertices' positions, in their own space
 };
 
 Pass PassOf(VertexKind kind, Topology topology, uint32_t flags);
@@ -55,6 +56,7 @@ class DeferredLists {
   const std::vector<Primitive>& Primitives() const { return primitives_; }
   const std::vector<uint8_t>& Vertices() const { return vertices_; }
   const std::vector<uint16_t>& Indices() const { return indices_; }
+  // Every texture name the primitives use, each once.
   const std::vector<std::string>& TextureNames() const { return names_; }
   const std::vector<MaterialRecord>& Materials() const { return materials_; }
   const std::vector<Matrix4>& Matrices() const { return matrices_; }
@@ -70,6 +72,7 @@ class DeferredLists {
   std::vector<Matrix4> matrices_;
 
   std::string texture_;
+  int32_t textureIndex_ = -1;  // of texture_ in names_, once stored
   MaterialRecord material_{};
   Matrix4 world_{};
   bool textureStored_ = false, materialStored_ = false, worldStored_ = false;

@@ -121,14 +121,16 @@ constexpr uint32_t kKeyFlat = 1u << 7;
 constexpr uint32_t kKeyFogToBlack = 1u << 8;
 
 // The key of what a draw needs; switches that change nothing for it are left
-// out, so that equal work shares a variant.
-uint32_t VariantKey(int kind, bool textured, bool fogToBlack, const RenderState& s) {
+// out, so that equal work shares a variant: the key test only for a texture
+// with key texels (with none it never discards, and a shader that may
+// discard keeps llvmpipe from testing depth before it shades).
+uint32_t VariantKey(int kind, bool textured, bool keyed, bool fogToBlack, const RenderState& s) {
   uint32_t key = static_cast<uint32_t>(kind) << kKeyKindShift;
   if (kind == kShaderModel && s.lightOn) key |= kKeyLight;
   const uint32_t fog = kind == kShaderScreen || !s.fog ? 0u : (s.fogRange ? 2u : 1u);
   key |= fog << kKeyFogShift;
   if (fog && fogToBlack) key |= kKeyFogToBlack;
-  if (textured) key |= kKeyTextured | (s.keyTransparent ? kKeyKeyTest : 0u);
+  if (textured) key |= kKeyTextured | (s.keyTransparent && keyed ? kKeyKeyTest : 0u);
   if (s.shade == kShadeFlat) key |= kKeyFlat;
   return key;
 }
@@ -263,6 +265,31 @@ Matrix4 DepthToGl() {
 
 void Color4(const float* rgba, float out[4]) { std::copy(rgba, rgba + 4, out); }
 
+bool HasExtension(const char* name) {
+  GLint count = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+  for (GLint i = 0; i < count; ++i) {
+    const auto* extension = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+    if (extension != nullptr && std::strcmp(extension, name) == 0) return true;
+  }
+  return false;
+}
+
+// Whether SDL makes the window's framebuffer as the window system's own
+// pixels: on X11 (shared memory the X server reads), unless the framebuffer
+// is to go through a renderer of SDL's, which would draw on the window with
+// a GL context of its own. SDL decides that once, at the first window
+// framebuffer, from the same hint (the platform's surface windows ask for
+// the window system's pixels too).
+bool MayWriteWindowPixels() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return false;
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  const char* hint = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  return hint != nullptr && (std::strcmp(hint, "0") == 0 || SDL_strcasecmp(hint, "false") == 0 ||
+                             SDL_strcasecmp(hint, "software") == 0);
+}
+
 }  // namespace
 
 // One variant of the scene program and where its uniforms are.
@@ -282,13 +309,13 @@ struct GlObjects {
   size_t deferredCapacity = 0, deferredIndexCapacity = 0;  // bytes
   GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
   GLuint overlay = 0;
-  int32_t overlayWidth = 0, overlayHeight = 0;
   GLuint samplerPlain = 0, samplerMip = 0;
   int32_t samplerFilter = -1;
   GLint cFrame, cOverlay, cWithOverlay;
   GLuint lay = 0, vaoLay = 0, layBuffer = 0;
   GLint lScreen, lOverlay, lHeight;
   size_t layCapacity = 0;  // bytes
+  bool packInvert = false;  // reads can give the rows top first
 };
 
 GlDevice::GlDevice() = default;
@@ -349,7 +376,7 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   gl->lay = gl->composite ? Link(kLayVertexShader, kLayFragmentShader, error) : 0;
   // The scene's source must compile; one variant tells.
   const GLuint probe = gl->lay ? Link(kSceneVertexShader, kSceneFragmentShader, error,
-                                      VariantDefines(VariantKey(kShaderModel, true, false, RenderState()))) : 0;
+                                      VariantDefines(VariantKey(kShaderModel, true, true, false, RenderState()))) : 0;
   if (!probe) {
     if (gl->lay) glDeleteProgram(gl->lay);
     if (gl->composite) glDeleteProgram(gl->composite);
@@ -398,8 +425,11 @@ bool GlDevice::Open(void* window, int32_t width, int32_t height, std::string& er
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
+  gl->packInvert = HasExtension("GL_MESA_pack_invert");
+
   gl_ = std::move(gl);
   window_ = window;
+  windowPixels_ = MayWriteWindowPixels();
   SDL_AddEventWatch(&GlDevice::WatchWindow, this);
   if (!MakeFrame(width, height, error)) {
     Close();
@@ -437,14 +467,13 @@ bool GlDevice::MakeFrame(int32_t width, int32_t height, std::string& error) {
   // The overlay's copy starts as 0, as the overlay does, and the shadow says so.
   shadow_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   tiles_.Reset(width, height);
+  textureStale_ = {};
   glBindTexture(GL_TEXTURE_2D, gl.overlay);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shadow_.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl.overlayWidth = width;
-  gl.overlayHeight = height;
   width_ = width;
   height_ = height;
   glViewport(0, 0, width, height);
@@ -629,7 +658,7 @@ void GlDevice::DrawScreen(Topology topology, const ScreenVertex* vertices, int32
   frameChanged_ = true;
   ApplyState(state);
   const bool textured = BindTexture(texture);
-  if (!UseVariant(VariantKey(kShaderScreen, textured, false, state), state)) return;
+  if (!UseVariant(VariantKey(kShaderScreen, textured, textured && texture->keyed, false, state), state)) return;
   glBindBuffer(GL_ARRAY_BUFFER, gl.streamBuffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(used * sizeof(ScreenVertex)), vertices, GL_STREAM_DRAW);
   glBindVertexArray(gl.vaoScreen);
@@ -678,7 +707,8 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
   order.reorderable[static_cast<int>(Pass::Opaque)] = state.depthTest && state.depthWrite && !state.blend;
   order.reorderable[static_cast<int>(Pass::Decal)] = true;
   order.reorderable[static_cast<int>(Pass::Particle)] = true;
-  batches_.Build(lists, textureIds, order);
+  const Matrix4 view = Multiply(state.view, state.projection);
+  batches_.Build(lists, textureIds, order, &view);
   if (batches_.Batches().empty()) return;
 
   const size_t vertexBytes = size_t{batches_.VertexCount()} * kVertexBytes;
@@ -694,7 +724,7 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
   glBindBuffer(GL_COPY_WRITE_BUFFER, gl.deferredIndices);
   glBufferSubData(GL_COPY_WRITE_BUFFER, 0, static_cast<GLsizeiptr>(indexBytes), batches_.Indices().data());
 
-  const Matrix4 viewProjection = Multiply(Multiply(state.view, state.projection), DepthToGl());
+  const Matrix4 viewProjection = Multiply(view, DepthToGl());
   Matrix4 identity;
   MatrixIdentity(identity);
   const std::vector<Batch>& batches = batches_.Batches();
@@ -730,7 +760,7 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
     }
     int32_t matrix = INT32_MIN, texture = -2;
     uint32_t material = UINT32_MAX, key = UINT32_MAX;
-    bool textured = false, kindSet = false;
+    bool textured = false, keyed = false, kindSet = false;
     VertexKind kind{};
     const SceneProgram* program = nullptr;
     size_t b = first;
@@ -743,10 +773,12 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
       }
       if (batch.texture != texture) {
         texture = batch.texture;
-        textured = BindTexture(texture >= 0 ? resolved[static_cast<size_t>(texture)] : nullptr);
+        const Texture* bound = texture >= 0 ? resolved[static_cast<size_t>(texture)] : nullptr;
+        textured = BindTexture(bound);
+        keyed = textured && bound->keyed;
       }
       const uint32_t wanted =
-          VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, fogToBlack, state);
+          VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, keyed, fogToBlack, state);
       if (wanted != key) {
         key = wanted;
         program = UseVariant(key, state);
@@ -814,7 +846,7 @@ bool SameRow(const uint32_t* a, const uint32_t* b, int32_t count) { return std::
 
 }  // namespace
 
-platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque) {
+platform::RECT GlDevice::CopyOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque) {
   opaque = false;
   if (platform::IsRectEmpty(stale)) return {};
   const int32_t width = stale.right - stale.left;
@@ -844,14 +876,21 @@ platform::RECT GlDevice::UploadOverlay(const platform::Surface& overlay, const p
     for (int32_t x = 0; x < right - left; ++x) alpha &= row[x];
   }
   opaque = (alpha & platform::kPixelAlpha) == platform::kPixelAlpha;
-  glBindTexture(GL_TEXTURE_2D, gl_->overlay);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, overlay.Width());
-  glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                  overlay.Row(top) + left);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   const platform::RECT changed{left, top, right, bottom};
   tiles_.Update(shadow_.data(), overlay.Width(), changed);
+  textureStale_ = platform::UnionRects(textureStale_, changed);
   return changed;
+}
+
+void GlDevice::UploadOverlay() {
+  if (platform::IsRectEmpty(textureStale_)) return;
+  const platform::RECT& r = textureStale_;
+  glBindTexture(GL_TEXTURE_2D, gl_->overlay);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, GL_BGRA,
+                  GL_UNSIGNED_INT_8_8_8_8_REV, &shadow_[static_cast<size_t>(r.top) * width_ + r.left]);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  textureStale_ = {};
 }
 
 void GlDevice::LayOverlay(const std::vector<platform::RECT>& spans, bool blend) {
@@ -888,12 +927,11 @@ void GlDevice::LayOverlay(const std::vector<platform::RECT>& spans, bool blend) 
 void GlDevice::Present(SurfaceSet& surfaces) {
   if (!gl_) return;
   ++statistics_.frames;
-  GlObjects& gl = *gl_;
   const platform::Surface& overlay = surfaces.Overlay();
   platform::RECT changed{};
   bool changedOpaque = false;
-  if (overlay.Width() == gl.overlayWidth && overlay.Height() == gl.overlayHeight) {
-    changed = UploadOverlay(overlay, platform::IntersectRects(surfaces.OverlayStale(), overlay.Bounds()), changedOpaque);
+  if (overlay.Width() == width_ && overlay.Height() == height_) {
+    changed = CopyOverlay(overlay, platform::IntersectRects(surfaces.OverlayStale(), overlay.Bounds()), changedOpaque);
     surfaces.ForgetStale();
   }
   int drawableWidth = 0, drawableHeight = 0;
@@ -907,10 +945,77 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   frameChanged_ = false;
   presentedWidth_ = drawableWidth;
   presentedHeight_ = drawableHeight;
-  const platform::RECT content =
+  Shown shown;
+  shown.content =
       surfaces.OverlayTouched() ? platform::IntersectRects(surfaces.OverlayContent(), overlay.Bounds()) : platform::RECT{};
-  const bool withOverlay = !platform::IsRectEmpty(content);
+  const platform::RECT all{0, 0, width_, height_};
+  // Where all of the overlay changed and every pixel of it is opaque (a
+  // video), the overlay alone is what shows.
+  shown.overlayAlone = platform::EqualRects(shown.content, all) && changedOpaque && platform::EqualRects(changed, all);
+  SDL_Surface* pixels = drawableWidth == width_ && drawableHeight == height_ ? WindowPixels() : nullptr;
+  if (pixels == nullptr || !ShowInWindowPixels(overlay, shown, *pixels)) ShowThroughGl(shown, drawableWidth, drawableHeight);
+  lastFlip_ = std::chrono::steady_clock::now();
+}
 
+SDL_Surface* GlDevice::WindowPixels() {
+  if (!windowPixels_) return nullptr;
+  SDL_Surface* pixels = SDL_GetWindowSurface(static_cast<SDL_Window*>(window_));
+  SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), gl_->context);
+  if (pixels == nullptr || pixels->w != width_ || pixels->h != height_ || pixels->pitch % 4 != 0 ||
+      (pixels->format->format != SDL_PIXELFORMAT_RGB888 && pixels->format->format != SDL_PIXELFORMAT_ARGB8888))
+    return nullptr;
+  return pixels;
+}
+
+bool GlDevice::ShowInWindowPixels(const platform::Surface& overlay, const Shown& shown, SDL_Surface& pixels) {
+  auto* window = static_cast<SDL_Window*>(window_);
+  auto* out = static_cast<uint32_t*>(pixels.pixels);
+  const int32_t stride = pixels.pitch / 4;
+  auto row = [&](int32_t y) { return out + static_cast<size_t>(y) * stride; };
+  if (SDL_MUSTLOCK(&pixels) && SDL_LockSurface(&pixels) != 0) return false;
+  if (shown.overlayAlone) {
+    for (int32_t y = 0; y < height_; ++y) std::memcpy(row(y), overlay.Row(y), static_cast<size_t>(width_) * 4);
+  } else {
+    if (clearPending_) {
+      // A frame only cleared shows its colour, the frame buffer left for
+      // later.
+      const uint32_t color = platform::kPixelAlpha | clearColor_;
+      for (int32_t y = 0; y < height_; ++y) std::fill_n(row(y), width_, color);
+    } else {
+      ReadFrameRows(out, stride);
+    }
+    for (const platform::RECT& r : tiles_.Spans(shown.content))
+      for (int32_t y = r.top; y < r.bottom; ++y)
+        ComposeOverlayRow(overlay.Row(y) + r.left, row(y) + r.left, r.right - r.left);
+  }
+  if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
+  if (SDL_UpdateWindowSurface(window) != 0) return false;
+  ++statistics_.framesInWindowPixels;
+  return true;
+}
+
+void GlDevice::ReadFrameRows(uint32_t* out, int32_t stride) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->frameFbo);
+  if (gl_->packInvert) {
+    // The rows come top first, as the window's are, straight into them.
+    glPixelStorei(GL_PACK_ROW_LENGTH, stride);
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
+    glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    return;
+  }
+  scratch_.resize(static_cast<size_t>(width_) * height_);
+  glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());
+  for (int32_t y = 0; y < height_; ++y)  // OpenGL's rows start at the bottom
+    std::memcpy(out + static_cast<size_t>(y) * stride, &scratch_[static_cast<size_t>(height_ - 1 - y) * width_],
+                static_cast<size_t>(width_) * 4);
+}
+
+void GlDevice::ShowThroughGl(const Shown& shown, int drawableWidth, int drawableHeight) {
+  GlObjects& gl = *gl_;
+  const bool withOverlay = !platform::IsRectEmpty(shown.content);
+  UploadOverlay();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -923,15 +1028,9 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   glBindSampler(1, 0);
   glBindVertexArray(gl.vaoEmpty);
   if (drawableWidth == width_ && drawableHeight == height_) {
-    // Where all of the overlay changed and every pixel of it is opaque (a
-    // video), the overlay alone is what shows; otherwise the frame as it is
-    // (a frame only cleared is a cleared window), then the overlay laid on
-    // where its tiles hold something.
-    const bool overAll = withOverlay && content.left == 0 && content.top == 0 && content.right == width_ &&
-                         content.bottom == height_;
-    const bool opaqueAll = overAll && changedOpaque && changed.left == 0 && changed.top == 0 &&
-                           changed.right == width_ && changed.bottom == height_;
-    if (opaqueAll) {
+    // The frame as it is (a frame only cleared is a cleared window), then
+    // the overlay laid on where its tiles hold something.
+    if (shown.overlayAlone) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
     } else if (clearPending_) {
       glViewport(0, 0, drawableWidth, drawableHeight);
@@ -944,7 +1043,8 @@ void GlDevice::Present(SurfaceSet& surfaces) {
     }
     if (withOverlay) {
       glViewport(0, 0, drawableWidth, drawableHeight);
-      LayOverlay(opaqueAll ? std::vector<platform::RECT>{content} : tiles_.Spans(content), !opaqueAll);
+      LayOverlay(shown.overlayAlone ? std::vector<platform::RECT>{shown.content} : tiles_.Spans(shown.content),
+                 !shown.overlayAlone);
     }
   } else {
     // Stretched to the window: the frame and the overlay sampled together.
@@ -960,7 +1060,6 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
-  lastFlip_ = std::chrono::steady_clock::now();
 }
 
 void GlDevice::WaitForRefresh() {
@@ -972,14 +1071,9 @@ void GlDevice::WaitForRefresh() {
 bool GlDevice::ReadFrame(platform::Surface& frame) {
   if (!gl_ || frame.Width() != width_ || frame.Height() != height_) return false;
   ResolveClear();
-  scratch_.resize(static_cast<size_t>(width_) * height_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl_->frameFbo);
-  glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());
-  for (int32_t y = 0; y < height_; ++y) {  // OpenGL's rows start at the bottom
-    const uint32_t* in = &scratch_[static_cast<size_t>(height_ - 1 - y) * width_];
-    uint32_t* out = frame.Row(y);
-    for (int32_t x = 0; x < width_; ++x) out[x] = in[x] | platform::kPixelAlpha;
-  }
+  ReadFrameRows(frame.Pixels(), width_);
+  uint32_t* pixel = frame.Pixels();
+  for (size_t i = 0, n = static_cast<size_t>(width_) * height_; i < n; ++i) pixel[i] |= platform::kPixelAlpha;
   return true;
 }
 

@@ -2,12 +2,20 @@
 // the frame (a colour and depth framebuffer at the render resolution, kept
 // between frames), the drawing of screen vertices and of the deferred lists
 // (in the batches of render/DeferredBatches.h, from buffers that keep their
-// storage from frame to frame), the textures on the device, and the presentation, which copies the
-// frame to the window and lays the CPU overlay on it by blending. Depth 0..1
-// of the game's matrices is mapped to OpenGL's clip space here; nothing else
-// of the component knows OpenGL. Only what changed of the overlay is
-// uploaded, and only over the tiles where it has something (OverlayTiles.h)
-// is it laid on; a flip that brings nothing
+// storage from frame to frame), the textures on the device, and the
+// presentation, which shows the frame with the CPU overlay composed over it.
+// Depth 0..1 of the game's matrices is mapped to OpenGL's clip space here;
+// nothing else of the component knows OpenGL.
+//
+// Where the window system lets the window's own pixels be written (SDL's
+// window framebuffer on X11, memory the X server reads), the frame is read
+// back into them and the overlay composed over it on the processor, only
+// over the tiles where it has something (OverlayTiles.h), as a capture
+// composes it: a software rasterizer copies a frame into the window's GL
+// buffer with a full-screen draw, several times the cost of reading it back.
+// Elsewhere, and when the window's size is not the frame's, the frame is
+// copied (or stretched) into the window's GL buffer and the overlay laid on
+// by blending, only what changed of it uploaded. A flip that brings nothing
 // new (no 3D drawing, no overlay change, no change of the window) shows
 // nothing and waits for the display's next refresh instead, as a flip in
 // step with the display does. Main thread only, between Open and Close.
@@ -29,6 +37,7 @@
 #include "render/TextureStore.h"
 
 union SDL_Event;
+struct SDL_Surface;
 
 namespace render {
 
@@ -81,10 +90,28 @@ class GlDevice final : public TextureUploader, public FrameSource {
   // sets; null when it cannot be made.
   const SceneProgram* UseVariant(uint32_t key, const RenderState& state);
   bool MakeFrame(int32_t width, int32_t height, std::string& error);
-  // Uploads the part of the stale rectangle in which the overlay differs
-  // from the device's copy; that part (empty when none), and whether every
-  // pixel in it is opaque.
-  platform::RECT UploadOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque);
+  // Copies the part of the stale rectangle in which the overlay differs
+  // from the device's copy into that copy; that part (empty when none), and
+  // whether every pixel in it is opaque.
+  platform::RECT CopyOverlay(const platform::Surface& overlay, const platform::RECT& stale, bool& opaque);
+  // Uploads what the overlay's texture lags behind the device's copy.
+  void UploadOverlay();
+  // What a flip shows over the frame: the overlay within content, or the
+  // overlay alone (all of it changed and opaque).
+  struct Shown {
+    platform::RECT content{};
+    bool overlayAlone = false;
+  };
+  // The window's own pixels when the frame may be shown through them (see
+  // above); null otherwise.
+  SDL_Surface* WindowPixels();
+  // Shows the frame and the overlay through those pixels; false when the
+  // window system refused them.
+  bool ShowInWindowPixels(const platform::Surface& overlay, const Shown& shown, SDL_Surface& pixels);
+  // The frame's pixels, top row first, rows `stride` pixels apart.
+  void ReadFrameRows(uint32_t* out, int32_t stride);
+  // Shows them through the window's GL buffer.
+  void ShowThroughGl(const Shown& shown, int drawableWidth, int drawableHeight);
   // Draws the device's overlay over those rectangles of the window (top
   // row 0), added to what the window holds by blending, or as it is.
   void LayOverlay(const std::vector<platform::RECT>& spans, bool blend);
@@ -101,6 +128,8 @@ class GlDevice final : public TextureUploader, public FrameSource {
   DeferredBatches batches_;  // the last deferred frame's
   std::vector<uint32_t> shadow_;  // what the device's copy of the overlay holds
   OverlayTiles tiles_;            // and where it holds something
+  platform::RECT textureStale_{};  // where the overlay's texture lags behind the copy
+  bool windowPixels_ = false;      // the window's own pixels may show the frame
   bool frameChanged_ = true;      // the 3D frame was drawn on since it was last shown
   bool clearPending_ = false;     // the frame is clearColor_ alone and the frame buffer not cleared yet
   uint32_t clearColor_ = 0;

@@ -2,11 +2,12 @@
 // and tests: the frames it presented (every gfxFlip with the device open),
 // and the triangles and draw calls of the game's own primitives (screen
 // vertices and the deferred lists, whose primitives are drawn in batches of
-// many to a call; the composition of the overlay at the flip is the
-// component's and is not counted). render.so exports
+// many to a call, those wholly out of view not at all; the composition of
+// the overlay at the flip is the component's and is not counted). render.so exports
 // render_statistics beside the link table's entry points; the game itself
 // never calls it. Counts only grow, so a caller takes the difference of two
-// readings. Main thread only.
+// readings. Of the frames, those shown by writing the window's own pixels
+// (see GlDevice.h) are counted apart as well. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct RenderStatistics {
   uint64_t frames = 0;
   uint64_t triangles = 0;
   uint64_t drawCalls = 0;
+  uint64_t framesInWindowPixels = 0;
 };
 
 // The name a caller looks the reader up by in the loaded component.

@@ -13,14 +13,6 @@ namespace {
 
 platform::RECT ToRect(const Rect32& r) { return platform::RECT{r.left, r.top, r.right, r.bottom}; }
 
-// The smallest rectangle holding both (an empty one holds nothing).
-platform::RECT Union(const platform::RECT& a, const platform::RECT& b) {
-  if (platform::IsRectEmpty(a)) return b;
-  if (platform::IsRectEmpty(b)) return a;
-  return platform::RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                        std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 struct SurfaceShared {
@@ -36,9 +28,9 @@ struct SurfaceShared {
   // may now show.
   void Touch(const platform::RECT& r) {
     if (platform::IsRectEmpty(r)) return;
-    dirty = Union(dirty, r);
-    content = Union(content, r);
-    stale = Union(stale, r);
+    dirty = platform::UnionRects(dirty, r);
+    content = platform::UnionRects(content, r);
+    stale = platform::UnionRects(stale, r);
     touched = true;
   }
 };
@@ -131,28 +123,32 @@ int32_t CpuSurface::BltFast(int32_t x, int32_t y, RenderSurface* source, const R
   return kSurfaceOk;
 }
 
+void ComposeOverlayRow(const uint32_t* overlay, uint32_t* frame, int32_t count) {
+  for (int32_t x = 0; x < count; ++x) {
+    const uint32_t o = overlay[x];
+    const uint32_t alpha = o >> 24;
+    if (alpha == 255) {
+      frame[x] = o;
+      continue;
+    }
+    if (o == 0) {  // nothing to add, nothing taken away
+      frame[x] |= platform::kPixelAlpha;
+      continue;
+    }
+    const uint32_t u = frame[x], keep = 255 - alpha;
+    uint32_t out = platform::kPixelAlpha;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t c = ((o >> shift) & 255) + (((u >> shift) & 255) * keep + 127) / 255;
+      out |= std::min<uint32_t>(c, 255) << shift;
+    }
+    frame[x] = out;
+  }
+}
+
 void ComposeOverlay(const platform::Surface& overlay, platform::Surface& frame) {
   const int width = std::min(overlay.Width(), frame.Width());
   const int height = std::min(overlay.Height(), frame.Height());
-  for (int y = 0; y < height; ++y) {
-    const uint32_t* over = overlay.Row(y);
-    uint32_t* under = frame.Row(y);
-    for (int x = 0; x < width; ++x) {
-      const uint32_t o = over[x];
-      const uint32_t alpha = o >> 24;
-      if (alpha == 255) {
-        under[x] = o;
-        continue;
-      }
-      const uint32_t u = under[x], keep = 255 - alpha;
-      uint32_t out = platform::kPixelAlpha;
-      for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = ((o >> shift) & 255) + (((u >> shift) & 255) * keep + 127) / 255;
-        out |= std::min<uint32_t>(c, 255) << shift;
-      }
-      under[x] = out;
-    }
-  }
+  for (int y = 0; y < height; ++y) ComposeOverlayRow(overlay.Row(y), frame.Row(y), width);
 }
 
 SurfaceSet::SurfaceSet(int32_t width, int32_t height) : shared_(std::make_shared<SurfaceShared>()) {
@@ -200,7 +196,7 @@ void SurfaceSet::ClearOverlay() {
   SurfaceShared& s = *shared_;
   s.overlay->FillRect(s.content, 0);
   // Nothing shows now, but the device's copy is stale until the next upload.
-  s.stale = Union(s.stale, s.content);
+  s.stale = platform::UnionRects(s.stale, s.content);
   s.content = {};
   s.dirty = s.overlay->Bounds();
   s.touched = false;

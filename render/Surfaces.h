@@ -31,6 +31,8 @@ struct SurfaceShared;
 // frame per channel (the overlay holds opaque or premultiplied pixels); the
 // result is opaque.
 void ComposeOverlay(const platform::Surface& overlay, platform::Surface& frame);
+// The same over count pixels of one row, the frame's row composed in place.
+void ComposeOverlayRow(const uint32_t* overlay, uint32_t* frame, int32_t count);
 
 class SurfaceSet {
  public:

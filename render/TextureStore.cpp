@@ -47,6 +47,27 @@ void ConvertRect(const texfile::TextureImage& image, int32_t x, int32_t y, int32
   }
 }
 
+bool HasKeyTexels(const texfile::TextureImage& image, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const auto keyed = [](uint32_t rgb) { return (texfile::KeyedArgb(rgb) >> 24) == 0; };
+  if (image.format == kTexturePalette) {
+    bool keyedEntry[texfile::kPaletteEntries];
+    for (size_t i = 0; i < texfile::kPaletteEntries; ++i)
+      keyedEntry[i] = keyed(texfile::PaletteColor(image, static_cast<uint8_t>(i)));
+    for (int32_t row = 0; row < height; ++row) {
+      const uint8_t* in = &image.indices[static_cast<size_t>(y + row) * image.width + x];
+      for (int32_t i = 0; i < width; ++i)
+        if (keyedEntry[in[i]]) return true;
+    }
+    return false;
+  }
+  for (int32_t row = 0; row < height; ++row) {
+    const uint16_t* in = &image.texels[static_cast<size_t>(y + row) * image.width + x];
+    for (int32_t i = 0; i < width; ++i)
+      if (keyed(texfile::TexelColor(image.format, in[i]))) return true;
+  }
+  return false;
+}
+
 TextureStore::~TextureStore() { KillAll(); }
 
 void TextureStore::SetUploader(TextureUploader* uploader) {
@@ -80,6 +101,9 @@ void TextureStore::Store(const char* name, std::vector<texfile::TextureImage> le
   Drop(texture);
   texture.name = name;
   texture.levels = std::move(levels);
+  texture.keyed = false;
+  for (const texfile::TextureImage& level : texture.levels)
+    texture.keyed = texture.keyed || HasKeyTexels(level, 0, 0, level.width, level.height);
   Upload(texture);
 }
 
@@ -163,6 +187,9 @@ int32_t TextureStore::Write(const char* name, const uint8_t* image, Rect32 rect,
     const uint8_t* in = image + static_cast<size_t>(y - rect.top) * rowLength + (left - rect.left);
     std::copy(in, in + (right - left), &level.indices[static_cast<size_t>(y) * level.width + left]);
   }
+  // Texels written over the last key texel leave the texture keyed: a key
+  // test that never discards changes nothing.
+  texture->keyed = texture->keyed || HasKeyTexels(level, left, top, right - left, bottom - top);
   if (texture->device && uploader_) uploader_->UploadRect(*texture, left, top, right - left, bottom - top);
   return 1;
 }
@@ -186,6 +213,7 @@ int32_t TextureStore::WriteRgb(const char* name, const uint16_t* image, int32_t 
   for (int32_t y = 0; y < h; ++y)
     std::copy(image + static_cast<size_t>(y) * width, image + static_cast<size_t>(y) * width + w,
               &level.texels[static_cast<size_t>(y) * level.width]);
+  texture->keyed = texture->keyed || HasKeyTexels(level, 0, 0, w, h);
   if (texture->device && uploader_) uploader_->UploadRect(*texture, 0, 0, w, h);
   return 1;
 }

@@ -24,6 +24,10 @@ struct Texture {
   std::string name;
   std::vector<texfile::TextureImage> levels;
   uint32_t device = 0;  // the uploader's handle, 0 while not uploaded
+  // Whether some texel of some level is the key colour (or may be, after a
+  // write): a texture without one needs no key test, which would never
+  // discard a pixel of it.
+  bool keyed = false;
   int32_t Format() const { return levels.front().format; }
   int32_t Width() const { return levels.front().width; }
   int32_t Height() const { return levels.front().height; }
@@ -45,6 +49,8 @@ class TextureUploader {
 // for the key colour).
 void ConvertRect(const texfile::TextureImage& image, int32_t x, int32_t y, int32_t width, int32_t height,
                  std::vector<uint32_t>& out);
+// Whether a texel of the rectangle of one level is the key colour.
+bool HasKeyTexels(const texfile::TextureImage& image, int32_t x, int32_t y, int32_t width, int32_t height);
 
 class TextureStore {
  public:

@@ -111,4 +111,27 @@ bool SphereInView(const Vec3& centre, float radius, const Matrix4& viewProjectio
   return true;
 }
 
+bool BoxOutsideView(const Vec3& low, const Vec3& high, const Matrix4& toClip) {
+  // Beyond a plane by a share of the sizes compared: the device works in
+  // single precision on a matrix multiplied in another order.
+  constexpr double kMargin = 1e-4;
+  bool beyond[6] = {true, true, true, true, true, true};
+  for (int corner = 0; corner < 8; ++corner) {
+    const double p[3] = {corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z};
+    double c[4];
+    for (int j = 0; j < 4; ++j)
+      c[j] = p[0] * toClip.m[j] + p[1] * toClip.m[4 + j] + p[2] * toClip.m[8 + j] + double{toClip.m[12 + j]};
+    const double x = c[0], y = c[1], z = c[2], w = c[3];
+    // x > w, x < -w, y > w, y < -w, z < 0, z > w: each a difference and
+    // the sizes it is taken of.
+    const double over[6] = {x - w, -x - w, y - w, -y - w, -z, z - w};
+    const double sx = std::fabs(x) + std::fabs(w), sy = std::fabs(y) + std::fabs(w), sz = std::fabs(z) + std::fabs(w);
+    const double size[6] = {sx, sx, sy, sy, sz, sz};
+    for (int k = 0; k < 6; ++k) beyond[k] = beyond[k] && over[k] > kMargin * size[k];
+  }
+  for (bool b : beyond)
+    if (b) return true;
+  return false;
+}
+
 }  // namespace render

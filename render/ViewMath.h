@@ -32,4 +32,10 @@ bool MouseRay(int x, int y, const Matrix4& viewProjection, int width, int height
 // True when a sphere reaches into the view volume of the matrix.
 bool SphereInView(const Vec3& centre, float radius, const Matrix4& viewProjection);
 
+// True when the box from low to high, placed by the matrix (the box's own
+// space to clip space), lies wholly beyond one plane of the view volume, by
+// more than the device's rounding could take back: nothing of what it holds
+// can be drawn. A box that is no number is never outside.
+bool BoxOutsideView(const Vec3& low, const Vec3& high, const Matrix4& toClip);
+
 }  // namespace render

@@ -6,6 +6,7 @@
 #include "core/services/Random.h"
 #include "core/shell/ShellValues.h"
 #include "world/Camera.h"
+#include "world/Earth.h"
 #include "world/GridNavigation.h"
 #include "world/MapLibraryHost.h"
 #include "world/MoveTree.h"
@@ -100,6 +101,10 @@ bool FindTarget(WalkStep& s) {
   } else {
     s.target = e.Points[0];
   }
+  // A target where no walker can stand (in the far edges' last cell, or off
+  // the map) is walked to the nearest place he can: the update would put him
+  // back from it after every step, and the walk would never end.
+  s.target = KeptOnMap(s.target);
   const Vec3 position = EntityPosition(e);
   const Vec3 d(s.target.x - position.x, s.target.y - position.y, 0.0f);
   s.distance = GroundLength(d);
@@ -395,6 +400,13 @@ void MoveUnitsOutOfBlockedCells() {
 int32_t SideOf(const Vec3& f, const Vec3& d) {
   const float cross = f.x * d.y - f.y * d.x;
   return cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+}
+
+Vec3 KeptOnMap(const Vec3& p) {
+  if (TheEarth == nullptr || TheEarth->CellCount() == 0) return p;
+  const float highX = static_cast<float>(TheEarth->WorldWidth) - TheEarth->CellSizeX;
+  const float highY = static_cast<float>(TheEarth->WorldHeight) - TheEarth->CellSizeY;
+  return Vec3(std::min(std::max(p.x, 0.0f), highX), std::min(std::max(p.y, 0.0f), highY), p.z);
 }
 
 bool Move(EntityPair& pair) {

@@ -58,3 +58,8 @@ void MoveUnitsOutOfBlockedCells();
 // The sign (-1, 0 or 1) of the side on which direction d lies relative to the
 // facing f: f.x * d.y - f.y * d.x.
 int32_t SideOf(const Vec3& facing, const Vec3& d);
+
+// The point kept where a walker can stand: x and y not below 0 and not above
+// the map's extent less one cell at the far edges, where the update puts
+// every walker back after its step; the point itself on a map without cells.
+Vec3 KeptOnMap(const Vec3& p);

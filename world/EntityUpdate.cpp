@@ -35,15 +35,7 @@ bool TerrainChanged() { return TheEarth != nullptr && TheEarth->TerrainChanged !
 
 // x and y kept inside the map less one cell at the far edges; nothing on a
 // map without cells.
-void ClampToMap(Entity& e) {
-  if (TheEarth == nullptr || TheEarth->CellCount() == 0) return;
-  Vec3 p = EntityPosition(e);
-  const float highX = static_cast<float>(TheEarth->WorldWidth) - TheEarth->CellSizeX;
-  const float highY = static_cast<float>(TheEarth->WorldHeight) - TheEarth->CellSizeY;
-  p.x = std::min(std::max(p.x, 0.0f), highX);
-  p.y = std::min(std::max(p.y, 0.0f), highY);
-  SetEntityPosition(e, p);
-}
+void ClampToMap(Entity& e) { SetEntityPosition(e, KeptOnMap(EntityPosition(e))); }
 
 // Stands the entity on whatever is under it: up along the terrain's plane
 // on open ground, straight up on a roof; the heading is kept. A heading that

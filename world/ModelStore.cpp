@@ -29,6 +29,17 @@ bool LoadFrom(Model& model, const char* owner, const char* name) {
   return model.Load(*TheDriveSpace, name) != 0;
 }
 
+// The model of the file, from the mission's folder or else the common one;
+// null when neither holds it. Without a drive space nothing can be found,
+// and no model is made only to be deleted.
+Model* LoadFromEither(const char* name) {
+  if (TheDriveSpace == nullptr) return nullptr;
+  Model* model = new Model();
+  if (LoadFrom(*model, MissionName, name) || LoadFrom(*model, kCommonModelOwner, name)) return model;
+  delete model;
+  return nullptr;
+}
+
 char* CopyName(const char* name) {
   const size_t size = std::strlen(name) + 1;
   char* copy = static_cast<char*>(MemAlloc(size));
@@ -44,12 +55,7 @@ void LoadModel(const char* name) {
   if (at != ModelStore + ModelCount && std::strcmp(at->name, name) == 0) return;
   char* copy = CopyName(name);
   if (copy == nullptr) return;
-  Model* model = new Model();
-  if (TheDriveSpace == nullptr ||
-      (!LoadFrom(*model, MissionName, name) && !LoadFrom(*model, kCommonModelOwner, name))) {
-    delete model;
-    model = nullptr;
-  }
+  Model* const model = LoadFromEither(name);
   std::move_backward(at, ModelStore + ModelCount, ModelStore + ModelCount + 1);
   *at = ModelStoreEntry{copy, model};
   ++ModelCount;

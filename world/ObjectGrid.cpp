@@ -258,16 +258,6 @@ bool ObjectGrid::PositionIndexReady() {
 
 namespace {
 
-// trunc(p * perSide) clamped into 0 to buckets - 1. Any order-keeping
-// function of the coordinate would do: a probe takes every bucket between
-// those of its square's edges.
-int32_t ClampedBucket(float p, float perSide, int32_t buckets) {
-  const float f = p * perSide;
-  if (!(f >= 0.0f)) return 0;
-  if (f >= static_cast<float>(buckets)) return buckets - 1;
-  return static_cast<int32_t>(f);
-}
-
 // Buckets of at least kPositionBucketSide, at most kMaxPositionBuckets of them.
 void BucketsOver(float extent, int32_t& buckets, float& side) {
   side = kPositionBucketSide;
@@ -294,16 +284,19 @@ void CountingSort(const std::vector<NearEntry>& from, std::vector<NearEntry>& to
 
 }  // namespace
 
-int32_t ObjectGrid::BucketColumn(float x) const { return ClampedBucket(x, perBucketWidth_, bucketColumns_); }
-int32_t ObjectGrid::BucketRow(float y) const { return ClampedBucket(y, perBucketHeight_, bucketRows_); }
 
-// The entries sorted by column and then (stably) by row, in two counting
-// sorts. An entry whose copy is no number is left out: no probe comes near it.
+// The entries sorted by their buckets' slots in one counting sort. An entry
+// whose copy is no number is left out: no probe comes near it.
 void ObjectGrid::BuildPositionIndex() {
   BucketsOver(worldWidth, bucketColumns_, bucketWidth_);
   BucketsOver(worldHeight, bucketRows_, bucketHeight_);
   perBucketWidth_ = 1.0f / bucketWidth_;
   perBucketHeight_ = 1.0f / bucketHeight_;
+  // Slots for twice the entries the grid holds (the entries that are no
+  // number fewer).
+  uint32_t slots = kFewestPositionSlots;
+  while (slots < 2 * static_cast<uint32_t>(filed_)) slots *= 2;
+  slotMask_ = slots - 1;
   unsorted_.clear();
   for (int32_t c = 0; c < CellCount(); ++c) {
     for (int32_t i = 0; i < counts[c]; ++i) {
@@ -315,11 +308,12 @@ void ObjectGrid::BuildPositionIndex() {
         y = movingFromY_;
       }
       if (std::isnan(x) || std::isnan(y)) continue;
-      unsorted_.push_back({x, y, c, i, BucketColumn(x)});
+      const int32_t column = BucketColumn(x), row = BucketRow(y);
+      unsorted_.push_back({x, y, c, i, column, row, SlotOf(column, row)});
     }
   }
-  CountingSort(unsorted_, byColumn_, counted_, bucketColumns_, [](const NearEntry& n) { return n.column; });
-  CountingSort(byColumn_, near_, rowStart_, bucketRows_, [this](const NearEntry& n) { return BucketRow(n.y); });
+  CountingSort(unsorted_, near_, slotStart_, static_cast<int32_t>(slotMask_ + 1),
+               [](const NearEntry& n) { return n.slot; });
   indexed_ = true;
   slack_ = 0.0f;
 }

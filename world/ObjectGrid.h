@@ -38,15 +38,18 @@ inline constexpr int32_t kNearbyCells = 9;               // a cell and its eight
 // the index rather than widen the slack of every probe.
 inline constexpr float kPositionSlackLimit = 20.0f;
 // The index's buckets are at least this wide, and at most this many a side.
-inline constexpr float kPositionBucketSide = 16.0f;
+inline constexpr float kPositionBucketSide = 32.0f;
 inline constexpr int32_t kMaxPositionBuckets = 512;
+// The index's slots: at least this many (a power of two).
+inline constexpr uint32_t kFewestPositionSlots = 64;
 
 // An entry of the position index: the copy of its ground position, its
-// place in the grid, and the index's column it lies in.
+// place in the grid, and the index's bucket (column and row) it lies in and
+// that bucket's slot.
 struct NearEntry {
   float x, y;
   int32_t cell, index;
-  int32_t column;
+  int32_t column, row, slot;
 };
 
 // Visibility marks written by the camera's visible-cell pass.
@@ -121,7 +124,7 @@ class ObjectGrid {
   bool PositionIndexReady();
   void NoteScanned(int32_t entries) { scanned_ += entries; }
   // Every entry whose copy lies in the square of half side `half` around
-  // (x, y), row by row of the index; the index must stand.
+  // (x, y), once each, bucket by bucket; the index must stand.
   template <class Visit>
   void ForEachNear(float x, float y, float half, Visit&& visit) const;
 
@@ -141,25 +144,44 @@ class ObjectGrid {
   void FreeEntities();
   void CountBuilding(int32_t cell, int32_t change);
   void BuildPositionIndex();
-  int32_t BucketColumn(float x) const;
-  int32_t BucketRow(float y) const;
+  // trunc(p * perSide) clamped into 0 to buckets - 1. Any order-keeping
+  // function of the coordinate would do: a probe takes every bucket between
+  // those of its square's edges.
+  static int32_t ClampedBucket(float p, float perSide, int32_t buckets) {
+    const float f = p * perSide;
+    if (!(f >= 0.0f)) return 0;
+    if (f >= static_cast<float>(buckets)) return buckets - 1;
+    return static_cast<int32_t>(f);
+  }
+  int32_t BucketColumn(float x) const { return ClampedBucket(x, perBucketWidth_, bucketColumns_); }
+  int32_t BucketRow(float y) const { return ClampedBucket(y, perBucketHeight_, bucketRows_); }
+  // Where the bucket's entries are kept.
+  int32_t SlotOf(int32_t column, int32_t row) const {
+    uint32_t h = static_cast<uint32_t>(column) * 0x9E3779B1u ^ static_cast<uint32_t>(row) * 0x85EBCA77u;
+    h ^= h >> 15;
+    return static_cast<int32_t>(h & slotMask_);
+  }
 
   std::vector<Entity*> entries_;  // the storage behind cells
   std::vector<int32_t> buildingsNear_;  // buildings in NearbyCells(c), for each cell c
   int32_t filed_ = 0;             // entries in all cells
-  // The position index: row r of buckets holds near_[rowStart_[r]] up to
-  // near_[rowStart_[r + 1]], in the order of their columns. Its making
-  // costs the entries and the rows and columns, never their product.
+  // The position index: the entries of every bucket lie together in a
+  // slot picked by the bucket's column and row, slot s holding
+  // near_[slotStart_[s]] up to near_[slotStart_[s + 1]] (buckets that share
+  // a slot share it in any order). There are at least twice as many slots
+  // as entries, a power of two: the making costs the entries and the slots,
+  // never the rows times the columns of buckets, and a probe opens a few
+  // slots each holding about one bucket.
   bool indexed_ = false;
   int32_t scanned_ = 0;
   float slack_ = 0.0f;
   int32_t bucketColumns_ = 1, bucketRows_ = 1;
   float bucketWidth_ = kPositionBucketSide, bucketHeight_ = kPositionBucketSide;
   float perBucketWidth_ = 1.0f / kPositionBucketSide, perBucketHeight_ = 1.0f / kPositionBucketSide;
-  std::vector<int32_t> rowStart_;
+  uint32_t slotMask_ = 0;
+  std::vector<int32_t> slotStart_;
   std::vector<NearEntry> near_;
-  std::vector<NearEntry> unsorted_, byColumn_;  // scratch of the making
-  std::vector<int32_t> counted_;
+  std::vector<NearEntry> unsorted_;  // scratch of the making
   const Entity* moving_ = nullptr;  // between BeginMove and EndMove
   float movingFromX_ = 0.0f, movingFromY_ = 0.0f;
 };
@@ -175,14 +197,22 @@ inline void ForgetGridPositions() {
 
 template <class Visit>
 void ObjectGrid::ForEachNear(float x, float y, float half, Visit&& visit) const {
+  const auto near = [&](const NearEntry& n) { return std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half; };
   const int32_t x0 = BucketColumn(x - half), x1 = BucketColumn(x + half);
   const int32_t y0 = BucketRow(y - half), y1 = BucketRow(y + half);
+  // A square over more buckets than there are entries looks at every entry.
+  if (int64_t{x1 - x0 + 1} * (y1 - y0 + 1) > static_cast<int64_t>(near_.size())) {
+    for (const NearEntry& n : near_)
+      if (near(n)) visit(n.cell, n.index);
+    return;
+  }
   for (int32_t row = y0; row <= y1; ++row) {
-    const NearEntry* const end = near_.data() + rowStart_[row + 1];
-    const NearEntry* n = std::lower_bound(near_.data() + rowStart_[row], end, x0,
-                                          [](const NearEntry& entry, int32_t column) { return entry.column < column; });
-    for (; n != end && n->column <= x1; ++n) {
-      if (std::fabs(n->x - x) <= half && std::fabs(n->y - y) <= half) visit(n->cell, n->index);
+    for (int32_t column = x0; column <= x1; ++column) {
+      const int32_t slot = SlotOf(column, row);
+      const NearEntry* const end = near_.data() + slotStart_[slot + 1];
+      for (const NearEntry* n = near_.data() + slotStart_[slot]; n != end; ++n) {
+        if (n->column == column && n->row == row && near(*n)) visit(n->cell, n->index);
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "world/VecMath.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -90,8 +91,34 @@ Vec3& Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b) {
   return out;
 }
 
+namespace {
+
+// The cosine and sine of the angles rotated by last: the walkers of a tick
+// all turn by the tick's step one way or the other, so two angles answer
+// nearly every rotation of it. The same numbers as computed afresh.
+struct TurnOf {
+  uint32_t bits;  // the angle's, so that -0 and every NaN are angles of their own
+  float c, s;
+};
+thread_local TurnOf RecentTurns[2] = {{0, 1.0f, 0.0f}, {0, 1.0f, 0.0f}};
+thread_local int NextTurn = 0;
+
+const TurnOf& Turn(float angle) {
+  uint32_t bits;
+  std::memcpy(&bits, &angle, sizeof bits);
+  for (const TurnOf& t : RecentTurns)
+    if (t.bits == bits) return t;
+  TurnOf& t = RecentTurns[NextTurn];
+  NextTurn ^= 1;
+  t = {bits, CosF(angle), SinF(angle)};
+  return t;
+}
+
+}  // namespace
+
 Vec3 Vec3RotateZ(const Vec3& v, float angle) {
-  const float c = CosF(angle), s = SinF(angle);
+  const TurnOf& t = Turn(angle);
+  const float c = t.c, s = t.s;
   return {c * v.x + s * v.y, c * v.y - s * v.x, v.z};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "Common/DataMgr/TxtFile.h"
 #include "VyxCode/ControlRegistry.h"
@@ -30,11 +31,12 @@ struct ButtonColumns {
   int left, top, right, bottom, mission, message, messageX, messageY;
 };
 
-ButtonColumns FindButtonColumns(const TxtFile& table, int32_t i) {
+ButtonColumns FindButtonColumns(const InterfaceColumns& columns, int32_t i) {
+  const std::string area = "area" + std::to_string(i) + "_";
+  std::string name = area;
   auto column = [&](const char* suffix) {
-    char name[48];
-    std::snprintf(name, sizeof name, "area%d_%s", i, suffix);
-    return InterfaceColumn(table, name);
+    name.replace(area.size(), std::string::npos, suffix);
+    return columns.Find(name.c_str());
   };
   return {column("left"),    column("top"),     column("right"),     column("bottom"),
           column("mission"), column("message"), column("message_x"), column("message_y")};
@@ -88,11 +90,11 @@ namespace {
 
 // Makes, fills and adds the mission buttons of data row r, which is area
 // index area; a button whose control cannot be made is left out.
-void ReadButtons(SelectionMenu& menu, const TxtFile& table, unsigned r, int32_t area, int32_t count,
-                 ButtonCarry& carry) {
+void ReadButtons(SelectionMenu& menu, const TxtFile& table, const InterfaceColumns& columns, unsigned r,
+                 int32_t area, int32_t count, ButtonCarry& carry) {
   carry.messageX = carry.messageY = 0;
   for (int32_t i = 1; i <= count; ++i) {
-    const ButtonColumns c = FindButtonColumns(table, i);
+    const ButtonColumns c = FindButtonColumns(columns, i);
     const int32_t left = ScaledCell(table, r, c.left, false), top = ScaledCell(table, r, c.top, true);
     const int32_t right = ScaledCell(table, r, c.right, false), bottom = ScaledCell(table, r, c.bottom, true);
     if (HasCell(table, r, c.mission) && !ParseMissionCell(InterfaceCell(table, r, c.mission), carry.mission))
@@ -132,8 +134,9 @@ void SelectionMenu::Load(const char* name) {
   const TxtFile table = ReadInterfaceTable(name);
   areas_.clear();
   currentArea_ = kNoArea;
-  const SelectionColumns c{InterfaceColumn(table, "bitmap"), InterfaceColumn(table, "bitmap_x"),
-                           InterfaceColumn(table, "bitmap_y"), InterfaceColumn(table, "hot_area_num")};
+  const InterfaceColumns columns(table);
+  const SelectionColumns c{columns.Find("bitmap"), columns.Find("bitmap_x"), columns.Find("bitmap_y"),
+                           columns.Find("hot_area_num")};
   if (table.RowCount() == 0) {
     LogPrintf("Selection menu: scripts/%s.txt is missing or empty; no mission can be chosen\n", name);
     return;
@@ -160,7 +163,7 @@ void SelectionMenu::Load(const char* name) {
     }
     if (!BitmapCache::Find(area.picture))
       LogPrintf("Selection menu: row %u: picture %s is not loaded\n", r, area.picture.c_str());
-    ReadButtons(*this, table, r, static_cast<int32_t>(areas_.size()), count, carry);
+    ReadButtons(*this, table, columns, r, static_cast<int32_t>(areas_.size()), count, carry);
     areas_.push_back(std::move(area));
     if (areas_.size() == kAreasShownAtOnce) currentArea_ = 0;
   }

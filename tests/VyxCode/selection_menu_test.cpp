@@ -214,6 +214,21 @@ TEST_F(SelectionMenuTest, MissingCellsCarryTheButtonBeforeAndMessagePlacesResetP
   EXPECT_EQ(m.AreaCount(), 4);
 }
 
+// A button's column is the first header cell of exactly its name: a name
+// one letter short or long, in other letters' case, or given again later is
+// another column or none.
+TEST_F(SelectionMenuTest, AButtonColumnIsTheFirstCellOfItsWholeName) {
+  std::vector<std::string> header = kHeader;
+  for (const char* name : {"area1_lef", "area1_left ", "Area1_left", "area1_left", "area1_left", "area1_top"})
+    header.push_back(name);
+  SelectionMenu& m = Build({header, {"a.bmp", "0", "0", "1", "10", "20", "30", "40", "50", "60"}});
+  ASSERT_EQ(m.ChildCount(), 1u);
+  const SMControl* button = Named("sm_c01_a01");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->screenRect.left, 40);
+  EXPECT_EQ(button->screenRect.top, 60);
+}
+
 TEST_F(SelectionMenuTest, DamagedScriptsBuildNothingAndSayWhy) {
   const std::vector<std::string> goodRow = RowWithButtons("a.bmp", 1, 1805, 2);
   const struct {

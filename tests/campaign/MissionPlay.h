@@ -63,7 +63,7 @@ struct MissionPlay {
   float quiet = 0.0f;
   // How a player who gives no order at all meets the end (the idle run,
   // idle_test.cpp): lost, or won where a run shows the mission's rules end
-  // it so (every idle run that ends today is lost).
+  // it so (map12: its columns spend themselves on his standing corps).
   int32_t idleExit = kLost;
 };
 

@@ -32,8 +32,9 @@ constexpr float kMarchOnTheCorps = 1.0f;
 // the player), each of its reserves, none of which had set out before,
 // set out toward where the caller's flag stood then within the trigger's
 // next orders, unless a fight of its own came first (a squad drawn into a
-// fight is busy, and may be drawn anywhere), and came there, or was
-// destroyed on the way.
+// fight is busy, and may be drawn anywhere), and came there, or was drawn
+// into a fight on the way (the trigger sends only a squad without a
+// target), or was destroyed.
 void CheckCall(const Record& r, int32_t caller, const std::vector<int32_t>& reserves) {
   SCOPED_TRACE("the call of squad " + std::to_string(caller));
   const std::optional<float> called = r.Busy(caller);
@@ -46,8 +47,9 @@ void CheckCall(const Record& r, int32_t caller, const std::vector<int32_t>& rese
     EXPECT_LE(r.ClosestTo(g, place, *called, until), std::max(was - kSetOut, kArrival))
         << "squad " << g << " did not set out for the caller's place by " << until << " s\n" << r.Timeline(1.0f);
     const float best = r.ClosestTo(g, place, *called);
-    EXPECT_TRUE(best <= kArrival || r.Emptied(g).has_value())
-        << "squad " << g << " came no nearer than " << best << " to the caller's place\n" << r.Timeline(1.0f);
+    EXPECT_TRUE(best <= kArrival || r.Busy(g, *called).has_value() || r.Emptied(g).has_value())
+        << "squad " << g << " came no nearer than " << best << " to the caller's place and never fought\n"
+        << r.Timeline(1.0f);
   }
 }
 

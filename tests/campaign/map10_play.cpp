@@ -1,11 +1,13 @@
-// 1812_4: the dispatch to Gorelki. The winning player keeps the adjutant
-// in the bivouac, sets his escort free and lets it meet the cossack patrol
-// that trigger2 and the ring's posts lead past the bivouac, marches it up
-// the road onto the ambush that trigger8 springs before Gorelki, and once
-// the cossacks, the peasants and the hussars are broken walks the adjutant
-// into Gorelki. The losing player leaves his escort in the bivouac and
-// sends the adjutant alone round the fields and up the road into the
-// ambush, where the hussars cut him down.
+// 1812_4: the dispatch to Gorelki. The winning player takes the adjutant
+// from the horse lines into the bivouac at once and sets his escort free,
+// watches the cossack patrol that trigger2 sends to the road and the posts
+// lead round the fields, sends the escort at it when it comes by, marches
+// the escort up the road onto the ambush that trigger8 springs before
+// Gorelki, and once the cossacks, the peasants and the hussars are broken
+// walks the adjutant into Gorelki. The losing player leaves his escort in
+// the bivouac and sends the adjutant alone, out of the patrol's way, round
+// the fields and up the road into the ambush, where the hussars cut him
+// down.
 #include <cmath>
 
 #include "tests/campaign/MissionPlay.h"
@@ -17,14 +19,14 @@ using tools::content::Point;
 
 // The triggers' points in the order of the description.
 constexpr size_t kGorelki = 0, kBivouac = 1, kBeforeGorelki = 2;
-constexpr size_t kRingSouth = 3, kRingEast = 4, kRingNorth = 5, kRingWest = 6;
+constexpr size_t kRoadPost = 3, kEastPost = 4, kSouthEastPost = 5, kSouthPost = 6;
 constexpr size_t kAmbushWest = 7, kAmbushEast = 8, kAmbushRoad = 9;
 constexpr int32_t kAdjutant = 0, kPatrol = 15;
 const std::vector<int32_t> kEscort = {1, 2, 3};
 const std::vector<int32_t> kOpponent = {15, 16, 17, 18};
 constexpr float kArrival = 80.0f;       // every trigger's reach
 constexpr float kAtMark = 100.0f;       // a squad at its ambush mark: its nearest man this near
-constexpr float kLookAround = 8.0f;     // seconds the player watches before he acts
+constexpr float kLookAround = 12.0f;    // seconds the player watches the patrol ride its round before he acts
 constexpr float kEngage = 500.0f;       // an enemy this near the grenadiers is fought first
 constexpr float kShortOfTrigger = 50.0f;  // a click beside a trigger's point, not on its squad's flag
 constexpr float kWaypoint = 60.0f;      // the losing adjutant at a point of his way
@@ -34,18 +36,30 @@ constexpr float kLookWalk = 40.0f;      // a man walks 380 a second, the observe
 constexpr float kTurn = 1.0f;
 constexpr float kSendAgain = 5.0f;      // seconds between two dispatches of the adjutant
 const Point kPastTrigger8{1950.0f, 1700.0f};  // beside the road, on the adjutant's way past trigger8
-// The losing adjutant's way: round the west of the fields, up the road to
-// trigger8 and on onto the hussars' mark.
-const std::vector<Point> kAlone = {{450.0f, 1500.0f}, {1350.0f, 1950.0f}, {1720.0f, 1720.0f}, {1990.0f, 1950.0f}};
+const Point kInTheBivouac{450.0f, 450.0f};    // behind the grenadiers, far from the patrol's round
+// The losing adjutant's way: west out of the patrol's way, round the west
+// of the fields, up the road to trigger8 and on onto the hussars' mark.
+const std::vector<Point> kAlone = {
+    {300.0f, 900.0f}, {450.0f, 1500.0f}, {1350.0f, 1950.0f}, {1720.0f, 1720.0f}, {1990.0f, 1950.0f}};
 
 Point Beside(const Point& p) { return {p.x - kShortOfTrigger, p.y}; }
 
-// trigger2 sends the patrol to trigger4's post; each post sends it on to
-// the next as it arrives, round the ring and back to trigger4's. A post is
-// reached only after the one before it: no other trigger sends the patrol
-// there.
+// trigger2 sends the patrol to trigger4's post on the road, where it halts
+// until trigger4's first look, stored a few seconds in, sends it on.
+void CheckHalt(const Record& r) {
+  const float look = r.Looks().front().time + StoredWait("map10", "trigger4");
+  const std::optional<float> halted = r.Reached(kPatrol, kRoadPost, kArrival);
+  ASSERT_TRUE(halted.has_value() && *halted < look) << "the patrol was not at trigger4's post before its look\n"
+                                                     << r.Timeline(1.0f);
+  EXPECT_GT(r.ClosestTo(kPatrol, r.Points()[kEastPost], 0.0f, look), kArrival)
+      << "the patrol rode on before trigger4 looked out";
+}
+
+// Each post sends the patrol on to the next as it arrives, round the
+// fields and back to trigger4's. A post is reached only after the one
+// before it: no other trigger sends the patrol there.
 void CheckRing(const Record& r) {
-  const std::vector<size_t> ring = {kRingSouth, kRingEast, kRingNorth, kRingWest, kRingSouth};
+  const std::vector<size_t> ring = {kRoadPost, kEastPost, kSouthEastPost, kSouthPost, kRoadPost};
   const char* const senders[] = {"trigger2", "trigger4", "trigger5", "trigger6", "trigger7 (or trigger2)"};
   float from = 0.0f;
   for (size_t k = 0; k < ring.size(); ++k) {
@@ -86,8 +100,12 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t) {
           const Point before = Beside(t.record().Points()[kBeforeGorelki]);
           const Point gorelki = Beside(t.record().Points()[kGorelki]);
-          if (t.Once("free"))
+          // The adjutant out of the horse lines, which the patrol's round
+          // crosses, before it rides.
+          if (t.Once("free")) {
             for (int32_t g : kEscort) t.PressButton(g, 0);
+            t.MoveTo(kAdjutant, kInTheBivouac);
+          }
           if (t.Elapsed() < kLookAround) return;
           const Point army = t.FlagAt(1);
           const int32_t near = t.NearestTarget(army);
@@ -125,7 +143,7 @@ const MissionPlay kPlay{
         [](CampaignMissionTest& t) {
           static size_t leg = 0;
           if (t.Turns() == 0) leg = 0;
-          if (t.Elapsed() < kLookAround || leg >= kAlone.size()) return;
+          if (leg >= kAlone.size()) return;
           static float arrived = 0.0f;
           const Point at = t.FlagAt(kAdjutant);
           if (std::hypot(at.x - kAlone[leg].x, at.y - kAlone[leg].y) < kWaypoint) {
@@ -142,6 +160,7 @@ const MissionPlay kPlay{
           const Record& r = t.record();
           // trigger2 stands in the bivouac: it woke at the first look.
           EXPECT_EQ(r.PlayerNear(kBivouac, kArrival), r.Looks().front().time);
+          CheckHalt(r);
           CheckRing(r);
           CheckAmbush(r);
           const Look& last = r.Looks().back();

@@ -1,10 +1,11 @@
 // 1812_7: the relays of the pursuit fall on the rearguard. The winning
-// player sets his squads free where they stand, his battery firing, sends
-// his horse chasseurs and a battalion west at the Cossack party across the
-// road, lets each relay break on his line, then takes the whole rearguard
-// at whatever still stands. The losing player also clears the road (the
-// party's fall brings the later relays), then orders his squads to hold
-// and walks them into the enemy, where his men never fire.
+// player sets his squads free where they stand, his battery firing, and lets
+// the first relay and the hussars and Cossacks that follow it break on his
+// line; then he sends what he has at the Cossack party across the road (its
+// fall brings the second relay, the Cossacks 26 and the flank), lets those
+// come onto his fire too, and takes the field at whatever still stands. The
+// losing player gives no order at all: the relays ride down his holding
+// squads one after the other, the battery first.
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -14,13 +15,24 @@ namespace {
 constexpr size_t kSecondGather = 0, kSecondSent = 1, kFirstGather = 2, kFirstSent = 3, kTrigger5 = 4,
                  kTrigger8 = 6, kFlank = 7;
 constexpr int32_t kParty = 27;
-constexpr int32_t kChasseurs = 7, kRoadBattalion = 6;
-constexpr float kBatteryReach = 1100.0f;
-constexpr float kAdvanceAfter = 25.0f;  // seconds the line lets the relays come before it goes on
+constexpr float kBatteryReach = 600.0f;  // the relays as they come, not the party 650 behind it
+constexpr float kAdvanceAfter = 15.0f;  // seconds after the party's fall the line lets the relays come
 constexpr float kTurn = 0.5f;
 constexpr float kArrival = 80.0f;   // the triggers' arrival radius
 constexpr float kFlankArrival = 100.0f;
+constexpr float kQuiet = 6.0f;      // the idle player's first man is hurt no sooner
 constexpr float kGathered = 150.0f;  // a squad gathered at a trigger's place (its second squad stands off it)
+
+// The squads that come while the party stands: the first relay (22, 23),
+// trigger7's (24, 25, 17) and trigger8's first (15; 16 follows only once
+// 15 has come to trigger8's place).
+const std::vector<int32_t> kFirstWaves = {22, 23, 24, 25, 17, 15};
+
+bool FirstWavesBeaten(CampaignMissionTest& t) {
+  for (int32_t g : kFirstWaves)
+    if (t.Size(g) > 0 && !t.Routed(g)) return false;
+  return true;
+}
 
 // The first of the dragoons 22 and 23 destroyed: trigger7's signal.
 std::optional<float> FirstRelayBroken(const Record& r) {
@@ -35,25 +47,20 @@ const MissionPlay kPlay{
     .every = 0.25f,
     .win =
         [](CampaignMissionTest& t) {
-          if (t.Once("free")) {
-            t.FreeAll();
-            t.Attack(kChasseurs, kParty);
-            t.Attack(kRoadBattalion, kParty);
-          }
+          if (t.Once("free")) t.FreeAll();
           t.FireGuns(kBatteryReach);
-          if (t.Elapsed() > kAdvanceAfter && t.Each(kTurn)) t.MopUp();
-        },
-    .lose =
-        [](CampaignMissionTest& t) {
-          if (t.Once("free")) {
-            t.FreeAll();
-            t.Attack(kChasseurs, kParty);
-            t.Attack(kRoadBattalion, kParty);
+          if (!FirstWavesBeaten(t)) return;
+          if (t.Size(kParty) > 0) {
+            // The whole rearguard at the party on the road, once.
+            if (t.Once("road"))
+              for (int32_t g : t.OwnSquads()) t.Attack(g, kParty);
+            return;
           }
-          if (t.Size(kParty) > 0) return;
-          if (t.Once("hold")) t.HoldAll();
-          t.WalkIntoStandingEnemy();
+          const Record& r = t.record();
+          const auto fell = r.Emptied(kParty);
+          if (fell && r.Looks().back().time > *fell + kAdvanceAfter && t.Each(kTurn)) t.MopUp();
         },
+    .lose = nullptr,
     .waves =
         {
             // trigger3 gathers the first relay from the start and hands it
@@ -92,6 +99,7 @@ const MissionPlay kPlay{
           EXPECT_FALSE(r.TookPlayerTarget(16).value_or(1e9f) < *arrived) << "16 went before 15 arrived";
           if (r.At(*arrived)->size[16] > 0) EXPECT_TRUE(r.TookPlayerTarget(16, *arrived).has_value());
         },
+    .quiet = kQuiet,
 };
 const RegisterPlay kRegistered(kPlay);
 

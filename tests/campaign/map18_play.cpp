@@ -1,9 +1,11 @@
 // 1813_5: the Russian groups thrown at the player's column one after another
-// out of the forest's clearings, each trigger waiting for the group before.
+// out of the forest's clearings, each trigger waiting for the group before;
+// the column on the road sets out a few seconds into the battle (the mission
+// file stores trigger1's first look due then).
 // The winning player sets his squads free where they stand, so that every
 // group that comes runs into his fire, and then hunts down what is left.
-// The losing player orders his army to hold and marches it into the enemy,
-// where his men never fire.
+// The losing player first waits as an idle one would, then orders his army
+// to hold and marches it into the enemy, where his men never fire.
 #include <algorithm>
 
 #include "tests/campaign/MissionPlay.h"
@@ -16,6 +18,13 @@ constexpr size_t kHead = 0, kNorth = 1, kReserve = 2, kSouth = 3, kRoad = 4, kNo
 constexpr float kArrival = 80.0f;  // every trigger's radius
 constexpr float kHuntAfter = 25.0f, kTurn = 0.5f;
 constexpr float kReach = 600.0f;  // the army falls together on what comes this near
+
+// trigger1's first look is stored this long into the battle; the column
+// then marches 700 units to the head of the road, about two seconds, and an
+// idle player's first man is hurt no sooner.
+const float kColumnSetsOut = StoredWait("map18", "trigger1");
+constexpr float kToTheHead = 1.5f;
+const float kLeftAlone = kColumnSetsOut + kToTheHead;
 
 // The first time any of the squads met the condition (nullopt: none did).
 std::optional<float> FirstOf(const std::vector<int32_t>& squads,
@@ -42,6 +51,28 @@ bool KeptBack(const Record& r, const std::vector<int32_t>& group, size_t point, 
   for (int32_t g : group)
     if (r.ClosestTo(g, r.Points()[point], 0.0f, until) < r.Looks().front().nearest[g][point] - kApproach) return false;
   return true;
+}
+
+// A gated trigger's group, called to the trigger's point beside the
+// player's wing when the gate opened, is thrown at the player there: a
+// squad of it comes to the point, and each that came took one of his
+// squads as its target by the time its trigger had looked again (the
+// attack the trigger gives it there, or the one it made on the wing it met
+// on its way), unless it fell before that.
+void CheckThrown(const Record& r, const std::vector<int32_t>& group, size_t point, float from) {
+  bool came = false;
+  for (int32_t g : group) {
+    const auto at = r.Reached(g, point, kArrival, from);
+    if (!at) continue;
+    came = true;
+    const auto gone = r.Emptied(g);
+    if (gone && *gone - *at < kTriggerLooksAgain) continue;
+    const auto attacked = r.TookPlayerTarget(g, from);
+    EXPECT_TRUE(attacked && *attacked <= *at + kTriggerLooksAgain)
+        << "squad " << g << " came to its trigger at " << *at << " s and was not thrown at the player\n"
+        << r.Timeline(2.0f);
+  }
+  EXPECT_TRUE(came) << "no squad came to the point\n" << r.Timeline(2.0f);
 }
 
 const MissionPlay kPlay{
@@ -89,6 +120,7 @@ const MissionPlay kPlay{
           ASSERT_TRUE(horseBeaten.has_value()) << r.Timeline(2.0f);
           EXPECT_TRUE(KeptBack(r, {20, 21, 22}, kSouth, *horseBeaten));
           EXPECT_TRUE(Called(r, {20, 21, 22}, kSouth, *horseBeaten)) << "trigger4 left 20 to 22 in the wood";
+          CheckThrown(r, {20, 21, 22}, kSouth, *horseBeaten);
           // trigger5: the battery down the road once those fight.
           const auto southFights = FirstOf({20, 21, 22}, busy);
           ASSERT_TRUE(southFights.has_value());
@@ -98,6 +130,7 @@ const MissionPlay kPlay{
           ASSERT_TRUE(battery.has_value());
           EXPECT_TRUE(KeptBack(r, {18, 19}, kNorthEast, *battery));
           EXPECT_TRUE(Called(r, {18, 19}, kNorthEast, *battery)) << "trigger6 left 18 and 19 where they stood";
+          CheckThrown(r, {18, 19}, kNorthEast, *battery);
           // trigger7: the last horse once 18 fights or is gone.
           const auto last = busyOrGone(18);
           ASSERT_TRUE(last.has_value());
@@ -105,6 +138,8 @@ const MissionPlay kPlay{
           EXPECT_TRUE(Called(r, {23, 26}, kSouthEast, *last)) << "trigger7 left 23 and 26 where they stood";
         },
     .points = {},
+    .loseExit = kLost,
+    .quiet = kLeftAlone,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -55,7 +55,7 @@ std::set<std::pair<int, int>> PixelsOf(const tools::Picture& p, uint32_t rgb, in
 }
 
 // The button's picture shows the number, as the number written alone on
-// white shows it, between the figure and the flag.
+// white shows it, between the figure and the flag and clear of both.
 // A 24-bit picture of the open archives, its top row first; none when it
 // cannot be read.
 std::optional<tools::Picture> PictureOf(const std::string& file) {
@@ -71,16 +71,49 @@ std::optional<tools::Picture> PictureOf(const std::string& file) {
   return shown;
 }
 
-bool ShowsNumber(const std::string& file, int32_t number) {
-  constexpr int kFrom = ui::kSquadNumberX - 12, kTo = ui::kSquadNumberX + 12;
+// Whether a pixel is the button's paper (sepia, lit when selected) or the
+// number's ink laid over it in part: each channel the same share of the
+// way from the ink to the paper. The figure, the staff and the flag are not.
+bool PaperOrInk(uint32_t pixel, bool lit) {
+  constexpr double kPaper[3] = {203, 183, 139}, kGrain = 4, kLight = 18, kSpread = 0.08;
+  const double ink[3] = {double(ui::kSquadNumberInk >> 16 & 0xFF), double(ui::kSquadNumberInk >> 8 & 0xFF),
+                         double(ui::kSquadNumberInk & 0xFF)};
+  double low = 2, high = -1;
+  for (int c = 0; c < 3; ++c) {
+    const double paper = kPaper[c] + (lit && c < 2 ? kLight : 0), seen = double(pixel >> (16 - 8 * c) & 0xFF);
+    if (seen < ink[c] - kGrain || seen > paper + kGrain) return false;
+    const double share = (seen - ink[c]) / (paper - ink[c]);
+    low = std::min(low, share), high = std::max(high, share);
+  }
+  return high - low <= kSpread;
+}
+
+// The number stands clear of the figure and the flag: round its ink, a
+// margin of kClear pixels wide, the button shows only its paper and the ink.
+bool StandsClear(const tools::Picture& shown, const tools::Picture& alone, uint32_t paper, bool lit) {
+  constexpr int kClear = 2;
+  int left = alone.width, right = -1, top = alone.height, bottom = -1;
+  for (int y = 0; y < alone.height; ++y)
+    for (int x = 0; x < alone.width; ++x)
+      if (alone.At(x, y) != paper) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  if (right < 0) return false;
+  for (int y = std::max(0, top - kClear); y <= std::min(shown.height - 1, bottom + kClear); ++y)
+    for (int x = std::max(0, left - kClear); x <= std::min(shown.width - 1, right + kClear); ++x)
+      if (!PaperOrInk(shown.At(x, y), lit)) return false;
+  return true;
+}
+
+bool ShowsNumber(const std::string& file, int32_t number, bool lit) {
   const std::optional<tools::Picture> picture = PictureOf(file);
   if (!picture) return false;
   const tools::Picture& shown = *picture;
+  const int kFrom = 0, kTo = shown.width;
   constexpr uint32_t kWhite = 0xFFFFFF;
   const tools::Picture alone = ui::WithText(
       tools::FilledPicture(shown.width, shown.height, kWhite),
       {{"#" + std::to_string(number), ui::kSquadNumberSize, true, ui::kSquadNumberInk, ui::kSquadNumberX,
         ui::kSquadNumberY, false}});
+  if (!StandsClear(shown, alone, kWhite, lit)) return false;
   const auto expected = PixelsOf(alone, ui::kSquadNumberInk, kFrom, kTo);
   // Where the number's ink covers a pixel whole, the button shows the ink;
   // the ink shows nowhere the number leaves bare.
@@ -132,7 +165,7 @@ BuiltPanel ReadPanel(const std::string& mission) {
     const std::vector<std::string>& pictures = panel.buttons[n].pictures;
     bool shown = pictures.size() >= 2;
     for (size_t state = 0; state < 2 && shown; ++state)  // the lost one is faded
-      shown = ShowsNumber(pictures[state], static_cast<int32_t>(n));
+      shown = ShowsNumber(pictures[state], static_cast<int32_t>(n), state == 1);
     panel.numbered.push_back(shown);
   }
   CloseAllResources();

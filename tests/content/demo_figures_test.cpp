@@ -288,10 +288,11 @@ TEST_F(DemoFiguresTest, EverySquadOfABattleWearsItsOwnProgramsCoat) {
     std::set<std::string> programs;
     for (const tools::BattleSquad& s : battle->squads)
       if (s.kind == tools::SquadKind::Foot || s.kind == tools::SquadKind::Cavalry) programs.insert(s.program);
+    const auto squads = tools::content::MissionSquads(m.folder);
     std::set<int32_t> coats;
-    for (const std::string& program : programs) coats.insert(tools::content::UniformOf(program).coat);
+    for (const std::string& program : programs) coats.insert(tools::content::UniformIn(program, squads).coat);
     for (const std::string& program : programs) {
-      const int32_t coat = tools::content::UniformOf(program).coat;
+      const int32_t coat = tools::content::UniformIn(program, squads).coat;
       for (const std::string& name : ModelsOf(program.c_str())) {
         const Model* model = Get(name, m.name);
         if (model == nullptr) model = Get(name);
@@ -299,13 +300,36 @@ TEST_F(DemoFiguresTest, EverySquadOfABattleWearsItsOwnProgramsCoat) {
         // The coat is painted, and of the battle's coats the figure shows
         // most of one its own uniform wears (a hussar's breeches may
         // outweigh his jacket).
-        const tools::Uniform u = tools::content::UniformOf(program);
+        const tools::Uniform u = tools::content::UniformIn(program, squads);
         const int32_t most = CoatOf(*model, coats);
         EXPECT_GT(PaintOf(*model).count(coat), 0u) << program << " in " << name;
         EXPECT_TRUE(most == u.coat || most == u.trousers || most == u.facing || most == u.belts || most == u.hat)
             << program << " in " << name << " shows most of swatch " << most;
       }
     }
+  }
+}
+
+// In every battle a squad of men or riders of the player's side and one of
+// the opponent's in the same arm are dressed so that a glance tells them
+// apart (their coats' colours kCoatsApart or more from each other, or a
+// breastplate against none or against another), each in the dress its program wears in that battle.
+TEST_F(DemoFiguresTest, TheTwoSidesOfEveryBattleWearCoatsApartInEachArm) {
+  namespace content = tools::content;
+  for (const content::DemoMission& m : content::DemoMissions()) {
+    const auto squads = content::MissionSquads(m.folder);
+    std::set<std::pair<std::string, std::string>> met;  // each pair of programs once
+    for (const content::SquadInfo& ours : squads)
+      for (const content::SquadInfo& theirs : squads) {
+        if (ours.side == content::Side::Opponent || theirs.side != content::Side::Opponent || ours.arm != theirs.arm ||
+            (ours.arm != content::Arm::Infantry && ours.arm != content::Arm::Cavalry) ||
+            !met.insert({ours.program, theirs.program}).second)
+          continue;
+        EXPECT_FALSE(content::DressesAlike(content::UniformIn(ours.program, squads),
+                                           content::UniformIn(theirs.program, squads)))
+            << m.name << ": squad " << ours.number << " (" << ours.program << ") and squad " << theirs.number << " ("
+            << theirs.program << ")";
+      }
   }
 }
 

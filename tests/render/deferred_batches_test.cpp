@@ -76,7 +76,7 @@ struct Frame {
   void Fan(const std::vector<LitVertex>& v, uint32_t flags) {
     ASSERT_TRUE(lists.Add("test", VertexKind::Lit, Topology::Fan, v.data(), int32_t(v.size()), nullptr, 0, flags));
   }
-  const std::vector<Batch>& Build() {
+  const std::vector<Batch>& Build(const Matrix4* view = nullptr) {
     std::vector<const void*> ids;
     for (const std::string& name : lists.TextureNames()) {
       size_t k = 0;
@@ -84,7 +84,7 @@ struct Frame {
       if (k == names.size()) names.push_back(name);
       ids.push_back(reinterpret_cast<const void*>(k + 1));
     }
-    batches.Build(lists, ids, order);
+    batches.Build(lists, ids, order, view);
     return batches.Batches();
   }
   std::vector<uint8_t> Written() const {
@@ -266,6 +266,31 @@ TEST(DeferredBatches, TrianglesKeepTheWindingAndFirstVertexOfTheirPrimitive) {
     for (uint32_t& k : got) k -= 3;
     EXPECT_EQ(got, c.expected);
   }
+}
+
+// With the view's matrix, primitives that lie wholly out of view are left
+// out (their own matrix places them); the others, one only touching the
+// view among them, are drawn as before.
+TEST(DeferredBatches, PrimitivesOutOfViewAreLeftOut) {
+  Frame f;
+  const MaterialRecord coat = Material(0.5f);
+  Matrix4 view;  // the clip volume itself: -1 <= x, y <= 1, 0 <= z <= 1
+  MatrixIdentity(view);
+  const float places[] = {0, 5, -0.5f, -3};  // in, out, touching, out
+  for (float x : places) {
+    f.State("figures.tga", coat, Translation(x, 0, 0.5f));
+    f.Model(Triangle());
+  }
+  f.State("effects.tga", coat, Translation(0, 0, 0));
+  f.Fan(Lit(3), kDeferredDecal);  // (0, 0), (1, 1), (2, 4): across an edge
+  const std::vector<Batch>& batches = f.Build(&view);
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(batches[0].primitives, 2u);
+  EXPECT_EQ(batches[1].primitives, 1u);
+  const std::vector<uint8_t> written = f.Written();
+  EXPECT_FLOAT_EQ(f.ModelAt(written, 0).position.x, 1.0f) << "the first in view first";
+  EXPECT_FLOAT_EQ(f.ModelAt(written, 3).position.x, 0.5f) << "then the one touching the view";
+  EXPECT_EQ(f.Build().front().primitives, 4u) << "without a view, all of them";
 }
 
 TEST(DeferredBatches, AnEmptyFrameHasNoBatches) {

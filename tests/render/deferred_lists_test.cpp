@@ -3,6 +3,7 @@
 // indices beyond the vertices.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "render/DeferredLists.h"
@@ -71,6 +72,8 @@ TEST(DeferredLists, EachPrimitiveTakesTheLatestState) {
   EXPECT_EQ(lists.Materials()[p[2].material].material.diffuse[0], 0.2f);
   EXPECT_EQ(p[2].texture, -1);
   EXPECT_EQ(lists.TextureNames()[p[3].texture], "effects.tga");
+  EXPECT_EQ(p[3].texture, p[0].texture) << "a name the lists hold already is not stored again";
+  EXPECT_EQ(lists.TextureNames().size(), 1u);
   EXPECT_EQ(p[3].flags, 7u);
   EXPECT_EQ(lists.TriangleCount(), 2u + 2u + 1u + 2u);
 
@@ -80,6 +83,31 @@ TEST(DeferredLists, EachPrimitiveTakesTheLatestState) {
   lists.Add("t", VertexKind::Lit, Topology::Fan, fan, 3, nullptr, 0, 0);
   EXPECT_EQ(lists.TextureNames()[lists.Primitives()[0].texture], "effects.tga") << "the state outlives the lists";
   EXPECT_EQ(lists.Materials()[lists.Primitives()[0].material].material.diffuse[0], 0.2f);
+}
+
+// Each primitive knows the box of its positions, in its own space; one with
+// a coordinate that is no number has a box of no numbers.
+TEST(DeferredLists, EachPrimitiveKeepsTheBoxOfItsPositions) {
+  DeferredLists lists;
+  LitVertex fan[4] = {};
+  fan[0].position = Vec3(3, -1, 2);
+  fan[1].position = Vec3(-4, 5, 2);
+  fan[2].position = Vec3(1, 0, -7);
+  fan[3].position = Vec3(2, 2, 9);
+  ASSERT_TRUE(lists.Add("t", VertexKind::Lit, Topology::Fan, fan, 4, nullptr, 0, 0));
+  const auto& box = lists.Primitives()[0];
+  EXPECT_EQ(box.low.x, -4.0f);
+  EXPECT_EQ(box.low.y, -1.0f);
+  EXPECT_EQ(box.low.z, -7.0f);
+  EXPECT_EQ(box.high.x, 3.0f);
+  EXPECT_EQ(box.high.y, 5.0f);
+  EXPECT_EQ(box.high.z, 9.0f);
+  for (int at : {0, 2}) {
+    LitVertex odd[3] = {fan[0], fan[1], fan[2]};
+    odd[at].position.y = std::nanf("");
+    ASSERT_TRUE(lists.Add("t", VertexKind::Lit, Topology::Fan, odd, 3, nullptr, 0, 0));
+    EXPECT_TRUE(std::isnan(lists.Primitives().back().low.x)) << "a NaN in vertex " << at;
+  }
 }
 
 TEST(DeferredLists, FlagsChooseThePass) {

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/library.h"
 #include "platform/surface.h"
+#include "render/RenderStatistics.h"
 #include "tools/render-demo/RenderLoader.h"
 #include "tools/texture/TextureWriter.h"
 
@@ -22,6 +24,20 @@ inline tools::RenderLoader& Render() {
     return l;
   }();
   return *loader;
+}
+
+// What the loaded component has drawn so far (its render_statistics).
+inline RenderStatistics ReadStatistics() {
+  static RenderStatisticsFunction read = [] {
+    std::string error;
+    platform::LibraryHandle library = platform::OpenLibraryUnder(RENDER_DIR, "render.so", &error);
+    EXPECT_NE(library, nullptr) << error;
+    return reinterpret_cast<RenderStatisticsFunction>(
+        library ? platform::LibrarySymbol(library, kRenderStatisticsExport) : nullptr);
+  }();
+  RenderStatistics s;
+  if (read) read(&s);
+  return s;
 }
 
 class Gl : public ::testing::Test {

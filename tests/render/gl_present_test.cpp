@@ -2,18 +2,15 @@
 // the overlay has something, pictures cut at the screen's four edges, an
 // overlay cleared away on the next frame, a frame that was only cleared, and
 // flips that bring nothing new, and every pixel of the window as a capture
-// composes it on the processor. It is read back from the window's buffer:
-// the tests' display (llvmpipe under Xvfb) keeps the buffer it drew into
-// after the swap, and its front buffer reads as black.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-
+// composes it on the processor. It is read from the X server: what the
+// window shows.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/gdi.h"
 #include "tests/render/gl_fixture.h"
+#include "tests/support/XWindows.h"
 
 namespace gl_test {
 namespace {
@@ -48,17 +45,22 @@ class Present : public Gl {
 
   // The window's pixel at x, y (top row 0), as last shown.
   uint32_t Shown(int x, int y) {
-    if (shown_.empty()) {
-      shown_.resize(size_t(width_) * size_t(height_));
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-      glReadBuffer(GL_BACK);
-      glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, shown_.data());
+    if (shown_.pixels.empty()) {
+      shown_ = test_support::GrabXWindow(test_support::FindXWindow(kWindowTitle));
+      EXPECT_EQ(shown_.width, width_);
+      EXPECT_EQ(shown_.height, height_);
+      if (shown_.width != width_ || shown_.height != height_) shown_.pixels.assign(size_t(width_) * size_t(height_), 0);
     }
-    return shown_[size_t(height_ - 1 - y) * size_t(width_) + size_t(x)] & 0xFFFFFFu;
+    return shown_.pixels[size_t(y) * size_t(width_) + size_t(x)];
   }
   void Flip() {
     ASSERT_EQ(gfx.gfxFlip(), 1);
-    shown_.clear();
+    shown_ = {};
+  }
+  // The tests' display (X11) lets the component write the window's own
+  // pixels: every flip that shows something goes that way.
+  void ExpectShownInWindowPixels(const RenderStatistics& before, uint64_t flips) {
+    EXPECT_EQ(ReadStatistics().framesInWindowPixels - before.framesInWindowPixels, flips);
   }
 
   struct Probe {
@@ -88,12 +90,14 @@ class Present : public Gl {
     EXPECT_EQ(differing, 0) << what;
   }
 
+  static constexpr const char* kWindowTitle = "Ostrel";  // the loader's window
   RenderSurface* picture_ = nullptr;
-  std::vector<uint32_t> shown_;
+  test_support::XPicture shown_;
   int width_ = 800, height_ = 600;
 };
 
 TEST_F(Present, TheOverlayShowsWhereItWasDrawnUpToTheScreensEdges) {
+  const RenderStatistics before = ReadStatistics();
   gfx.gfxClearBuffer(kBlue);
   RedQuarter();
   for (auto [x, y] : {std::pair{-5, -5}, {785, -5}, {-5, 585}, {785, 585}, {390, 290}}) Picture(x, y);
@@ -139,6 +143,7 @@ TEST_F(Present, TheOverlayShowsWhereItWasDrawnUpToTheScreensEdges) {
   Flip();
   Expect({{797, 0, kGrey}, {799, 300, kGrey}, {794, 300, kBlue}, {799, 599, kGrey}, {785, 590, kGreen}},
          "a strip at the right edge");
+  ExpectShownInWindowPixels(before, 3);  // the two flips with nothing new showed nothing
 }
 
 TEST_F(Present, AFrameThatWasOnlyClearedShowsItsColour) {
@@ -165,6 +170,7 @@ TEST_F(Present, AFrameThatWasOnlyClearedShowsItsColour) {
 // colours: the window is what a capture composes; the next frame, without
 // them, shows the frame there again.
 TEST_F(Present, TheWindowShowsWhatACaptureComposes) {
+  const RenderStatistics before = ReadStatistics();
   ScreenVertex q[4];
   Quad(q, 0, 0, 800, 600);
   const uint32_t corners[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
@@ -189,6 +195,7 @@ TEST_F(Present, TheWindowShowsWhatACaptureComposes) {
   gfx.gfxTriangleFan(q, 4);
   Flip();
   ExpectTheWindowIsTheCapture("the next frame without them");
+  ExpectShownInWindowPixels(before, 2);
 }
 
 }  // namespace

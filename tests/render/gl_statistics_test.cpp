@@ -1,31 +1,18 @@
 // The render's statistics: every flip is a frame, each draw call of the
 // game's primitives counts one, with the triangles their topology makes of
 // their vertices (or indices); the primitives of one pass that share their
-// texture and colours are one call, primitives refused or too short to make
-// a triangle count nothing, and the overlay's composition at the flip is not
-// counted.
+// texture and colours are one call, primitives refused, too short to make a
+// triangle or wholly out of view count nothing, and the overlay's
+// composition at the flip is not counted.
 #include <functional>
 
 #include "platform/gdi.h"
-#include "platform/library.h"
-#include "render/RenderStatistics.h"
 #include "tests/render/gl_fixture.h"
 
 namespace gl_test {
 namespace {
 
-RenderStatistics Read() {
-  static RenderStatisticsFunction read = [] {
-    std::string error;
-    platform::LibraryHandle library = platform::OpenLibraryUnder(RENDER_DIR, "render.so", &error);
-    EXPECT_NE(library, nullptr) << error;
-    return reinterpret_cast<RenderStatisticsFunction>(
-        library ? platform::LibrarySymbol(library, kRenderStatisticsExport) : nullptr);
-  }();
-  RenderStatistics s;
-  if (read) read(&s);
-  return s;
-}
+RenderStatistics Read() { return ReadStatistics(); }
 
 class Statistics : public Gl {
  protected:
@@ -100,7 +87,7 @@ TEST_F(Statistics, EachPrimitiveCountsOneCallAndTheTrianglesOfItsTopology) {
          for (int k = 0; k < 50; ++k) {
            Matrix4 place;
            MatrixIdentity(place);
-           place.m[12] = float(k);
+           place.m[12] = 0.01f * float(k);  // every one in view
            g.gfxfakeSetWorldMatrix(&place);
            g.gfxfakeSetMaterial(&m);
            g.gfxfakeTriangleListD3D(Model(3).data(), 3, 0);
@@ -119,6 +106,20 @@ TEST_F(Statistics, EachPrimitiveCountsOneCallAndTheTrianglesOfItsTopology) {
          g.gfxfakeDrawAll();
        },
        4, 2},
+      {"model lists out of view, and one reaching into it",
+       [](CoreLinkTable& g) {
+         Matrix4 place;
+         MatrixIdentity(place);
+         for (float x : {3.0f, -6.0f, -2.5f}) {
+           place.m[12] = x;
+           g.gfxfakeSetWorldMatrix(&place);
+           g.gfxfakeTriangleListD3D(Model(3).data(), 3, 0);
+         }
+         MatrixIdentity(place);
+         g.gfxfakeSetWorldMatrix(&place);
+         g.gfxfakeDrawAll();
+       },
+       1, 1},
       {"the same lists drawn twice",
        [](CoreLinkTable& g) {
          g.gfxfakeTriangleListD3D(Model(3).data(), 3, 0);

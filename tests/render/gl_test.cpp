@@ -202,6 +202,30 @@ TEST_F(Gl, TheKeyTexelIsTransparentOnlyWithTransparencyOn) {
   }
 }
 
+// A texture drawn without key texels has them once one is written in: the
+// written texel is transparent at the next draw.
+TEST_F(Gl, AKeyTexelWrittenIntoATextureIsTransparent) {
+  tools::Palette palette{};
+  palette[0] = 0x000000;
+  palette[1] = 0x808080;
+  palette[2] = 0xFFFFFF;
+  ASSERT_TRUE(Load(tools::WritePaletteTexture(2, 1, {1, 2}, palette), "glyph.tga"));
+  gfx.gfxTrancparency(1);
+  const auto draw = [&] {
+    gfx.gfxClearBuffer(0x800000);
+    gfx.gfxSetAsCurrent("glyph.tga");
+    ScreenVertex q[4];
+    Quad(q, 0, 0, 100, 50, 0x00FFFFFF, 0.0002f);
+    gfx.gfxTriangleFan(q, 4);
+    const auto& f = Frame();
+    return std::pair{Rgb(f.PixelAt(25, 25)), Rgb(f.PixelAt(75, 25))};
+  };
+  EXPECT_EQ(draw(), (std::pair{0x808080u, 0xFFFFFFu})) << "no key texel yet";
+  const uint8_t key = 0;
+  ASSERT_EQ(gfx.gfxWriteTexture("glyph.tga", &key, Rect32{0, 0, 1, 1}, 1), 1);
+  EXPECT_EQ(draw(), (std::pair{0x800000u, 0xFFFFFFu})) << "the written key texel";
+}
+
 // A flat square of model vertices over x, y in [x0, x1] at height z.
 void Square(ModelVertex v[4], float x0, float y0, float x1, float y1, float z, const Vec3& normal = Vec3(0, 0, 1)) {
   const float xy[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};

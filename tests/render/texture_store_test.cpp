@@ -209,3 +209,46 @@ TEST(TextureStore, KeyTexelsConvertToTransparent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture is keyed when a texel of any of its levels is the key colour,
+// and once a write puts one in; a write that covers the last one leaves it
+// keyed (a key test that discards nothing changes nothing).
+TEST(TextureStore, ATextureIsKeyedWhenAnyTexelIsTheKeyColour) {
+  render::TextureStore store;
+  auto keyed = [&](const char* name) { return store.Find(name)->keyed; };
+  const auto greys = PaletteFile(8, 8, 9);
+  const auto black = PaletteFile(8, 8, 0);  // entry 0 of the greys is black
+  store.Load(greys.data(), uint32_t(greys.size()), "grey.tga");
+  store.Load(black.data(), uint32_t(black.size()), "black.tga");
+  EXPECT_FALSE(keyed("grey.tga"));
+  EXPECT_TRUE(keyed("black.tga"));
+  for (int32_t format : {kTexture555, kTexture565}) {
+    const auto plain = File16(format, 4, 4, 0x1234), key = File16(format, 4, 4, 0);
+    store.Load(plain.data(), uint32_t(plain.size()), "plain.tga");
+    store.Load(key.data(), uint32_t(key.size()), "key.tga");
+    EXPECT_FALSE(keyed("plain.tga")) << format;
+    EXPECT_TRUE(keyed("key.tga")) << format;
+  }
+  const auto full = PaletteFile(256, 256), half = PaletteFile(128, 128), quarter = PaletteFile(64, 64, 0);
+  ASSERT_EQ(store.LoadMipMap("mips.tga", full.data(), uint32_t(full.size()), half.data(), uint32_t(half.size()),
+                             quarter.data(), uint32_t(quarter.size())),
+            1);
+  EXPECT_TRUE(keyed("mips.tga")) << "the key in the smallest level only";
+
+  const uint8_t grey[4] = {9, 9, 9, 9}, key[4] = {9, 0, 9, 9};
+  EXPECT_EQ(store.Write("grey.tga", grey, Rect32{0, 0, 2, 2}, 2), 1);
+  EXPECT_FALSE(keyed("grey.tga"));
+  EXPECT_EQ(store.Write("grey.tga", key, Rect32{6, 6, 8, 8}, 2), 1);
+  EXPECT_TRUE(keyed("grey.tga")) << "a key texel written";
+  EXPECT_EQ(store.Write("grey.tga", grey, Rect32{6, 6, 8, 8}, 2), 1);
+  EXPECT_TRUE(keyed("grey.tga")) << "written over, still keyed";
+  const uint16_t none[4] = {0x1234, 0x1234, 0x1234, 0x1234}, some[4] = {0x1234, 0, 0x1234, 0x1234};
+  EXPECT_EQ(store.WriteRgb("plain.tga", none, 2, 2), 1);
+  EXPECT_FALSE(keyed("plain.tga"));
+  EXPECT_EQ(store.WriteRgb("plain.tga", some, 2, 2), 1);
+  EXPECT_TRUE(keyed("plain.tga"));
+}
+
+}  // namespace

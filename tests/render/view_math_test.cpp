@@ -114,4 +114,45 @@ TEST(ViewMath, SpheresInAndOutOfView) {
     EXPECT_EQ(render::SphereInView(c.centre, c.radius, vp), c.seen) << c.centre.x << " " << c.centre.z;
 }
 
+// A box is out of view only when all of it lies beyond one plane of the
+// view volume, and by more than rounding: boxes across a plane, of no
+// numbers, or reaching from behind the eye into view are in.
+TEST(ViewMath, BoxesWhollyOutOfView) {
+  const Matrix4 vp = GameViewProjection(Vec3(0, 0, -50), Vec3(0, 0, 0));
+  struct Case {
+    const char* what;
+    Vec3 low, high;
+    bool outside;
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {"straight ahead", {-1, -1, 99}, {1, 1, 101}, false},
+      {"far to the side", {490, -1, 99}, {510, 1, 101}, true},
+      {"far to the other side", {-510, -1, 99}, {-490, 1, 101}, true},
+      {"above", {-1, 200, 99}, {1, 220, 101}, true},
+      {"below", {-1, -220, 99}, {1, -200, 101}, true},
+      {"across the side edge", {-1, -1, 99}, {510, 1, 101}, false},
+      {"behind the eye", {-1, -1, -200}, {1, 1, -100}, true},
+      {"between the eye and the near plane", {-1, -1, -40}, {1, 1, -35}, true},
+      {"from behind the eye into view", {-1, -1, -200}, {1, 1, 100}, false},
+      {"beyond the far plane", {-1, -1, 1500}, {1, 1, 1600}, true},
+      {"reaching over the far plane", {-1, -1, 1345}, {1, 1, 1600}, false},
+      {"no number", {nan, -1, 99}, {nan, 1, 101}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render::BoxOutsideView(c.low, c.high, vp), c.outside) << c.what;
+  // Boxes moving out past a side edge of the screen (x grows to the left in
+  // this view): the first one out of view starts beyond the edge, by a
+  // sliver of a pixel.
+  float in = 0, out = 500;
+  for (int k = 0; k < 40; ++k) {
+    const float x = (in + out) / 2;
+    (render::BoxOutsideView(Vec3(x, -1, 100), Vec3(x + 1, 1, 100), vp) ? out : in) = x;
+  }
+  render::Projected first{};
+  ASSERT_TRUE(render::ProjectPoint(Vec3(out, 0, 100), vp, 800, 600, first));
+  const float beyond = first.x < 400 ? -first.x : first.x - 800;
+  EXPECT_GE(beyond, 0.0f);
+  EXPECT_LT(beyond, 0.5f);
+}
+
 }  // namespace

@@ -314,6 +314,7 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
     w.thinkAfter = t.thinkAfter;
     spec.triggers.push_back(w);
   }
+  spec.underCommand = battle.underCommand;
   return spec;
 }
 

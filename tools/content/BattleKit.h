@@ -149,6 +149,9 @@ struct Battle {
   std::vector<TriggerPlace> triggers;  // triggerN; the master trigger is added
   std::vector<BattleProp> props;       // further scenery
   bool ambient = true;                 // the field's sound (every library but map08 has it)
+  // Opponent's squads whose controllers the mission file stores under
+  // command (BattleSpec::underCommand): none as a rule.
+  std::vector<int32_t> underCommand;
 };
 
 // The writer's battle of a description, for the library (a game-folder

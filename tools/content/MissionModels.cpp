@@ -167,14 +167,27 @@ struct Recipe {
   std::function<ModelSpec()> make;
 };
 
-Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n) {
+// The colours and kit of a uniform, as a recipe's key tells it.
+std::string DressKey(const Uniform& u) {
+  std::string key;
+  for (int32_t v : {u.coat, u.trousers, u.facing, u.belts, u.hat, static_cast<int32_t>(u.headgear),
+                    static_cast<int32_t>(u.weapon), u.cuirass})
+    key += std::to_string(v) + ",";
+  return key;
+}
+
+// The recipe of a program's figure in the uniform it wears (its own
+// unless a battle dresses it otherwise).
+Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n,
+                const std::optional<Uniform>& dress = std::nullopt) {
   const Family family = FamilyOf(program, entry);
-  const std::string id = std::to_string(static_cast<int>(family)) + "|";
+  const Uniform worn = dress.value_or(UniformOf(program));
+  const std::string id = std::to_string(static_cast<int>(family)) + "|" + (dress ? DressKey(worn) + "|" : "");
   switch (family) {
     case Family::Foot: {
       const FootAction a = Pick(kInfantryRoles, n.role, FootAction::Stand);
       return {id + program + "|" + std::to_string(static_cast<int>(a)),
-              [=] { return Smoking(FootFigure(UniformOf(program), a), Firearm::Musket); }};
+              [=] { return Smoking(FootFigure(worn, a), Firearm::Musket); }};
     }
     case Family::Crew: {
       const FootAction a = Pick(kCrewRoles, n.role, FootAction::Stand);
@@ -184,11 +197,11 @@ Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n) {
     case Family::Civilian:
     case Family::Officer: {
       const FootAction a = Pick(kCivilianRoles, n.role, FootAction::Stand);
-      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return FootFigure(UniformOf(program), a); }};
+      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return FootFigure(worn, a); }};
     }
     case Family::Rider: {
       const RiderAction a = Pick(kRiderRoles, n.role, RiderAction::Ride);
-      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return RiderFigure(UniformOf(program), a); }};
+      return {id + program + "|" + std::to_string(static_cast<int>(a)), [=] { return RiderFigure(worn, a); }};
     }
     case Family::Horse:
     case Family::TeamHorse: {
@@ -279,12 +292,13 @@ std::vector<std::string> FlagFiles() {
 
 // The figure files that a program of a mission's battle lists but that hold
 // another program's figure (the first library to list a name gave it its
-// figure): the mission's own copy in this program's dress, so that a squad
-// never wears the coat of the program it shares a file with. The battle's
-// squads in number order; a file two of them list in different dress keeps
-// the first's.
+// figure), or the program's own in another dress than the battle gives it
+// (where the other side's coats are like its own): the mission's own copy
+// in the dress this program wears there, so that a squad never wears the
+// coat of the program it shares a file with. The battle's squads in number
+// order; a file two of them list in different dress keeps the first's.
 void CollectOwnModels(FigureBank& bank, const std::map<std::string, ModelFile>& common, const BattleSpec& battle,
-                      std::map<std::string, ModelFile>& own) {
+                      const std::vector<SquadInfo>& infos, std::map<std::string, ModelFile>& own) {
   std::vector<const BattleSquad*> squads;
   for (const BattleSquad& s : battle.squads) squads.push_back(&s);
   std::sort(squads.begin(), squads.end(), [](const BattleSquad* a, const BattleSquad* b) { return a->squad < b->squad; });
@@ -292,10 +306,13 @@ void CollectOwnModels(FigureBank& bank, const std::map<std::string, ModelFile>& 
     for (const std::string& program : {s->program, s->mount, s->crew}) {
       const ProgInfo* row = program.empty() ? nullptr : ProgramInfo(program.c_str());
       if (row == nullptr || row->models == nullptr) continue;
+      const Uniform worn = UniformIn(program, infos);
+      const std::optional<Uniform> dress =
+          DressKey(worn) != DressKey(UniformOf(program)) ? std::optional<Uniform>(worn) : std::nullopt;
       for (int32_t k = 0; row->models[k] != nullptr && row->models[k][0] != 0; ++k) {
         const std::string path = row->models[k];
         const FileName n = Split(path);
-        const Recipe recipe = RecipeOf(program, k, n);
+        const Recipe recipe = RecipeOf(program, k, n, dress);
         const auto shared = common.find(Lower(path));
         if (!recipe.make || shared == common.end() || own.count(Lower(path)) != 0) continue;
         const std::vector<uint8_t>& dressed = bank.Get(recipe);
@@ -425,7 +442,7 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
       platform::SetGameFolder(previous);
       return false;
     }
-    CollectOwnModels(bank, files, *battle, dressed[m.name]);
+    CollectOwnModels(bank, files, *battle, MissionSquads(m.folder), dressed[m.name]);
     CollectOwnCrews(bank, files, *battle, MissionSquads(m.folder), dressed[m.name]);
     MapLibraryHost::Unload();
   }

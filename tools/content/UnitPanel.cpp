@@ -36,7 +36,7 @@ ui::FrameDress PanelDress(const std::vector<SquadInfo>& squads) {
   ui::FrameDress dress = FlagDress(PlayerArmy(squads));
   for (const SquadInfo& s : squads)
     if (s.side == Side::Player && (s.arm == Arm::Infantry || s.arm == Arm::Cavalry || s.arm == Arm::Other)) {
-      dress.coat = tools::SwatchColour(UniformOf(s.program).coat);
+      dress.coat = tools::SwatchColour(UniformIn(s.program, squads).coat);
       break;
     }
   return dress;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+
+#include "tools/world/ModelWriter.h"
 
 namespace tools::content {
 namespace {
@@ -14,6 +17,9 @@ struct Dress {
   const char* program;
   Army army;
   Uniform uniform;
+  // What the program wears in a battle where the other side's coats are
+  // like its own (none: it keeps its own).
+  std::optional<Uniform> second = std::nullopt;
 };
 
 Uniform U(int32_t coat, int32_t trousers, int32_t facing, int32_t belts, int32_t hat, Headgear headgear, Weapon weapon,
@@ -31,14 +37,19 @@ const std::vector<Dress>& Dresses() {
       {"eger", Army::French, U(S::BlueCoat, S::BlueCoat, S::Yellow, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
       {"troopervur", Army::French, U(S::CossackBlue, S::WhiteCloth, S::Yellow, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Musket)},
       {"trooperp", Army::French, U(S::Brown, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
-      {"trooperi", Army::French, U(S::GreenCoat, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket)},
+      // The Italian guard's green; the Italian line's white against green coats.
+      {"trooperi", Army::French, U(S::GreenCoat, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket),
+       U(S::WhiteCloth, S::WhiteCloth, S::GreenCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket)},
       {"f6gusar", Army::French, U(S::RedCoat, S::SkyBlue, S::SkyBlue, S::Yellow, S::BlackLeather, H::Shako, W::Sabre)},
       {"f7gusar", Army::French, U(S::GreenCoat, S::RedCoat, S::RedCoat, S::Yellow, S::Fur, H::Kolpak, W::Sabre)},
-      {"freger", Army::French, U(S::Moss, S::Moss, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Sabre)},
+      // The horse's white cloaks against green and brown coats.
+      {"freger", Army::French, U(S::Moss, S::Moss, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Sabre),
+       U(S::WhiteCloth, S::Moss, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Sabre)},
       {"dorvacyr", Army::French, U(S::BlueCoat, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::Steel, H::Helmet, W::Sabre, S::Steel)},
       {"carabiner", Army::French, U(S::WhiteCloth, S::WhiteCloth, S::SkyBlue, S::WhiteCloth, S::Brass, H::Helmet, W::Sabre, S::Brass)},
       {"ulanf", Army::French, U(S::BlueCoat, S::BlueCoat, S::Crimson, S::WhiteCloth, S::Crimson, H::Czapka, W::Lance)},
-      {"ulanp", Army::French, U(S::BlueCoat, S::BlueCoat, S::Crimson, S::WhiteCloth, S::Crimson, H::Czapka, W::Lance)},
+      {"ulanp", Army::French, U(S::BlueCoat, S::BlueCoat, S::Crimson, S::WhiteCloth, S::Crimson, H::Czapka, W::Lance),
+       U(S::WhiteCloth, S::BlueCoat, S::Crimson, S::WhiteCloth, S::Crimson, H::Czapka, W::Lance)},
       {"saxcyr", Army::French, U(S::Buff, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre, S::Iron)},
       {"adjutant", Army::French, U(S::BlueCoat, S::WhiteCloth, S::Brass, S::WhiteCloth, S::BlackLeather, H::Bicorne, W::Sword)},
       {"ardelon", Army::French, U(S::PrussianBlue, S::WhiteCloth, S::Brass, S::Brass, S::BlackLeather, H::Bicorne, W::Sword)},
@@ -50,8 +61,11 @@ const std::vector<Dress>& Dresses() {
       {"draguna", Army::Austrian, U(S::AustrianWhite, S::WhiteCloth, S::Moss, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre)},
       {"ulanaus", Army::Austrian, U(S::GreenCoat, S::RedCoat, S::RedCoat, S::WhiteCloth, S::Yellow, H::Czapka, W::Lance)},
       // The Russians.
-      {"trooperus", Army::Russian, U(S::RussianGreen, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
-      {"egerus", Army::Russian, U(S::RussianGreen, S::RussianGreen, S::Yellow, S::BlackLeather, S::BlackLeather, H::Shako, W::Musket)},
+      // The Russians in their grey greatcoats where the other side wears dark coats too.
+      {"trooperus", Army::Russian, U(S::RussianGreen, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket),
+       U(S::Grey, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
+      {"egerus", Army::Russian, U(S::RussianGreen, S::RussianGreen, S::Yellow, S::BlackLeather, S::BlackLeather, H::Shako, W::Musket),
+       U(S::Grey, S::RussianGreen, S::Yellow, S::BlackLeather, S::BlackLeather, H::Shako, W::Musket)},
       {"trooperizm", Army::Russian, U(S::RussianGreen, S::WhiteCloth, S::Brass, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
       {"trooperlit", Army::Russian, U(S::RussianGreen, S::WhiteCloth, S::Crimson, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
       {"char_dragun", Army::Russian, U(S::RussianGreen, S::WhiteCloth, S::Orange, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Musket)},
@@ -63,8 +77,10 @@ const std::vector<Dress>& Dresses() {
       {"ahgusar", Army::Russian, U(S::Brown, S::Yellow, S::Yellow, S::Yellow, S::BlackLeather, H::Shako, W::Sabre)},
       {"astracyr", Army::Russian, U(S::WhiteCloth, S::WhiteCloth, S::Yellow, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre, S::Iron)},
       {"royalcyr", Army::Russian, U(S::WhiteCloth, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre, S::Iron)},
-      {"dragun", Army::Russian, U(S::RussianGreen, S::WhiteCloth, S::Orange, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre)},
-      {"ulanlit", Army::Russian, U(S::CossackBlue, S::CossackBlue, S::RedCoat, S::WhiteCloth, S::RedCoat, H::Czapka, W::Lance)},
+      {"dragun", Army::Russian, U(S::RussianGreen, S::WhiteCloth, S::Orange, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre),
+       U(S::Grey, S::WhiteCloth, S::Orange, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre)},
+      {"ulanlit", Army::Russian, U(S::CossackBlue, S::CossackBlue, S::RedCoat, S::WhiteCloth, S::RedCoat, H::Czapka, W::Lance),
+       U(S::WhiteCloth, S::CossackBlue, S::RedCoat, S::WhiteCloth, S::RedCoat, H::Czapka, W::Lance)},
       {"ulanr", Army::Russian, U(S::CossackBlue, S::CossackBlue, S::RedCoat, S::WhiteCloth, S::RedCoat, H::Czapka, W::Lance)},
       {"ulan2", Army::Russian, U(S::CossackBlue, S::CossackBlue, S::Yellow, S::WhiteCloth, S::Yellow, H::Czapka, W::Lance)},
       {"ulan3", Army::Russian, U(S::CossackBlue, S::CossackBlue, S::WhiteCloth, S::WhiteCloth, S::WhiteCloth, H::Czapka, W::Lance)},
@@ -140,6 +156,64 @@ Uniform UniformOf(const std::string& program, const std::string& filePrefix) {
   }
   const Dress* d = Find(program);
   return d != nullptr ? d->uniform : Uniform{};
+}
+
+namespace {
+
+// Two swatches nearer than kCoatsApart.
+bool Near(int32_t a, int32_t b) {
+  const uint32_t x = SwatchColour(a), y = SwatchColour(b);
+  int32_t sum = 0;
+  for (int shift : {16, 8, 0}) {
+    const int32_t d = static_cast<int32_t>((x >> shift) & 0xFF) - static_cast<int32_t>((y >> shift) & 0xFF);
+    sum += d * d;
+  }
+  return sum < kCoatsApart * kCoatsApart;
+}
+
+bool Clothed(Arm arm) { return arm == Arm::Infantry || arm == Arm::Cavalry; }
+bool Ours(Side side) { return side != Side::Opponent; }
+
+// The first squad of the battle made of the program, if any.
+const SquadInfo* SquadOf(const std::string& program, const std::vector<SquadInfo>& squads) {
+  const auto at = std::find_if(squads.begin(), squads.end(), [&](const SquadInfo& s) { return s.program == program; });
+  return at == squads.end() ? nullptr : &*at;
+}
+
+// Whether a squad of the other side than `own`, in its arm, is dressed like
+// `dress`; `worn` tells what each of them wears.
+template <class Worn>
+bool MeetsItsLike(const SquadInfo& own, const Uniform& dress, const std::vector<SquadInfo>& squads, Worn worn) {
+  return std::any_of(squads.begin(), squads.end(), [&](const SquadInfo& s) {
+    return Ours(s.side) != Ours(own.side) && s.arm == own.arm && DressesAlike(dress, worn(s));
+  });
+}
+
+// What a program of the player's side wears: its own, or its second dress
+// where it meets its like in the opponent's own dress.
+Uniform OursIn(const SquadInfo& own, const std::vector<SquadInfo>& squads) {
+  const Uniform mine = UniformOf(own.program);
+  const Dress* d = Find(own.program);
+  const auto theirOwn = [](const SquadInfo& s) { return UniformOf(s.program); };
+  return d != nullptr && d->second && MeetsItsLike(own, mine, squads, theirOwn) ? *d->second : mine;
+}
+
+}  // namespace
+
+bool DressesAlike(const Uniform& a, const Uniform& b) {
+  const bool plated = a.cuirass >= 0;
+  return Near(a.coat, b.coat) && plated == (b.cuirass >= 0) && (!plated || Near(a.cuirass, b.cuirass));
+}
+
+Uniform UniformIn(const std::string& program, const std::vector<SquadInfo>& squads) {
+  const SquadInfo* own = SquadOf(program, squads);
+  if (own == nullptr || !Clothed(own->arm)) return UniformOf(program);
+  if (Ours(own->side)) return OursIn(*own, squads);
+  // The opponent's program changes against what the player's side wears.
+  const Uniform mine = UniformOf(program);
+  const Dress* d = Find(program);
+  const auto oursWorn = [&](const SquadInfo& s) { return OursIn(s, squads); };
+  return d != nullptr && d->second && MeetsItsLike(*own, mine, squads, oursWorn) ? *d->second : mine;
 }
 
 std::vector<int32_t> FlagBands(Army army) {

@@ -22,6 +22,17 @@ Army ArmyOf(const std::string& program);
 // The uniform of a program's figures; a gun crew's by the prefix of its
 // model files ("far", "ar", "ra", "aa"), a civilian's by its file prefix.
 Uniform UniformOf(const std::string& program, const std::string& filePrefix = "");
+// Two dresses too alike to tell the sides apart at a glance: coats whose
+// colours are nearer than kCoatsApart (tools::SwatchColour, as red, green
+// and blue), and either no breastplate or breastplates as near.
+inline constexpr int32_t kCoatsApart = 64;
+bool DressesAlike(const Uniform& a, const Uniform& b);
+// The uniform a program's figures wear in a battle of these squads: its
+// own, unless a squad of the other side in the same arm (men on foot,
+// riders) is dressed alike; then the program's second dress, where it has
+// one. The player's side changes first, against the opponent's own dress;
+// the opponent's then against what the player's side wears.
+Uniform UniformIn(const std::string& program, const std::vector<SquadInfo>& squads);
 // The uniform of an army's gunners: a battle dresses each set of the crew's
 // figures in the army of the side whose guns use it.
 Uniform CrewUniform(Army army);

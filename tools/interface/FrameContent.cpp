@@ -55,8 +55,9 @@ void Border(Picture& p, int thickness, uint32_t rgb) {
 }
 
 // The player's flag: its bands side by side from the staff.
-void Flag(Picture& p, int x, int y, const FrameDress& dress) {
-  constexpr int w = 22, h = 15;
+constexpr int kFlagWidth = 22;
+void Flag(Picture& p, int x, int y, const FrameDress& dress, int w = kFlagWidth) {
+  constexpr int h = 15;
   Stroke(p, x - 2, y - 1, x - 2, y + h + 9, 2, Rgb(92, 64, 30));  // the staff
   const int bands = std::max<int>(1, static_cast<int>(dress.flag.size()));
   for (int b = 0; b < bands; ++b) {
@@ -381,8 +382,10 @@ Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int numb
     }
   Border(p, 2, state == 1 ? Rgb(232, 196, 80) : Rgb(70, 44, 22));
   if (state == 1) Border(p, 1, Rgb(120, 80, 20));
-  Figure(p, arm, 6, 3, dress.coat);
-  Flag(p, 54, 6, dress);
+  // The figure, the number and a narrow flag side by side, each clear of the next.
+  constexpr int kFigureX = 3, kButtonFlagX = 69, kButtonFlagWidth = 12;
+  Figure(p, arm, kFigureX, 3, dress.coat);
+  Flag(p, kButtonFlagX, 6, dress, kButtonFlagWidth);
   p = WithText(p, {{SquadNumberText(number), kSquadNumberSize, true, kSquadNumberInk, kSquadNumberX, kSquadNumberY, false}});
   if (state == 2) {
     for (uint32_t& pixel : p.pixels) pixel = Faded(pixel);

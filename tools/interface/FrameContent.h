@@ -103,7 +103,7 @@ const char* ArmWord(Arm arm);
 // it ("Отряд #3 атакован."): "#3", dark on the button's parchment between
 // the figure and the flag.
 inline std::string SquadNumberText(int number) { return "#" + std::to_string(number); }
-inline constexpr int kSquadNumberSize = 12, kSquadNumberX = 44, kSquadNumberY = 10;
+inline constexpr int kSquadNumberSize = 11, kSquadNumberX = 49, kSquadNumberY = 10;
 inline constexpr uint32_t kSquadNumberInk = 0x3A2410;
 
 // The layout script's text of a mission: tab-separated, CR LF rows.

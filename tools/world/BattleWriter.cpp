@@ -7,6 +7,7 @@
 #include "maplib/InfantryProfile.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSign.h"
+#include "maplib/squads/GroupSignFields.h"
 #include "platform/random.h"
 #include "tools/world/MissionFileWriter.h"
 #include "tools/world/ProgramObjects.h"
@@ -26,6 +27,8 @@ constexpr int32_t kLineRanks = 2;
 constexpr int32_t kColumnFiles = 4;
 constexpr float kBlockSample = 10.0f;  // the move tree's look at the ground, world units
 constexpr int32_t kFirstTriggerSquad = 30;
+constexpr int32_t kFirstOpponentSquad = 15;
+constexpr int32_t kUnderCommand = 1;  // a controller's OrderState
 constexpr size_t kTriggerTargetPointOffset = 341;  // a trigger's TargetPoint
 constexpr size_t kTriggerSecondPointOffset = 353;  // and its SecondPoint
 
@@ -254,6 +257,14 @@ bool CheckSquads(const BattleSpec& spec, std::string& error) {
       return false;
     }
   }
+  for (int32_t g : spec.underCommand) {
+    const bool listed =
+        std::any_of(spec.squads.begin(), spec.squads.end(), [g](const BattleSquad& s) { return s.squad == g; });
+    if (g < kFirstOpponentSquad || g >= kFirstTriggerSquad || !listed) {
+      error = "squad " + std::to_string(g) + " can be stored under command only as a listed opponent's squad";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -328,6 +339,8 @@ std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error
     ProgramEntity e;
     e.program = kSquadControllerProgram;
     e.before = [g](Entity& r) { r.UnitClass = g; };
+    if (std::find(spec.underCommand.begin(), spec.underCommand.end(), g) != spec.underCommand.end())
+      e.after = [](Entity& r, const std::vector<uint32_t>&) { maplib::group_sign::OrderState::Set(r, kUnderCommand); };
     list.push_back(std::move(e));
   }
   BattleFile battle;

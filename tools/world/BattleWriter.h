@@ -103,6 +103,13 @@ struct BattleSpec {
   std::vector<BattleAttack> attacks;
   std::vector<BattleProp> props;
   std::vector<BattleTrigger> triggers;
+  // Opponent's squads (15 to 29, listed) whose controllers are stored under
+  // command (OrderState 1), as an opponent's squad comes back from panic: in
+  // a fight it holds on to an enemy squad that flees until none of it is
+  // left, where a squad in the set-up's state (0) lets him go. What a
+  // library's Load does with the stored state is its own (most set 1 for
+  // every opponent's squad; map07 keeps it).
+  std::vector<int32_t> underCommand;
 };
 
 // What a written battle holds, entry by entry after the 40 controllers.

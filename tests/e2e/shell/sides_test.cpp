@@ -83,9 +83,10 @@ class Sides : public ::testing::Test {
   void SetUp() override {
     // The first mission's squads: the player's first infantry squad, the
     // opponent's infantry squads.
-    for (const content::SquadInfo& s : content::MissionSquads(content::DemoMissions().front().folder)) {
+    const auto squads = content::MissionSquads(content::DemoMissions().front().folder);
+    for (const content::SquadInfo& s : squads) {
       if (s.arm != content::Arm::Infantry || s.side == content::Side::Ally) continue;
-      const Squad squad{s.number, content::UniformOf(s.program).coat, s.program};
+      const Squad squad{s.number, content::UniformIn(s.program, squads).coat, s.program};
       if (s.side == content::Side::Opponent) opponents_.push_back(squad);
       else if (player_.number < 0) player_ = squad;
     }

@@ -302,3 +302,26 @@ TEST(VecMath, InitMaterialFillsTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A turn by an angle met shortly before gives exactly what the angle's
+// cosine and sine give afresh, whichever angles came between (the walkers of
+// a tick turn by the same few angles).
+TEST(VecMath, RepeatedTurnsAreTheTurnsComputedAfresh) {
+  const Vec3 v(0.6f, -0.8f, 2.0f);
+  const float angles[] = {0.1309f, -0.1309f, 0.1309f, 0.0f, -0.0f, 1.5f, -0.1309f, 0.1309f, 1.5f, 0.1309f};
+  for (int round = 0; round < 2; ++round)
+    for (float angle : angles) {
+      const auto c = static_cast<float>(std::cos(static_cast<double>(angle)));
+      const auto s = static_cast<float>(std::sin(static_cast<double>(angle)));
+      const Vec3 turned = Vec3RotateZ(v, angle);
+      EXPECT_EQ(turned.x, c * v.x + s * v.y) << angle;
+      EXPECT_EQ(turned.y, c * v.y - s * v.x) << angle;
+      EXPECT_EQ(turned.z, v.z);
+    }
+  const Vec3 nan = Vec3RotateZ(v, std::nanf(""));
+  EXPECT_TRUE(std::isnan(nan.x) && std::isnan(nan.y));
+}
+
+}  // namespace

@@ -2,7 +2,9 @@
 // map18's library: every entity is its program's in its squad, the squads
 // hold what was listed (a rider rides its horse, a gun keeps its crew), the
 // scenery takes its sub-kind, the ground under a pond is blocked; a battle
-// the writer refuses says why and leaves no file.
+// the writer refuses says why and leaves no file. An opponent's squad
+// stored under command starts so on map07's library, which keeps the
+// stored state.
 #include <cmath>
 
 #include "LibraryMission.h"
@@ -148,6 +150,10 @@ TEST_F(BattleWriterTest, ARefusedBattleSaysWhyAndWritesNothing) {
        "squad 0 can attack only as a listed infantry squad a listed squad of the other side, not 1"},
       {"an attack on a squad not listed", [](tools::BattleSpec& s) { s.attacks = {{15, 3}}; },
        "squad 15 can attack only as a listed infantry squad a listed squad of the other side, not 3"},
+      {"a player's squad under command", [](tools::BattleSpec& s) { s.underCommand = {0}; },
+       "squad 0 can be stored under command only as a listed opponent's squad"},
+      {"an unlisted squad under command", [](tools::BattleSpec& s) { s.underCommand = {15, 16}; },
+       "squad 16 can be stored under command only as a listed opponent's squad"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -262,6 +268,41 @@ TEST_F(BattleWriterTest, AnAttackUnderWayMarchesOnTheMenOfTheAttackedSquad) {
   game().Resume();
   ASSERT_TRUE(RunUntil([&] { return GameTime >= start + 1.0f; }, 200));
   EXPECT_LT(apart(), before - 150.0f) << "the leader set off toward his man";
+}
+
+// map07's library keeps the controllers' stored state on Load (map18's sets
+// every opponent's squad under command), so what the file holds is seen.
+class StoredCommandTest : public LibraryMissionTest {
+ protected:
+  void SetUp() override {
+    LibraryMissionTest::SetUp();
+    UseMission("1812_1");
+  }
+};
+
+TEST_F(StoredCommandTest, AnOpponentsSquadStoredUnderCommandStartsSo) {
+  tools::BattleSpec spec;
+  spec.library = LibraryPath();
+  spec.terrain = tools::PondTerrain(48, 40.0f, 300);
+  spec.camera = tools::CameraAt(960.0f, 960.0f, 450.0f);
+  for (const auto& [squad, x] : {std::pair{0, 300.0f}, {15, 1500.0f}, {16, 1700.0f}}) {
+    tools::BattleSquad s;
+    s.squad = squad;
+    s.program = squad == 0 ? "trooperf" : "egerus";
+    s.count = 3;
+    s.x = x;
+    s.y = 300.0f;
+    spec.squads.push_back(s);
+  }
+  spec.triggers = {tools::TriggerAt("mtrigger", 30, 50.0f, 50.0f)};
+  spec.underCommand = {16};
+  std::string error;
+  ASSERT_TRUE(tools::SaveBattle(spec, folder_ / "maps/1812_1.map", error)) << error;
+  driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
+  ASSERT_TRUE(StartGame()) << log_.All();
+  EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(16)), 1);
+  EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(15)), 0) << "the set-up's state";
+  EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(0)), 0);
 }
 
 TEST_F(BattleWriterTest, TheSameBattleMakesTheSameBytes) {

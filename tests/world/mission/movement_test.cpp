@@ -318,6 +318,29 @@ TEST_F(MovementTest, TheWalkStaysOnTheMapUnlessTheMapHasNoCells) {
   EXPECT_EQ(EntityPosition(*lost).y, -20.0f);
 }
 
+TEST_F(MovementTest, AWalkToWhereNoWalkerCanStandEndsAsNearAsHeCan) {
+  MakeWorld();
+  // The update keeps a walker inside the map less one cell at the far edges.
+  const float high = static_cast<float>(TheEarth->WorldWidth) - TheEarth->CellSizeX;
+  const struct {
+    const char* where;
+    Vec3 from, to, end;
+  } cases[] = {
+      {"beyond the far corner", Vec3(high - 100.0f, high - 100.0f, 0.0f), Vec3(high + 190.0f, high + 190.0f, 0.0f),
+       Vec3(high, high, 0.0f)},
+      {"in the far edge's last cell", Vec3(high - 300.0f, 500.0f, 0.0f), Vec3(high + 30.0f, 500.0f, 0.0f),
+       Vec3(high, 500.0f, 0.0f)},
+      {"beyond the near edge", Vec3(500.0f, 300.0f, 0.0f), Vec3(500.0f, -200.0f, 0.0f), Vec3(500.0f, 0.0f, 0.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    Entity* e = Walker(c.from.x, c.from.y, 3, c.to);
+    const uint32_t id = e->Id;
+    ASSERT_TRUE(UpdateUntil([&] { return CallCount("WalkOver", id) > 0; }, 3000));
+    EXPECT_LT(GroundDistance(e, c.end), 10.0f);
+  }
+}
+
 TEST_F(MovementTest, AWalkerInABlockedCellIsMovedOutAndGoesOn) {
   MakeWorld(50, 40.0f, {{800.0f, 800.0f, 1000.0f, 1000.0f}});
   Entity* e = Walker(900.0f, 900.0f, 3, Vec3(1500.0f, 900.0f, 0.0f));

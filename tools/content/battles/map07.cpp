@@ -1,43 +1,54 @@
 // 1812_1, the outpost at Sosnovka. The army has crossed the border; on the
 // road east a Russian jaeger post (22) stands at the edge of the wood
-// before Sosnovka, out of sight of the corps coming up the road, the
-// horse chasseurs (7) on its left. Behind the wood wait the
-// post's reserves, the Grodno hussars (25) and a second jaeger battalion
-// (28): whenever the post is attacked, or itself goes at the player, the
-// support call arms trigger2 with the post's place and trigger2 sends
-// them there every two seconds for the rest of the battle; a corps that
-// leaves the post alone sees those reserves march on it after fifteen seconds
-// all the same. When the
-// hussars 25 are attacked or go at the player in their turn, trigger1 is
-// armed with their place and sends the second reserve, the militia (23)
-// and a third jaeger battalion (24), after them. Beyond the wood the
-// Russians hold Sosnovka on its rise: a jaeger battalion (15), two militia
-// battalions (16, 17), the second squadron of hussars (19) and a battery
-// (20), with Cossacks (18, 21, 26, 27) on both wings. The mission is won
-// when the fourteen Russian squads are destroyed or all that are left
-// flee, and lost when the player's twelve are destroyed or all flee at
-// once.
+// before Sosnovka, out of sight of the corps on the height by the road.
+// Behind the wood wait the post's reserves, the Grodno hussars (25) and a
+// second jaeger company (28): whenever the post is attacked, or itself
+// goes at the player, the support call arms trigger2 with the post's place
+// and trigger2 sends them there every two seconds for the rest of the
+// battle; a corps that leaves the post alone sees those reserves march on
+// it after fifteen seconds all the same. When the hussars 25 are attacked
+// or go at the player in their turn, trigger1 is armed with their place and
+// sends the second reserve, the militia (23) and a third jaeger company
+// (24), after them. Beyond the wood the Russians hold Sosnovka on its rise:
+// a jaeger company (15), two militia companies (16, 17), the second
+// squadron of hussars (19) and a battery (20), with Cossacks (18, 21, 26,
+// 27) on both wings. The mission is won when the fourteen Russian squads
+// are destroyed or all that are left flee, and lost when the player's
+// twelve are destroyed or all flee at once.
 //
 // Positions the mission leaves open, as chosen here:
+// - the corps stands close together on the height, every squad within
+//   about 330 of its middle, so that a squad that comes to the middle has
+//   the whole corps within its sight;
 // - the post 22 stands at the wood's edge 480 units from the nearest of
 //   the corps' squads (2) and farther from the rest, beyond the 350 a
 //   jaeger squad looks, so nobody fires in the first moments: the corps
 //   has time to deploy, and a player who strikes at the post (his battery
 //   reaches it) brings its call on;
-// - the reserves 25 and 28 wait some 430 units behind the post, beyond the
-//   wood, out of the corps' sight; the second reserve 23 and 24 waits 500
+// - the reserves 25 and 28 wait some 420 units behind the post, beyond the
+//   wood, out of the corps' sight; the second reserve 23 and 24 waits 300
 //   units further east, north and south of the road, so that only trigger1
 //   brings it on;
 // - trigger1 and trigger2 stand with the reserves they call (their own
 //   place does not matter: they send to the point the support call hands
 //   them); trigger1 is not stored armed, so it waits for the hussars'
 //   call; trigger2 is stored with its main routine due fifteen seconds into
-//   the battle and the corps' middle on the road as its point: a player who
-//   has not struck at the post by then sees its reserves march on him,
-//   and the hussars' fight among his squads calls the second reserve. The
+//   the battle and the corps' middle as its point: a player who has not
+//   struck at the post by then sees its reserves march into his corps, and
+//   the hussars' fight among his squads calls the second reserve. The
 //   post's call arms trigger2 anew with the post's place, whether it comes
 //   before the march or after;
-// - Sosnovka's garrison and the Cossacks stand 1,000 units and more from
+// - the post and both reserves are stored under command, as a squad of the
+//   opponent's comes back from panic (map07's Load keeps the stored state):
+//   in a fight each holds on to a squad that flees until none of it is
+//   left, where the set-up's state lets it go. A jaeger's shot reaches 500
+//   and kills at up to some 370, where a line soldier's does nothing
+//   beyond 300, so companies of five break a battalion that only answers
+//   their fire, and hunting down what flees they wear an idle corps down
+//   squad by squad to its end (lost some thirty seconds into the battle);
+//   a corps that fights together falls on each of them as it comes.
+//   Sosnovka's garrison and the Cossacks keep the set-up's state;
+// - Sosnovka's garrison and the Cossacks stand 1,200 units and more from
 //   the corps, beyond every squad's sight: they fight only when the player
 //   comes to them.
 #include "tools/content/battles/Battles.h"
@@ -56,7 +67,7 @@ Battle Map07() {
   b.seed = 7;
   b.rolling = 14.0f;
 
-  const Point post{1480.0f, 1280.0f}, corps{600.0f, 1280.0f}, sosnovka{2150.0f, 1300.0f};
+  const Point post{1280.0f, 1280.0f}, corps{600.0f, 1280.0f}, sosnovka{2150.0f, 1300.0f};
   b.roads.push_back({{{0.0f, 1280.0f}, {900.0f, 1280.0f}, post, sosnovka, {2560.0f, 1320.0f}}});
   b.roads.push_back({{sosnovka, {2250.0f, 2000.0f}, {2300.0f, 2560.0f}}});
   b.heights = {{sosnovka, 420.0f, 32.0f}, {{400.0f, 1280.0f}, 360.0f, 18.0f}};
@@ -67,32 +78,32 @@ Battle Map07() {
 
   b.squads = {
       // The corps on the road from the border.
-      {0, Foot("trooperf", 12), {640.0f, 1180.0f}, kEast, Formation::Line, "33-й линейный полк, 1-й батальон"},
-      {1, Foot("trooperf", 12), {640.0f, 1380.0f}, kEast, Formation::Line, "33-й линейный полк, 2-й батальон"},
-      {2, Foot("trooperp", 12), {1000.0f, 1280.0f}, kEast, Formation::Line, "2-й польский пехотный полк"},
-      {3, Foot("trooperp", 12), {600.0f, 1600.0f}, kEast, Formation::Line, "12-й польский пехотный полк"},
-      {4, Foot("trooperf", 12), {460.0f, 1060.0f}, kEast, Formation::Line, "48-й линейный полк, 1-й батальон"},
-      {5, Foot("trooperf", 12), {460.0f, 1280.0f}, kEast, Formation::Line, "48-й линейный полк, 2-й батальон"},
-      {6, Foot("trooperf", 12), {460.0f, 1500.0f}, kEast, Formation::Line, "48-й линейный полк, 3-й батальон"},
-      {7, Riders("freger", "horse_eger", 5), {560.0f, 800.0f}, kEast, Formation::Line, "16-й конно-егерский полк"},
-      {8, Riders("f6gusar", "horse_6gusar", 5), {520.0f, 1800.0f}, kEast, Formation::Line, "6-й гусарский полк"},
-      {9, Guns(), {480.0f, 1380.0f}, kEast, Formation::Line, "Пешая батарея 7-го артиллерийского полка"},
-      {10, Foot("trooperp", 12), {320.0f, 1150.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 1-й батальон"},
-      {11, Foot("trooperp", 12), {320.0f, 1410.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 2-й батальон"},
+      {0, Foot("trooperf", 12), {780.0f, 1130.0f}, kEast, Formation::Line, "33-й линейный полк, 1-й батальон"},
+      {1, Foot("trooperf", 12), {780.0f, 1430.0f}, kEast, Formation::Line, "33-й линейный полк, 2-й батальон"},
+      {2, Foot("trooperp", 12), {800.0f, 1280.0f}, kEast, Formation::Line, "2-й польский пехотный полк"},
+      {3, Foot("trooperp", 12), {620.0f, 1540.0f}, kEast, Formation::Line, "12-й польский пехотный полк"},
+      {4, Foot("trooperf", 12), {620.0f, 1040.0f}, kEast, Formation::Line, "48-й линейный полк, 1-й батальон"},
+      {5, Foot("trooperf", 12), {600.0f, 1150.0f}, kEast, Formation::Line, "48-й линейный полк, 2-й батальон"},
+      {6, Foot("trooperf", 12), {600.0f, 1410.0f}, kEast, Formation::Line, "48-й линейный полк, 3-й батальон"},
+      {7, Riders("freger", "horse_eger", 5), {500.0f, 960.0f}, kEast, Formation::Line, "16-й конно-егерский полк"},
+      {8, Riders("f6gusar", "horse_6gusar", 5), {500.0f, 1600.0f}, kEast, Formation::Line, "6-й гусарский полк"},
+      {9, Guns(), {660.0f, 1280.0f}, kEast, Formation::Line, "Пешая батарея 7-го артиллерийского полка"},
+      {10, Foot("trooperp", 12), {440.0f, 1160.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 1-й батальон"},
+      {11, Foot("trooperp", 12), {440.0f, 1400.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 2-й батальон"},
   };
   const std::vector<Squad> opponent = {
       // The post at the wood's edge and its reserves behind the wood.
-      {22, Foot("egerus", 8), post, kWest, Formation::Line, "4-й егерский полк, застава"},
-      {25, Riders("grod_gusar", "horse_grodgusar", 5), {1900.0f, 1150.0f}, kWest, Formation::Line,
+      {22, Foot("egerus", 5), post, kWest, Formation::Line, "4-й егерский полк, застава"},
+      {25, Riders("grod_gusar", "horse_grodgusar", 5), {1700.0f, 1150.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 1-й эскадрон"},
-      {28, Foot("egerus", 8), {1900.0f, 1410.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
+      {28, Foot("egerus", 5), {1700.0f, 1410.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
       // The second reserve, east of the wood.
-      {23, Foot("stpeter_mob", 10), {2000.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
-      {24, Foot("egerus", 8), {2000.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
+      {23, Foot("stpeter_mob", 8), {2000.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
+      {24, Foot("egerus", 5), {2000.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
       // Sosnovka's garrison.
-      {15, Foot("egerus", 8), {2050.0f, 1300.0f}, kWest, Formation::Line, "10-й егерский полк"},
-      {16, Foot("stpeter_mob", 10), {2200.0f, 1150.0f}, kWest, Formation::Line, "Ополчение, 2-я дружина"},
-      {17, Foot("stpeter_mob", 10), {2200.0f, 1450.0f}, kWest, Formation::Line, "Ополчение, 3-я дружина"},
+      {15, Foot("egerus", 5), {2050.0f, 1300.0f}, kWest, Formation::Line, "10-й егерский полк"},
+      {16, Foot("stpeter_mob", 8), {2200.0f, 1150.0f}, kWest, Formation::Line, "Ополчение, 2-я дружина"},
+      {17, Foot("stpeter_mob", 8), {2200.0f, 1450.0f}, kWest, Formation::Line, "Ополчение, 3-я дружина"},
       {19, Riders("grod_gusar", "horse_grodgusar", 5), {2380.0f, 1300.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 2-й эскадрон"},
       {20, Guns(), {2120.0f, 1300.0f}, kWest, Formation::Line, "Лёгкая рота 5-й артиллерийской бригады"},
@@ -104,8 +115,9 @@ Battle Map07() {
        "4-й Донской казачий полк"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
+  b.underCommand = {22, 23, 24, 25, 28};
 
-  TriggerPlace reserves = Trigger("trigger2", 32, {1900.0f, 1280.0f});  // with the post's reserves
+  TriggerPlace reserves = Trigger("trigger2", 32, {1700.0f, 1280.0f});  // with the post's reserves
   reserves.thinkIndex = 0;
   reserves.thinkAfter = kReservesMarch;
   reserves.targetPoint = corps;

@@ -23,10 +23,12 @@
 // all flee at once.
 //
 // Positions the mission leaves open, as chosen here:
-// - trigger3 is stored already thinking (its gathering routine), so the
-//   first relay rides at the rearguard from the start: an idle player is
-//   met by it within seconds, and its watch for squad 27 is not needed;
-//   the other triggers start as their set-ups leave them;
+// - trigger3 is stored already thinking (its gathering routine), its first
+//   look due kFirstRelayRides into the battle, so the first relay rides at
+//   the rearguard a few seconds after the start, when the player has had
+//   the time to look and set his squads (called at once, it struck within
+//   four seconds); its watch for squad 27 is not needed; the other
+//   triggers start as their set-ups leave them;
 // - the party 27 stands on the road 650 units west of the rearguard,
 //   beyond a Cossack's sight of it: it waits until the player goes at it,
 //   and only its fall brings trigger1's, trigger5's and trigger9's squads;
@@ -37,10 +39,21 @@
 // - every Russian squad starts 900 units and more east of the rearguard,
 //   beyond every squad's sight, so only the triggers bring them on;
 // - the battery, which every relay goes for first, stands behind the
-//   battalions, so a relay rides through their fire to reach it.
+//   battalions, so a relay rides through their fire to reach it;
+// - the hussars 24 and 25 and the Cossacks 17, 15 and 16, who come while
+//   the party stands, ride eight to a squad: a rearguard that only holds
+//   where it stands, each squad answering only the one that falls on it,
+//   is ridden down by them squad after squad (lost some twenty seconds in),
+//   while one whose squads all fire breaks them and then has the party and
+//   the relays its fall brings to beat.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
+namespace {
+
+constexpr float kFirstRelayRides = 4.0f;  // game seconds before trigger3's first look
+
+}  // namespace
 
 Battle Map13() {
   Battle b;
@@ -74,13 +87,13 @@ Battle Map13() {
       {22, Riders("dragun", "horse_dragun", 5), {2350.0f, 1750.0f}, kWest, Formation::Line, "Киевский драгунский полк"},
       {23, Riders("dragun", "horse_dragun", 5), {2450.0f, 1850.0f}, kWest, Formation::Line,
        "Новороссийский драгунский полк"},
-      {24, Riders("ahgusar", "horse_ahgusar", 5), {2300.0f, 1100.0f}, kWest, Formation::Line,
+      {24, Riders("ahgusar", "horse_ahgusar", 8), {2300.0f, 1100.0f}, kWest, Formation::Line,
        "Ахтырский гусарский полк, 1-й эскадрон"},
-      {25, Riders("ahgusar", "horse_ahgusar", 5), {2400.0f, 1200.0f}, kWest, Formation::Line,
+      {25, Riders("ahgusar", "horse_ahgusar", 8), {2400.0f, 1200.0f}, kWest, Formation::Line,
        "Ахтырский гусарский полк, 2-й эскадрон"},
-      {17, Riders("kazak", "horse_kazak", 5), {2450.0f, 1000.0f}, kWest, Formation::Line, "5-й Донской казачий полк"},
-      {15, Riders("kazak", "horse_kazak", 5), {2300.0f, 2250.0f}, kWest, Formation::Line, "6-й Донской казачий полк"},
-      {16, Riders("kazak", "horse_kazak", 5), {2400.0f, 2350.0f}, kWest, Formation::Line, "7-й Донской казачий полк"},
+      {17, Riders("kazak", "horse_kazak", 8), {2450.0f, 1000.0f}, kWest, Formation::Line, "5-й Донской казачий полк"},
+      {15, Riders("kazak", "horse_kazak", 8), {2300.0f, 2250.0f}, kWest, Formation::Line, "6-й Донской казачий полк"},
+      {16, Riders("kazak", "horse_kazak", 8), {2400.0f, 2350.0f}, kWest, Formation::Line, "7-й Донской казачий полк"},
       // The squads that only the party's fall brings on.
       {20, Riders("dragun", "horse_dragun", 5), {2350.0f, 600.0f}, kWest, Formation::Line, "Харьковский драгунский полк"},
       {21, Riders("dragun", "horse_dragun", 5), {2450.0f, 700.0f}, kWest, Formation::Line,
@@ -94,6 +107,7 @@ Battle Map13() {
 
   TriggerPlace firstRelay = Trigger("trigger3", 33, {1950.0f, 1550.0f});
   firstRelay.thinkIndex = 0;  // gathering from the start
+  firstRelay.thinkAfter = kFirstRelayRides;
   b.triggers = {
       Trigger("trigger1", 31, {1950.0f, 1000.0f}),  // the second relay's gathering place
       Trigger("trigger2", 32, {1650.0f, 1150.0f}),  // and where it is sent from
