@@ -23,11 +23,13 @@ constexpr const char* kScriptFile = "scripts/Interface/SelectionMenu.txt";
 // Areas made current and drawn: the first ones, the last and the two beyond
 // either end. Each pass shows and draws every button of the menu.
 constexpr int32_t kAreasDrawn = 4;
-// The most buttons a script may ask for to be read. A few bytes a row ask for
-// a row's 99, and the menu's element table grows by one slot a button, so a
-// script of a kilobyte took hundreds of buttons and a quarter of a second; the
-// rows beyond the first few take the same paths as those before them.
-constexpr int64_t kMostButtons = 256;
+// The most buttons a script may ask for to be read: a row's 99 and a few
+// rows more. A few bytes a row ask for a row's 99, and each button is a
+// control with a window that every pass over the menu visits, so the inputs
+// the fuzzer keeps drifted to hundreds of buttons (half of them asked for
+// more than a hundred) and an input's time went with its count; the rows
+// beyond the first few take the same paths as those before them.
+constexpr int64_t kMostButtons = 128;
 
 // The buttons the script asks for, each row's count capped as the menu caps
 // it; the table parsed from the input's bytes, which are the file's, rather

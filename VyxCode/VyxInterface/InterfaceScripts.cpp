@@ -34,17 +34,6 @@ int InterfaceColumn(const TxtFile& table, const char* name) {
   return table.FindColumn(name, 0, column) ? column : kNoInterfaceColumn;
 }
 
-InterfaceColumns::InterfaceColumns(const TxtFile& table) {
-  if (table.RowCount() == 0) return;
-  for (unsigned c = 0; c < table.CellCount(0); ++c) first_.emplace(table.Cell(0, c), static_cast<int>(c));
-}
-
-int InterfaceColumns::Find(const char* name) const {
-  if (!name) return kNoInterfaceColumn;
-  const auto found = first_.find(name);
-  return found != first_.end() ? found->second : kNoInterfaceColumn;
-}
-
 // The cell, empty when the column is missing or the row ends before it.
 std::string InterfaceCell(const TxtFile& table, unsigned row, int column) {
   if (column < 0 || static_cast<unsigned>(column) >= table.CellCount(row)) return {};

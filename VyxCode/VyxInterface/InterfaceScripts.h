@@ -10,10 +10,8 @@
 // throw; nothing is logged. Main thread only.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "Common/DataMgr/TxtFile.h"
 
@@ -40,17 +38,5 @@ TxtFile ReadInterfaceTable(const char* name);
 // The column of row 0 named exactly so; kNoInterfaceColumn when there is none.
 inline constexpr int kNoInterfaceColumn = -1;
 int InterfaceColumn(const TxtFile& table, const char* name);
-// The columns of row 0 by name, for a reader that looks up many of them (a
-// menu's buttons ask for eight each): a name is found in a few comparisons
-// instead of one per header cell. Find gives what InterfaceColumn gives. It
-// holds views of the table's cells, so the table must outlive it.
-class InterfaceColumns {
- public:
-  explicit InterfaceColumns(const TxtFile& table);
-  int Find(const char* name) const;
-
- private:
-  std::map<std::string_view, int> first_;  // each name's first column
-};
 // The cell, empty when the column is missing or the row ends before it.
 std::string InterfaceCell(const TxtFile& table, unsigned row, int column);

@@ -1,9 +1,12 @@
 #include "VyxCode/VyxInterface/SelectionMenu.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Common/DataMgr/TxtFile.h"
 #include "VyxCode/ControlRegistry.h"
@@ -26,20 +29,47 @@ struct SelectionColumns {
   int bitmap, bitmapX, bitmapY, hotAreaNum;
 };
 
-// The button columns of hot area i (from 1).
-struct ButtonColumns {
-  int left, top, right, bottom, mission, message, messageX, messageY;
-};
+// The button columns of a hot area, each a header cell named
+// "area<i>_<suffix>" (i from 1, as written by std::to_string).
+enum ButtonColumn { kLeft, kTop, kRight, kBottom, kMission, kMessage, kMessageX, kMessageY, kButtonColumnCount };
+constexpr std::string_view kButtonSuffixes[kButtonColumnCount] = {"left",    "top",     "right",     "bottom",
+                                                                  "mission", "message", "message_x", "message_y"};
+using ButtonColumns = std::array<int, kButtonColumnCount>;
+constexpr std::string_view kButtonPrefix = "area";
 
-ButtonColumns FindButtonColumns(const InterfaceColumns& columns, int32_t i) {
-  const std::string area = "area" + std::to_string(i) + "_";
-  std::string name = area;
-  auto column = [&](const char* suffix) {
-    name.replace(area.size(), std::string::npos, suffix);
-    return columns.Find(name.c_str());
-  };
-  return {column("left"),    column("top"),     column("right"),     column("bottom"),
-          column("mission"), column("message"), column("message_x"), column("message_y")};
+// The hot area and column a header cell names; false for any other name.
+bool ParseButtonColumn(std::string_view name, int32_t& area, int& which) {
+  if (name.substr(0, kButtonPrefix.size()) != kButtonPrefix) return false;
+  name.remove_prefix(kButtonPrefix.size());
+  area = 0;
+  size_t digits = 0;
+  for (; digits < name.size() && name[digits] >= '0' && name[digits] <= '9'; ++digits) {
+    if ((digits == 0 && name[0] == '0') || area > kMaxHotAreas) return false;  // no leading zero, no number past 99
+    area = area * 10 + (name[digits] - '0');
+  }
+  if (digits == 0 || area > kMaxHotAreas || digits >= name.size() || name[digits] != '_') return false;
+  name.remove_prefix(digits + 1);
+  for (which = 0; which < kButtonColumnCount; ++which)
+    if (name == kButtonSuffixes[which]) return true;
+  return false;
+}
+
+// The columns of every hot area (index 1 to kMaxHotAreas), found in one pass
+// over the header rather than by name for each button of each row; the first
+// cell of a name counts.
+std::vector<ButtonColumns> FindButtonColumns(const TxtFile& table) {
+  ButtonColumns none;
+  none.fill(kNoInterfaceColumn);
+  std::vector<ButtonColumns> columns(kMaxHotAreas + 1, none);
+  if (table.RowCount() == 0) return columns;
+  for (unsigned c = 0; c < table.CellCount(0); ++c) {
+    int32_t area = 0;
+    int which = 0;
+    if (!ParseButtonColumn(table.Cell(0, c), area, which)) continue;
+    int& column = columns[static_cast<size_t>(area)][static_cast<size_t>(which)];
+    if (column == kNoInterfaceColumn) column = static_cast<int>(c);
+  }
+  return columns;
 }
 
 // What a button takes over from the one read before it when its row lacks
@@ -90,20 +120,20 @@ namespace {
 
 // Makes, fills and adds the mission buttons of data row r, which is area
 // index area; a button whose control cannot be made is left out.
-void ReadButtons(SelectionMenu& menu, const TxtFile& table, const InterfaceColumns& columns, unsigned r,
+void ReadButtons(SelectionMenu& menu, const TxtFile& table, const std::vector<ButtonColumns>& columns, unsigned r,
                  int32_t area, int32_t count, ButtonCarry& carry) {
   carry.messageX = carry.messageY = 0;
   for (int32_t i = 1; i <= count; ++i) {
-    const ButtonColumns c = FindButtonColumns(columns, i);
-    const int32_t left = ScaledCell(table, r, c.left, false), top = ScaledCell(table, r, c.top, true);
-    const int32_t right = ScaledCell(table, r, c.right, false), bottom = ScaledCell(table, r, c.bottom, true);
-    if (HasCell(table, r, c.mission) && !ParseMissionCell(InterfaceCell(table, r, c.mission), carry.mission))
+    const ButtonColumns& c = columns[static_cast<size_t>(i)];
+    const int32_t left = ScaledCell(table, r, c[kLeft], false), top = ScaledCell(table, r, c[kTop], true);
+    const int32_t right = ScaledCell(table, r, c[kRight], false), bottom = ScaledCell(table, r, c[kBottom], true);
+    if (HasCell(table, r, c[kMission]) && !ParseMissionCell(InterfaceCell(table, r, c[kMission]), carry.mission))
       LogPrintf("Selection menu: row %u, button %d: mission \"%s\" has no underscore, taken as 0_0\n", r, i,
-                InterfaceCell(table, r, c.mission).c_str());
-    if (HasCell(table, r, c.message)) {
-      carry.message = InterfaceCell(table, r, c.message);
-      if (HasCell(table, r, c.messageX)) carry.messageX = ScaledCell(table, r, c.messageX, false);
-      if (HasCell(table, r, c.messageY)) carry.messageY = ScaledCell(table, r, c.messageY, true);
+                InterfaceCell(table, r, c[kMission]).c_str());
+    if (HasCell(table, r, c[kMessage])) {
+      carry.message = InterfaceCell(table, r, c[kMessage]);
+      if (HasCell(table, r, c[kMessageX])) carry.messageX = ScaledCell(table, r, c[kMessageX], false);
+      if (HasCell(table, r, c[kMessageY])) carry.messageY = ScaledCell(table, r, c[kMessageY], true);
     }
     char name[32];
     std::snprintf(name, sizeof name, kSelectionButtonFormat, static_cast<int>(r), static_cast<int>(i));
@@ -134,9 +164,8 @@ void SelectionMenu::Load(const char* name) {
   const TxtFile table = ReadInterfaceTable(name);
   areas_.clear();
   currentArea_ = kNoArea;
-  const InterfaceColumns columns(table);
-  const SelectionColumns c{columns.Find("bitmap"), columns.Find("bitmap_x"), columns.Find("bitmap_y"),
-                           columns.Find("hot_area_num")};
+  const SelectionColumns c{InterfaceColumn(table, "bitmap"), InterfaceColumn(table, "bitmap_x"),
+                           InterfaceColumn(table, "bitmap_y"), InterfaceColumn(table, "hot_area_num")};
   if (table.RowCount() == 0) {
     LogPrintf("Selection menu: scripts/%s.txt is missing or empty; no mission can be chosen\n", name);
     return;
@@ -148,6 +177,7 @@ void SelectionMenu::Load(const char* name) {
       LogPrintf("Selection menu: scripts/%s.txt has no column \"%s\"; no mission can be chosen\n", name, required[k]);
       return;
     }
+  const std::vector<ButtonColumns> buttonColumns = FindButtonColumns(table);
   ButtonCarry carry;
   for (unsigned r = 1; r < table.RowCount(); ++r) {
     if (!HasCell(table, r, c.bitmap) || !HasCell(table, r, c.hotAreaNum)) {
@@ -163,7 +193,7 @@ void SelectionMenu::Load(const char* name) {
     }
     if (!BitmapCache::Find(area.picture))
       LogPrintf("Selection menu: row %u: picture %s is not loaded\n", r, area.picture.c_str());
-    ReadButtons(*this, table, columns, r, static_cast<int32_t>(areas_.size()), count, carry);
+    ReadButtons(*this, table, buttonColumns, r, static_cast<int32_t>(areas_.size()), count, carry);
     areas_.push_back(std::move(area));
     if (areas_.size() == kAreasShownAtOnce) currentArea_ = 0;
   }

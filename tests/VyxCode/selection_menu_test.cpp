@@ -215,13 +215,14 @@ TEST_F(SelectionMenuTest, MissingCellsCarryTheButtonBeforeAndMessagePlacesResetP
 }
 
 // A button's column is the first header cell of exactly its name: a name
-// one letter short or long, in other letters' case, or given again later is
-// another column or none.
+// one letter short or long, in other letters' case, with its number written
+// otherwise, or given again later is another column or none.
 TEST_F(SelectionMenuTest, AButtonColumnIsTheFirstCellOfItsWholeName) {
   std::vector<std::string> header = kHeader;
-  for (const char* name : {"area1_lef", "area1_left ", "Area1_left", "area1_left", "area1_left", "area1_top"})
+  for (const char* name :
+       {"area1_lef", "area1_left ", "Area1_left", "area01_left", "area1_left", "area1_left", "area1_top"})
     header.push_back(name);
-  SelectionMenu& m = Build({header, {"a.bmp", "0", "0", "1", "10", "20", "30", "40", "50", "60"}});
+  SelectionMenu& m = Build({header, {"a.bmp", "0", "0", "1", "10", "20", "30", "35", "40", "50", "60"}});
   ASSERT_EQ(m.ChildCount(), 1u);
   const SMControl* button = Named("sm_c01_a01");
   ASSERT_NE(button, nullptr);
