@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "render/ViewMath.h"
@@ -103,6 +104,21 @@ Vec3 MoveDirection(const Vec3& d, const float* m) {
               d.x * m[2] + d.y * m[6] + d.z * m[10]);
 }
 
+// The least and the most clip w (the distance along the view axis) of the
+// box's corners, placed by the matrix; a box that is no number is taken as
+// lying farthest.
+void EyeDistances(const Vec3& low, const Vec3& high, const Matrix4& toClip, float& nearest, float& farthest) {
+  const float* m = toClip.m;
+  nearest = farthest = m[15];
+  const float lows[3] = {low.x, low.y, low.z}, highs[3] = {high.x, high.y, high.z};
+  for (int k = 0; k < 3; ++k) {
+    const float a = lows[k] * m[4 * k + 3], b = highs[k] * m[4 * k + 3];
+    nearest += std::min(a, b);
+    farthest += std::max(a, b);
+  }
+  if (nearest != nearest || farthest != farthest) nearest = farthest = std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 bool IsAffine(const Matrix4& m) { return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f; }
@@ -135,20 +151,24 @@ void DeferredBatches::Build(const DeferredLists& lists, const std::vector<const 
   struct Group {
     BatchKey key;
     uint32_t first, count = 0;
+    float farthest = -std::numeric_limits<float>::infinity();  // the farthest reach of its boxes from the eye
   };
   std::vector<Group> groups;
   std::unordered_map<BatchKey, uint32_t, BatchKeyHash> open;
   int32_t last[kPassCount];
   std::fill(std::begin(last), std::end(last), -1);
   group_.assign(primitives.size(), UINT32_MAX);
+  near_.assign(primitives.size(), 0.0f);
   uint32_t clipOf = UINT32_MAX;  // the matrix toClip was made for
   Matrix4 toClip{};
   for (uint32_t i = 0; i < primitives.size(); ++i) {
     const Primitive& p = primitives[i];
     if (TrianglesOf(p.topology, UsedCount(p)) == 0) continue;
+    float farthest = 0.0f;
     if (viewProjection != nullptr) {
       if (p.matrix != clipOf) toClip = Multiply(matrices[p.matrix], *viewProjection), clipOf = p.matrix;
       if (BoxOutsideView(p.low, p.high, toClip)) continue;
+      EyeDistances(p.low, p.high, toClip, near_[i], farthest);
     }
     const int pass = static_cast<int>(p.pass);
     const BatchKey key{p.pass, p.kind, p.texture >= 0 ? textureIds[static_cast<size_t>(p.texture)] : nullptr,
@@ -168,6 +188,7 @@ void DeferredBatches::Build(const DeferredLists& lists, const std::vector<const 
     last[pass] = static_cast<int32_t>(g);
     group_[i] = g;
     ++groups[g].count;
+    groups[g].farthest = std::max(groups[g].farthest, farthest);
   }
 
   // The primitives of each group together, in their order.
@@ -178,9 +199,25 @@ void DeferredBatches::Build(const DeferredLists& lists, const std::vector<const 
   for (uint32_t i = 0; i < primitives.size(); ++i)
     if (group_[i] != UINT32_MAX) order_[fill[group_[i]]++] = i;
 
-  // The passes in drawing order, each one's groups in the order they began.
+  // The passes in drawing order, each one's groups in the order they began,
+  // or, nearest first, by how far they reach (the ground, reaching farthest,
+  // last) with their primitives nearest first.
+  std::vector<uint32_t> drawn(groups.size());
+  for (uint32_t g = 0; g < drawn.size(); ++g) drawn[g] = g;
+  const auto nearestFirst = [&](const Group& g) {
+    return viewProjection != nullptr && order.nearestFirst[static_cast<int>(g.key.pass)];
+  };
+  std::stable_sort(drawn.begin(), drawn.end(), [&](uint32_t a, uint32_t b) {
+    const Group &ga = groups[a], &gb = groups[b];
+    if (ga.key.pass != gb.key.pass) return ga.key.pass < gb.key.pass;
+    return nearestFirst(ga) && ga.farthest < gb.farthest;
+  });
+  for (uint32_t g = 0; g < groups.size(); ++g)
+    if (nearestFirst(groups[g]))
+      std::stable_sort(order_.begin() + start[g], order_.begin() + start[g + 1],
+                       [&](uint32_t a, uint32_t b) { return near_[a] < near_[b]; });
   for (int pass = 0; pass < kPassCount; ++pass) {
-    for (size_t g = 0; g < groups.size(); ++g) {
+    for (uint32_t g : drawn) {
       if (static_cast<int>(groups[g].key.pass) != pass) continue;
       const Primitive& head = primitives[groups[g].first];
       Batch b{head.pass, head.kind, head.texture, head.material, groups[g].key.matrix,

@@ -10,9 +10,14 @@
 //
 // A pass whose result does not depend on the order of its primitives (told
 // by the caller: blending that commutes, or depth-tested opaque drawing)
-// has its batches in the order in which each first appears; any other pass
-// keeps its primitives in order and only joins neighbours. Within a batch the
-// primitives keep their order. A primitive out of view (most of a battle's
+// has its batches in the order in which each first appears, or, where it is
+// depth-tested drawing that writes depth and the view is given, nearest
+// first: the batches by how far their primitives reach from the eye (the
+// ground, reaching farthest, last) and the primitives of each by how near
+// they come, so that what lies behind them fails the depth test before it is
+// shaded (a battle's soldiers stand in ranks on the ground). Any other pass
+// keeps its primitives in order and only joins neighbours, and elsewhere the
+// primitives of a batch keep their order. A primitive out of view (most of a battle's
 // soldiers stand beyond the screen's edges) is not drawn at all: the device
 // would transform every vertex of it only to throw its triangles away. Build plans the batches; WriteVertices fills
 // a buffer of VertexCount() 32-byte records (the device's mapped buffer).
@@ -42,6 +47,9 @@ struct Batch {
 // Which passes may be drawn out of order, by Pass.
 struct BatchOrder {
   bool reorderable[kPassCount] = {};
+  // Of those, which are better drawn nearest first (depth-tested drawing
+  // that writes depth: what lies behind drawn things is never shaded).
+  bool nearestFirst[kPassCount] = {};
 };
 
 class DeferredBatches {
@@ -74,6 +82,7 @@ class DeferredBatches {
   uint32_t vertexCount_ = 0;
   // Scratch of Build.
   std::vector<uint32_t> group_, order_;
+  std::vector<float> near_;  // by primitive, its nearest reach from the eye
 };
 
 // Whether the matrix is affine (last column 0, 0, 0, 1) and is the identity.

@@ -702,11 +702,13 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
   }
   // Depth-tested opaque drawing without blending, the decals' darkening and
   // the particles' addition come out the same in any order; the water's
-  // blend does not.
+  // blend does not. The opaque drawing goes nearest first, so that llvmpipe
+  // tests the depth of what lies behind before shading it.
   BatchOrder order;
   order.reorderable[static_cast<int>(Pass::Opaque)] = state.depthTest && state.depthWrite && !state.blend;
   order.reorderable[static_cast<int>(Pass::Decal)] = true;
   order.reorderable[static_cast<int>(Pass::Particle)] = true;
+  order.nearestFirst[static_cast<int>(Pass::Opaque)] = order.reorderable[static_cast<int>(Pass::Opaque)];
   const Matrix4 view = Multiply(state.view, state.projection);
   batches_.Build(lists, textureIds, order, &view);
   if (batches_.Batches().empty()) return;

@@ -293,6 +293,46 @@ TEST(DeferredBatches, PrimitivesOutOfViewAreLeftOut) {
   EXPECT_EQ(f.Build().front().primitives, 4u) << "without a view, all of them";
 }
 
+// Depth-writing drawing goes nearest first, so that what lies behind is not
+// shaded: the groups by how far they reach (the ground, reaching farthest,
+// last), each one's primitives by how near they come; elsewhere the order in
+// which they came.
+TEST(DeferredBatches, OpaqueDrawingWithAViewGoesNearestFirst) {
+  Matrix4 view;  // clip w is the distance z
+  MatrixIdentity(view);
+  view.m[11] = 1, view.m[15] = 0;
+  struct Case {
+    const char* what;
+    bool nearestFirst;
+    std::vector<std::string> textures;
+    std::vector<float> figures;  // the figures' depths, in drawing order
+  } cases[] = {
+      {"nearest first", true, {"figures.tga", "ground.tga"}, {2, 5, 8}},
+      {"as they came", false, {"ground.tga", "figures.tga"}, {5, 2, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame f;
+    f.order.nearestFirst[static_cast<int>(Pass::Opaque)] = c.nearestFirst;
+    f.State("ground.tga", Material(0.5f), Translation(0, 0, 0));
+    f.Model({ModelVertex{Vec3(-1, 0, 1), Vec3(0, 0, 1), 0, 0}, ModelVertex{Vec3(1, 0, 1), Vec3(0, 0, 1), 1, 0},
+             ModelVertex{Vec3(0, 10, 20), Vec3(0, 0, 1), 0, 1}});
+    for (float depth : {5.0f, 2.0f, 8.0f}) {
+      f.State("figures.tga", Material(0.5f), Translation(0, 0, depth));
+      f.Model(Triangle());
+    }
+    const std::vector<Batch>& batches = f.Build(&view);
+    std::vector<std::string> textures;
+    for (const Batch& b : batches) textures.push_back(f.TextureOf(b));
+    EXPECT_EQ(textures, c.textures);
+    const Batch& figures = batches[c.nearestFirst ? 0 : 1];
+    const std::vector<uint8_t> written = f.Written();
+    std::vector<float> depths;
+    for (uint32_t k = 0; k < figures.indexCount; k += 3) depths.push_back(f.ModelAt(written, figures.firstIndex + k).position.z);
+    EXPECT_EQ(depths, c.figures);
+  }
+}
+
 TEST(DeferredBatches, AnEmptyFrameHasNoBatches) {
   Frame f;
   EXPECT_TRUE(f.Build().empty());
