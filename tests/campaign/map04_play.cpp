@@ -4,7 +4,8 @@
 // player sets his squads free and his battery firing at whatever comes
 // within its reach, so that his grenadiers meet the outposts and their
 // reserves together as they come over the bridge and hunt the broken ones
-// back up the heights; when none of them is left standing, he throws the
+// back up the heights (a hunt that carries a grenadier onto the battery
+// wins there and then); when none of them is left standing, he throws the
 // grenadiers at the two battalions covering the battery and then marches
 // them onto it. The losing player looks on for a minute, in which nothing
 // reaches him, then orders his army to hold, so that his men never fire,
