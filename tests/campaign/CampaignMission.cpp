@@ -67,6 +67,19 @@ float Record::ClosestTo(int32_t squad, Point p, float from, float to) const {
   return best;
 }
 
+float Record::MovedFromStart(int32_t squad, float from, float to) const {
+  if (looks_.empty()) return 0.0f;
+  const Look& first = looks_.front();
+  const Point start = first.flag[squad];
+  float farthest = 0.0f;
+  for (const Look& l : looks_) {
+    const float t = l.time - first.time;
+    if (t < from || t >= to) continue;
+    farthest = std::max(farthest, std::hypot(l.flag[squad].x - start.x, l.flag[squad].y - start.y));
+  }
+  return farthest;
+}
+
 const Look* Record::At(float time) const {
   for (const Look& l : looks_)
     if (l.time >= time) return &l;

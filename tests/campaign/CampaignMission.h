@@ -106,6 +106,10 @@ class Record {
   }
   // The same for any point of the field, over the looks from one time to another.
   float ClosestTo(int32_t squad, tools::content::Point p, float from = 0.0f, float to = 1e9f) const;
+  // The farthest the squad's flag went from where it stood at the first
+  // look, over the looks from one time to before another (game seconds
+  // since that look).
+  float MovedFromStart(int32_t squad, float from, float to) const;
   // The first look at or after a time (the last one when none is).
   const Look* At(float time) const;
   // The first time the squad was busy: its target or its attacker set.

@@ -133,17 +133,11 @@ const MissionPlay kPlay{
           // The mission file has trigger1 to trigger4 first look a few
           // seconds into the battle: till then every squad they hold stands
           // where it stood at the start, and soon after it is on its way.
-          const Look& first = r.Looks().front();
           for (const Held& h : kHeldSquads) {
             if (h.point == kCuirassierPost) continue;
             const float wait = StoredWait("map06", kTriggerAt[h.point]);
             const int32_t g = h.squad;
-            float before = 0.0f, after = 0.0f;
-            for (const Look& l : r.Looks()) {
-              const float moved = std::hypot(l.flag[g].x - first.flag[g].x, l.flag[g].y - first.flag[g].y);
-              if (l.time - first.time < wait) before = std::max(before, moved);
-              else if (l.time - first.time <= wait + kSetOff) after = std::max(after, moved);
-            }
+            const float before = r.MovedFromStart(g, 0.0f, wait), after = r.MovedFromStart(g, wait, wait + kSetOff);
             EXPECT_LT(before, kStill) << "squad " << g << " set off before " << kTriggerAt[h.point] << " looked";
             EXPECT_GT(after, kBack) << "squad " << g << " stood after " << kTriggerAt[h.point] << " looked";
           }

@@ -4,11 +4,14 @@
 // takes the corps at whatever still stands. The losing player leaves the
 // ground before the bridges to the columns (his corps marches off to the
 // fields in the north-west), so that each comes up to its trigger's point
-// and goes at his lowest squads, and later walks each squad onto the
+// and goes at his lowest squads; later his horse goes at the cuirassiers
+// and, once they have fought a while, he walks each squad onto the
 // standing enemy nearest to it, so that his men never fire. A player who
 // gives no order wins: every column is sent through his line again and
 // again until it is spent, and his corps, firing back, breaks the ten
 // counted squads (the guards last, still at it when they flee).
+#include <algorithm>
+
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -16,6 +19,7 @@ namespace {
 
 constexpr float kOnTheFlag = 100.0f;  // a squad this near an enemy's flag has walked onto it
 constexpr float kFallOnAfter = 45.0f;  // seconds after which the losing player's squads fall on it
+constexpr float kRearguardWaits = 15.0f;  // seconds of the cuirassiers' fight before the foot follows
 
 // The triggers' points in the order of the description.
 constexpr size_t kFront = 0, kNorthFlank = 1, kNorthOfRoad = 2, kSouthOfRoad = 3, kRoad = 4, kMark36 = 5,
@@ -104,7 +108,18 @@ const MissionPlay kPlay{
           // Once the columns are all up, each squad walks onto the
           // standing enemy nearest to it, so that his men never fire.
           if (t.Elapsed() < kFallOnAfter) return;
-          t.WalkIntoStandingEnemy();
+          // The horse goes at the cuirassiers, whose fight wakes trigger8;
+          // the rest keeps its corner until they have fought a while, so
+          // that the army lasts to see trigger8 send the guards (once all
+          // of it falls on, it is broken within seconds).
+          if (t.Size(kCuirassiers) > 0 && t.Once("horse"))
+            for (int32_t g : kHorse) t.Attack(g, kCuirassiers);
+          const std::optional<float> fought = t.record().Busy(kCuirassiers);
+          const bool footGoes = t.Size(kCuirassiers) == 0 || (fought && GameTime > *fought + kRearguardWaits);
+          std::vector<int32_t> walkers;
+          for (int32_t g : t.OwnSquads())
+            if (footGoes) walkers.push_back(g);
+          if (!walkers.empty()) t.WalkIntoStandingEnemy(walkers);
           // A squad that has walked onto an enemy's flag falls on it: the
           // horse standing there was seen to take it for its target and
           // never strike, and the run stood still.
