@@ -72,21 +72,16 @@ void CheckPatrol(const Record& r, int32_t squad, size_t post) {
 // fight: that comes only after the triggers' first looks, and until then
 // the reserves stood where they began.
 void CheckWatchesWaited(const Record& r) {
-  const Look& first = r.Looks().front();
+  const float start = r.Looks().front().time;
   for (const auto& [outpost, reserves] : kWatched) {
     SCOPED_TRACE("the watch on squad " + std::to_string(outpost));
     const std::optional<float> fought = r.Busy(outpost);
     if (!fought) continue;
-    EXPECT_GT(*fought, first.time + kFirstLooks) << "squad " << outpost << " fought at once; " << r.Summary();
+    EXPECT_GT(*fought, start + kFirstLooks) << "squad " << outpost << " fought at once; " << r.Summary();
     for (int32_t g : reserves)
-      for (const Look& l : r.Looks()) {
-        if (l.time > *fought) break;
-        const float moved = std::hypot(l.flag[g].x - first.flag[g].x, l.flag[g].y - first.flag[g].y);
-        if (l.size[g] == 0 || moved <= kStirred) continue;
-        ADD_FAILURE() << "squad " << g << " set out at " << l.time << " s, before squad " << outpost << " fought at "
-                      << *fought << " s";
-        break;
-      }
+      EXPECT_LE(r.MovedFromStart(g, 0.0f, *fought - start), kStirred)
+          << "squad " << g << " set out before squad " << outpost << " fought at " << *fought << " s\n"
+          << r.Timeline(1.0f);
   }
 }
 
