@@ -315,6 +315,7 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
     spec.triggers.push_back(w);
   }
   spec.underCommand = battle.underCommand;
+  spec.commandedBound = battle.ownSideBound;
   return spec;
 }
 

@@ -149,8 +149,8 @@ struct Battle {
   std::vector<TriggerPlace> triggers;  // triggerN; the master trigger is added
   std::vector<BattleProp> props;       // further scenery
   bool ambient = true;                 // the field's sound (every library but map08 has it)
-  // Opponent's squads whose controllers the mission file stores under
-  // command (BattleSpec::underCommand): none as a rule.
+  // Allies' and opponent's squads whose controllers the mission file stores
+  // under command (BattleSpec::underCommand): none as a rule.
   std::vector<int32_t> underCommand;
 };
 

@@ -260,8 +260,8 @@ bool CheckSquads(const BattleSpec& spec, std::string& error) {
   for (int32_t g : spec.underCommand) {
     const bool listed =
         std::any_of(spec.squads.begin(), spec.squads.end(), [g](const BattleSquad& s) { return s.squad == g; });
-    if (g < kFirstOpponentSquad || g >= kFirstTriggerSquad || !listed) {
-      error = "squad " + std::to_string(g) + " can be stored under command only as a listed opponent's squad";
+    if (g < std::min(spec.commandedBound, kFirstOpponentSquad) || g >= kFirstTriggerSquad || !listed) {
+      error = "squad " + std::to_string(g) + " can be stored under command only as a listed ally's or opponent's squad";
       return false;
     }
   }

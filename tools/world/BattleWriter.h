@@ -103,13 +103,16 @@ struct BattleSpec {
   std::vector<BattleAttack> attacks;
   std::vector<BattleProp> props;
   std::vector<BattleTrigger> triggers;
-  // Opponent's squads (15 to 29, listed) whose controllers are stored under
-  // command (OrderState 1), as an opponent's squad comes back from panic: in
-  // a fight it holds on to an enemy squad that flees until none of it is
-  // left, where a squad in the set-up's state (0) lets him go. What a
-  // library's Load does with the stored state is its own (most set 1 for
-  // every opponent's squad; map07 keeps it).
+  // Squads the player does not command (listed, from commandedBound to 29:
+  // allies and the opponent's) whose controllers are stored under command
+  // (OrderState 1), as such a squad comes back from panic: in a fight it
+  // holds on to an enemy squad that flees until none of it is left, where a
+  // squad in the set-up's state (0) lets him go. What a library's Load does
+  // with the stored state is its own (most set 1 for every opponent's squad;
+  // map07 and map19 keep it).
   std::vector<int32_t> underCommand;
+  // The player commands the squads below it; those from it to 14 are allies.
+  int32_t commandedBound = 15;
 };
 
 // What a written battle holds, entry by entry after the 40 controllers.

@@ -4,7 +4,7 @@
 // scenery takes its sub-kind, the ground under a pond is blocked; a battle
 // the writer refuses says why and leaves no file. An opponent's squad
 // stored under command starts so on map07's library, which keeps the
-// stored state.
+// stored state, and so does an ally's.
 #include <cmath>
 
 #include "LibraryMission.h"
@@ -151,9 +151,15 @@ TEST_F(BattleWriterTest, ARefusedBattleSaysWhyAndWritesNothing) {
       {"an attack on a squad not listed", [](tools::BattleSpec& s) { s.attacks = {{15, 3}}; },
        "squad 15 can attack only as a listed infantry squad a listed squad of the other side, not 3"},
       {"a player's squad under command", [](tools::BattleSpec& s) { s.underCommand = {0}; },
-       "squad 0 can be stored under command only as a listed opponent's squad"},
+       "squad 0 can be stored under command only as a listed ally's or opponent's squad"},
+      {"a commanded squad under command beside allies",
+       [](tools::BattleSpec& s) {
+         s.commandedBound = 1;
+         s.underCommand = {1, 0};
+       },
+       "squad 0 can be stored under command only as a listed ally's or opponent's squad"},
       {"an unlisted squad under command", [](tools::BattleSpec& s) { s.underCommand = {15, 16}; },
-       "squad 16 can be stored under command only as a listed opponent's squad"},
+       "squad 16 can be stored under command only as a listed ally's or opponent's squad"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -280,27 +286,29 @@ class StoredCommandTest : public LibraryMissionTest {
   }
 };
 
-TEST_F(StoredCommandTest, AnOpponentsSquadStoredUnderCommandStartsSo) {
+TEST_F(StoredCommandTest, AnAllysAndAnOpponentsSquadStoredUnderCommandStartSo) {
   tools::BattleSpec spec;
   spec.library = LibraryPath();
   spec.terrain = tools::PondTerrain(48, 40.0f, 300);
   spec.camera = tools::CameraAt(960.0f, 960.0f, 450.0f);
-  for (const auto& [squad, x] : {std::pair{0, 300.0f}, {15, 1500.0f}, {16, 1700.0f}}) {
+  spec.commandedBound = 1;  // squad 1 fights beside the player as an ally
+  for (const auto& [squad, x] : {std::pair{0, 300.0f}, {1, 500.0f}, {15, 1500.0f}, {16, 1700.0f}}) {
     tools::BattleSquad s;
     s.squad = squad;
-    s.program = squad == 0 ? "trooperf" : "egerus";
+    s.program = squad < 15 ? "trooperf" : "egerus";
     s.count = 3;
     s.x = x;
     s.y = 300.0f;
     spec.squads.push_back(s);
   }
   spec.triggers = {tools::TriggerAt("mtrigger", 30, 50.0f, 50.0f)};
-  spec.underCommand = {16};
+  spec.underCommand = {1, 16};
   std::string error;
   ASSERT_TRUE(tools::SaveBattle(spec, folder_ / "maps/1812_1.map", error)) << error;
   driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
   ASSERT_TRUE(StartGame()) << log_.All();
   EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(16)), 1);
+  EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(1)), 1) << "the ally";
   EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(15)), 0) << "the set-up's state";
   EXPECT_EQ(maplib::group_sign::OrderState::Get(*Sign(0)), 0);
 }
