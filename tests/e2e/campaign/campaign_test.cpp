@@ -88,6 +88,7 @@ constexpr uint32_t kViewArrow = 0x00FFFF;  // the map panel's arrow at the camer
 constexpr Point kAside{ui::kSquadButtonX + 40, 520};
 // Pixels of an order button that may differ from its picture (the cursor's).
 constexpr int kButtonSlack = 260;
+constexpr int kLostButton = 2;  // the state of a squad button whose squad is lost
 
 // One mission's road.
 struct Road {
@@ -110,24 +111,31 @@ const Road kRoads[] = {
     // the bridge's west end, or that stay in reserve behind it, stand.
     {"1805_2", "map01", true, {{1150.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
      std::chrono::seconds(200)},
-    // The post at the wood's edge and its reserves behind the wood; the
-    // second reserve north and south of the road; Sosnovka on its rise; the
-    // Cossacks on the wings.
+    // The army holds its height, free to fire where it stands, for a minute
+    // of real time (several seconds of mission time), so that what comes
+    // first comes onto the whole corps at once; then it falls, all squads
+    // together, on the opponent's flag the map shows nearest to its own,
+    // again and again: the post, its reserves as they come, the militia
+    // behind them, Sosnovka's ring.
+    // Where the map shows none: the post at the wood's edge north of the
+    // road, its reserves' place behind the wood before Sosnovka, the second
+    // reserve south and north of the road, Sosnovka, and the ring of its
+    // garrison about it.
     {"1812_1",
      "map07",
      false,
-     {{1330.0f, 1280.0f},
-      {1780.0f, 1280.0f},
+     {{1150.0f, 2000.0f},
+      {1700.0f, 1280.0f},
       {2000.0f, 850.0f},
       {2000.0f, 1750.0f},
-      {2150.0f, 1300.0f},
-      {1950.0f, 450.0f},
-      {2350.0f, 600.0f},
-      {1950.0f, 2150.0f},
-      {2350.0f, 2000.0f}},
+      {2250.0f, 1300.0f},
+      {2030.0f, 1300.0f},
+      {2457.0f, 1375.0f},
+      {2212.0f, 1083.0f},
+      {2360.0f, 1491.0f}},
      true,
-     std::chrono::seconds(20),
-     std::chrono::seconds(25)},
+     std::chrono::seconds(60),
+     std::chrono::seconds(15)},
     // The army lets what comes over the crossings onto its fire, then goes
     // after the opponent in short legs, so that a squad that meets the enemy
     // on its way fights it there; where the map shows none: the ford's west
@@ -144,14 +152,18 @@ const Road kRoads[] = {
      std::chrono::seconds(25)},
 };
 
+// The unit panel and markers of a mission (none, and a failure, when it has none).
+std::optional<ui::FrameMission> Panel(const std::string& mission) {
+  std::string error;
+  std::optional<ui::FrameMission> m = e2e::PanelOf(mission, error);
+  if (!m) ADD_FAILURE() << error;
+  return m;
+}
+
 // The distinct pictures of the markers of one side's squads in a mission.
 std::vector<tools::Picture> MarkerPictures(const std::string& mission, bool opponent) {
-  std::string error;
-  const std::optional<ui::FrameMission> m = e2e::PanelOf(mission, error);
-  if (!m) {
-    ADD_FAILURE() << error;
-    return {};
-  }
+  const std::optional<ui::FrameMission> m = Panel(mission);
+  if (!m) return {};
   std::vector<tools::Picture> pictures;
   const size_t first = opponent ? content::kFirstOpponentSquad : 0;
   const size_t last = static_cast<size_t>(opponent ? content::kFirstMissionSquad : content::kFirstOpponentSquad);
@@ -243,6 +255,14 @@ int Differing(const XPicture& screen, const tools::Picture& picture, int x0, int
 Point SquadButton(int32_t n) {
   return {ui::kSquadButtonX + ui::kSquadButtonWidth / 2,
           ui::kSquadButtonY + n * ui::kSquadButtonStep + ui::kSquadButtonHeight / 2};
+}
+
+// Squad n's button shows its squad lost (crossed out): there is nothing to
+// select, and a player does not click it.
+bool ShowsLost(const XPicture& screen, const std::optional<ui::FrameMission>& panel, int32_t n) {
+  if (!panel || n < 0 || static_cast<size_t>(n) >= panel->squads.size()) return false;
+  const tools::Picture lost = ui::SquadButtonPicture(panel->dress, panel->squads[n].arm, kLostButton, n);
+  return Differing(screen, lost, ui::kSquadButtonX, ui::kSquadButtonY + n * ui::kSquadButtonStep) < kButtonSlack;
 }
 
 // The state the order bar's first button shows (-1: the bar is not shown).
@@ -369,7 +389,8 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   // The camera's target put on the next goal by a right click on the map
   // panel (Tab opens it, the right click closes it), then every squad of
   // the player that still stands sent there by a left click on the ground
-  // (or on the enemy's flag) in the middle of the view. Over the
+  // (or on the enemy's flag) in the middle of the view; a squad whose
+  // button shows it lost is passed over. Over the
   // battlefield the cursor shows the order a click would give, not the
   // arrow, so the pointer goes there and back by exact motions from where
   // the arrow was last seen.
@@ -388,8 +409,9 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
     }
     shots_.Take(window_, "hunt");
     if (!MoveBy(onMap, kAside)) ADD_FAILURE() << "the cursor back to the unit panel";
+    const XPicture panel = menus_->Screen();
     for (int32_t n : own) {
-      if (!SelectSquad(n, kSelectLook)) continue;
+      if (ShowsLost(panel, panel_, n) || !SelectSquad(n, kSelectLook)) continue;
       if (!MoveBy(SquadButton(n), kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
           std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside))
         ADD_FAILURE() << "squad " << n << " sent to " << onMap.x << ", " << onMap.y << " of the map";
@@ -408,6 +430,7 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
 
   GameFolder game_{"campaign-" + std::string(GetParam().name)};
   Shots shots_{GetParam().name};
+  const std::optional<ui::FrameMission> panel_ = Panel(GetParam().name);
   const std::vector<tools::Picture> ownMarkers_ = MarkerPictures(GetParam().name, false);
   const std::vector<tools::Picture> theirMarkers_ = MarkerPictures(GetParam().name, true);
   size_t flagsHunted_ = 0, placesHunted_ = 0;  // the goals of the hunts so far

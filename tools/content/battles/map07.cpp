@@ -1,32 +1,34 @@
-// 1812_1, the outpost at Sosnovka. The army has crossed the border; on the
-// road east a Russian jaeger post (22) stands at the edge of the wood
-// before Sosnovka, out of sight of the corps on the height by the road.
-// Behind the wood wait the post's reserves, the Grodno hussars (25) and a
-// second jaeger company (28): whenever the post is attacked, or itself
-// goes at the player, the support call arms trigger2 with the post's place
-// and trigger2 sends them there every two seconds for the rest of the
-// battle; a corps that leaves the post alone sees those reserves march on
-// it after fifteen seconds all the same. When the hussars 25 are attacked
-// or go at the player in their turn, trigger1 is armed with their place and
-// sends the second reserve, the militia (23) and a third jaeger company
-// (24), after them. Beyond the wood the Russians hold Sosnovka on its rise:
-// a jaeger company (15), two militia companies (16, 17), the second
-// squadron of hussars (19) and a battery (20), with Cossacks (18, 21, 26,
-// 27) on both wings. The mission is won when the fourteen Russian squads
-// are destroyed or all that are left flee, and lost when the player's
-// twelve are destroyed or all flee at once.
+// 1812_1, the outpost at Sosnovka. The army has crossed the border; its
+// corps stands on the height by the road east. North of the road, at the
+// edge of a wood, a Russian jaeger post (22) watches it, out of its sight.
+// Behind the wood before Sosnovka wait the post's reserves, the Grodno
+// hussars (25) and a second jaeger company (28): whenever the post is
+// attacked, or itself goes at the player, the support call arms trigger2
+// with the post's place and trigger2 sends them there every two seconds
+// for the rest of the battle; a corps that leaves the post alone sees those
+// reserves march on it after fifteen seconds all the same. When the hussars
+// 25 are attacked or go at the player in their turn, trigger1 is armed with
+// their place and sends the second reserve, the militia (23) and a third
+// jaeger company (24), after them. Beyond the wood the Russians hold
+// Sosnovka on its rise: a jaeger company (15), two militia companies (16,
+// 17), the second squadron of hussars (19), a battery (20) and Cossacks
+// (18, 21, 26, 27). The mission is won when the fourteen Russian squads are
+// destroyed or all that are left flee, and lost when the player's twelve
+// are destroyed or all flee at once.
 //
 // Positions the mission leaves open, as chosen here:
-// - the corps stands close together on the height, every squad within
-//   about 330 of its middle, so that a squad that comes to the middle has
-//   the whole corps within its sight;
-// - the post 22 stands at the wood's edge 480 units from the nearest of
-//   the corps' squads (2) and farther from the rest, beyond the 350 a
-//   jaeger squad looks, so nobody fires in the first moments: the corps
-//   has time to deploy, and a player who strikes at the post (his battery
-//   reaches it) brings its call on;
-// - the reserves 25 and 28 wait some 420 units behind the post, beyond the
-//   wood, out of the corps' sight; the second reserve 23 and 24 waits 300
+// - the corps stands in a ring on the height, open to the east, each
+//   battalion 240 to 290 units from its middle (600, 1280), the riders at
+//   the open side's ends some 410 from it, the battery inside: a squad
+//   that comes to the middle has the battalions within a jaeger's sight
+//   (350), and a corps set free to fight meets it with every squad at once;
+// - the post 22 stands at the wood's edge 500 units and more from the
+//   corps, beyond the 350 a jaeger squad looks, and off the way from the
+//   reserves to the corps, so that nobody fires in the first moments and
+//   nothing that flees from the corps' fight runs into its sight: a player
+//   who strikes at the post (his battery reaches it) brings its call on;
+// - the reserves 25 and 28 wait some 900 units east of the corps, behind
+//   the wood, out of its sight; the second reserve 23 and 24 waits 300
 //   units further east, north and south of the road, so that only trigger1
 //   brings it on;
 // - trigger1 and trigger2 stand with the reserves they call (their own
@@ -34,7 +36,7 @@
 //   them); trigger1 is not stored armed, so it waits for the hussars'
 //   call; trigger2 is stored with its main routine due fifteen seconds into
 //   the battle and the corps' middle as its point: a player who has not
-//   struck at the post by then sees its reserves march into his corps, and
+//   struck at the post by then sees its reserves march into the ring, and
 //   the hussars' fight among his squads calls the second reserve. The
 //   post's call arms trigger2 anew with the post's place, whether it comes
 //   before the march or after;
@@ -43,14 +45,19 @@
 //   in a fight each holds on to a squad that flees until none of it is
 //   left, where the set-up's state lets it go. A jaeger's shot reaches 500
 //   and kills at up to some 370, where a line soldier's does nothing
-//   beyond 300, so companies of five break a battalion that only answers
-//   their fire, and hunting down what flees they wear an idle corps down
-//   squad by squad to its end (lost some thirty seconds into the battle);
-//   a corps that fights together falls on each of them as it comes.
-//   Sosnovka's garrison and the Cossacks keep the set-up's state;
-// - Sosnovka's garrison and the Cossacks stand 1,200 units and more from
-//   the corps, beyond every squad's sight: they fight only when the player
-//   comes to them.
+//   beyond 290, so the reserves' companies of five break a battalion that
+//   only answers their fire, and, hunting down what flees and coming back
+//   to the ring's middle, wear an idle corps down squad by squad to its end
+//   (lost some twenty seconds after the march); a corps that fights
+//   together falls on each of them as it comes. Sosnovka's garrison and
+//   the Cossacks keep the set-up's state, and the post's and the
+//   garrison's jaegers are companies of three;
+// - Sosnovka's garrison, the Cossacks and the battery stand in a ring 220
+//   units about the village, 1,200 units and more from the corps (beyond
+//   the battery's reach of 1,200, and every squad's sight): they fight only
+//   when the player comes to them, and a corps that does meets them all at
+//   once; the battery stands outside the houses, where the corps can reach
+//   its crew.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -67,51 +74,53 @@ Battle Map07() {
   b.seed = 7;
   b.rolling = 14.0f;
 
-  const Point post{1280.0f, 1280.0f}, corps{600.0f, 1280.0f}, sosnovka{2150.0f, 1300.0f};
-  b.roads.push_back({{{0.0f, 1280.0f}, {900.0f, 1280.0f}, post, sosnovka, {2560.0f, 1320.0f}}});
+  const Point post{1150.0f, 2000.0f}, corps{600.0f, 1280.0f}, sosnovka{2250.0f, 1300.0f};
+  b.roads.push_back({{{0.0f, 1280.0f}, {900.0f, 1280.0f}, {1550.0f, 1280.0f}, sosnovka, {2560.0f, 1320.0f}}});
   b.roads.push_back({{sosnovka, {2250.0f, 2000.0f}, {2300.0f, 2560.0f}}});
   b.heights = {{sosnovka, 420.0f, 32.0f}, {{400.0f, 1280.0f}, 360.0f, 18.0f}};
   b.villages = {{sosnovka, 7, 110.0f}};
-  // The wood before Sosnovka, the road through it.
+  // The wood before Sosnovka with the road through it, and the post's wood
+  // north of the road.
   b.woods = {{{1550.0f, 1620.0f}, 240.0f, 28}, {{1550.0f, 940.0f}, 240.0f, 28}, {{1300.0f, 2200.0f}, 260.0f, 26},
              {{1250.0f, 350.0f}, 240.0f, 22}, {{350.0f, 2250.0f}, 220.0f, 20}};
 
   b.squads = {
-      // The corps on the road from the border.
-      {0, Foot("trooperf", 12), {780.0f, 1130.0f}, kEast, Formation::Line, "33-й линейный полк, 1-й батальон"},
-      {1, Foot("trooperf", 12), {780.0f, 1430.0f}, kEast, Formation::Line, "33-й линейный полк, 2-й батальон"},
-      {2, Foot("trooperp", 12), {800.0f, 1280.0f}, kEast, Formation::Line, "2-й польский пехотный полк"},
-      {3, Foot("trooperp", 12), {620.0f, 1540.0f}, kEast, Formation::Line, "12-й польский пехотный полк"},
-      {4, Foot("trooperf", 12), {620.0f, 1040.0f}, kEast, Formation::Line, "48-й линейный полк, 1-й батальон"},
-      {5, Foot("trooperf", 12), {600.0f, 1150.0f}, kEast, Formation::Line, "48-й линейный полк, 2-й батальон"},
-      {6, Foot("trooperf", 12), {600.0f, 1410.0f}, kEast, Formation::Line, "48-й линейный полк, 3-й батальон"},
-      {7, Riders("freger", "horse_eger", 5), {500.0f, 960.0f}, kEast, Formation::Line, "16-й конно-егерский полк"},
-      {8, Riders("f6gusar", "horse_6gusar", 5), {500.0f, 1600.0f}, kEast, Formation::Line, "6-й гусарский полк"},
-      {9, Guns(), {660.0f, 1280.0f}, kEast, Formation::Line, "Пешая батарея 7-го артиллерийского полка"},
-      {10, Foot("trooperp", 12), {440.0f, 1160.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 1-й батальон"},
-      {11, Foot("trooperp", 12), {440.0f, 1400.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 2-й батальон"},
+      // The corps in its ring on the height.
+      {0, Foot("trooperf", 12), {760.0f, 1500.0f}, kEast, Formation::Line, "33-й линейный полк, 1-й батальон"},
+      {1, Foot("trooperf", 12), {620.0f, 1540.0f}, kEast, Formation::Line, "33-й линейный полк, 2-й батальон"},
+      {2, Foot("trooperp", 12), {480.0f, 1500.0f}, kEast, Formation::Line, "2-й польский пехотный полк"},
+      {3, Foot("trooperp", 12), {380.0f, 1390.0f}, kEast, Formation::Line, "12-й польский пехотный полк"},
+      {4, Foot("trooperf", 12), {360.0f, 1260.0f}, kEast, Formation::Line, "48-й линейный полк, 1-й батальон"},
+      {5, Foot("trooperf", 12), {380.0f, 1130.0f}, kEast, Formation::Line, "48-й линейный полк, 2-й батальон"},
+      {6, Foot("trooperf", 12), {480.0f, 1040.0f}, kEast, Formation::Line, "48-й линейный полк, 3-й батальон"},
+      {7, Riders("freger", "horse_eger", 5), {800.0f, 1640.0f}, kEast, Formation::Line, "16-й конно-егерский полк"},
+      {8, Riders("f6gusar", "horse_6gusar", 5), {800.0f, 920.0f}, kEast, Formation::Line, "6-й гусарский полк"},
+      {9, Guns(), {470.0f, 1280.0f}, kEast, Formation::Line, "Пешая батарея 7-го артиллерийского полка"},
+      {10, Foot("trooperp", 12), {620.0f, 1000.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 1-й батальон"},
+      {11, Foot("trooperp", 12), {760.0f, 1040.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 2-й батальон"},
   };
   const std::vector<Squad> opponent = {
-      // The post at the wood's edge and its reserves behind the wood.
-      {22, Foot("egerus", 5), post, kWest, Formation::Line, "4-й егерский полк, застава"},
+      // The post at the wood's edge north of the road, its reserves behind
+      // the wood before Sosnovka.
+      {22, Foot("egerus", 3), post, kWest, Formation::Line, "4-й егерский полк, застава"},
       {25, Riders("grod_gusar", "horse_grodgusar", 5), {1700.0f, 1150.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 1-й эскадрон"},
       {28, Foot("egerus", 5), {1700.0f, 1410.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
       // The second reserve, east of the wood.
       {23, Foot("stpeter_mob", 8), {2000.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
       {24, Foot("egerus", 5), {2000.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
-      // Sosnovka's garrison.
-      {15, Foot("egerus", 5), {2050.0f, 1300.0f}, kWest, Formation::Line, "10-й егерский полк"},
-      {16, Foot("stpeter_mob", 8), {2200.0f, 1150.0f}, kWest, Formation::Line, "Ополчение, 2-я дружина"},
-      {17, Foot("stpeter_mob", 8), {2200.0f, 1450.0f}, kWest, Formation::Line, "Ополчение, 3-я дружина"},
-      {19, Riders("grod_gusar", "horse_grodgusar", 5), {2380.0f, 1300.0f}, kWest, Formation::Line,
+      // Sosnovka's garrison about the village.
+      {15, Foot("egerus", 3), {2081.0f, 1441.0f}, kWest, Formation::Line, "10-й егерский полк"},
+      {16, Foot("stpeter_mob", 8), {2212.0f, 1083.0f}, kWest, Formation::Line, "Ополчение, 2-я дружина"},
+      {17, Foot("stpeter_mob", 8), {2212.0f, 1517.0f}, kWest, Formation::Line, "Ополчение, 3-я дружина"},
+      {19, Riders("grod_gusar", "horse_grodgusar", 5), {2457.0f, 1225.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 2-й эскадрон"},
-      {20, Guns(), {2120.0f, 1300.0f}, kWest, Formation::Line, "Лёгкая рота 5-й артиллерийской бригады"},
-      // The Cossacks on the wings.
-      {18, Riders("kazak", "horse_kazak", 5), {1950.0f, 450.0f}, kWest, Formation::Line, "1-й Донской казачий полк"},
-      {21, Riders("kazak", "horse_kazak", 5), {1950.0f, 2150.0f}, kWest, Formation::Line, "2-й Донской казачий полк"},
-      {26, Riders("kazak2", "horse_kazak2", 5), {2350.0f, 600.0f}, kWest, Formation::Line, "3-й Донской казачий полк"},
-      {27, Riders("kazak2", "horse_kazak2", 5), {2350.0f, 2000.0f}, kWest, Formation::Line,
+      {20, Guns(), {2030.0f, 1300.0f}, kWest, Formation::Line, "Лёгкая рота 5-й артиллерийской бригады"},
+      // The Cossacks among them.
+      {18, Riders("kazak", "horse_kazak", 5), {2081.0f, 1159.0f}, kWest, Formation::Line, "1-й Донской казачий полк"},
+      {21, Riders("kazak", "horse_kazak", 5), {2360.0f, 1491.0f}, kWest, Formation::Line, "2-й Донской казачий полк"},
+      {26, Riders("kazak2", "horse_kazak2", 5), {2360.0f, 1109.0f}, kWest, Formation::Line, "3-й Донской казачий полк"},
+      {27, Riders("kazak2", "horse_kazak2", 5), {2457.0f, 1375.0f}, kWest, Formation::Line,
        "4-й Донской казачий полк"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
