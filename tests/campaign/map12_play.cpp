@@ -10,8 +10,6 @@
 // gives no order wins: every column is sent through his line again and
 // again until it is spent, and his corps, firing back, breaks the ten
 // counted squads (the guards last, still at it when they flee).
-#include <algorithm>
-
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -116,10 +114,7 @@ const MissionPlay kPlay{
             for (int32_t g : kHorse) t.Attack(g, kCuirassiers);
           const std::optional<float> fought = t.record().Busy(kCuirassiers);
           const bool footGoes = t.Size(kCuirassiers) == 0 || (fought && GameTime > *fought + kRearguardWaits);
-          std::vector<int32_t> walkers;
-          for (int32_t g : t.OwnSquads())
-            if (footGoes) walkers.push_back(g);
-          if (!walkers.empty()) t.WalkIntoStandingEnemy(walkers);
+          if (footGoes) t.WalkIntoStandingEnemy();
           // A squad that has walked onto an enemy's flag falls on it: the
           // horse standing there was seen to take it for its target and
           // never strike, and the run stood still.

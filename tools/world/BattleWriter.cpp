@@ -258,9 +258,8 @@ bool CheckSquads(const BattleSpec& spec, std::string& error) {
     }
   }
   for (int32_t g : spec.underCommand) {
-    const bool listed =
-        std::any_of(spec.squads.begin(), spec.squads.end(), [g](const BattleSquad& s) { return s.squad == g; });
-    if (g < std::min(spec.commandedBound, kFirstOpponentSquad) || g >= kFirstTriggerSquad || !listed) {
+    if (g < std::min(spec.commandedBound, kFirstOpponentSquad) || g >= kFirstTriggerSquad ||
+        ListedSquad(spec, g) == nullptr) {
       error = "squad " + std::to_string(g) + " can be stored under command only as a listed ally's or opponent's squad";
       return false;
     }
