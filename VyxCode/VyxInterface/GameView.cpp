@@ -141,6 +141,10 @@ void GameView::ReleaseHeld() {
   HeldOrderButton = kNoHeldButton;
 }
 
+void GameView::HideFrameHint() {
+  if (flagFace) flagFace->HideHint();
+}
+
 void GameView::GiveOrder(int32_t code) {
   if (TheGameViewWorld.selectGroupByKey) TheGameViewWorld.selectGroupByKey(code);
 }
@@ -149,7 +153,11 @@ void GameView::OnButtonEvent(int32_t button, uintptr_t message) {
   VyxWindow* element = button >= 0 ? Child(static_cast<uint32_t>(button)) : nullptr;
   switch (message) {
     case kMsgMouseMove:
+      // The order buttons carry no hint: a squad's hint that the pointer
+      // brought from the unit panel straight onto a button goes, as it
+      // does over the bar between the buttons.
       ReleaseHeld();
+      HideFrameHint();
       DisableCursorPicker();
       return;
     case kMsgLButtonDown: {
@@ -178,7 +186,7 @@ intptr_t GameView::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lP
     case kMsgMouseMove:
       // Over the bar itself, between the buttons.
       ReleaseHeld();
-      if (flagFace) flagFace->HideHint();
+      HideFrameHint();
       DisableCursorPicker();
       return 0;
     case kMsgChildEvent:

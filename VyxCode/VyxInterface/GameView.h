@@ -107,6 +107,8 @@ class GameView : public GameViewDialog {
  private:
   // The held button takes its state minus 1 and is held no more.
   void ReleaseHeld();
+  // The in-game frame's squad hint hidden.
+  void HideFrameHint();
   void OnButtonEvent(int32_t button, uintptr_t message);
   void GiveOrder(int32_t code);
 

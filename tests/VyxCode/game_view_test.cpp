@@ -6,6 +6,7 @@
 // world functions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,51 @@ TEST_F(GameViewTest, TheMouseOverTheBarOrAButtonSwitchesThePickerOffAndEveryEnab
   SetSeconds(1.0);
   view->OnFrame(5, 0, 0);
   EXPECT_EQ(game.picks, 1) << "no picks while off";
+}
+
+// The in-game frame, as far as the bar uses it: how often its hint was hidden.
+class HintHidingFrame : public VyxFlagFace {
+ public:
+  void DrawFrame(int32_t, int32_t) override {}
+  void SelectUnitButton(int32_t) override {}
+  void SetChildState(int32_t, int32_t) override {}
+  void HideHint() override { ++hidden; }
+  void SetFlagState(int32_t, int32_t, int32_t) override {}
+  void Load(const char*) override {}
+  void Show(int32_t) override {}
+  void ReselectCurrentGroup() override {}
+  void RefreshUnitButtons() override {}
+  void UpdateControls() override {}
+  int32_t RunModal() override { return -1; }
+  int hidden = 0;
+};
+
+// A squad's hint, brought from the unit panel, goes wherever the pointer
+// comes onto the bar: between the buttons or straight onto one; presses
+// and releases leave it alone.
+TEST_F(GameViewTest, TheMouseOverTheBarOrAButtonHidesTheFramesHint) {
+  AddButtons(3);
+  HintHidingFrame frame;
+  view->SetFrame(&frame);
+  view->Show(1);
+  const struct {
+    const char* where;
+    std::function<void()> send;
+    int hidden;
+  } cases[] = {
+      {"over the bar between the buttons", [&] { platform::SendMessage(view->Handle(), kMsgMouseMove, 0, 0); }, 1},
+      {"over an order button", [&] { Send(*Button(2), kMsgMouseMove); }, 1},
+      {"over a number without a button", [&] { SendChildEvent(7, kMsgMouseMove); }, 1},
+      {"a press on a button", [&] { Send(*Button(2), kMsgLButtonDown); }, 0},
+      {"its release", [&] { Send(*Button(2), kMsgLButtonUp); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    frame.hidden = 0;
+    c.send();
+    EXPECT_EQ(frame.hidden, c.hidden);
+  }
+  view->SetFrame(nullptr);
 }
 
 // ---- The cursor picker ----

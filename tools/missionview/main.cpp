@@ -54,8 +54,10 @@ int main(int argc, char** argv) {
     TheShell->campaignYear = year;
     TheShell->missionNumber = number;
     std::snprintf(MissionName, kMissionNameSize, "%d_%d", year, number);
-    // The in-game frame of the mission, as the main menu loads it.
+    // The in-game frame and the briefing of the mission, as the main menu
+    // loads them: the in-game menu shows the briefing, and a restart runs it.
     InterfaceCommand(kTargetLayoutName, kLoadFlagFace, reinterpret_cast<intptr_t>(MissionName));
+    InterfaceCommand(kTargetBriefing, kLoadBriefing, year, number);
     CurrentGame = new Game();
     if (CurrentGame->StartMission()) TheShell->RunMission();
     delete CurrentGame;

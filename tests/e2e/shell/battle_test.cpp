@@ -1,10 +1,14 @@
 // A battle of the demo (1805_2, started at once by missionview in a copy of
 // the demo installation) as a new player meets its screens and keys under
 // Xvfb: the hint of a squad button stands inside the screen with room round
-// its text, and goes when the pointer leaves the button, a click on the
-// field that comes with the motion included; Escape opens the in-game menu over the battle as it stood, with
-// no second cursor left in it and its four buttons inside its panel, and
-// Escape goes back; the tilde key, twice,
+// its text, and goes when the pointer leaves the button, straight onto an
+// order button or with a click on the field that comes with the motion
+// included; Escape opens the in-game menu over the battle as it stood
+// (held still by P, the frame laid beside the menu's background), with no
+// second cursor left in it and its four buttons inside its panel, and
+// Escape goes back; the briefing reached from the in-game menu is the
+// mission's, its "Назад" returns to the mission screen and its "В бой" to
+// the battle; the tilde key, twice,
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
 // "tc" and the tilde key close the console, and Tab then opens the map
 // panel by its own key; a quick left click on a squad button selects the
@@ -291,9 +295,10 @@ TEST_F(Battle, TheHintOfASquadButtonStandsInsideTheScreenWithRoomRoundItsText) {
 }
 
 // The hint goes as soon as the pointer leaves the squad button, whichever
-// way it leaves: straight onto the field, over the order bar's buttons and
-// then onto the field (one of them clicked, or the field clicked as the
-// pointer arrives), or down the panel's empty part onto the field.
+// way it leaves: straight onto the field, straight onto an order button
+// (which has no hint of its own), over the order bar's buttons and then
+// onto the field (one of them clicked, or the field clicked as the pointer
+// arrives), or down the panel's empty part onto the field.
 TEST_F(Battle, TheHintGoesWhenThePointerLeavesTheSquadButton) {
   const Point over{ui::kSquadButtonX + ui::kSquadButtonWidth / 2, ui::kSquadButtonY + ui::kSquadButtonHeight / 2};
   const Point field{kViewRight / 2, kViewBottom / 2};
@@ -310,6 +315,7 @@ TEST_F(Battle, TheHintGoesWhenThePointerLeavesTheSquadButton) {
     bool pressOnTheWay;  // the order button under the first point is clicked
     bool clickAtTheEnd;  // the last motion and a click as one report of the mouse
   } ways[] = {{"onto the field", {field}, false, false},
+              {"straight onto an order button", {orderButton}, false, false},
               {"over an order button, then the field", {orderButton, field}, false, false},
               {"onto an order button, clicking it, then the field", {orderButton, field}, true, false},
               {"over an order button, then onto the field with a click", {orderButton, field}, false, true},
@@ -337,14 +343,45 @@ TEST_F(Battle, TheHintGoesWhenThePointerLeavesTheSquadButton) {
   }
 }
 
-TEST_F(Battle, EscapeOpensTheInGameMenuOverTheBattleWithOneCursorAndEscapeGoesBack) {
+// Of the 3D view, outside the in-game menu's panel and the two places the
+// cursor stood, the share of the pixels that differ between two screens.
+double ViewChangeRoundTheMenu(const XPicture& a, const XPicture& b, Point cursorA, Point cursorB) {
+  constexpr int kCursorBox = 40;
+  const auto inBox = [](int x, int y, int left, int top, int width, int height) {
+    return x >= left && x < left + width && y >= top && y < top + height;
+  };
+  int differ = 0, looked = 0;
+  for (int y = 0; y < kViewBottom; ++y)
+    for (int x = 0; x < kViewRight; ++x) {
+      if (inBox(x, y, ui::kInGamePanelX, ui::kInGamePanelY, ui::kInGamePanelWidth, ui::kInGamePanelHeight) ||
+          inBox(x, y, cursorA.x, cursorA.y, kCursorBox, kCursorBox) ||
+          inBox(x, y, cursorB.x, cursorB.y, kCursorBox, kCursorBox))
+        continue;
+      ++looked;
+      differ += a.At(x, y) != b.At(x, y);
+    }
+  return static_cast<double>(differ) / looked;
+}
+
+// The battle held still (P), Escape opens the in-game menu over the frame
+// as it stood, soldiers and all, with no cursor left in it.
+TEST_F(Battle, EscapeOpensTheInGameMenuOverTheBattleAsItStoodWithOneCursorAndEscapeGoesBack) {
   // The cursor stands off the menu's panel when the menu opens, then moves.
   const Point before{120, 520}, after{640, 120};
   ASSERT_TRUE(menus_->MoveCursorTo(before));
+  ASSERT_TRUE(Key("p"));
+  XPicture still = menus_->Screen(), now;
+  ASSERT_TRUE(WaitUntil([&] {
+    now = menus_->Screen();
+    const bool same = ViewChangeRoundTheMenu(still, now, before, before) == 0.0;
+    still = now;
+    return same;
+  }, test_support::Every(std::chrono::milliseconds(300)))) << "the battle paused";
   ASSERT_TRUE(Key("Escape"));
   ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
   ASSERT_TRUE(menus_->MoveCursorTo(after));
   XPicture screen = menus_->Screen();
+  EXPECT_LT(ViewChangeRoundTheMenu(still, screen, before, after), 0.005) << "the battle as it stood behind the menu";
   EXPECT_EQ(Cursors(screen), 1) << "no cursor frozen into the menu's background";
   int left = 0;
   for (int y = before.y; y < before.y + 24; ++y)
@@ -573,6 +610,46 @@ TEST_F(Battle, AMissionBegunAgainFromTheMenuOpensWithAnEmptyOrderBar) {
   for (int n = 0; n < static_cast<int>(mission->squads.size()); ++n)
     EXPECT_FALSE(ShowsSquadButton(screen, *mission, n, 1)) << "button " << n << " marked";
   EXPECT_FALSE(barShown(screen)) << "the order bar of a squad the new mission has not selected";
+}
+
+// The mission's objective at its place on the briefing (its panel, right
+// of the key-coloured strip that clears the button beside it).
+bool ShowsObjective(const XPicture& screen) {
+  constexpr int kObjectiveX = 222, kObjectiveY = 528;
+  const auto at = std::find_if(ui::DemoMissions().begin(), ui::DemoMissions().end(),
+                               [](const ui::DemoMission& m) { return ui::MissionCell(m) == kMission; });
+  if (at == ui::DemoMissions().end()) return false;
+  const tools::Picture objective = ui::BriefingObjective(*at);
+  int same = 0, looked = 0;
+  for (int y = 0; y < objective.height; ++y)
+    for (int x = ui::kObjectiveInset; x < objective.width; ++x, ++looked)
+      same += screen.At(kObjectiveX + x, kObjectiveY + y) == objective.At(x, y);
+  return same * 10 >= looked * 9;
+}
+
+// The briefing reached from the in-game menu ("Миссия", "Брифинг") is the
+// mission's own; its "Назад" returns to the mission screen, and its
+// "В бой" goes back into the battle, as the in-game menu's own does.
+TEST_F(Battle, TheBriefingsStartButtonInTheMissionMenuGoesBackIntoTheBattle) {
+  std::string error;
+  const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
+  ASSERT_TRUE(mission.has_value()) << error;
+  ASSERT_TRUE(menus_->MoveCursorTo({120, 520}));
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
+  ASSERT_TRUE(menus_->Click("Миссия", ButtonAt(2)));
+  const auto toTheBriefing = [&] {
+    return menus_->WaitForButton("Брифинг", ButtonAt(0)) && menus_->Click("Брифинг", ButtonAt(0)) &&
+           menus_->WaitForButton("В бой", kBriefingStart);
+  };
+  ASSERT_TRUE(toTheBriefing());
+  EXPECT_TRUE(WaitUntil([&] { return ShowsObjective(menus_->Screen()); })) << "the mission's objective";
+  ASSERT_TRUE(menus_->Click("Назад", kBriefingBack));
+  ASSERT_TRUE(toTheBriefing()) << "the mission screen again";
+  ASSERT_TRUE(menus_->Click("В бой", kBriefingStart));
+  EXPECT_TRUE(WaitUntil([&] {
+    return ShowsSquadButton(menus_->Screen(), *mission, 0, 0) && !menus_->ShowsButton("Брифинг", ButtonAt(0));
+  })) << "back in the battle";
 }
 
 TEST_F(Battle, ARightClickOnTheFlagOfASquadOfRidersSelectsItsButtonAndItsOrderBar) {

@@ -79,8 +79,8 @@ inline std::optional<int> ThumbLeft(const XPicture& screen, int barY) {
 }
 
 inline Point ButtonAt(int index) { return {ui::kMenuButtonX, ui::kMenuButtonY + index * ui::kMenuButtonStep}; }
-// The briefing's "В бой".
-inline constexpr Point kBriefingStart{540, 530};
+// The briefing's "В бой" and "Назад".
+inline constexpr Point kBriefingStart{540, 530}, kBriefingBack{20, 530};
 
 class MenuDriver {
  public:

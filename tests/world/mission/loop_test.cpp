@@ -20,17 +20,23 @@ std::atomic<uint64_t> gNanos{0};
 uint64_t SteppingClock() { return gNanos += 25'000'000ull; }
 
 // The scripted interface: the in-game menu's screens (run over background 1)
-// answer the ids of the queue in turn, -1 when it is empty; every screen run
-// is noted.
-std::deque<int32_t> gAnswers;
+// answer the ids of the queue in turn, -1 when it is empty; the briefing
+// (target 10) answers from a queue of its own, its start button (0) when
+// that is empty; every other screen answers 0. Every screen run is noted.
+std::deque<int32_t> gAnswers, gBriefingAnswers;
 std::vector<std::array<int64_t, 3>> gScreens;  // target, background, answer
+int32_t Next(std::deque<int32_t>& answers, int32_t none) {
+  if (answers.empty()) return none;
+  const int32_t answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
 int32_t ScriptedInterface(int32_t target, int32_t code, intptr_t a, intptr_t) {
+  constexpr int32_t kBriefing = 10;
   if (code != 0) return 0;
   int32_t answer = 0;
-  if (a == 1) {
-    answer = gAnswers.empty() ? -1 : gAnswers.front();
-    if (!gAnswers.empty()) gAnswers.pop_front();
-  }
+  if (a == 1) answer = Next(gAnswers, -1);
+  else if (target == kBriefing) answer = Next(gBriefingAnswers, 0);
   gScreens.push_back({target, a, answer});
   return answer;
 }
@@ -47,6 +53,7 @@ class MissionLoopTest : public SimulationTest {
     gNanos = 1'000'000'000ull;
     platform::SetClockSource(&SteppingClock);
     gAnswers.clear();
+    gBriefingAnswers.clear();
     gScreens.clear();
   }
   void TearDown() override {
@@ -168,17 +175,21 @@ TEST_F(MissionLoopTest, TheMenuRestartsTheMissionAndGivingUpIsALoss) {
 struct MenuCase {
   const char* name;
   std::deque<int32_t> answers;
+  std::deque<int32_t> briefing;  // the briefing's answers; its start button when none
   int32_t result;
   std::vector<int32_t> screens;  // the screens run, in order
 };
 
 const MenuCase kMenuCases[] = {
-    {"Escape resumes", {-1}, 0, {7}},
-    {"leave: the game screen keeps its choice until the menu is left", {0, 1, 5, -1}, 1, {7, 1, 1, 7}},
-    {"the options' screens lead back", {1, 0, 9, 3, -1}, 0, {7, 2, 3, 2, 7}},
-    {"briefing from the mission screen, then give up", {2, 0, 2}, 5, {7, 8, 10, 8}},
-    {"restart", {2, 1}, 7, {7, 8}},
-    {"the mission screen backs out", {2, 9, -1}, 0, {7, 8, 7}},
+    {"Escape resumes", {-1}, {}, 0, {7}},
+    {"leave: the game screen keeps its choice until the menu is left", {0, 1, 5, -1}, {}, 1, {7, 1, 1, 7}},
+    {"the options' screens lead back", {1, 0, 9, 3, -1}, {}, 0, {7, 2, 3, 2, 7}},
+    {"the briefing's start button goes back into the battle", {2, 0}, {0}, 0, {7, 8, 10}},
+    {"the briefing's start button keeps the answer so far", {0, 1, 5, 2, 0}, {0}, 1, {7, 1, 1, 7, 8, 10}},
+    {"the briefing's back button returns to the mission screen, then give up", {2, 0, 2}, {1}, 5, {7, 8, 10, 8}},
+    {"the briefing left by Escape, then the mission screen backs out", {2, 0, 9, -1}, {-1}, 0, {7, 8, 10, 8, 7}},
+    {"restart", {2, 1}, {}, 7, {7, 8}},
+    {"the mission screen backs out", {2, 9, -1}, {}, 0, {7, 8, 7}},
 };
 
 TEST_F(MissionLoopTest, TheInGameMenuFollowsItsTable) {
@@ -187,6 +198,7 @@ TEST_F(MissionLoopTest, TheInGameMenuFollowsItsTable) {
   for (const MenuCase& c : kMenuCases) {
     SCOPED_TRACE(c.name);
     gAnswers = c.answers;
+    gBriefingAnswers = c.briefing;
     gScreens.clear();
     EXPECT_EQ(RunInGameMenu(), c.result);
     std::vector<int32_t> screens;
