@@ -12,7 +12,9 @@
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
 // "tc" and the tilde key close the console, and Tab then opens the map
 // panel by its own key; a quick left click on a squad button selects the
-// squad, and the order bar shows its buttons; a right click on the flag of
+// squad, and the order bar shows its buttons; a formation button is lit
+// while held and dark once its order is given, the hold button staying
+// lit; a right click on the flag of
 // a squad of riders, found on the screen by its cloth where a right click
 // on the squad's button brought the camera, selects the squad (the select
 // cursor over the flag, then the squad's button marked and its order
@@ -560,6 +562,36 @@ TEST_F(Battle, AQuickLeftClickOnASquadButtonSelectsTheSquad) {
     const XPicture screen = menus_->Screen();
     return ShowsOrderButton(screen, 1, kLineHolding) && ShowsOrderButton(screen, 2, kLineFormation);
   })) << "the order bar of the selected squad\n" << game_.Read("console.log");
+}
+
+// A formation button of a holding battalion is lit while it is held and
+// dark again once its order is given on the release; a formation is no
+// order to fight or to hold, so the hold button (the flag) stays lit and
+// the free one dark, whichever formation was chosen.
+TEST_F(Battle, AFormationButtonIsLitWhileHeldAndTheHoldButtonStaysLitAfterIt) {
+  constexpr int kDark = 2, kLit = 3;  // a line battalion's pair of pictures
+  constexpr int kFree = 0, kHold = 1, kFirstFormation = 2;
+  ASSERT_TRUE(ClickSquadButton(0));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsOrderButton(menus_->Screen(), kHold, kLit); }))
+      << "the battalion's order bar\n" << game_.Read("console.log");
+  const auto barAfterTheOrder = [&](int formation) {
+    const XPicture screen = menus_->Screen();
+    return ShowsOrderButton(screen, formation, kDark) && ShowsOrderButton(screen, kHold, kLit) &&
+           ShowsOrderButton(screen, kFree, kDark);
+  };
+  for (int b = kFirstFormation; b < ui::kOrderButtons; ++b) {
+    SCOPED_TRACE("order button " + std::to_string(b));
+    // Near the button's lower right corner, where the arrow covers little of it.
+    const Point at{ui::kOrderButtonX + b * ui::kOrderButtonStep + ui::kOrderButtonSize - 6,
+                   ui::kOrderButtonY + ui::kOrderButtonSize - 6};
+    ASSERT_TRUE(menus_->MoveCursorTo({at.x - 8, at.y}));
+    ASSERT_TRUE(menus_->MoveCursorTo(at));
+    ASSERT_TRUE(FocusXWindow(window_) && Xdotool("mousedown 1"));
+    const bool held = WaitUntil([&] { return ShowsOrderButton(menus_->Screen(), b, kLit); });
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    EXPECT_TRUE(held) << "lit while held";
+    EXPECT_TRUE(WaitUntil([&] { return barAfterTheOrder(b); })) << "dark after the release, the hold button lit";
+  }
 }
 
 // Button n of the unit panel shows its picture of the state.
