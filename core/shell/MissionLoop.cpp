@@ -177,17 +177,13 @@ MenuStep NextMenuStep(int32_t screen, int32_t chosen, int32_t result) {
 int32_t RunInGameMenu() {
   if (!HasInterface()) return kExitLeave;
   constexpr int32_t kMissionScreen = 8;
-  constexpr int32_t kBriefingStart = 0;  // the briefing's "В бой"
   MenuStep step{kInGameMenuScreen, 0};
   while (step.screen >= 0 && !platform::EndRequested()) {
     const int32_t chosen = InterfaceCommand(step.screen, kRunScreen, kMenuBackground);
-    // The mission screen's first control shows the briefing. Its start
-    // button says "into battle" and leaves the menu as the in-game menu's
-    // own does, with the answer so far; its back button and Escape return
-    // to the mission screen.
-    if (step.screen == kMissionScreen && chosen == 0 &&
-        InterfaceCommand(kBriefingScreen, kRunScreen, kBriefingBackground) == kBriefingStart)
-      break;
+    // The mission screen's first control shows the briefing; whichever of
+    // its buttons ends it, the mission screen comes back.
+    if (step.screen == kMissionScreen && chosen == 0)
+      InterfaceCommand(kBriefingScreen, kRunScreen, kBriefingBackground);
     step = NextMenuStep(step.screen, chosen, step.result);
   }
   return step.result;

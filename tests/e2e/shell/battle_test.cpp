@@ -7,8 +7,8 @@
 // (held still by P, the frame laid beside the menu's background), with no
 // second cursor left in it and its four buttons inside its panel, and
 // Escape goes back; the briefing reached from the in-game menu is the
-// mission's, its "Назад" returns to the mission screen and its "В бой" to
-// the battle; the tilde key, twice,
+// mission's, and both its "Назад" and its "В бой" return to the mission
+// screen; the tilde key, twice,
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
 // "tc" and the tilde key close the console, and Tab then opens the map
 // panel by its own key; a quick left click on a squad button selects the
@@ -660,9 +660,10 @@ bool ShowsObjective(const XPicture& screen) {
 }
 
 // The briefing reached from the in-game menu ("Миссия", "Брифинг") is the
-// mission's own; its "Назад" returns to the mission screen, and its
-// "В бой" goes back into the battle, as the in-game menu's own does.
-TEST_F(Battle, TheBriefingsStartButtonInTheMissionMenuGoesBackIntoTheBattle) {
+// mission's own; its "Назад" and its "В бой" both return to the mission
+// screen, from which "Назад" and the in-game menu's own "В бой" lead back
+// into the battle.
+TEST_F(Battle, TheBriefingInTheMissionMenuIsTheMissionsAndReturnsToTheMissionScreen) {
   std::string error;
   const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
   ASSERT_TRUE(mission.has_value()) << error;
@@ -679,8 +680,12 @@ TEST_F(Battle, TheBriefingsStartButtonInTheMissionMenuGoesBackIntoTheBattle) {
   ASSERT_TRUE(menus_->Click("Назад", kBriefingBack));
   ASSERT_TRUE(toTheBriefing()) << "the mission screen again";
   ASSERT_TRUE(menus_->Click("В бой", kBriefingStart));
+  ASSERT_TRUE(menus_->WaitForButton("Брифинг", ButtonAt(0))) << "the mission screen after the briefing's start button";
+  ASSERT_TRUE(menus_->Click("Назад", ButtonAt(3)));
+  ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << "the in-game menu again";
+  ASSERT_TRUE(menus_->Click("В бой", ButtonAt(3)));
   EXPECT_TRUE(WaitUntil([&] {
-    return ShowsSquadButton(menus_->Screen(), *mission, 0, 0) && !menus_->ShowsButton("Брифинг", ButtonAt(0));
+    return ShowsSquadButton(menus_->Screen(), *mission, 0, 0) && !InGameMenuShown();
   })) << "back in the battle";
 }
 
