@@ -5,10 +5,17 @@
 // doing its work on the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
+#include "render/ViewMath.h"
 #include "tests/campaign/MissionPlay.h"
+#include "tests/support/RecordingRender.h"
+#include "tools/interface/FrameContent.h"
+#include "tools/interface/GameViewContent.h"
 #include "world/Camera.h"
 
 namespace campaign_test {
@@ -172,14 +179,40 @@ namespace {
 
 constexpr float kDegrees = 57.2957795f;
 constexpr float kSteepest = 40.0f, kFlattest = 60.0f;  // the view's angle from the vertical
-constexpr float kOverTheArmy = 400.0f;                 // the point looked at, from the army's middle
+// The army's middle at most this far from the middle of the view, as the
+// eye sees it: well inside the vertical half field of view of 15 degrees.
+constexpr float kArmyOffCentre = 4.0f;
+// The flags of the player's squads this near the army's middle are on the
+// screen (the view at the start height spans some 300 units of ground, less
+// than most armies' fronts).
+constexpr float kFlagsNearTheMiddle = 100.0f;
+// The ground at the top of the view lies at least this far beyond the
+// army toward the opponent's middle.
+constexpr float kFieldAhead = 120.0f;
 constexpr int32_t kGlideSteps = 400;
+constexpr float kDesignWidth = 800.0f, kDesignHeight = 600.0f;
 
-class StartCamera : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {};
+class StartCamera : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {
+ protected:
+  // The middle of the opponent's squads as they stand (none: nullopt).
+  std::optional<tools::content::Point> OpponentMiddle() {
+    tools::content::Point sum;
+    int32_t n = 0;
+    for (int32_t g : LiveEnemies()) {
+      const tools::content::Point f = FlagAt(g);
+      sum.x += f.x, sum.y += f.y, ++n;
+    }
+    if (n == 0) return std::nullopt;
+    return tools::content::Point{sum.x / static_cast<float>(n), sum.y / static_cast<float>(n)};
+  }
+};
 
 // The mission opens looking over the player's army, tilted enough to show
 // the field, as the camera code places its eye for the chunk's point and
-// height.
+// height: the army's middle (the middle of its flags) in the middle of the
+// view, the flags about it inside the battlefield's part of the screen (left
+// of the unit panel, above the order bar), and the ground ahead of the army
+// toward the opponent at the view's top.
 TEST_P(StartCamera, LooksOverThePlayersArmyAtAnAngleThatShowsTheField) {
   Play(GetParam());
   for (int32_t k = 0; k < kGlideSteps; ++k) Camera::Update();
@@ -189,10 +222,48 @@ TEST_P(StartCamera, LooksOverThePlayersArmyAtAnAngleThatShowsTheField) {
   EXPECT_LE(fromVertical, kFlattest);
   EXPECT_GE(Host().CameraPoint.z - TheEarth->HeightAt(Host().CameraPoint.x, Host().CameraPoint.y),
             kCameraMinAltitude - 1.0f);
+
   const tools::content::Point army = ArmyMiddle();
-  EXPECT_LE(std::hypot(Host().CameraPoint.x - army.x, Host().CameraPoint.y - army.y), kOverTheArmy)
-      << "camera at " << Host().CameraPoint.x << ", " << Host().CameraPoint.y << "; army at " << army.x << ", "
-      << army.y;
+  const Vec3 middle(army.x, army.y, TheEarth->HeightAt(army.x, army.y));
+  Vec3 toArmy;
+  Vec3Sub(toArmy, middle, ViewEye);
+  const float offCentre = std::acos(std::clamp(Vec3Dot(Vec3Normalized(toArmy), look), -1.0f, 1.0f)) * kDegrees;
+  EXPECT_LE(offCentre, kArmyOffCentre) << "the army's middle at " << army.x << ", " << army.y << "; the view's at "
+                                       << Host().CameraPoint.x << ", " << Host().CameraPoint.y;
+
+  Camera::SetProjection(kMissionFieldOfView);  // as the mission start sets it
+  const recording_render::Call* set = recording_render::LastCall("gfxSetProjectionMatrix");
+  ASSERT_TRUE(set != nullptr && set->matrix);
+  const Matrix4 viewProjection = render::Multiply(ViewMatrix, *set->matrix);
+  const platform::Surface& frame = recording_render::Frame();  // the screen the game draws on
+  const int width = frame.Width(), height = frame.Height();
+  const float fieldRight = static_cast<float>(width) * tools::interface::kSidebarX / kDesignWidth;
+  const float fieldBottom = static_cast<float>(height) * tools::interface::kOrderBarY / kDesignHeight;
+  for (int32_t g : OwnSquads()) {
+    const tools::content::Point f = FlagAt(g);
+    if (std::hypot(f.x - army.x, f.y - army.y) > kFlagsNearTheMiddle) continue;
+    render::Projected at{};
+    const bool before = render::ProjectPoint(EntityPosition(*Sign(g)), viewProjection, width, height, at);
+    EXPECT_TRUE(before && at.x >= 0.0f && at.x < fieldRight && at.y >= 0.0f && at.y < fieldBottom)
+        << "the flag of squad " << g << " at " << at.x << ", " << at.y << " on a screen of " << width << " by "
+        << height;
+  }
+
+  // The ground under the top middle of the field's part of the screen.
+  const std::optional<tools::content::Point> enemy = OpponentMiddle();
+  ASSERT_TRUE(enemy.has_value());
+  Vec3 origin, direction;
+  ASSERT_TRUE(render::MouseRay(static_cast<int>(fieldRight / 2.0f), 0, viewProjection, width, height, origin,
+                               direction));
+  ASSERT_LT(direction.z, 0.0f) << "the view's top edge looks above the horizon";
+  const float reach = (middle.z - origin.z) / direction.z;
+  Vec3 top;
+  Vec3Add(top, origin, Vec3Scale(direction, reach));
+  const float towardX = enemy->x - army.x, towardY = enemy->y - army.y;
+  const float apart = std::hypot(towardX, towardY);
+  ASSERT_GT(apart, 0.0f);
+  const float ahead = ((top.x - army.x) * towardX + (top.y - army.y) * towardY) / apart;
+  EXPECT_GE(ahead, kFieldAhead) << "the view's top shows the ground " << ahead << " beyond the army toward the enemy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, StartCamera, ::testing::ValuesIn(tools::content::DemoMissions()),

@@ -312,8 +312,8 @@ TEST_F(DemoFiguresTest, EverySquadOfABattleWearsItsOwnProgramsCoat) {
 
 // In every battle a squad of men or riders of the player's side and one of
 // the opponent's in the same arm are dressed so that a glance tells them
-// apart (their coats' colours kCoatsApart or more from each other, or a
-// breastplate against none or against another), each in the dress its program wears in that battle.
+// apart (their whole figures, riders on their horses, kFiguresApart or more
+// from each other), each in the outfit its program wears in that battle.
 TEST_F(DemoFiguresTest, TheTwoSidesOfEveryBattleWearCoatsApartInEachArm) {
   namespace content = tools::content;
   for (const content::DemoMission& m : content::DemoMissions()) {
@@ -325,8 +325,8 @@ TEST_F(DemoFiguresTest, TheTwoSidesOfEveryBattleWearCoatsApartInEachArm) {
             (ours.arm != content::Arm::Infantry && ours.arm != content::Arm::Cavalry) ||
             !met.insert({ours.program, theirs.program}).second)
           continue;
-        EXPECT_FALSE(content::DressesAlike(content::UniformIn(ours.program, squads),
-                                           content::UniformIn(theirs.program, squads)))
+        EXPECT_FALSE(content::Mistakable(content::OutfitIn(ours.program, squads),
+                                         content::OutfitIn(theirs.program, squads), ours.arm))
             << m.name << ": squad " << ours.number << " (" << ours.program << ") and squad " << theirs.number << " ("
             << theirs.program << ")";
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/content/Wardrobe.h"
 #include "tools/world/MissionFileWriter.h"
 
 namespace tools::content {
@@ -219,9 +220,25 @@ std::optional<Point> Middle(const Battle& b, Side side) {
   return Point{sum.x / static_cast<float>(n), sum.y / static_cast<float>(n)};
 }
 
-// Over the player's army, a little ahead of it, facing the opponent.
+// The middle of the flags of the player's squads as the battle opens: each
+// flies over its squad's leader, at one end of the squad's front.
+std::optional<Point> FlagsMiddle(const Battle& b) {
+  Point sum;
+  int32_t n = 0;
+  for (const Squad& s : b.squads)
+    if (s.number < kFirstMissionSquad && SideOf(b, s.number) == Side::Player) {
+      const FormationPlace leader = LeaderPlace(WriterSquad(s));
+      sum.x += leader.x;
+      sum.y += leader.y;
+      ++n;
+    }
+  if (n == 0) return std::nullopt;
+  return Point{sum.x / static_cast<float>(n), sum.y / static_cast<float>(n)};
+}
+
+// Over the middle of the player's flags, facing the opponent.
 CameraChunk StartCamera(const Battle& b) {
-  const Point own = Middle(b, Side::Player).value_or(Point{0.5f * kBattleMapSize, 0.5f * kBattleMapSize});
+  const Point own = FlagsMiddle(b).value_or(Point{0.5f * kBattleMapSize, 0.5f * kBattleMapSize});
   const Point other = Middle(b, Side::Opponent).value_or(Point{own.x, own.y + 1.0f});
   return CameraOver(own, other, [&b](Point p) { return GroundHeight(b, p); });
 }
@@ -242,8 +259,7 @@ CameraChunk CameraOver(Point army, Point toward, const std::function<float(Point
     fx = 0.0f;
     fy = 1.0f;
   }
-  const Point at{army.x + fx * kStartCameraLead, army.y + fy * kStartCameraLead};
-  CameraChunk c = CameraAt(at.x, at.y, ground(at) + kStartCameraHeight);
+  CameraChunk c = CameraAt(army.x, army.y, ground(army) + kStartCameraHeight);
   c.height = kStartCameraHeight;
   c.forward[0] = fx;
   c.forward[1] = fy;
@@ -293,7 +309,15 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
   spec.library = library;
   spec.terrain = BattleGround(battle);
   spec.camera = StartCamera(battle);
-  for (const Squad& s : battle.squads) spec.squads.push_back(WriterSquad(s));
+  const std::vector<SquadInfo> infos = SquadsOf(battle);
+  for (const Squad& s : battle.squads) {
+    BattleSquad w = WriterSquad(s);
+    if (w.kind == SquadKind::Cavalry) {
+      const int32_t coat = OutfitIn(s.troop.program, infos).horseCoat;
+      w.horseCoat = coat == kMixedHorses ? kEveryCoat : coat;
+    }
+    spec.squads.push_back(w);
+  }
   for (const Attack& a : battle.attacks) spec.attacks.push_back({a.squad, a.attacked});
   std::sort(spec.squads.begin(), spec.squads.end(),
             [](const BattleSquad& l, const BattleSquad& r) { return l.squad < r.squad; });

@@ -34,10 +34,8 @@ inline constexpr int32_t kFirstOpponentSquad = 15;
 inline constexpr int32_t kFirstMissionSquad = 30;
 inline constexpr int32_t kMasterTriggerSquad = 30;
 // The start camera's height above the ground (the camera code tilts the
-// view the more the lower it flies) and how far ahead of the player's
-// army it looks.
+// view the more the lower it flies).
 inline constexpr float kStartCameraHeight = 300.0f;
-inline constexpr float kStartCameraLead = 150.0f;
 
 struct Point {
   float x = 0.0f, y = 0.0f;
@@ -158,8 +156,9 @@ struct Battle {
 // name, "maps/<mission>.dll").
 BattleSpec BuildBattle(const Battle& battle, const std::string& library);
 
-// The start camera over the army's middle, a little ahead of it, looking
-// toward the point (the opponent's middle); ground gives the height under a point.
+// The start camera over the army's middle (the view's middle is the ground
+// there), facing toward the point (the opponent's middle); ground gives the
+// height under a point.
 CameraChunk CameraOver(Point army, Point toward, const std::function<float(Point)>& ground);
 
 // The ground of a description alone (for a look at it, and for the tests).

@@ -125,10 +125,11 @@ constexpr RoleName<HorseAction> kHorseRoles[] = {
 constexpr RoleName<GunAction> kGunRoles[] = {
     {"s", GunAction::Stand}, {"f", GunAction::Fire}, {"m", GunAction::Move}, {"cr", GunAction::Crash}};
 
+// The horses' model sets by their files' prefix: bay, black, grey.
 int32_t HorseCoat(const std::string& prefix) {
-  if (prefix == "h2") return Swatch::BlackHorse;
-  if (prefix == "r3") return Swatch::GreyHorse;
-  return Swatch::Horse;
+  if (prefix == "h2") return HorseSwatch(1);
+  if (prefix == "r3") return HorseSwatch(2);
+  return HorseSwatch(0);
 }
 
 int32_t Carriage(const std::string& folder) {

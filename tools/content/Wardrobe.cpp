@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 
 #include "tools/world/ModelWriter.h"
@@ -37,9 +38,10 @@ const std::vector<Dress>& Dresses() {
       {"eger", Army::French, U(S::BlueCoat, S::BlueCoat, S::Yellow, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
       {"troopervur", Army::French, U(S::CossackBlue, S::WhiteCloth, S::Yellow, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Musket)},
       {"trooperp", Army::French, U(S::Brown, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
-      // The Italian guard's green; the Italian line's white against green coats.
+      // The Italian guard's green; the blue of the army's grenadiers against
+      // white coats under bearskins like their own.
       {"trooperi", Army::French, U(S::GreenCoat, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket),
-       U(S::WhiteCloth, S::WhiteCloth, S::GreenCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket)},
+       U(S::BlueCoat, S::WhiteCloth, S::GreenCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket)},
       {"f6gusar", Army::French, U(S::RedCoat, S::SkyBlue, S::SkyBlue, S::Yellow, S::BlackLeather, H::Shako, W::Sabre)},
       {"f7gusar", Army::French, U(S::GreenCoat, S::RedCoat, S::RedCoat, S::Yellow, S::Fur, H::Kolpak, W::Sabre)},
       // The horse's white cloaks against green and brown coats.
@@ -54,7 +56,9 @@ const std::vector<Dress>& Dresses() {
       {"adjutant", Army::French, U(S::BlueCoat, S::WhiteCloth, S::Brass, S::WhiteCloth, S::BlackLeather, H::Bicorne, W::Sword)},
       {"ardelon", Army::French, U(S::PrussianBlue, S::WhiteCloth, S::Brass, S::Brass, S::BlackLeather, H::Bicorne, W::Sword)},
       // The Austrians.
-      {"troopera", Army::Austrian, U(S::AustrianWhite, S::AustrianWhite, S::RedCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket)},
+      // The grenadiers' pike-grey greatcoats where the other side's coats are light too.
+      {"troopera", Army::Austrian, U(S::AustrianWhite, S::AustrianWhite, S::RedCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket),
+       U(S::PikeGrey, S::AustrianWhite, S::RedCoat, S::WhiteCloth, S::Fur, H::Bearskin, W::Musket)},
       {"jagger", Army::Austrian, U(S::PikeGrey, S::PikeGrey, S::Moss, S::BlackLeather, S::BlackLeather, H::RoundHat, W::Musket)},
       {"gusara", Army::Austrian, U(S::SkyBlue, S::RedCoat, S::Yellow, S::Yellow, S::BlackLeather, H::Shako, W::Sabre)},
       {"auscyr", Army::Austrian, U(S::AustrianWhite, S::WhiteCloth, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Helmet, W::Sabre, S::Iron)},
@@ -85,9 +89,12 @@ const std::vector<Dress>& Dresses() {
       {"ulan2", Army::Russian, U(S::CossackBlue, S::CossackBlue, S::Yellow, S::WhiteCloth, S::Yellow, H::Czapka, W::Lance)},
       {"ulan3", Army::Russian, U(S::CossackBlue, S::CossackBlue, S::WhiteCloth, S::WhiteCloth, S::WhiteCloth, H::Czapka, W::Lance)},
       // The Prussians.
-      {"trooperaus", Army::Prussian, U(S::PrussianBlue, S::Grey, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
+      // The Prussian line and Landwehr in grey greatcoats against dark blue coats.
+      {"trooperaus", Army::Prussian, U(S::PrussianBlue, S::Grey, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket),
+       U(S::Grey, S::Grey, S::RedCoat, S::WhiteCloth, S::BlackLeather, H::Shako, W::Musket)},
       {"egerpr", Army::Prussian, U(S::Moss, S::Grey, S::RedCoat, S::BlackLeather, S::BlackLeather, H::Shako, W::Musket)},
-      {"landwer", Army::Prussian, U(S::PrussianBlue, S::Grey, S::RedCoat, S::BlackLeather, S::PrussianBlue, H::Cap, W::Musket)},
+      {"landwer", Army::Prussian, U(S::PrussianBlue, S::Grey, S::RedCoat, S::BlackLeather, S::PrussianBlue, H::Cap, W::Musket),
+       U(S::Grey, S::Grey, S::RedCoat, S::BlackLeather, S::PrussianBlue, H::Cap, W::Musket)},
       // The country folk.
       {"peasant", Army::Civilian, U(S::Buff, S::Brown, S::Buff, S::Brown, S::Brown, H::RoundHat, W::Pitchfork)},
       {"peasant2", Army::Civilian, U(S::Brown, S::Grey, S::Brown, S::Brown, S::Grey, H::Cap, W::Pitchfork)},
@@ -160,17 +167,6 @@ Uniform UniformOf(const std::string& program, const std::string& filePrefix) {
 
 namespace {
 
-// Two swatches nearer than kCoatsApart.
-bool Near(int32_t a, int32_t b) {
-  const uint32_t x = SwatchColour(a), y = SwatchColour(b);
-  int32_t sum = 0;
-  for (int shift : {16, 8, 0}) {
-    const int32_t d = static_cast<int32_t>((x >> shift) & 0xFF) - static_cast<int32_t>((y >> shift) & 0xFF);
-    sum += d * d;
-  }
-  return sum < kCoatsApart * kCoatsApart;
-}
-
 bool Clothed(Arm arm) { return arm == Arm::Infantry || arm == Arm::Cavalry; }
 bool Ours(Side side) { return side != Side::Opponent; }
 
@@ -180,40 +176,135 @@ const SquadInfo* SquadOf(const std::string& program, const std::vector<SquadInfo
   return at == squads.end() ? nullptr : &*at;
 }
 
-// Whether a squad of the other side than `own`, in its arm, is dressed like
-// `dress`; `worn` tells what each of them wears.
-template <class Worn>
-bool MeetsItsLike(const SquadInfo& own, const Uniform& dress, const std::vector<SquadInfo>& squads, Worn worn) {
-  return std::any_of(squads.begin(), squads.end(), [&](const SquadInfo& s) {
-    return Ours(s.side) != Ours(own.side) && s.arm == own.arm && DressesAlike(dress, worn(s));
-  });
+// A look's figures, each made once: a dress key of the arm, the uniform's
+// colours and kit and the horses.
+std::string LookKey(const Outfit& o, Arm arm) {
+  const Uniform& u = o.uniform;
+  std::string key = std::to_string(static_cast<int>(arm)) + ":";
+  for (int32_t v : {u.coat, u.trousers, u.facing, u.belts, u.hat, static_cast<int32_t>(u.headgear),
+                    static_cast<int32_t>(u.weapon), u.cuirass, o.horseCoat})
+    key += std::to_string(v) + ",";
+  return key;
 }
 
-// What a program of the player's side wears: its own, or its second dress
-// where it meets its like in the opponent's own dress.
-Uniform OursIn(const SquadInfo& own, const std::vector<SquadInfo>& squads) {
-  const Uniform mine = UniformOf(own.program);
+// The distance between two outfits' looks in the arm, each pair worked once.
+float Apart(const Outfit& a, const Outfit& b, Arm arm) {
+  static std::map<std::pair<std::string, std::string>, float> worked;
+  const auto key = std::make_pair(LookKey(a, arm), LookKey(b, arm));
+  const auto at = worked.find(key);
+  if (at != worked.end()) return at->second;
+  return worked.emplace(key, tools::LooksApart(LookOf(a, arm), LookOf(b, arm))).first->second;
+}
+
+// The least distance from an outfit of the arm to what the other side's
+// squads of the arm wear (kNoLook when there are none).
+template <class Worn>
+float Nearest(const SquadInfo& own, const Outfit& outfit, const std::vector<SquadInfo>& squads, Worn worn) {
+  float nearest = tools::kNoLook;
+  for (const SquadInfo& s : squads)
+    if (Ours(s.side) != Ours(own.side) && s.arm == own.arm && Clothed(s.arm))
+      nearest = std::min(nearest, Apart(outfit, worn(s), own.arm));
+  return nearest;
+}
+
+// The coats of the two sides' horses in a battle: mixed on both sides while
+// no squad of riders of one side could be taken for one of the other in
+// their own uniforms; else one coat for all the player's side's horses and
+// another for the opponent's, the pair that leaves the nearest two squads
+// farthest apart.
+struct SideCoats {
+  int32_t ours = kMixedHorses, theirs = kMixedHorses;
+};
+
+float NearestRiders(const std::vector<SquadInfo>& squads, SideCoats coats) {
+  float nearest = tools::kNoLook;
+  for (const SquadInfo& a : squads)
+    for (const SquadInfo& b : squads)
+      if (a.arm == Arm::Cavalry && b.arm == Arm::Cavalry && Ours(a.side) && !Ours(b.side))
+        nearest = std::min(nearest, Apart({UniformOf(a.program), coats.ours}, {UniformOf(b.program), coats.theirs},
+                                          Arm::Cavalry));
+  return nearest;
+}
+
+SideCoats CoatsOf(const std::vector<SquadInfo>& squads) {
+  SideCoats best;
+  float farthest = NearestRiders(squads, best);
+  if (farthest >= kFiguresApart) return best;
+  for (int32_t ours = 0; ours < kHorseCoats; ++ours)
+    for (int32_t theirs = 0; theirs < kHorseCoats; ++theirs) {
+      if (ours == theirs) continue;
+      const float apart = NearestRiders(squads, {ours, theirs});
+      if (apart > farthest) best = {ours, theirs}, farthest = apart;
+    }
+  return best;
+}
+
+int32_t CoatOfSide(const SquadInfo& own, const std::vector<SquadInfo>& squads) {
+  if (own.arm != Arm::Cavalry) return kMixedHorses;
+  const SideCoats coats = CoatsOf(squads);
+  return Ours(own.side) ? coats.ours : coats.theirs;
+}
+
+// The outfit of a squad's program against the other side as `worn` tells
+// what it wears, its horses in its side's coat: its own uniform when no
+// squad of the other side in its arm can be taken for it; else its second
+// dress when that one passes, or when neither does, the one farther from
+// the nearest.
+template <class Worn>
+Outfit Chosen(const SquadInfo& own, const std::vector<SquadInfo>& squads, Worn worn) {
   const Dress* d = Find(own.program);
-  const auto theirOwn = [](const SquadInfo& s) { return UniformOf(s.program); };
-  return d != nullptr && d->second && MeetsItsLike(own, mine, squads, theirOwn) ? *d->second : mine;
+  const int32_t coat = CoatOfSide(own, squads);
+  const Outfit mine{UniformOf(own.program), coat};
+  if (d == nullptr || !Clothed(own.arm) || !d->second) return mine;
+  const float apart = Nearest(own, mine, squads, worn);
+  if (apart >= kFiguresApart) return mine;
+  const Outfit second{*d->second, coat};
+  return Nearest(own, second, squads, worn) > apart ? second : mine;
+}
+
+// What a program of the player's side wears: against the opponent's own
+// uniforms, on their side's horses.
+Outfit OursIn(const SquadInfo& own, const std::vector<SquadInfo>& squads) {
+  return Chosen(own, squads, [&](const SquadInfo& s) { return Outfit{UniformOf(s.program), CoatOfSide(s, squads)}; });
 }
 
 }  // namespace
 
-bool DressesAlike(const Uniform& a, const Uniform& b) {
-  const bool plated = a.cuirass >= 0;
-  return Near(a.coat, b.coat) && plated == (b.cuirass >= 0) && (!plated || Near(a.cuirass, b.cuirass));
+int32_t HorseSwatch(int32_t coat) {
+  constexpr int32_t kSwatches[kHorseCoats] = {S::Horse, S::BlackHorse, S::GreyHorse};
+  return coat >= 0 && coat < kHorseCoats ? kSwatches[coat] : S::Horse;
+}
+
+tools::SeenPaint LookOf(const Outfit& o, Arm arm) {
+  static std::map<std::string, tools::SeenPaint> made;
+  const std::string key = LookKey(o, arm);
+  const auto at = made.find(key);
+  if (at != made.end()) return at->second;
+  tools::SeenPaint paint;
+  if (arm == Arm::Cavalry) {
+    paint = tools::SeenPaintOf(RiderFigure(o.uniform, RiderAction::Ride));
+    for (int32_t coat = 0; coat < kHorseCoats; ++coat)
+      if (o.horseCoat == kMixedHorses || o.horseCoat == coat)
+        tools::AddPaint(paint, tools::SeenPaintOf(HorseFigure(HorseSwatch(coat), HorseAction::Stand)),
+                        o.horseCoat == kMixedHorses ? 1.0f / kHorseCoats : 1.0f);
+  } else {
+    paint = tools::SeenPaintOf(FootFigure(o.uniform, FootAction::Stand));
+  }
+  return made.emplace(key, paint).first->second;
+}
+
+bool Mistakable(const Outfit& a, const Outfit& b, Arm arm) { return Apart(a, b, arm) < kFiguresApart; }
+
+Outfit OutfitIn(const std::string& program, const std::vector<SquadInfo>& squads) {
+  const SquadInfo* own = SquadOf(program, squads);
+  if (own == nullptr || !Clothed(own->arm)) return {UniformOf(program), kMixedHorses};
+  if (Ours(own->side)) return OursIn(*own, squads);
+  // The opponent's program against what the player's side wears.
+  return Chosen(*own, squads, [&](const SquadInfo& s) { return OursIn(s, squads); });
 }
 
 Uniform UniformIn(const std::string& program, const std::vector<SquadInfo>& squads) {
-  const SquadInfo* own = SquadOf(program, squads);
-  if (own == nullptr || !Clothed(own->arm)) return UniformOf(program);
-  if (Ours(own->side)) return OursIn(*own, squads);
-  // The opponent's program changes against what the player's side wears.
-  const Uniform mine = UniformOf(program);
-  const Dress* d = Find(program);
-  const auto oursWorn = [&](const SquadInfo& s) { return OursIn(s, squads); };
-  return d != nullptr && d->second && MeetsItsLike(*own, mine, squads, oursWorn) ? *d->second : mine;
+  return OutfitIn(program, squads).uniform;
 }
 
 std::vector<int32_t> FlagBands(Army army) {

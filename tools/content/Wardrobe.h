@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "tools/content/BattleKit.h"
+#include "tools/world/BattleWriter.h"
+#include "tools/world/FigureLook.h"
 #include "tools/world/Figures.h"
 
 namespace tools::content {
@@ -22,16 +24,41 @@ Army ArmyOf(const std::string& program);
 // The uniform of a program's figures; a gun crew's by the prefix of its
 // model files ("far", "ar", "ra", "aa"), a civilian's by its file prefix.
 Uniform UniformOf(const std::string& program, const std::string& filePrefix = "");
-// Two dresses too alike to tell the sides apart at a glance: coats whose
-// colours are nearer than kCoatsApart (tools::SwatchColour, as red, green
-// and blue), and either no breastplate or breastplates as near.
-inline constexpr int32_t kCoatsApart = 64;
-bool DressesAlike(const Uniform& a, const Uniform& b);
-// The uniform a program's figures wear in a battle of these squads: its
-// own, unless a squad of the other side in the same arm (men on foot,
-// riders) is dressed alike; then the program's second dress, where it has
-// one. The player's side changes first, against the opponent's own dress;
-// the opponent's then against what the player's side wears.
+// What a squad of men or riders shows: its uniform and, for riders, the
+// coat of their horses (kMixedHorses: the three coats by turns).
+inline constexpr int32_t kMixedHorses = -1;
+inline constexpr int32_t kHorseCoats = tools::kHorseCoatCount;
+struct Outfit {
+  Uniform uniform;
+  int32_t horseCoat = kMixedHorses;  // 0 bay, 1 black, 2 grey: the horses' model sets
+};
+// The swatch of a horse coat (0 to kHorseCoats - 1).
+int32_t HorseSwatch(int32_t coat);
+// The figure a player sees of a squad of the arm in the outfit: a man
+// standing, or a rider on his horse (each of the mixed coats a third).
+tools::SeenPaint LookOf(const Outfit& outfit, Arm arm);
+// Two figures of the two sides a player may take for each other: their
+// whole looks less than kFiguresApart apart (tools::LooksApart, CIELAB
+// units). In the demo's screenshots from the start camera a pair at 16 or
+// less (1805_2's French hussars against the Austrian ones, each on horses
+// of every coat) reads as one side, and pairs from 30 up (a blue coat on
+// white against an Austrian white one; a rider on a grey horse against
+// one on a bay) are told apart at a glance.
+inline constexpr float kFiguresApart = 24.0f;
+bool Mistakable(const Outfit& a, const Outfit& b, Arm arm);
+// What a program's squads wear in a battle of these squads. The horses:
+// every horse of the battle in the three coats by turns, unless a squad of
+// riders of one side could then be taken for one of the other side (both in
+// their own uniforms); then all the player's side's horses of one coat and
+// all the opponent's of another, the two coats that leave the nearest pair
+// of squads farthest apart. The uniform: the program's own, unless a squad
+// of the other side in the same arm (men on foot, riders) could be taken
+// for it; then its second dress (where it has one) if that one is farther
+// from the nearest. The player's side changes first, against the
+// opponent's own uniforms; the opponent's then against what the player's
+// side wears.
+Outfit OutfitIn(const std::string& program, const std::vector<SquadInfo>& squads);
+// The uniform of OutfitIn.
 Uniform UniformIn(const std::string& program, const std::vector<SquadInfo>& squads);
 // The uniform of an army's gunners: a battle dresses each set of the crew's
 // figures in the army of the side whose guns use it.

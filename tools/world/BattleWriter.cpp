@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "maplib/CavalryFields.h"
+#include "maplib/HorseProfile.h"
 #include "maplib/InfantryProfile.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSign.h"
@@ -67,7 +69,8 @@ class ListMaker {
   // The first entity put on a water cell, told; empty when none was.
   const std::string& Wet() const { return wet_; }
 
-  void Mount(const std::string& horse, const std::string& rider, int32_t squad, float x, float y, float angle) {
+  void Mount(const std::string& horse, const std::string& rider, int32_t squad, float x, float y, float angle,
+             int32_t coat) {
     const size_t h = Place(horse, squad, -1, x, y, angle);
     const size_t r = h + 1;
     const size_t controllers = static_cast<size_t>(kSquadCount);
@@ -75,6 +78,7 @@ class ListMaker {
     list_[h].after = [=](Entity& e, const std::vector<uint32_t>& ids) {
       placeHorse(e, ids);
       maplib::horse::RiderId::Set(e, static_cast<int32_t>(ids[controllers + r]));
+      if (coat >= 0) Recoat(e, horse, coat);
     };
     const Matrix4 at = Facing(x, y, earth_.HeightAt(x, y), angle);
     ProgramEntity on;
@@ -89,6 +93,18 @@ class ListMaker {
     list_.push_back(std::move(on));
     entries_.push_back({rider, squad});
     riders_.push_back(list_.size() - 1);
+  }
+
+  // The horse in the coat given, standing as Born leaves it: the coat's
+  // first model index, and the coat's standing model from the program's list.
+  static void Recoat(Entity& e, const std::string& program, int32_t coat) {
+    const int32_t base = coat * maplib::kHorseCoatModels;
+    maplib::horse::CoatBase::Set(e, static_cast<int8_t>(base));
+    const ProgInfo* row = ProgramInfo(program.c_str());
+    if (row == nullptr || row->models == nullptr) return;
+    for (int32_t k = 0; k <= base + maplib::HorseModel::Stand; ++k)
+      if (row->models[k] == nullptr || row->models[k][0] == 0) return;
+    std::snprintf(e.ModelName, sizeof(e.ModelName), "%s", row->models[base + maplib::HorseModel::Stand]);
   }
 
   // Whether the entry rides another (a rider is no member of its squad).
@@ -124,13 +140,15 @@ float Spacing(SquadKind kind) {
 void AddSquad(ListMaker& maker, const BattleSquad& s) {
   const std::vector<FormationPlace> places =
       FormationPlaces(s.formation, s.count, s.x, s.y, s.facing, Spacing(s.kind));
+  int32_t horse = 0;
   const float backX = -std::cos(s.facing), backY = -std::sin(s.facing);
   const float sideX = -std::sin(s.facing), sideY = std::cos(s.facing);
   for (const FormationPlace& p : places) {
     switch (s.kind) {
       case SquadKind::Foot:
       case SquadKind::Wagons: maker.Place(s.program, s.squad, -1, p.x, p.y, s.facing); break;
-      case SquadKind::Cavalry: maker.Mount(s.mount, s.program, s.squad, p.x, p.y, s.facing); break;
+      case SquadKind::Cavalry: maker.Mount(s.mount, s.program, s.squad, p.x, p.y, s.facing,
+                    s.horseCoat == kEveryCoat ? horse++ % kHorseCoatCount : s.horseCoat); break;
       case SquadKind::Artillery: {
         maker.Place(s.program, s.squad, -1, p.x, p.y, s.facing);
         for (int32_t k = 0; k < s.crewPerGun; ++k) {
@@ -323,6 +341,12 @@ std::vector<FormationPlace> FormationPlaces(Formation formation, int32_t count, 
     places.push_back({x + sideX * side + backX * back, y + sideY * side + backY * back});
   }
   return places;
+}
+
+FormationPlace LeaderPlace(const BattleSquad& s) {
+  const std::vector<FormationPlace> places =
+      FormationPlaces(s.formation, std::max(s.count, 1), s.x, s.y, s.facing, Spacing(s.kind));
+  return places.front();
 }
 
 std::optional<BattleFile> WriteBattle(const BattleSpec& spec, std::string& error) {

@@ -35,6 +35,9 @@ enum class Formation {
   Block,   // a square as wide as deep
 };
 
+inline constexpr int32_t kBornCoat = -1, kEveryCoat = -2;
+inline constexpr int32_t kHorseCoatCount = 3;
+
 struct BattleSquad {
   int32_t squad = 0;  // 0 to 14 the player's, 15 to 29 the opponent's
   SquadKind kind = SquadKind::Foot;
@@ -46,6 +49,11 @@ struct BattleSquad {
   float x = 0.0f, y = 0.0f;  // the middle of its front
   float facing = 0.0f;       // radians from +x
   Formation formation = Formation::Line;
+  // Cavalry: the coat every horse of the squad wears (0 bay, 1 black, 2
+  // grey: the three coats of the horses' model list), kEveryCoat for the
+  // three by turns, kBornCoat to leave each horse the coat its Born picks
+  // at random.
+  int32_t horseCoat = kBornCoat;
 };
 
 // An infantry squad already on the march to attack a squad of the other side
@@ -137,6 +145,9 @@ struct FormationPlace {
 };
 std::vector<FormationPlace> FormationPlaces(Formation formation, int32_t count, float x, float y, float facing,
                                             float spacing);
+// Where the squad's first member stands, the leader its flag flies over
+// when the battle opens.
+FormationPlace LeaderPlace(const BattleSquad& squad);
 
 // The mission file of the battle; nullopt with the reason in error when the
 // terrain is refused, an entity (a squad's member, a rider's horse, a gun's
