@@ -7,8 +7,8 @@
 #include "Common/DataMgr/MemFile.h"
 #include "Common/DataMgr/ResourcePaks.h"
 #include "core/services/Memory.h"
-#include "platform/atomic_file.h"
 #include "platform/files.h"
+#include "platform/write_file.h"
 
 using namespace platform;
 
@@ -153,31 +153,33 @@ bool Image::SaveBmp(const char* fileName) const {
   // The colour table goes with the header: without it a palette picture
   // could not be read back.
   const uint32_t tableBytes = colorTable_ ? headerSize_ - Header()->biSize : 0;
-  std::string bytes;
-  bytes.reserve(kBmpMinimumPixelOffset + tableBytes + imageSize_);
-  bytes += "BM";
-  Put32(bytes, 0);  // file size
-  Put32(bytes, 0);  // two reserved words
-  Put32(bytes, kBmpMinimumPixelOffset + tableBytes);
+  std::string head;
+  head.reserve(kBmpMinimumPixelOffset);
+  head += "BM";
+  Put32(head, 0);  // file size
+  Put32(head, 0);  // two reserved words
+  Put32(head, kBmpMinimumPixelOffset + tableBytes);
   // Only the first 40 bytes of a longer info header are written, so the
   // copy says 40.
   BITMAPINFOHEADER info = *Header();
   info.biSize = kBmpInfoHeaderSize;
-  bytes.append(reinterpret_cast<const char*>(&info), kBmpInfoHeaderSize);
-  if (tableBytes) bytes.append(reinterpret_cast<const char*>(colorTable_), tableBytes);
-  bytes.append(reinterpret_cast<const char*>(pixels_), imageSize_);
-  return WriteFileAtomically(*path, bytes);
+  head.append(reinterpret_cast<const char*>(&info), kBmpInfoHeaderSize);
+  // The blocks are written as they are, never gathered into one copy: a
+  // picture may be 64 MB.
+  FileReplacement file(*path);
+  return file.Write(head.data(), head.size()) && file.Write(colorTable_, tableBytes) &&
+         file.Write(pixels_, imageSize_) && file.Commit();
 }
 
 bool Image::WriteRaw(FILE* file) const {
   if (!file) return false;
-  std::string bytes;
-  Put32(bytes, static_cast<uint32_t>(Width()));
-  Put32(bytes, static_cast<uint32_t>(Height()));
-  Put32(bytes, static_cast<uint32_t>(BitCount()));
-  Put32(bytes, pixels_ ? imageSize_ : 0);
-  if (pixels_) bytes.append(reinterpret_cast<const char*>(pixels_), imageSize_);
-  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  std::string head;
+  Put32(head, static_cast<uint32_t>(Width()));
+  Put32(head, static_cast<uint32_t>(Height()));
+  Put32(head, static_cast<uint32_t>(BitCount()));
+  Put32(head, pixels_ ? imageSize_ : 0);
+  if (std::fwrite(head.data(), 1, head.size(), file) != head.size()) return false;
+  return !pixels_ || std::fwrite(pixels_, 1, imageSize_, file) == imageSize_;
 }
 
 bool Image::ReadRaw(FILE* file) {

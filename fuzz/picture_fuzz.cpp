@@ -2,7 +2,8 @@
 // open file), or the records of a raw dump read one after another. What is
 // read is copied, written out again as BMP and as a raw record and read back
 // alike, and made into a surface of the render, which converts every pixel
-// through the picture's colour table. The first byte chooses the reader.
+// through the picture's colour table (up to a size, below). The first byte
+// chooses the reader.
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +15,13 @@
 namespace {
 
 constexpr int kMaxRawRecords = 8;
+// The round trips below copy a picture some ten times over (a copy, a raw
+// record written and read, a BMP file written and read, a surface); their
+// paths are the same at every size while their cost grows with it, and a
+// 16-byte record may ask for a picture of 64 MB. A larger picture is read
+// and its shape checked, and goes no further. Sides up to the largest still
+// pass, on narrow pictures.
+constexpr int64_t kMostRoundTripPixels = 1 << 18;
 
 void CheckShape(const Image& image) {
   if (!IsImageShape(image.Width(), image.Height(), image.BitCount()) || image.Pixels() == nullptr) __builtin_trap();
@@ -27,6 +35,7 @@ bool SameImage(const Image& a, const Image& b) {
 
 void Use(const Image& image) {
   CheckShape(image);
+  if (int64_t{image.Width()} * image.Height() > kMostRoundTripPixels) return;
   Image copy;
   if (!copy.CopyFrom(&image) || !SameImage(copy, image)) __builtin_trap();
   // The raw record of the image reads back as the same image.

@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -37,6 +38,12 @@ constexpr int kMostSourceChannels = 8;
 // One conversion gives at most this many samples; a longer decoded frame is
 // converted a slice at a time, as the reads reach it.
 constexpr int64_t kMostConvertedSamples = 1 << 16;
+// The containers the game's files come in: its videos (AVI) and its music
+// tracks (Ogg, FLAC, WAV). FFmpeg knows hundreds more, among them playlists
+// and scripts that name other files and network addresses, and module music
+// whose reader builds the whole song to look at a header; a file that looks
+// like one of those is refused before its reader runs.
+constexpr char kMediaFormats[] = "avi,ogg,flac,wav";
 
 Reporter gReporter;
 
@@ -85,10 +92,32 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
 
+// The container the file's bytes show, looked for as FFmpeg would; null
+// (reported) when there is none or it is none the game reads.
+const AVInputFormat* FindContainer(const std::string& path) {
+  AVIOContext* io = nullptr;
+  int result = avio_open(&io, path.c_str(), AVIO_FLAG_READ);
+  const AVInputFormat* container = nullptr;
+  if (result >= 0) result = av_probe_input_buffer2(io, &container, path.c_str(), nullptr, 0, 0);
+  avio_closep(&io);
+  if (result < 0 || !container) {
+    Report("media: cannot open %s: %s\n", path.c_str(), ErrorText(result < 0 ? result : AVERROR_INVALIDDATA).c_str());
+    return nullptr;
+  }
+  if (av_match_list(container->name, kMediaFormats, ',') <= 0) {
+    Report("media: %s is in the %s format, none of those the game reads (%s)\n", path.c_str(), container->name,
+           kMediaFormats);
+    return nullptr;
+  }
+  return container;
+}
+
 FormatPtr OpenFormat(const std::string& path) {
   QuietLibraries();
+  const AVInputFormat* container = FindContainer(path);
+  if (!container) return nullptr;
   AVFormatContext* raw = nullptr;
-  int result = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+  int result = avformat_open_input(&raw, path.c_str(), container, nullptr);
   if (result < 0) {
     Report("media: cannot open %s: %s\n", path.c_str(), ErrorText(result).c_str());
     return nullptr;

@@ -32,6 +32,10 @@ inline constexpr int kConsoleNestingLimit = 16;   // exec and aliases inside eac
 // Commands one top-level line may run through its scripts and aliases; a
 // script that runs itself three times a line would otherwise run 3^16 lines.
 inline constexpr int kConsoleCommandBudget = 10000;
+// Of those, the exec commands: each reads its script from the disk anew, so
+// a script that runs itself twice a line would be read thousands of times
+// before the command budget ends it. The game's own scripts run a handful.
+inline constexpr int kConsoleScriptBudget = 64;
 
 // Modes of Console::Execute.
 inline constexpr int32_t kExecuteTyped = 1638;  // from the input line: recorded in the history first
@@ -144,6 +148,8 @@ class Console {
 
   int32_t RunAliasOrCommand(const char* segment);
   bool TakeFromBudget();
+  bool TakeScriptFromBudget();
+  void SpendBudget(int limit, const char* what);
   bool RunFunctions(const char* command, const char* const* args, int argCount);
   int32_t RunBuiltin(const char* line, const char* const* words, int wordCount);
   int32_t ListBuiltins();
@@ -154,6 +160,7 @@ class Console {
   int32_t Manual(const char* word);
   int32_t LogFile(const char* name);
 
+  char* ScrollbackCell(int32_t n) const { return scrollback_[(scrollbackFirst_ + n) % kConsoleScrollbackLines]; }
   void AddHistory(const char* line);
   void CompleteName();
   void EnterLine();
@@ -162,6 +169,9 @@ class Console {
   uint8_t functionKinds_[kConsoleFunctionSlots] = {};
   char valueText_[kConsoleCellSize] = {};
   int32_t scrollbackCount_ = 0;
+  // The cell of scroll-back line 0: the table is a ring, so that the
+  // hundred-and-first line drops the oldest without moving the others.
+  int32_t scrollbackFirst_ = 0;
   int32_t variableCount_ = 0;
   int32_t functionCount_ = 0;
   int32_t aliasCount_ = 0;
@@ -190,7 +200,8 @@ class Console {
   int32_t nesting_ = 0;  // exec and alias levels running now
   int32_t executeDepth_ = 0;  // Execute calls running now; the outermost one resets the budget
   int32_t commandsRun_ = 0;   // commands run since the outermost Execute began
-  bool budgetSpent_ = false;  // kConsoleCommandBudget reached: the rest of the line is not run
+  int32_t scriptsRun_ = 0;    // exec commands run since then
+  bool budgetSpent_ = false;  // a budget reached: the rest of the line is not run
 };
 
 extern Console* TheConsole;

@@ -1,5 +1,6 @@
 // The console's command language: splitting a line at ";", aliases, binds,
 // the script reader and the built-in commands with their messages.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ constexpr int kHelpCount = sizeof kHelpTexts / sizeof kHelpTexts[0];
 static_assert(kBuiltinCount == 13 && kHelpCount == 9);
 
 constexpr int kCommandWords = 4;  // the command word and up to three arguments
+constexpr size_t kScriptBufferSize = 1024;  // what a script's stream reads at a time
 
 // Copies a command line into a work buffer; a longer line is cut, and the
 // cut is logged so that a script's author can find it.
@@ -70,19 +72,27 @@ const char* EntryRest(const char* entry) {
 }
 
 // The file up to the length it has when it is opened; false when it cannot
-// be read.
+// be read or is a folder. A plain descriptor: a script that runs itself is
+// opened once for every command of its line that runs it, and a stream
+// would take a buffer of its own each time.
 bool ReadScriptText(const std::string& path, std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
-  bool read = fstat(fileno(file), &st) == 0;
-  if (read) {
+  bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  if (ok) {
     text.resize(static_cast<size_t>(st.st_size));
-    text.resize(std::fread(text.data(), 1, text.size(), file));
-    read = std::ferror(file) == 0;
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+      if (got < 0) ok = false;
+      if (got <= 0) break;
+      done += static_cast<size_t>(got);
+    }
+    text.resize(done);
   }
-  std::fclose(file);
-  return read;
+  close(fd);
+  return ok;
 }
 
 class NestingLevel {
@@ -104,6 +114,7 @@ int32_t Console::Execute(const char* line, int32_t mode) {
   NestingLevel call(executeDepth_);
   if (executeDepth_ == 1) {
     commandsRun_ = 0;
+    scriptsRun_ = 0;
     budgetSpent_ = false;
   }
   if (mode == kExecuteSingle) return TakeFromBudget() ? RunCommand(work) : 0;
@@ -123,10 +134,21 @@ int32_t Console::Execute(const char* line, int32_t mode) {
 bool Console::TakeFromBudget() {
   if (budgetSpent_) return false;
   if (++commandsRun_ <= kConsoleCommandBudget) return true;
-  budgetSpent_ = true;
-  LogPrintf("Console: %d commands run by one line through its scripts and aliases, the rest is not run\n",
-            kConsoleCommandBudget);
+  SpendBudget(kConsoleCommandBudget, "commands run");
   return false;
+}
+
+// The same for an exec command about to read its script.
+bool Console::TakeScriptFromBudget() {
+  if (budgetSpent_) return false;
+  if (++scriptsRun_ <= kConsoleScriptBudget) return true;
+  SpendBudget(kConsoleScriptBudget, "exec commands run");
+  return false;
+}
+
+void Console::SpendBudget(int limit, const char* what) {
+  budgetSpent_ = true;
+  LogPrintf("Console: %d %s by one line through its scripts and aliases, the rest is not run\n", limit, what);
 }
 
 // A segment that is exactly an alias's name runs the alias's commands as a
@@ -294,6 +316,7 @@ int32_t Console::ExecScript(const char* name) {
     Printf("exec %s: scripts nested deeper than %d levels, not run\n", name, kConsoleNestingLimit);
     return 0;
   }
+  if (!TakeScriptFromBudget()) return 0;
   LogPrintf("Execing %s\n", name);
   std::optional<std::string> path = platform::ResolveGamePath(name);
   if (!path) {
@@ -301,13 +324,16 @@ int32_t Console::ExecScript(const char* name) {
     return 0;
   }
   std::string text;
-  if (platform::IsDirectory(*path) || !ReadScriptText(*path, text)) {
+  if (!ReadScriptText(*path, text)) {
     LogPrintf("cant open %s for reading plain text\n", name);
     return 0;
   }
   // The script is run from the bytes it had when it was opened: a script
-  // that is the console's own log grows with every line it runs.
+  // that is the console's own log grows with every line it runs. The
+  // stream reads through a buffer here rather than one of its own.
+  char buffer[kScriptBufferSize];
   FILE* file = text.empty() ? nullptr : fmemopen(text.data(), text.size(), "r");
+  if (file) setvbuf(file, buffer, _IOFBF, sizeof buffer);
   {
     NestingLevel level(nesting_);
     while (const char* scriptLine = ReadScriptLine(file)) {

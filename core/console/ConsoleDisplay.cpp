@@ -177,10 +177,10 @@ int32_t Console::Print(const char* text) {
 void Console::AddLine(const char* line) {
   if (!line || !Live()) return;
   if (scrollbackCount_ >= kConsoleScrollbackLines) {
-    std::memmove(scrollback_[0], scrollback_[1], (kConsoleScrollbackLines - 1) * kConsoleCellSize);
+    scrollbackFirst_ = (scrollbackFirst_ + 1) % kConsoleScrollbackLines;
     scrollbackCount_ = kConsoleScrollbackLines - 1;
   }
-  CopyCell(scrollback_[scrollbackCount_], kConsoleCellSize, line);
+  CopyCell(ScrollbackCell(scrollbackCount_), kConsoleCellSize, line);
   ++scrollbackCount_;
 }
 
@@ -195,7 +195,7 @@ void Console::AddHistory(const char* line) {
 
 const char* Console::ScrollbackLine(int32_t n) const {
   if (!Live() || n < 0 || n > scrollbackCount_ || n >= kConsoleScrollbackLines) return nullptr;
-  return scrollback_[n];
+  return ScrollbackCell(n);
 }
 
 const char* Console::HistoryLine(int32_t n) const {
@@ -330,7 +330,7 @@ void Console::Draw() {
   const int32_t newest = scrollbackCount_ - scrollOffset_;
   for (int32_t i = 1; static_cast<float>(i) < 1.0f + height / kLinesPerPixelRow && i <= newest + 1; ++i) {
     const int32_t y = static_cast<int32_t>(half - kNewestLineAbove - kLineStep * static_cast<float>(i));
-    DrawText(kTextX, y, "%s", scrollback_[newest + 1 - i]);
+    DrawText(kTextX, y, "%s", ScrollbackCell(newest + 1 - i));
   }
   const int32_t promptY = static_cast<int32_t>(half - kPromptAbove);
   DrawText(kTextX, promptY, "./");

@@ -377,6 +377,15 @@ TEST_F(CommandsTest, ExecOfAMissingFileIsLogged) {
   Mark();
   EXPECT_EQ(console().Execute("exec nofile.cfg", kExecuteSingle), 0);
   EXPECT_EQ(Printed(), "Execing nofile.cfg\ncant open nofile.cfg for reading plain text\n");
+
+  // A folder of that name is no script, whether empty or not.
+  std::filesystem::create_directories(PathOf("empty.cfg"));
+  std::filesystem::create_directories(PathOf("full.cfg/inside"));
+  for (const char* name : {"empty.cfg", "full.cfg"}) {
+    Mark();
+    EXPECT_EQ(console().Execute(("exec " + std::string(name)).c_str(), kExecuteSingle), 0);
+    EXPECT_EQ(Printed(), "Execing " + std::string(name) + "\ncant open " + name + " for reading plain text\n");
+  }
 }
 
 TEST_F(CommandsTest, ExecAndLogfileNamesGoThroughTheResolver) {
@@ -418,22 +427,41 @@ TEST_F(CommandsTest, ScriptsRunScriptsAndExecOfItselfStopsAtTheDepthLimit) {
   EXPECT_NE(printed.find("nested deeper than 16"), std::string::npos);
 }
 
-TEST_F(CommandsTest, OneLineRunsAtMostTheCommandBudgetThroughItsScripts) {
+TEST_F(CommandsTest, OneLineRunsAtMostTheBudgetsThroughItsScripts) {
   console().RegisterCommand("Count", Count);
-  // Three calls of itself a level would run 3^16 scripts without the budget.
-  WriteFile("tree.cfg", "Count\nexec tree.cfg\nexec tree.cfg\nexec tree.cfg\n");
-  Mark();
-  EXPECT_EQ(Run("exec tree.cfg"), 1);
-  EXPECT_LT(gCalls, kConsoleCommandBudget);
-  EXPECT_GT(gCalls, kConsoleCommandBudget / 5);
-  const std::string printed = Printed();
-  const std::string reached = "10000 commands run by one line";
-  ASSERT_NE(printed.find(reached), std::string::npos);
-  EXPECT_EQ(printed.find(reached), printed.rfind(reached)) << "logged once";
+  std::string counts;
+  for (int i = 0; i < 700; ++i) counts += "Count\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    int leastCalls, mostCalls;
+    std::string reached;
+  };
+  const Case cases[] = {
+      // Three calls of itself a level would read 3^16 scripts without the budget.
+      {"a tree of scripts", "Count\nexec tree.cfg\nexec tree.cfg\nexec tree.cfg\n", kConsoleScriptBudget,
+       kConsoleScriptBudget, "64 exec commands run by one line"},
+      // Sixteen levels of 700 commands each, read from sixteen scripts.
+      {"a long chain of scripts", "exec tree.cfg\n" + counts, kConsoleCommandBudget - 2 * kConsoleNestingLimit,
+       kConsoleCommandBudget - kConsoleNestingLimit, "10000 commands run by one line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gCalls = 0;
+    WriteFile("tree.cfg", c.script);
+    Mark();
+    EXPECT_EQ(Run("exec tree.cfg"), 1);
+    EXPECT_GE(gCalls, c.leastCalls);
+    EXPECT_LE(gCalls, c.mostCalls);
+    const std::string printed = Printed();
+    ASSERT_NE(printed.find(c.reached), std::string::npos);
+    EXPECT_EQ(printed.find(c.reached), printed.rfind(c.reached)) << "logged once";
+    EXPECT_EQ(printed.find("Console: ", printed.find(c.reached) + 1), std::string::npos) << "one budget reached";
 
-  gCalls = 0;
-  Run("Count; Count");  // the next line has a budget of its own
-  EXPECT_EQ(gCalls, 2);
+    gCalls = 0;
+    Run("Count; Count");  // the next line has budgets of its own
+    EXPECT_EQ(gCalls, 2);
+  }
 }
 
 TEST_F(CommandsTest, AScriptThatIsTheLogRunsOnlyWhatItHeldWhenOpened) {

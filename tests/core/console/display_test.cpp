@@ -152,6 +152,27 @@ TEST_F(DisplayTest, TheScrollbackKeepsTheNewestHundredLines) {
   EXPECT_STREQ(console().ScrollbackLine(99), "line 100");
   EXPECT_EQ(console().ScrollbackLine(100), nullptr);
   EXPECT_EQ(console().ScrollbackLine(-1), nullptr);
+
+  // Many more lines than the table holds, in batches of every size around it.
+  int printed = 101;
+  for (int batch : {1, 98, 99, 100, 137, 250}) {
+    SCOPED_TRACE(batch);
+    for (int i = 0; i < batch; ++i, ++printed) console().Print(("line " + std::to_string(printed) + "\n").c_str());
+    ASSERT_EQ(console().ScrollbackCount(), kConsoleScrollbackLines);
+    for (int n = 0; n < kConsoleScrollbackLines; ++n)
+      ASSERT_EQ(std::string(console().ScrollbackLine(n)), "line " + std::to_string(printed - kConsoleScrollbackLines + n));
+  }
+}
+
+TEST_F(DisplayTest, TheNewestLinesAreDrawnAfterTheOldestWereDropped) {
+  LoadSheet();
+  for (int i = 0; i < 250; ++i) console().Print(("line " + std::to_string(i) + "\n").c_str());
+  OpenPanel();
+  for (int frame = 0; frame < 16; ++frame) Frame();
+  std::map<int, std::string> rows = recording::DrawnRows();
+  EXPECT_EQ(rows[247], "line 249");
+  EXPECT_EQ(rows[234], "line 248");
+  EXPECT_EQ(rows[247 - 13 * 23], "line 226");
 }
 
 TEST_F(DisplayTest, EnterPrintsRecordsAndRunsTheLine) {

@@ -178,6 +178,31 @@ TEST_F(MediaTest, FilesThatCannotBeReadAreReportedByName) {
   }
 }
 
+TEST_F(MediaTest, FilesInOtherContainersAreRefusedBeforeTheirReadersRun) {
+  // A script of FFmpeg's own that would play the video it names, and a
+  // playlist that would fetch one: each is refused, the video still opens.
+  const std::string video = WriteVideo("v.avi", AviParams{});
+  ASSERT_NE(MediaFile::Open(video), nullptr);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string format;
+  } cases[] = {
+      {"list.avi", "ffconcat version 1.0\nfile 'v.avi'\n", "concat"},
+      {"list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\nv.avi\n#EXT-X-ENDLIST\n", "hls"},
+  };
+  for (const Case& c : cases) {
+    mediatest::WriteBytes(Path(c.name), c.bytes);
+    mediatest::gReported.clear();
+    EXPECT_EQ(MediaFile::Open(Path(c.name)), nullptr) << c.name;
+    EXPECT_EQ(MediaVideo::Open(Path(c.name), 0), nullptr) << c.name;
+    ASSERT_EQ(mediatest::gReported.size(), 2u) << c.name;
+    EXPECT_NE(mediatest::gReported[0].find(Path(c.name) + " is in the " + c.format + " format, none of those"),
+              std::string::npos)
+        << mediatest::gReported[0];
+  }
+}
+
 TEST_F(MediaTest, SoundsOfImpossibleRatesOrChannelCountsAreRefusedAsDamaged) {
   struct Case {
     uint32_t rate;
