@@ -316,6 +316,37 @@ TEST_P(UnitPanel, EveryButtonOfMenOrRidersWearsItsSquadsColoursAsTheFieldDrawsTh
   EXPECT_GT(looked, 0) << "the player's men or riders";
 }
 
+// A battery's button shows its gun in the colour the field paints the
+// squad's gun (the swatch it shows most), on a good part of the figure.
+TEST_P(UnitPanel, EveryBatterysButtonShowsItsGunInTheColourOfTheGunOnTheField) {
+  constexpr float kLeastShare = 0.2f;
+  const tools::content::DemoMission& mission = GetParam();
+  const BuiltPanel panel = ReadPanel(mission.name);
+  Play(mission);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const tools::content::SquadInfo& own : tools::content::MissionSquads(mission.folder)) {
+    if (own.side != tools::content::Side::Player || own.arm != tools::content::Arm::Artillery) continue;
+    const size_t n = static_cast<size_t>(own.number);
+    ASSERT_LT(n, panel.figures.size()) << "squad " << n << "'s button";
+    SCOPED_TRACE("button " + std::to_string(n));
+    std::optional<int32_t> carriage;
+    for (uint32_t id : Members(own.number))
+      if (const Entity* e = ObjectById(id); e != nullptr && std::string(e->ProgramName) == own.program) {
+        const Model* model = FindModel(e->ModelName);
+        ASSERT_NE(model, nullptr) << e->ModelName;
+        const tools::SeenPaint gun = tools::SeenPaintOf(*model);
+        carriage = std::max_element(gun.begin(), gun.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        break;
+      }
+    ASSERT_TRUE(carriage.has_value()) << "the squad's gun on the field";
+    float all = 0.0f;
+    for (const auto& [swatch, pixels] : panel.figures[n]) all += pixels;
+    const auto painted = panel.figures[n].find(*carriage);
+    const float share = painted == panel.figures[n].end() || all <= 0.0f ? 0.0f : painted->second / all;
+    EXPECT_GE(share, kLeastShare) << "the swatch " << *carriage << " of the gun on the field";
+  }
+}
+
 TEST_P(UnitPanel, EverySquadOnTheFieldHasAMapMarkerInItsOwnFlagsColours) {
   const tools::content::DemoMission& mission = GetParam();
   const BuiltPanel panel = ReadPanel(mission.name);

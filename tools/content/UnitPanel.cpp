@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
 #include "tools/content/BattleKit.h"
 #include "tools/content/Missions.h"
 #include "tools/content/Wardrobe.h"
 #include "tools/world/FigurePortrait.h"
 #include "tools/world/Figures.h"
 #include "tools/world/ModelWriter.h"
+#include "world/MapLibraryHost.h"
 
 namespace tools::content {
 namespace {
@@ -40,9 +42,10 @@ constexpr Vec3 kSecondMan{11.0f, 5.0f, 0.0f}, kGunner{-16.0f, 6.0f, 0.0f}, kTeam
 // The models a squad's button shows, as its members stand on the field in
 // the dress the battle gives them: two of its men; a rider on his horse (of
 // the side's coat, or of the first coat where they ride all three by
-// turns); its gun with a gunner of the player's army; its wagon with the
-// team horse; a lone figure.
-std::vector<tools::ModelSpec> ButtonModels(const SquadInfo& squad, const std::vector<SquadInfo>& squads) {
+// turns); its gun on the carriage of the player's guns with a gunner of his
+// army; its wagon with the team horse; a lone figure.
+std::vector<tools::ModelSpec> ButtonModels(const SquadInfo& squad, const std::vector<SquadInfo>& squads,
+                                           int32_t carriage) {
   const Outfit outfit = OutfitIn(squad.program, squads);
   switch (squad.arm) {
     case Arm::Infantry: return {tools::FootFigure(outfit.uniform, tools::FootAction::Stand)};
@@ -52,7 +55,7 @@ std::vector<tools::ModelSpec> ButtonModels(const SquadInfo& squad, const std::ve
               tools::RiderFigure(outfit.uniform, tools::RiderAction::Ride)};
     }
     case Arm::Artillery:
-      return {tools::GunFigure(tools::Swatch::GunBlue, tools::GunAction::Stand),
+      return {tools::GunFigure(carriage, tools::GunAction::Stand),
               tools::FootFigure(CrewUniform(PlayerArmy(squads)), tools::FootAction::Stand)};
     case Arm::Wagons:
       return {tools::WagonFigure(tools::WagonAction::Move),
@@ -62,8 +65,8 @@ std::vector<tools::ModelSpec> ButtonModels(const SquadInfo& squad, const std::ve
   return {};
 }
 
-tools::Picture ButtonFigure(const SquadInfo& squad, const std::vector<SquadInfo>& squads) {
-  const std::vector<tools::ModelSpec> models = ButtonModels(squad, squads);
+tools::Picture ButtonFigure(const SquadInfo& squad, const std::vector<SquadInfo>& squads, int32_t carriage) {
+  const std::vector<tools::ModelSpec> models = ButtonModels(squad, squads, carriage);
   std::vector<tools::PlacedModel> placed;
   for (const tools::ModelSpec& m : models) placed.push_back({&m, {}});
   if (squad.arm == Arm::Infantry) placed.push_back({&models.front(), kSecondMan});
@@ -82,6 +85,28 @@ std::vector<ui::FrameDress> MarkerDresses(const std::vector<SquadInfo>& squads) 
   std::vector<ui::FrameDress> markers;
   for (int32_t n = 0; n <= last; ++n) markers.push_back(FlagDress(FlagArmy(squads, n)));
   return markers;
+}
+
+// The carriage of the player's guns in a mission: a gun of the player's side
+// takes the first set of the models its library lists for the gun
+// ("canonbrown\can_s.mdl" ...). nullopt with the reason when the library
+// of the folder does not load.
+std::optional<int32_t> PlayersCarriage(const DemoMission& mission, const std::string& gameFolder, std::string& error) {
+  if (gameFolder.empty()) return tools::Swatch::GunBlue;
+  const std::string previous = platform::GameFolder();
+  platform::SetGameFolder(gameFolder);
+  const std::string library = "maps/" + mission.name + ".dll";
+  std::optional<int32_t> carriage;
+  if (MapLibraryHost::Load(library.c_str())) {
+    const ProgInfo* gun = ProgramInfo("canon");
+    const std::string first = gun != nullptr && gun->models != nullptr && gun->models[0] != nullptr ? gun->models[0] : "";
+    carriage = GunCarriage(first.substr(0, first.find('\\')));
+    MapLibraryHost::Unload();
+  } else {
+    error = "the unit panel of " + mission.name + ": the library " + library + " does not load";
+  }
+  platform::SetGameFolder(previous);
+  return carriage;
 }
 
 ui::FramePoint MapPoint(Point p) { return {p.x, p.y}; }
@@ -111,10 +136,14 @@ ui::FrameField MapField(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
+std::optional<std::vector<ui::FrameMission>> PanelMissions(const std::string& gameFolder, std::string& error) {
   std::vector<ui::FrameMission> missions;
   for (const DemoMission& m : DemoMissions()) {
     const std::vector<SquadInfo> squads = MissionSquads(m.folder);
+    const bool guns = std::any_of(squads.begin(), squads.end(),
+                                  [](const SquadInfo& s) { return s.side == Side::Player && s.arm == Arm::Artillery; });
+    const std::optional<int32_t> carriage = guns ? PlayersCarriage(m, gameFolder, error) : tools::Swatch::GunBlue;
+    if (!carriage) return std::nullopt;
     ui::FrameMission mission{m.name, {}, FlagDress(PlayerArmy(squads)), MarkerDresses(squads), MapField(m.folder)};
     for (const SquadInfo& s : squads) {
       if (s.side != Side::Player) continue;
@@ -124,7 +153,7 @@ std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
                 "; the buttons stand for squads 0, 1, 2 ...";
         return std::nullopt;
       }
-      mission.squads.push_back({PanelArm(s.arm), s.name, ButtonFigure(s, squads)});
+      mission.squads.push_back({PanelArm(s.arm), s.name, ButtonFigure(s, squads, *carriage)});
     }
     if (mission.squads.empty()) {
       error = "the unit panel of " + m.name + ": the player has no squads";

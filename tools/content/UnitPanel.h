@@ -16,7 +16,11 @@ namespace tools::content {
 
 // The frame's missions in campaign order; nullopt with the reason when a
 // mission's player has no squads or they are not numbered 0, 1, 2 ... (the
-// panel's button n stands for squad n).
-std::optional<std::vector<tools::interface::FrameMission>> PanelMissions(std::string& error);
+// panel's button n stands for squad n). The libraries of a game folder's
+// maps/ tell the colour of the player's guns (the first set of the gun's
+// models); without a folder ("") the panel's guns stand on a blue carriage,
+// and a library of the folder that does not load is an error.
+std::optional<std::vector<tools::interface::FrameMission>> PanelMissions(const std::string& gameFolder,
+                                                                          std::string& error);
 
 }  // namespace tools::content
