@@ -1,7 +1,9 @@
 // The unit panel and the map markers of every demo mission as the battles
-// hold them: the player's squads in number order, each with its arm and
-// regiment name, and every squad's flag, asked of the battles without their
-// libraries (MissionSquads) and handed to the frame's writer
+// hold them: the player's squads in number order, each with its arm, its
+// regiment name and its figure for the button (its own models drawn small,
+// tools/world/FigurePortrait.h, in the dress and on the horses the battle
+// gives them, Wardrobe.h), and every squad's flag, asked of the battles
+// (MissionSquads) and handed to the frame's writer
 // (tools/interface/FrameContent.h), which draws the buttons and the markers
 // and writes the layouts.
 #pragma once

@@ -327,14 +327,16 @@ TEST_F(Sides, ThePlayersHorseAndTheOpponentsAreSeenOnTheViewEachInColoursOfItsOw
   })) << "squad " << n << "'s button selected";
 
   // The camera over the place where the opponent's riders wait: the map
-  // panel (Tab), a click there on the map, Tab again.
+  // panel (Tab), a click there on the map, Tab again. The cursor leaves
+  // the map for its margin over the unit panel first: over the view it would
+  // take the shape of the squad's order, which the driver does not follow.
   const Point onTheMap{static_cast<int>(100 + 600 * waits->at.x / content::kBattleMapSize),
                        static_cast<int>(600 * waits->at.y / content::kBattleMapSize)};
+  const Point panelFoot{ui::kSquadButtonX + 20, kViewBottom - 40};  // off the view
   ASSERT_TRUE(Key("Tab") && WaitUntil([&] { return MapShown(); })) << "the map panel";
   ASSERT_TRUE(ClickAt(onTheMap));
-  ASSERT_TRUE(Key("Tab") && WaitUntil([&] { return !MapShown(); })) << "the map closed";
-  const Point panelFoot{ui::kSquadButtonX + 20, kViewBottom - 40};  // off the view
   ASSERT_TRUE(menus_->MoveCursorTo(panelFoot));
+  ASSERT_TRUE(Key("Tab") && WaitUntil([&] { return !MapShown(); })) << "the map closed";
   ASSERT_TRUE(ViewAtRest()) << "the view over the opponent's riders' place";
   const XPicture before = menus_->Screen();
   const Seen empty{PixelsIn(before, ourColours), PixelsIn(before, theirColours)};
