@@ -35,7 +35,7 @@ std::string WithCachedPictures(const std::string& layout) {
 // rows the frame must pass over.
 void fuzz::WriteSeeds(const SeedSink& seed) {
   std::string error;
-  const auto missions = tools::content::PanelMissions(error);
+  const auto missions = tools::content::PanelMissions("", error);
   if (!missions) {
     std::fprintf(stderr, "frame layout seeds: %s\n", error.c_str());
     std::abort();  // a seed that cannot be made is a fault of the writers

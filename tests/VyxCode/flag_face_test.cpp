@@ -594,7 +594,7 @@ namespace {
 // picture; nothing is skipped.
 TEST_F(FlagFaceTest, EveryDemoMissionsFrameLoadsWhole) {
   std::string error;
-  const auto missions = tools::content::PanelMissions(error);
+  const auto missions = tools::content::PanelMissions("", error);
   ASSERT_TRUE(missions.has_value()) << error;
   ZipWriter zip;
   tools::interface::AddInterfaceContent(zip);

@@ -4,8 +4,10 @@
 #include <iomanip>
 #include <sstream>
 
+#include "maplib/CavalryFields.h"
 #include "tests/support/FreshProcess.h"
 #include "world/Earth.h"
+#include "world/ModelStore.h"
 
 namespace campaign_test {
 
@@ -170,6 +172,31 @@ int32_t CampaignMissionTest::AttackerOf(int32_t squad) {
   return maplib::group_sign::AttackerSquad::Get(*Sign(squad));
 }
 int32_t CampaignMissionTest::FreeModeOf(int32_t squad) { return maplib::group_sign::OrderState::Get(*Sign(squad)); }
+
+namespace {
+
+// The paint of an entity's model as it stands; a failure when it has none.
+void AddFigure(const Entity& e, tools::SeenPaint& look) {
+  const Model* model = FindModel(e.ModelName);
+  if (model == nullptr) ADD_FAILURE() << e.ProgramName << " in " << e.ModelName << " is drawn in no model";
+  else tools::AddPaint(look, tools::SeenPaintOf(*model));
+}
+
+}  // namespace
+
+tools::SeenPaint CampaignMissionTest::SquadLook(int32_t squad, bool riders) {
+  tools::SeenPaint look;
+  for (int32_t k = 0; k < Size(squad); ++k) {
+    const Entity* member = ObjectById(static_cast<uint32_t>(game().groupLists.Member(squad, k)));
+    if (member == nullptr) continue;
+    AddFigure(*member, look);
+    if (!riders) continue;
+    const Entity* rider = ObjectById(static_cast<uint32_t>(maplib::horse::RiderId::Get(*member)));
+    EXPECT_NE(rider, nullptr) << "squad " << squad << "'s horse " << member->Id << " carries no rider";
+    if (rider != nullptr) AddFigure(*rider, look);
+  }
+  return look;
+}
 
 std::vector<int32_t> CampaignMissionTest::OwnSquads() {
   std::vector<int32_t> out;

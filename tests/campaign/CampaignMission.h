@@ -39,6 +39,7 @@
 #include "tests/world/mission/LibraryMission.h"
 #include "tools/content/BattleKit.h"
 #include "tools/content/Missions.h"
+#include "tools/world/FigureLook.h"
 
 namespace campaign_test {
 
@@ -190,6 +191,10 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // can pick (a fleeing squad's flag is hidden).
   int32_t NearestTarget(tools::content::Point p, const std::vector<int32_t>& spared = {});
   bool FlagShown(int32_t squad) { return Sign(squad) != nullptr && (Sign(squad)->DrawFlags & kDrawHidden) == 0; }
+  // How the squad looks to the player: every member in the model he is
+  // drawn in, a horse with the rider on it (riders); a failure for a
+  // member drawn in no model or a horse that carries no rider.
+  tools::SeenPaint SquadLook(int32_t squad, bool riders);
 
   // Plays until Exit is written or the game time passes seconds, calling
   // the player's turn every `every` seconds of game time; the observer

@@ -9,11 +9,9 @@
 #include <map>
 #include <string>
 
-#include "maplib/CavalryFields.h"
 #include "tests/campaign/CampaignMission.h"
 #include "tools/content/Wardrobe.h"
 #include "tools/world/FigureLook.h"
-#include "world/ModelStore.h"
 
 namespace campaign_test {
 namespace {
@@ -21,30 +19,7 @@ namespace {
 using tools::content::Arm;
 using tools::content::Side;
 
-class SidesApart : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {
- protected:
-  // The paint of an entity's model as it stands; a failure when it has none.
-  void AddFigure(const Entity& e, tools::SeenPaint& look) {
-    const Model* model = FindModel(e.ModelName);
-    ASSERT_NE(model, nullptr) << e.ProgramName << " in " << e.ModelName;
-    tools::AddPaint(look, tools::SeenPaintOf(*model));
-  }
-
-  // Every member of the squad as drawn, a horse with its rider.
-  tools::SeenPaint SquadLook(int32_t squad, Arm arm) {
-    tools::SeenPaint look;
-    for (int32_t k = 0; k < Size(squad); ++k) {
-      const Entity* member = ObjectById(static_cast<uint32_t>(game().groupLists.Member(squad, k)));
-      if (member == nullptr) continue;
-      AddFigure(*member, look);
-      if (arm != Arm::Cavalry) continue;
-      const Entity* rider = ObjectById(static_cast<uint32_t>(maplib::horse::RiderId::Get(*member)));
-      EXPECT_NE(rider, nullptr) << "squad " << squad << "'s horse " << member->Id << " carries no rider";
-      if (rider != nullptr) AddFigure(*rider, look);
-    }
-    return look;
-  }
-};
+class SidesApart : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {};
 
 TEST_P(SidesApart, NoSquadOfOneSideLooksLikeOneOfTheOtherInItsArm) {
   Play(GetParam());
@@ -56,7 +31,7 @@ TEST_P(SidesApart, NoSquadOfOneSideLooksLikeOneOfTheOtherInItsArm) {
   std::vector<Seen> seen;
   for (const tools::content::SquadInfo& s : tools::content::MissionSquads(GetParam().folder))
     if ((s.arm == Arm::Infantry || s.arm == Arm::Cavalry) && s.number < kSquads && Size(s.number) > 0)
-      seen.push_back({s, SquadLook(s.number, s.arm)});
+      seen.push_back({s, SquadLook(s.number, s.arm == Arm::Cavalry)});
   for (const Seen& ours : seen)
     for (const Seen& theirs : seen) {
       if (ours.squad.side == Side::Opponent || theirs.squad.side != Side::Opponent || ours.squad.arm != theirs.squad.arm)

@@ -6,7 +6,9 @@
 // library's own loss tallies of their programs, and its hint names the
 // regiment, and it carries the squad's number as the battle's messages
 // give it ("Отряд #0 вступил в бой."). Its picture wears the player's colours: every band of his
-// first squad's flag on the field. Marker n of the map stands for squad n of
+// first squad's flag on the field. The figure on a button of men or riders
+// wears its own squad's colours as the field draws that squad: its coat,
+// facings, breeches, headgear and its horses' coat. Marker n of the map stands for squad n of
 // either side: every squad on the field has one, in the colours of that
 // squad's own flag on the field, and the opponent's markers are not the
 // player's.
@@ -27,7 +29,9 @@
 #include "maplib/ProgInfo.h"
 #include "tests/campaign/CampaignMission.h"
 #include "tools/interface/FrameContent.h"
+#include "tools/content/Wardrobe.h"
 #include "tools/interface/InterfaceContent.h"
+#include "tools/world/FigureLook.h"
 #include "tools/world/ModelWriter.h"
 #include "world/Earth.h"
 #include "world/Model.h"
@@ -132,7 +136,22 @@ struct BuiltPanel {
   std::vector<FrameLayoutRow> markers;
   std::vector<std::set<uint32_t>> markerColours;  // of each marker's picture
   std::vector<bool> numbered;  // button n's unselected and selected pictures show "#n"
+  std::vector<tools::SeenPaint> figures;  // of button n's unselected picture
 };
+
+// The figure of a button's picture as the eye takes it: in the figure's
+// place, every pixel in the plain colour of a swatch counts for that swatch
+// (the paper, the figure's edge and the number's ink are no swatch's).
+tools::SeenPaint FigurePaint(const tools::Picture& button) {
+  constexpr int32_t kSwatches = 40;
+  std::map<uint32_t, int32_t> swatchOf;
+  for (int32_t s = 0; s < kSwatches; ++s) swatchOf.emplace(tools::SwatchColour(s), s);
+  tools::SeenPaint paint;
+  for (int y = ui::kSquadFigureY; y < ui::kSquadFigureY + ui::kSquadFigureHeight && y < button.height; ++y)
+    for (int x = ui::kSquadFigureX; x < ui::kSquadFigureX + ui::kSquadFigureWidth && x < button.width; ++x)
+      if (const auto at = swatchOf.find(button.At(x, y)); at != swatchOf.end()) paint[at->second] += 1.0f;
+  return paint;
+}
 
 // The colours of a 24-bit picture of the open archives.
 std::set<uint32_t> ColoursOf(const std::string& file) {
@@ -167,6 +186,8 @@ BuiltPanel ReadPanel(const std::string& mission) {
     for (size_t state = 0; state < 2 && shown; ++state)  // the lost one is faded
       shown = ShowsNumber(pictures[state], static_cast<int32_t>(n), state == 1);
     panel.numbered.push_back(shown);
+    const std::optional<tools::Picture> unselected = pictures.empty() ? std::nullopt : PictureOf(pictures.front());
+    panel.figures.push_back(unselected ? FigurePaint(*unselected) : tools::SeenPaint{});
   }
   CloseAllResources();
   return panel;
@@ -259,6 +280,70 @@ TEST_P(UnitPanel, EveryButtonShowsItsSquadsArmAndNamesItsRegiment) {
     EXPECT_EQ(ArmOfPicture(buttons[3].pictures.front()), "cavalry") << "the hussars";
     EXPECT_EQ(ArmOfPicture(buttons[4].pictures.front()), "cavalry") << "the cuirassiers";
     EXPECT_EQ(names.size(), buttons.size()) << "each regiment by its own name";
+  }
+}
+
+// A button's figure is its squad's look to the eye: it could be taken for
+// the squad as the field draws it (less than kFiguresApart from it,
+// tools::LooksApart, CIELAB units; the button sees the figure from its side,
+// the field from above, and a squad riding horses of three coats by turns
+// has one of them on its button: those come to 17), and it is nearer to it
+// than to any squad of the other side in the same arm.
+TEST_P(UnitPanel, EveryButtonOfMenOrRidersWearsItsSquadsColoursAsTheFieldDrawsThem) {
+  using tools::content::Arm;
+  const tools::content::DemoMission& mission = GetParam();
+  const BuiltPanel panel = ReadPanel(mission.name);
+  Play(mission);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<tools::content::SquadInfo> squads = tools::content::MissionSquads(mission.folder);
+  const auto clothed = [](Arm arm) { return arm == Arm::Infantry || arm == Arm::Cavalry || arm == Arm::Other; };
+  int looked = 0;
+  for (const tools::content::SquadInfo& own : squads) {
+    if (own.side != tools::content::Side::Player || !clothed(own.arm)) continue;
+    const size_t n = static_cast<size_t>(own.number);
+    ASSERT_LT(n, panel.figures.size()) << "squad " << n << "'s button";
+    SCOPED_TRACE("button " + std::to_string(n) + " (" + own.program + ")");
+    const tools::SeenPaint field = SquadLook(own.number, own.arm == Arm::Cavalry);
+    const float apart = tools::LooksApart(panel.figures[n], field);
+    EXPECT_LT(apart, tools::content::kFiguresApart) << "the button's figure against its squad on the field";
+    ++looked;
+    for (const tools::content::SquadInfo& other : squads) {
+      if (other.side != tools::content::Side::Opponent || other.arm != own.arm || Size(other.number) == 0) continue;
+      EXPECT_LT(apart, tools::LooksApart(panel.figures[n], SquadLook(other.number, other.arm == Arm::Cavalry)))
+          << "nearer to squad " << other.number << " (" << other.program << ") of the other side";
+    }
+  }
+  EXPECT_GT(looked, 0) << "the player's men or riders";
+}
+
+// A battery's button shows its gun in the colour the field paints the
+// squad's gun (the swatch it shows most), on a good part of the figure.
+TEST_P(UnitPanel, EveryBatterysButtonShowsItsGunInTheColourOfTheGunOnTheField) {
+  constexpr float kLeastShare = 0.2f;
+  const tools::content::DemoMission& mission = GetParam();
+  const BuiltPanel panel = ReadPanel(mission.name);
+  Play(mission);
+  ASSERT_FALSE(HasFatalFailure());
+  for (const tools::content::SquadInfo& own : tools::content::MissionSquads(mission.folder)) {
+    if (own.side != tools::content::Side::Player || own.arm != tools::content::Arm::Artillery) continue;
+    const size_t n = static_cast<size_t>(own.number);
+    ASSERT_LT(n, panel.figures.size()) << "squad " << n << "'s button";
+    SCOPED_TRACE("button " + std::to_string(n));
+    std::optional<int32_t> carriage;
+    for (uint32_t id : Members(own.number))
+      if (const Entity* e = ObjectById(id); e != nullptr && std::string(e->ProgramName) == own.program) {
+        const Model* model = FindModel(e->ModelName);
+        ASSERT_NE(model, nullptr) << e->ModelName;
+        const tools::SeenPaint gun = tools::SeenPaintOf(*model);
+        carriage = std::max_element(gun.begin(), gun.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+        break;
+      }
+    ASSERT_TRUE(carriage.has_value()) << "the squad's gun on the field";
+    float all = 0.0f;
+    for (const auto& [swatch, pixels] : panel.figures[n]) all += pixels;
+    const auto painted = panel.figures[n].find(*carriage);
+    const float share = painted == panel.figures[n].end() || all <= 0.0f ? 0.0f : painted->second / all;
+    EXPECT_GE(share, kLeastShare) << "the swatch " << *carriage << " of the gun on the field";
   }
 }
 

@@ -178,7 +178,7 @@ bool WriteSounds(const std::string& folder, std::string& error) {
 }
 
 bool WriteGraphicsArchive(const std::string& folder, std::string& error) {
-  const auto panels = PanelMissions(error);
+  const auto panels = PanelMissions(folder, error);
   if (!panels) return false;
   if (const std::string label = tools::interface::MenuLabelTooLong(); !label.empty()) {
     error = "the menu label \"" + label + "\" does not fit its button at any size";

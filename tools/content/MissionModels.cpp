@@ -132,13 +132,6 @@ int32_t HorseCoat(const std::string& prefix) {
   return HorseSwatch(0);
 }
 
-int32_t Carriage(const std::string& folder) {
-  const std::string f = Lower(folder);
-  if (f.find("green") != std::string::npos) return Swatch::GunGreen;
-  if (f.find("brown") != std::string::npos) return Swatch::Brown;
-  return Swatch::GunBlue;
-}
-
 ModelSpec ShotModel() {
   ModelSpec spec;
   for (float distance : {900.0f, 400.0f, 0.0f}) {
@@ -214,7 +207,7 @@ Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n,
     }
     case Family::Gun: {
       const GunAction a = Pick(kGunRoles, n.role, GunAction::Stand);
-      const int32_t carriage = Carriage(n.folder);
+      const int32_t carriage = GunCarriage(n.folder);
       return {id + std::to_string(carriage) + "|" + std::to_string(static_cast<int>(a)),
               [=] { return Smoking(GunFigure(carriage, a), Firearm::Gun); }};
     }

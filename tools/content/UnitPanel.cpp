@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
 #include "tools/content/BattleKit.h"
 #include "tools/content/Missions.h"
 #include "tools/content/Wardrobe.h"
+#include "tools/world/FigurePortrait.h"
+#include "tools/world/Figures.h"
 #include "tools/world/ModelWriter.h"
+#include "world/MapLibraryHost.h"
 
 namespace tools::content {
 namespace {
@@ -25,21 +29,50 @@ ui::Arm PanelArm(Arm arm) {
 
 // An army's flag, as the battle makes its squads' flags.
 ui::FrameDress FlagDress(Army army) {
-  ui::FrameDress dress{ArmyWord(army), tools::SwatchColour(Swatch::BlueCoat), {}};
+  ui::FrameDress dress{ArmyWord(army), {}};
   for (int32_t band : FlagBands(army)) dress.flag.push_back(tools::SwatchColour(band));
   return dress;
 }
 
-// The player's army's coat (that of his first squad of men) and flag, as
-// the battle dresses them.
-ui::FrameDress PanelDress(const std::vector<SquadInfo>& squads) {
-  ui::FrameDress dress = FlagDress(PlayerArmy(squads));
-  for (const SquadInfo& s : squads)
-    if (s.side == Side::Player && (s.arm == Arm::Infantry || s.arm == Arm::Cavalry || s.arm == Arm::Other)) {
-      dress.coat = tools::SwatchColour(UniformIn(s.program, squads).coat);
-      break;
+// Where a button's figures stand among each other: two men of a squad of
+// foot one a step behind and beside the other, a gun's crewman at its trail,
+// a wagon's team horse before its pole.
+constexpr Vec3 kSecondMan{11.0f, 5.0f, 0.0f}, kGunner{-16.0f, 6.0f, 0.0f}, kTeamHorse{44.0f, 0.0f, 0.0f};
+
+// The models a squad's button shows, as its members stand on the field in
+// the dress the battle gives them: two of its men; a rider on his horse (of
+// the side's coat, or of the first coat where they ride all three by
+// turns); its gun on the carriage of the player's guns with a gunner of his
+// army; its wagon with the team horse; a lone figure.
+std::vector<tools::ModelSpec> ButtonModels(const SquadInfo& squad, const std::vector<SquadInfo>& squads,
+                                           int32_t carriage) {
+  const Outfit outfit = OutfitIn(squad.program, squads);
+  switch (squad.arm) {
+    case Arm::Infantry: return {tools::FootFigure(outfit.uniform, tools::FootAction::Stand)};
+    case Arm::Cavalry: {
+      const int32_t coat = outfit.horseCoat == kMixedHorses ? 0 : outfit.horseCoat;
+      return {tools::HorseFigure(HorseSwatch(coat), tools::HorseAction::Stand),
+              tools::RiderFigure(outfit.uniform, tools::RiderAction::Ride)};
     }
-  return dress;
+    case Arm::Artillery:
+      return {tools::GunFigure(carriage, tools::GunAction::Stand),
+              tools::FootFigure(CrewUniform(PlayerArmy(squads)), tools::FootAction::Stand)};
+    case Arm::Wagons:
+      return {tools::WagonFigure(tools::WagonAction::Move),
+              tools::HorseFigure(tools::Swatch::Chestnut, tools::HorseAction::Stand, true)};
+    case Arm::Other: return {tools::FootFigure(outfit.uniform, tools::FootAction::Stand)};
+  }
+  return {};
+}
+
+tools::Picture ButtonFigure(const SquadInfo& squad, const std::vector<SquadInfo>& squads, int32_t carriage) {
+  const std::vector<tools::ModelSpec> models = ButtonModels(squad, squads, carriage);
+  std::vector<tools::PlacedModel> placed;
+  for (const tools::ModelSpec& m : models) placed.push_back({&m, {}});
+  if (squad.arm == Arm::Infantry) placed.push_back({&models.front(), kSecondMan});
+  if (squad.arm == Arm::Artillery) placed.back().at = kGunner;
+  if (squad.arm == Arm::Wagons) placed.back().at = kTeamHorse;
+  return tools::FigurePortrait(placed, ui::kSquadFigureWidth, ui::kSquadFigureHeight, 0);
 }
 
 // The map's markers: one for every squad number up to the opponent's last
@@ -52,6 +85,28 @@ std::vector<ui::FrameDress> MarkerDresses(const std::vector<SquadInfo>& squads) 
   std::vector<ui::FrameDress> markers;
   for (int32_t n = 0; n <= last; ++n) markers.push_back(FlagDress(FlagArmy(squads, n)));
   return markers;
+}
+
+// The carriage of the player's guns in a mission: a gun of the player's side
+// takes the first set of the models its library lists for the gun
+// ("canonbrown\can_s.mdl" ...). nullopt with the reason when the library
+// of the folder does not load.
+std::optional<int32_t> PlayersCarriage(const DemoMission& mission, const std::string& gameFolder, std::string& error) {
+  if (gameFolder.empty()) return tools::Swatch::GunBlue;
+  const std::string previous = platform::GameFolder();
+  platform::SetGameFolder(gameFolder);
+  const std::string library = "maps/" + mission.name + ".dll";
+  std::optional<int32_t> carriage;
+  if (MapLibraryHost::Load(library.c_str())) {
+    const ProgInfo* gun = ProgramInfo("canon");
+    const std::string first = gun != nullptr && gun->models != nullptr && gun->models[0] != nullptr ? gun->models[0] : "";
+    carriage = GunCarriage(first.substr(0, first.find('\\')));
+    MapLibraryHost::Unload();
+  } else {
+    error = "the unit panel of " + mission.name + ": the library " + library + " does not load";
+  }
+  platform::SetGameFolder(previous);
+  return carriage;
 }
 
 ui::FramePoint MapPoint(Point p) { return {p.x, p.y}; }
@@ -81,11 +136,15 @@ ui::FrameField MapField(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
+std::optional<std::vector<ui::FrameMission>> PanelMissions(const std::string& gameFolder, std::string& error) {
   std::vector<ui::FrameMission> missions;
   for (const DemoMission& m : DemoMissions()) {
     const std::vector<SquadInfo> squads = MissionSquads(m.folder);
-    ui::FrameMission mission{m.name, {}, PanelDress(squads), MarkerDresses(squads), MapField(m.folder)};
+    const bool guns = std::any_of(squads.begin(), squads.end(),
+                                  [](const SquadInfo& s) { return s.side == Side::Player && s.arm == Arm::Artillery; });
+    const std::optional<int32_t> carriage = guns ? PlayersCarriage(m, gameFolder, error) : tools::Swatch::GunBlue;
+    if (!carriage) return std::nullopt;
+    ui::FrameMission mission{m.name, {}, FlagDress(PlayerArmy(squads)), MarkerDresses(squads), MapField(m.folder)};
     for (const SquadInfo& s : squads) {
       if (s.side != Side::Player) continue;
       if (s.number != static_cast<int32_t>(mission.squads.size())) {
@@ -94,7 +153,7 @@ std::optional<std::vector<ui::FrameMission>> PanelMissions(std::string& error) {
                 "; the buttons stand for squads 0, 1, 2 ...";
         return std::nullopt;
       }
-      mission.squads.push_back({PanelArm(s.arm), s.name});
+      mission.squads.push_back({PanelArm(s.arm), s.name, ButtonFigure(s, squads, *carriage)});
     }
     if (mission.squads.empty()) {
       error = "the unit panel of " + m.name + ": the player has no squads";

@@ -307,6 +307,13 @@ Uniform UniformIn(const std::string& program, const std::vector<SquadInfo>& squa
   return OutfitIn(program, squads).uniform;
 }
 
+int32_t GunCarriage(const std::string& modelFolder) {
+  const std::string f = Lower(modelFolder);
+  if (f.find("green") != std::string::npos) return S::GunGreen;
+  if (f.find("brown") != std::string::npos) return S::Brown;
+  return S::GunBlue;
+}
+
 std::vector<int32_t> FlagBands(Army army) {
   switch (army) {
     case Army::French: return {S::BlueCoat, S::WhiteCloth, S::RedCoat};

@@ -63,6 +63,9 @@ Uniform UniformIn(const std::string& program, const std::vector<SquadInfo>& squa
 // The uniform of an army's gunners: a battle dresses each set of the crew's
 // figures in the army of the side whose guns use it.
 Uniform CrewUniform(Army army);
+// The swatch a gun's carriage is painted in, by the folder of its models
+// ("canongreen", "canonbrown"; any other blue).
+int32_t GunCarriage(const std::string& modelFolder);
 // The cloth of an army's flag, in up to three bands.
 std::vector<int32_t> FlagBands(Army army);
 // The army the player leads in a battle: that of the members of his first

@@ -67,83 +67,6 @@ void Flag(Picture& p, int x, int y, const FrameDress& dress, int w = kFlagWidth)
   Fill(p, x, y, x + w, y + 1, Rgb(60, 40, 20));
 }
 
-// A foot soldier with a shako and a shouldered musket.
-void Infantryman(Picture& p, int x, int y, uint32_t coat) {
-  const uint32_t ink = Rgb(36, 28, 20);
-  Fill(p, x + 3, y, x + 9, y + 4, ink);                 // shako
-  Disc(p, x + 6, y + 6, 2.5, Rgb(226, 190, 150));       // face
-  Fill(p, x + 2, y + 9, x + 10, y + 18, coat);          // coat
-  Stroke(p, x + 6, y + 10, x + 6, y + 17, 1, Rgb(236, 232, 220));
-  Fill(p, x + 3, y + 18, x + 5, y + 25, ink);           // legs
-  Fill(p, x + 7, y + 18, x + 9, y + 25, ink);
-  Stroke(p, x + 11, y - 2, x + 11, y + 18, 1.5, Rgb(70, 50, 30));  // musket
-}
-
-// A covered wagon drawn by one horse.
-void Wagon(Picture& p, int x, int y) {
-  const uint32_t wood = Rgb(120, 80, 40), canvas = Rgb(232, 226, 206), horse = Rgb(110, 70, 38);
-  Fill(p, x + 1, y + 13, x + 19, y + 19, wood);  // the bed
-  for (int k = 0; k < 9; ++k) Disc(p, x + 3 + 2 * k, y + 11 - (k > 0 && k < 8 ? 3 : 0), 3.5, canvas);  // the tilt
-  Fill(p, x + 1, y + 8, x + 19, y + 13, canvas);
-  for (int wheel : {5, 15}) {
-    Disc(p, x + wheel, y + 21, 4.5, Rgb(70, 46, 22));
-    Disc(p, x + wheel, y + 21, 2.5, Rgb(200, 180, 140));
-  }
-  Stroke(p, x + 19, y + 16, x + 23, y + 16, 1, wood);  // the shaft
-  Fill(p, x + 22, y + 12, x + 29, y + 17, horse);
-  Stroke(p, x + 28, y + 13, x + 30, y + 8, 2.5, horse);
-  for (int leg : {23, 27}) Fill(p, x + leg, y + 17, x + leg + 1, y + 24, horse);
-}
-
-// An officer in a bicorne with a drawn sword and gold on his shoulders.
-void Officer(Picture& p, int x, int y, uint32_t coat) {
-  const uint32_t ink = Rgb(36, 28, 20), gold = Rgb(224, 184, 64);
-  Fill(p, x + 5, y + 1, x + 15, y + 4, ink);  // bicorne
-  Fill(p, x + 8, y, x + 12, y + 1, ink);
-  Disc(p, x + 10, y + 6, 2.5, Rgb(226, 190, 150));
-  Fill(p, x + 6, y + 9, x + 14, y + 19, coat);
-  Fill(p, x + 5, y + 9, x + 7, y + 11, gold);
-  Fill(p, x + 13, y + 9, x + 15, y + 11, gold);
-  Fill(p, x + 6, y + 15, x + 14, y + 16, Rgb(236, 232, 220));  // the sash
-  Fill(p, x + 7, y + 19, x + 9, y + 26, ink);
-  Fill(p, x + 11, y + 19, x + 13, y + 26, ink);
-  Stroke(p, x + 14, y + 12, x + 22, y + 2, 1.5, Rgb(200, 200, 210));  // the sword
-}
-
-// The squad's figure in the coat of the player's army.
-void Figure(Picture& p, Arm arm, int x, int y, uint32_t coat) {
-  const uint32_t ink = Rgb(36, 28, 20);
-  switch (arm) {
-    case Arm::kInfantry:
-      Infantryman(p, x, y + 2, coat);
-      Infantryman(p, x + 12, y + 2, coat);
-      break;
-    case Arm::kCavalry: {
-      const uint32_t horse = Rgb(110, 70, 38);
-      Fill(p, x + 4, y + 12, x + 22, y + 19, horse);  // body
-      Stroke(p, x + 22, y + 14, x + 27, y + 8, 3.5, horse);  // neck and head
-      for (int leg : {5, 9, 17, 21}) Fill(p, x + leg, y + 19, x + leg + 2, y + 27, horse);
-      Stroke(p, x + 4, y + 13, x + 1, y + 19, 2, ink);   // tail
-      Fill(p, x + 11, y + 4, x + 17, y + 12, coat);      // rider
-      Disc(p, x + 14, y + 2, 2.5, Rgb(226, 190, 150));
-      Stroke(p, x + 17, y + 5, x + 26, y - 1, 1.5, Rgb(200, 200, 210));  // sabre
-      break;
-    }
-    case Arm::kArtillery: {
-      Stroke(p, x + 4, y + 12, x + 26, y + 7, 4.5, Rgb(60, 60, 56));  // barrel
-      Fill(p, x + 2, y + 14, x + 16, y + 17, Rgb(120, 84, 40));       // trail
-      Disc(p, x + 12, y + 19, 6.5, Rgb(92, 60, 28));                  // wheel
-      Disc(p, x + 12, y + 19, 4.5, Rgb(200, 180, 140));
-      Stroke(p, x + 12, y + 14, x + 12, y + 24, 1, Rgb(92, 60, 28));
-      Stroke(p, x + 7, y + 19, x + 17, y + 19, 1, Rgb(92, 60, 28));
-      Disc(p, x + 12, y + 19, 1.5, Rgb(60, 40, 20));
-      break;
-    }
-    case Arm::kWagons: Wagon(p, x, y); break;
-    case Arm::kOfficer: Officer(p, x + 4, y, coat); break;
-  }
-}
-
 // Lost squads fade to grey.
 uint32_t Faded(uint32_t rgb) {
   const int r = int(rgb >> 16 & 255), g = int(rgb >> 8 & 255), b = int(rgb & 255);
@@ -352,9 +275,8 @@ const char* ArmWord(Arm arm) {
   return "infantry";
 }
 
-std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state, int number) {
-  return "bitmaps/frame/" + dress.army + "_" + std::to_string(number) + "_" + ArmWord(arm) + "_" +
-         std::to_string(state) + ".bmp";
+std::string SquadButtonFile(const std::string& mission, Arm arm, int state, int number) {
+  return mission + "/squad_" + std::to_string(number) + "_" + ArmWord(arm) + "_" + std::to_string(state) + ".bmp";
 }
 
 std::string FrameLayout(const FrameMission& mission) {
@@ -363,16 +285,16 @@ std::string FrameLayout(const FrameMission& mission) {
     const FrameSquad& squad = mission.squads[n];
     text += "flagface.squad." + std::to_string(n) + "\tflagstate\t" + std::to_string(kSquadButtonX) + "\t" +
             std::to_string(kSquadButtonY + kSquadButtonStep * static_cast<int>(n)) + "\t" +
-            SquadButtonFile(mission.dress, squad.arm, 0, int(n)) + "\t" +
-            SquadButtonFile(mission.dress, squad.arm, 1, int(n)) + "\t" +
-            SquadButtonFile(mission.dress, squad.arm, 2, int(n)) + "\t" + squad.name + "\r\n";
+            SquadButtonFile(mission.name, squad.arm, 0, int(n)) + "\t" +
+            SquadButtonFile(mission.name, squad.arm, 1, int(n)) + "\t" +
+            SquadButtonFile(mission.name, squad.arm, 2, int(n)) + "\t" + squad.name + "\r\n";
   }
   for (size_t n = 0; n < mission.markers.size(); ++n)
     text += "flagface.marker." + std::to_string(n) + "\tstatic\t0\t0\t" + MarkerFile(mission.markers[n]) + "\t\t\t\r\n";
   return text;
 }
 
-Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int number) {
+Picture SquadButtonPicture(const FrameDress& player, const FrameSquad& squad, int state, int number) {
   Picture p = FilledPicture(kSquadButtonWidth, kSquadButtonHeight, 0);
   const int light = state == 1 ? 18 : 0;
   for (int y = 0; y < kSquadButtonHeight; ++y)
@@ -383,9 +305,12 @@ Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int numb
   Border(p, 2, state == 1 ? Rgb(232, 196, 80) : Rgb(70, 44, 22));
   if (state == 1) Border(p, 1, Rgb(120, 80, 20));
   // The figure, the number and a narrow flag side by side, each clear of the next.
-  constexpr int kFigureX = 3, kButtonFlagX = 69, kButtonFlagWidth = 12;
-  Figure(p, arm, kFigureX, 3, dress.coat);
-  Flag(p, kButtonFlagX, 6, dress, kButtonFlagWidth);
+  constexpr int kButtonFlagX = 71, kButtonFlagWidth = 10;
+  const Picture& figure = squad.figure;
+  for (int y = 0; y < std::min(figure.height, kSquadFigureHeight); ++y)
+    for (int x = 0; x < std::min(figure.width, kSquadFigureWidth); ++x)
+      if (figure.At(x, y) != kKey) p.At(kSquadFigureX + x, kSquadFigureY + y) = figure.At(x, y);
+  Flag(p, kButtonFlagX, 6, player, kButtonFlagWidth);
   p = WithText(p, {{SquadNumberText(number), kSquadNumberSize, true, kSquadNumberInk, kSquadNumberX, kSquadNumberY, false}});
   if (state == 2) {
     for (uint32_t& pixel : p.pixels) pixel = Faded(pixel);
@@ -411,23 +336,19 @@ void AddFrameContent(ZipWriter& zip, const std::vector<FrameMission>& missions) 
   AddBmp(zip, "bitmaps/common/sidebar_0.bmp", Sidebar());
   AddBmp(zip, "bitmaps/common/in_panic.bmp", PanicOverlay());
   AddBmp(zip, "bitmaps/common/in_battle.bmp", BattleOverlay());
-  // Each army on a map somewhere: its marker; each squad button the player
-  // has somewhere: its three pictures.
-  std::set<std::string> flown, dressed;
+  // Each army on a map somewhere: its marker.
+  std::set<std::string> flown;
   for (const FrameMission& mission : missions)
     for (const FrameDress& marker : mission.markers)
       if (flown.insert(marker.army).second) AddBmp(zip, MarkerFile(marker), MarkerPicture(marker));
-  for (const FrameMission& mission : missions)
-    for (size_t n = 0; n < mission.squads.size(); ++n)
-      for (int state = 0; state < 3; ++state) {
-        const Arm arm = mission.squads[n].arm;
-        const std::string file = SquadButtonFile(mission.dress, arm, state, int(n));
-        if (dressed.insert(file).second) AddBmp(zip, file, SquadButtonPicture(mission.dress, arm, state, int(n)));
-      }
   int seed = 0;
   for (const FrameMission& mission : missions) {
     zip.AddFolder(mission.name + "/");
     AddBmp(zip, mission.name + "/mission.bmp", MissionMapPicture(mission.field, ++seed));
+    for (size_t n = 0; n < mission.squads.size(); ++n)
+      for (int state = 0; state < 3; ++state)
+        AddBmp(zip, SquadButtonFile(mission.name, mission.squads[n].arm, state, int(n)),
+               SquadButtonPicture(mission.dress, mission.squads[n], state, int(n)));
     zip.AddFile("scripts/interface/flagface/" + mission.name + ".txt", FrameLayout(mission));
   }
 }

@@ -1,16 +1,17 @@
-// The demo's in-game frame: the unit panel's sidebar, the squad buttons
-// (a figure of the squad's arm in the player's army's coat, the squad's
-// number and that army's flag, in the three states unselected, selected
-// and lost), the map
-// markers, the panic and battle overlays, and per mission its layout script
+// The demo's in-game frame: the unit panel's sidebar, the map markers, the
+// panic and battle overlays, and per mission its layout script
 // (scripts/interface/flagface/<mission>.txt, one button per squad of the
-// player, each the picture of its squad's arm with the squad's name for its
-// hint, and one map marker per squad of either side, each the flag of its
-// squad's army) and its map picture (<mission>/mission.bmp, the field
-// alone, its rivers, roads, woods, villages and heights where the battle
-// lays them: what stands on it is the markers' to show).
-// The missions' squads are handed in by the content builder, which knows
-// the battles. The same build writes the same bytes.
+// player with the squad's name for its hint, and one map marker per squad
+// of either side, each the flag of its squad's army), its squad buttons
+// (<mission>/squad_<n>_<arm>_<state>.bmp: the squad's own figure as the
+// field shows it, its number and the player's flag, in the three states
+// unselected, selected and lost; the frame preloads the mission's folder
+// before it reads the layout) and its map picture (<mission>/mission.bmp,
+// the field alone, its rivers, roads, woods, villages and heights where the
+// battle lays them: what stands on it is the markers' to show).
+// The missions' squads and their figures are handed in by the content
+// builder, which knows the battles and their dress. The same build writes
+// the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -27,18 +28,22 @@ namespace tools::interface {
 enum class Arm { kInfantry, kCavalry, kArtillery, kWagons, kOfficer };
 inline constexpr Arm kArms[] = {Arm::kInfantry, Arm::kCavalry, Arm::kArtillery, Arm::kWagons, Arm::kOfficer};
 
-// The player's army as the panel shows it: its name in the pictures' files
-// ("french"), its soldiers' coat and its flag's bands from the staff
-// (0xRRGGBB). One set of buttons and one marker per army.
+// An army as the frame shows it: its name in the markers' files
+// ("french") and its flag's bands from the staff (0xRRGGBB). One marker per
+// army; the player's army's flag on each of his buttons.
 struct FrameDress {
   std::string army;
-  uint32_t coat = 0;
   std::vector<uint32_t> flag;
 };
+
+// The squad's figure on its button: kSquadFigureWidth by kSquadFigureHeight
+// pixels, black where the button's paper shows.
+inline constexpr int kSquadFigureX = 3, kSquadFigureY = 3, kSquadFigureWidth = 34, kSquadFigureHeight = 26;
 
 struct FrameSquad {
   Arm arm = Arm::kInfantry;
   std::string name;  // the regiment, in Russian: the button's hint
+  Picture figure;    // none: the button shows no figure
 };
 // The field of a mission as its map shows it, in world units: the world's
 // extent, x east and y north (the map draws y from its top row down, as
@@ -94,22 +99,23 @@ inline constexpr int kSquadButtonX = 713, kSquadButtonY = 8, kSquadButtonStep = 
 inline constexpr int kSquadButtonWidth = 83, kSquadButtonHeight = 32;
 inline constexpr int kMarkerWidth = 26, kMarkerHeight = 18;
 
-// The picture file of squad number's button of an arm in state 0, 1 or 2,
-// and the word of the arm in it ("cavalry" in
-// bitmaps/frame/french_3_cavalry_1.bmp).
-std::string SquadButtonFile(const FrameDress& dress, Arm arm, int state, int number);
+// The picture file of squad number's button of a mission in state 0, 1 or
+// 2, and the word of the squad's arm in it ("cavalry" in
+// 1805_2/squad_3_cavalry_1.bmp).
+std::string SquadButtonFile(const std::string& mission, Arm arm, int state, int number);
 const char* ArmWord(Arm arm);
 // A button carries its squad's number as the messages of the battle name
 // it ("Отряд #3 атакован."): "#3", dark on the button's parchment between
 // the figure and the flag.
 inline std::string SquadNumberText(int number) { return "#" + std::to_string(number); }
-inline constexpr int kSquadNumberSize = 11, kSquadNumberX = 49, kSquadNumberY = 10;
+inline constexpr int kSquadNumberSize = 11, kSquadNumberX = 53, kSquadNumberY = 10;
 inline constexpr uint32_t kSquadNumberInk = 0x3A2410;
 
 // The layout script's text of a mission: tab-separated, CR LF rows.
 std::string FrameLayout(const FrameMission& mission);
-// Squad number's button picture in state 0, 1 or 2.
-Picture SquadButtonPicture(const FrameDress& dress, Arm arm, int state, int number);
+// Squad number's button picture in state 0, 1 or 2, the flag the player's
+// army's.
+Picture SquadButtonPicture(const FrameDress& player, const FrameSquad& squad, int state, int number);
 
 // Adds the frame's folders, pictures and scripts of the missions to the
 // interface archive.

@@ -261,7 +261,7 @@ Point SquadButton(int32_t n) {
 // select, and a player does not click it.
 bool ShowsLost(const XPicture& screen, const std::optional<ui::FrameMission>& panel, int32_t n) {
   if (!panel || n < 0 || static_cast<size_t>(n) >= panel->squads.size()) return false;
-  const tools::Picture lost = ui::SquadButtonPicture(panel->dress, panel->squads[n].arm, kLostButton, n);
+  const tools::Picture lost = ui::SquadButtonPicture(panel->dress, panel->squads[n], kLostButton, n);
   return Differing(screen, lost, ui::kSquadButtonX, ui::kSquadButtonY + n * ui::kSquadButtonStep) < kButtonSlack;
 }
 

@@ -1,6 +1,8 @@
 // The in-game frame in a running mission: missionview plays a generated
 // two-squad mission of the test library in a copy of the demo installation
-// whose frame layout names the demo's squad buttons; the unit panel is drawn
+// given a frame layout of two squad buttons of the line and their pictures
+// (drawn by the demo's frame writer, in an archive of the graphics folder
+// under the mission's own folder); the unit panel is drawn
 // at the right edge of the view, and when the game selects squad 1 (by the
 // key the test binds to SelectGroup) the frame presses squad 1's button: the
 // squad is selected through it (the test library's controller logs it) and
@@ -16,7 +18,9 @@
 #include "tests/support/XWindows.h"
 #include "tests/world/mission/MissionFixture.h"
 #include "tools/archive/PakWriter.h"
+#include "tools/archive/ZipWriter.h"
 #include "tools/interface/FrameContent.h"
+#include "tools/interface/InterfaceContent.h"
 #include "tools/texture/TextureWriter.h"
 #include "tools/world/MoveTreeWriter.h"
 #include "tools/world/TerrainWriter.h"
@@ -63,8 +67,22 @@ bool WriteMissionData(const std::string& path) {
   return e2e::WriteGeneratedMissionData(path, kMissionName, earth, e2e::FlagBox{20, 60});
 }
 
-// The buttons of the demo's French panel (only the army's name picks the pictures).
-const ui::FrameDress kFrench{"french", 0, {}};
+// The mission's panel: two squads of the line under the French flag.
+const ui::FrameDress kFrench{"french", {0x1E3A8C, 0xE8E8E0, 0xB02828}};
+const ui::FrameMission kPanel{kMissionName, {{ui::Arm::kInfantry, "Пехота", {}}, {ui::Arm::kInfantry, "Гренадеры", {}}},
+                              kFrench, {}, {}};
+
+// The buttons' pictures in an archive of the game's graphics folder, where
+// the frame finds the mission's own pictures.
+bool WriteButtons(const e2e::GameFolder& game) {
+  ZipWriter zip;
+  zip.AddFolder(std::string(kMissionName) + "/");
+  for (int n = 0; n < kSquads; ++n)
+    for (int state = 0; state < 3; ++state)
+      ui::AddBmp(zip, ui::SquadButtonFile(kMissionName, ui::Arm::kInfantry, state, n),
+                 ui::SquadButtonPicture(kFrench, kPanel.squads[static_cast<size_t>(n)], state, n));
+  return zip.Write((game.path() / "graphics" / "frame_test.pak").string(), nullptr);
+}
 
 void Prepare(const e2e::GameFolder& game) {
   e2e::fs::copy_file(MISSIONVIEW, game.path() / "missionview");
@@ -73,11 +91,10 @@ void Prepare(const e2e::GameFolder& game) {
   game.Write(std::string("maps/") + kMissionName + ".map", std::string(map.begin(), map.end()));
   ASSERT_TRUE(WriteMissionData((game.path() / "data" / "mission.pak").string()));
   e2e::AddArchiveToSystem(game, "data\\mission.pak");
-  // The frame of a mission of two line squads, as a loose layout (the
-  // demo's French panel has buttons of squads 0 and 1 of the line).
+  // The frame of a mission of two line squads, as a loose layout.
+  ASSERT_TRUE(WriteButtons(game));
   e2e::fs::create_directories(game.path() / "scripts" / "Interface" / "FlagFace");
-  const ui::FrameMission mission{"1812_1", {{ui::Arm::kInfantry, "Пехота"}, {ui::Arm::kInfantry, "Гренадеры"}}, kFrench, {}};
-  game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", ui::FrameLayout(mission));
+  game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", ui::FrameLayout(kPanel));
   game.Write("user.cfg", game.Read("user.cfg") + "bind f2 SelectGroup 1 1\n");
 }
 
@@ -164,9 +181,9 @@ TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
   for (int squad = 0; squad < kSquads; ++squad)
     layout += "squad." + std::to_string(squad) + "\tflagstate\t0\t" +
               std::to_string(ui::kSquadButtonStep * squad) +
-              "\t" + ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 0, squad) + "\t" +
-              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 1, squad) + "\t" +
-              ui::SquadButtonFile(kFrench, ui::Arm::kInfantry, 2, squad) + "\r\n";
+              "\t" + ui::SquadButtonFile(kMissionName, ui::Arm::kInfantry, 0, squad) + "\t" +
+              ui::SquadButtonFile(kMissionName, ui::Arm::kInfantry, 1, squad) + "\t" +
+              ui::SquadButtonFile(kMissionName, ui::Arm::kInfantry, 2, squad) + "\r\n";
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", layout);
   e2e::GameProcess viewer = StartMissionView(game);
   const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));

@@ -596,7 +596,7 @@ TEST_F(Battle, AFormationButtonIsLitWhileHeldAndTheHoldButtonStaysLitAfterIt) {
 
 // Button n of the unit panel shows its picture of the state.
 bool ShowsSquadButton(const XPicture& screen, const ui::FrameMission& mission, int n, int state) {
-  return ShowsPictureAt(screen, ui::SquadButtonPicture(mission.dress, mission.squads[n].arm, state, n),
+  return ShowsPictureAt(screen, ui::SquadButtonPicture(mission.dress, mission.squads[n], state, n),
                         ui::kSquadButtonX, ui::kSquadButtonY + n * ui::kSquadButtonStep);
 }
 

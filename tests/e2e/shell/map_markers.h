@@ -55,9 +55,10 @@ inline Point MarkerMiddle(Point corner) {
 }
 
 // The unit panel and map markers of the named mission as the frame's writer
-// is given them; none, with the reason in error, when it has none.
+// is given them for the built demo (its libraries tell the guns' colour);
+// none, with the reason in error, when it has none.
 inline std::optional<tools::interface::FrameMission> PanelOf(const std::string& mission, std::string& error) {
-  const auto missions = tools::content::PanelMissions(error);
+  const auto missions = tools::content::PanelMissions(OSTREL_DEMO_DIR, error);
   if (!missions) return std::nullopt;
   for (const tools::interface::FrameMission& m : *missions)
     if (m.name == mission) return m;

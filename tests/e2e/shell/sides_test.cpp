@@ -1,23 +1,35 @@
 // The two sides of the demo's first battle told apart on the screen of the
 // real game under Xvfb, as a player tells them: the game started, the
-// battle reached through the menus, the camera brought over one of the
-// player's infantry squads (a right click on its button) and then over an
-// opponent's infantry squad (the map panel, a right click on the squad's
-// place). Round the middle of the view, where the camera looks, the
-// figures' pixels are sorted by the coat they show: the player's squad is
-// seen in its own army's coat and hardly in the opponent's, the opponent's
-// squad the other way round. Both sides in one coat, or a squad drawn in
-// another program's coat, fails. Every step waits for what the screen
-// shows, with a deadline.
+// battle reached through the menus.
+// Foot: the camera brought over one of the player's infantry squads (a
+// right click on its button) and then over an opponent's infantry squad
+// (the console's SelectGroup). Round the middle of the view, where the
+// camera looks, the figures' pixels are sorted by the coat they show: the
+// player's squad is seen in its own army's coat and hardly in the
+// opponent's, the opponent's squad the other way round. Both sides in one
+// coat, or a squad drawn in another program's coat, fails.
+// Horse: the opponent's riders wait out of sight and are drawn only once
+// the player's squads are in contact with them, so the player's first
+// squad of riders is sent there: selected by its button, the camera
+// brought over the opponent's riders' place by a click on the map panel,
+// and a click with Space held in the middle of the view, where the camera
+// looks, gallops the squad there. The view then shows, besides what it
+// showed before the riders came, the colours that only the player's riders
+// wear (their dress and their horses' coat, as the battle gives them) and
+// the colours that only the opponent's wear, each on many pixels: two
+// squads of riders alike to the eye, their horses of one coat, fail.
+// Every step waits for what the screen shows, with a deadline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game_run.h"
+#include "map_markers.h"
 #include "menu_driver.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
@@ -25,6 +37,7 @@
 #include "tools/content/Missions.h"
 #include "tools/content/Wardrobe.h"
 #include "tools/interface/FrameContent.h"
+#include "tools/world/FigureLook.h"
 #include "tools/world/ModelWriter.h"
 
 namespace {
@@ -41,7 +54,9 @@ constexpr int kLook = 100;             // half the side of the box looked at rou
 constexpr int kSeenPixels = 40;        // a squad's coat shows on this many pixels at least
 constexpr int kOwnCoatShare = 4;       // ... this many times as many as of the other side's coat
 const std::chrono::milliseconds kStart{120000}, kLookAround{30000}, kGlance{3000}, kContact{120000};
-constexpr Point kOffTheView{20, 20};  // where the cursor waits while the view is looked at
+constexpr int kQuickest = 100;  // the gameplay menu's highest game speed
+const std::chrono::milliseconds kRide{60000};  // the riders' gallop to the opponent's and their meeting
+constexpr Point kOffTheView{20, 20};  // where the cursor waits while the view's middle is looked at
 
 bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -66,6 +81,62 @@ int CoatPixels(const XPicture& screen, int32_t swatch) {
   return n;
 }
 
+// The swatch of the figures' texture that a pixel shows: the nearest of
+// them all as the texture holds them, when within a step of it; -1 for
+// none (the ground, the sky, the frame).
+int32_t SwatchOn(uint32_t pixel) {
+  constexpr int32_t kSwatches = 40;
+  constexpr int kStep = 12;
+  int32_t best = -1;
+  int nearest = 3 * kStep + 1;
+  for (int32_t swatch = 0; swatch < kSwatches; ++swatch) {
+    const uint32_t c = tools::SwatchColour(swatch);
+    const int expected[3] = {int(c >> 16 & 0xF8), int(c >> 8 & 0xFC), int(c & 0xF8)};
+    const int seen[3] = {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)};
+    int worst = 0, sum = 0;
+    for (int i = 0; i < 3; ++i) worst = std::max(worst, std::abs(seen[i] - expected[i])), sum += std::abs(seen[i] - expected[i]);
+    if (worst <= kStep && sum < nearest) best = swatch, nearest = sum;
+  }
+  return best;
+}
+
+// The colours of one look that the other lacks: swatches covering at least
+// kOwnShare of the first and under kNoShare of the second.
+std::set<int32_t> OwnColours(const tools::SeenPaint& look, const tools::SeenPaint& other) {
+  constexpr float kOwnShare = 0.05f, kNoShare = 0.01f;
+  const auto total = [](const tools::SeenPaint& p) {
+    float sum = 0.0f;
+    for (const auto& [swatch, area] : p) sum += area;
+    return sum;
+  };
+  const float a = total(look), b = total(other);
+  std::set<int32_t> own;
+  for (const auto& [swatch, area] : look) {
+    const auto there = other.find(swatch);
+    if (area >= kOwnShare * a && (there == other.end() || there->second < kNoShare * b)) own.insert(swatch);
+  }
+  return own;
+}
+
+// The 3D view: the screen above the order bar, left of the unit panel.
+constexpr int kViewRight = tools::interface::kSidebarX, kViewBottom = tools::interface::kOrderBarY;
+
+// The view's pixels that show one of the colours.
+int PixelsIn(const XPicture& screen, const std::set<int32_t>& colours) {
+  int n = 0;
+  for (int y = 0; y < kViewBottom; ++y)
+    for (int x = 0; x < kViewRight; ++x) n += colours.count(SwatchOn(screen.At(x, y))) > 0;
+  return n;
+}
+
+// The share of the view's pixels that differ between two screens.
+double ViewChange(const XPicture& a, const XPicture& b) {
+  int differ = 0;
+  for (int y = 0; y < kViewBottom; ++y)
+    for (int x = 0; x < kViewRight; ++x) differ += a.At(x, y) != b.At(x, y);
+  return static_cast<double>(differ) / (kViewBottom * kViewRight);
+}
+
 struct Seen {
   int own = 0, other = 0;
 };
@@ -81,19 +152,13 @@ struct Squad {
 class Sides : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The first mission's squads: the player's first infantry squad, the
-    // opponent's infantry squads.
-    const auto squads = content::MissionSquads(content::DemoMissions().front().folder);
-    for (const content::SquadInfo& s : squads) {
-      if (s.arm != content::Arm::Infantry || s.side == content::Side::Ally) continue;
-      const Squad squad{s.number, content::UniformIn(s.program, squads).coat, s.program};
-      if (s.side == content::Side::Opponent) opponents_.push_back(squad);
-      else if (player_.number < 0) player_ = squad;
-    }
-    ASSERT_GE(player_.number, 0) << "the player's infantry";
-    ASSERT_FALSE(opponents_.empty()) << "the opponent's infantry";
-
     UseOneToOneMouse(game_);
+    // The game at its quickest, as the gameplay menu sets it.
+    std::string cfg = game_.Read("system.cfg");
+    const std::string speed = "gamespeed=";
+    if (const size_t at = cfg.find(speed); at != std::string::npos)
+      cfg.replace(at, cfg.find('\r', at) - at, speed + std::to_string(kQuickest));
+    game_.Write("system.cfg", cfg);
     process_ = StartGame(game_);
     ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }, kStart));
     ASSERT_TRUE(FocusXWindow(window_));
@@ -136,6 +201,36 @@ class Sides : public ::testing::Test {
     return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && FocusXWindow(window_) &&
            Xdotool("click 3");
   }
+  // A left click at a place of the panel or the map, where the cursor is
+  // the arrow, and one in the view, reached in one jump from the panel's
+  // foot (over the field the cursor takes the shape of the selected
+  // squad's order, which the driver does not follow), with a key held.
+  bool ClickAt(Point at) {
+    return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && FocusXWindow(window_) &&
+           Xdotool("click 1");
+  }
+  bool ClickInTheViewWith(const std::string& key, Point at) {
+    const Point foot{tools::interface::kSquadButtonX + 20, kViewBottom - 40};
+    return menus_->MoveCursorTo(foot) && FocusXWindow(window_) &&
+           Xdotool("mousemove_relative -- " + std::to_string(at.x - foot.x) + " " + std::to_string(at.y - foot.y)) &&
+           Xdotool("keydown " + key + " click 1 keyup " + key);
+  }
+  bool MapShown() {
+    constexpr uint32_t kViewArrow = 0x00FFFF;  // the map panel's arrow at the camera
+    const XPicture screen = menus_->Screen();
+    return std::count(screen.pixels.begin(), screen.pixels.end(), kViewArrow) > 10;
+  }
+  // The view at rest: two looks a little apart show it all but unchanged.
+  bool ViewAtRest() {
+    constexpr double kStill = 0.02;
+    XPicture before = menus_->Screen(), now;
+    return WaitUntil([&] {
+      now = menus_->Screen();
+      const bool still = ViewChange(before, now) < kStill;
+      before = now;
+      return still;
+    }, test_support::Every(std::chrono::milliseconds(300)), std::chrono::seconds(20));
+  }
   // Waits for the view's middle to show a squad in the coat (the camera
   // glides there), then counts that coat and the other.
   Seen LookFor(int32_t coat, int32_t other, std::chrono::milliseconds limit) {
@@ -148,19 +243,30 @@ class Sides : public ::testing::Test {
   GameProcess process_;
   unsigned long window_ = 0;
   std::optional<MenuDriver> menus_;
-  Squad player_;
-  std::vector<Squad> opponents_;  // the opponent's infantry squads, in number order
 };
 
 TEST_F(Sides, ThePlayersInfantryAndTheOpponentsWearCoatsSeenApart) {
-  SCOPED_TRACE(player_.program + " against " + opponents_.front().program);
+  // The first mission's squads: the player's first infantry squad, the
+  // opponent's infantry squads.
+  Squad player;
+  std::vector<Squad> opponents;  // in number order
+  const auto squads = content::MissionSquads(content::DemoMissions().front().folder);
+  for (const content::SquadInfo& s : squads) {
+    if (s.arm != content::Arm::Infantry || s.side == content::Side::Ally) continue;
+    const Squad squad{s.number, content::UniformIn(s.program, squads).coat, s.program};
+    if (s.side == content::Side::Opponent) opponents.push_back(squad);
+    else if (player.number < 0) player = squad;
+  }
+  ASSERT_GE(player.number, 0) << "the player's infantry";
+  ASSERT_FALSE(opponents.empty()) << "the opponent's infantry";
+  SCOPED_TRACE(player.program + " against " + opponents.front().program);
   // A right click on the squad's button points the camera at its flag.
   namespace ui = tools::interface;
   const Point button{ui::kSquadButtonX + ui::kSquadButtonWidth / 2,
-                     ui::kSquadButtonY + ui::kSquadButtonStep * player_.number + ui::kSquadButtonHeight / 2};
+                     ui::kSquadButtonY + ui::kSquadButtonStep * player.number + ui::kSquadButtonHeight / 2};
   ASSERT_TRUE(RightClickAt(button));
   ASSERT_TRUE(menus_->MoveCursorTo(kOffTheView));  // no hint box over the view
-  const Seen mine = LookFor(player_.coat, opponents_.front().coat, kLookAround);
+  const Seen mine = LookFor(player.coat, opponents.front().coat, kLookAround);
   EXPECT_GE(mine.own, kSeenPixels) << "the player's squad in its coat";
   EXPECT_GE(mine.own, kOwnCoatShare * mine.other) << "the player's squad hardly in the opponent's coat";
 
@@ -172,15 +278,82 @@ TEST_F(Sides, ThePlayersInfantryAndTheOpponentsWearCoatsSeenApart) {
   std::optional<Seen> theirs;
   const auto until = std::chrono::steady_clock::now() + kContact;
   while (!theirs && std::chrono::steady_clock::now() < until)
-    for (const Squad& opponent : opponents_) {
+    for (const Squad& opponent : opponents) {
       ASSERT_TRUE(Console("SelectGroup " + std::to_string(opponent.number) + " 1")) << "the console";
-      const Seen seen = LookFor(opponent.coat, player_.coat, kGlance);
+      const Seen seen = LookFor(opponent.coat, player.coat, kGlance);
       if (seen.own < kSeenPixels) continue;
       theirs = seen;
       break;
     }
   ASSERT_TRUE(theirs.has_value()) << "none of the opponent's infantry squads seen in its coat";
   EXPECT_GE(theirs->own, kOwnCoatShare * theirs->other) << "the opponent's squad hardly in the player's coat";
+}
+
+TEST_F(Sides, ThePlayersHorseAndTheOpponentsAreSeenOnTheViewEachInColoursOfItsOwn) {
+  namespace ui = tools::interface;
+  const content::DemoMission first = content::DemoMissions().front();
+  const auto squads = content::MissionSquads(first.folder);
+  const std::optional<content::Battle> battle = content::DescribedBattle(first.folder);
+  ASSERT_TRUE(battle.has_value());
+  // The player's first squad of riders and the opponent's first, where it waits.
+  std::optional<content::SquadInfo> mine, theirs;
+  for (const content::SquadInfo& s : squads) {
+    if (s.arm != content::Arm::Cavalry) continue;
+    if (s.side == content::Side::Player && !mine) mine = s;
+    if (s.side == content::Side::Opponent && !theirs) theirs = s;
+  }
+  ASSERT_TRUE(mine && theirs) << "a squad of riders on each side";
+  SCOPED_TRACE(mine->program + " against " + theirs->program);
+  const auto waits = std::find_if(battle->squads.begin(), battle->squads.end(),
+                                  [&](const content::Squad& s) { return s.number == theirs->number; });
+  ASSERT_NE(waits, battle->squads.end());
+  const tools::SeenPaint ours = content::LookOf(content::OutfitIn(mine->program, squads), content::Arm::Cavalry);
+  const tools::SeenPaint others = content::LookOf(content::OutfitIn(theirs->program, squads), content::Arm::Cavalry);
+  const std::set<int32_t> ourColours = OwnColours(ours, others), theirColours = OwnColours(others, ours);
+  ASSERT_FALSE(ourColours.empty()) << "a colour of the player's riders that the opponent's lack";
+  ASSERT_FALSE(theirColours.empty()) << "a colour of the opponent's riders that the player's lack";
+  std::string error;
+  const std::optional<ui::FrameMission> panel = PanelOf(first.name, error);
+  ASSERT_TRUE(panel.has_value()) << error;
+
+  // The player's riders selected by their button (it shows them selected).
+  const int n = mine->number;
+  const Point button{ui::kSquadButtonX + ui::kSquadButtonWidth / 2,
+                     ui::kSquadButtonY + ui::kSquadButtonStep * n + ui::kSquadButtonHeight / 2};
+  ASSERT_TRUE(ClickAt(button));
+  const tools::Picture selected = ui::SquadButtonPicture(panel->dress, panel->squads[static_cast<size_t>(n)], 1, n);
+  ASSERT_TRUE(WaitUntil([&] {
+    return Shows(menus_->Screen(), selected, ui::kSquadButtonX, ui::kSquadButtonY + ui::kSquadButtonStep * n);
+  })) << "squad " << n << "'s button selected";
+
+  // The camera over the place where the opponent's riders wait: the map
+  // panel (Tab), a click there on the map, Tab again. The cursor leaves
+  // the map for its margin over the unit panel first: over the view it would
+  // take the shape of the squad's order, which the driver does not follow.
+  const Point onTheMap{static_cast<int>(100 + 600 * waits->at.x / content::kBattleMapSize),
+                       static_cast<int>(600 * waits->at.y / content::kBattleMapSize)};
+  const Point panelFoot{ui::kSquadButtonX + 20, kViewBottom - 40};  // off the view
+  ASSERT_TRUE(Key("Tab") && WaitUntil([&] { return MapShown(); })) << "the map panel";
+  ASSERT_TRUE(ClickAt(onTheMap));
+  ASSERT_TRUE(menus_->MoveCursorTo(panelFoot));
+  ASSERT_TRUE(Key("Tab") && WaitUntil([&] { return !MapShown(); })) << "the map closed";
+  ASSERT_TRUE(ViewAtRest()) << "the view over the opponent's riders' place";
+  const XPicture before = menus_->Screen();
+  const Seen empty{PixelsIn(before, ourColours), PixelsIn(before, theirColours)};
+
+  // Space and a click in the view's middle: the riders gallop there.
+  ASSERT_TRUE(ClickInTheViewWith("space", {kViewMiddleX, kViewMiddleY}));
+  ASSERT_TRUE(Xdotool("mousemove_relative -- " + std::to_string(panelFoot.x - kViewMiddleX) + " " +
+                      std::to_string(panelFoot.y - kViewMiddleY)));
+  Seen seen;
+  XPicture screen;
+  const bool met = WaitUntil([&] {
+    screen = menus_->Screen();
+    seen = {PixelsIn(screen, ourColours), PixelsIn(screen, theirColours)};
+    return seen.own >= empty.own + kSeenPixels && seen.other >= empty.other + kSeenPixels;
+  }, kRide);
+  EXPECT_TRUE(met) << "the player's riders in their own colours on " << seen.own << " pixels (" << empty.own
+                   << " before they came), the opponent's in theirs on " << seen.other << " (" << empty.other << ")";
 }
 
 }  // namespace
