@@ -238,6 +238,24 @@ TEST(InterfaceContent, TheCompassStandsClearOfEveryTownAndOfTheField) {
   }
 }
 
+// Every mission's objective stands whole on its briefing panel, its letters
+// clear of the panel's frame on either side.
+TEST(InterfaceContent, EveryObjectiveKeepsItsMarginsOnItsPanel) {
+  constexpr uint32_t kInk = 0x3A2410;
+  constexpr int kFrame = 3, kRoom = 4;  // the panel's frame; the least room kept inside it
+  for (const ui::DemoMission& m : ui::DemoMissions()) {
+    SCOPED_TRACE(m.objective);
+    const tools::Picture panel = ui::BriefingObjective(m);
+    Bounds ink;
+    for (int y = 26; y < panel.height - kFrame; ++y)
+      for (int x = ui::kObjectiveInset; x < panel.width; ++x)
+        if (panel.At(x, y) == kInk) ink.Add(x, y);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_GE(ink.left, ui::kObjectiveInset + kFrame + kRoom);
+    EXPECT_LE(ink.right, panel.width - 1 - kFrame - kRoom);
+  }
+}
+
 // On each campaign map the towns already fought for and the one to fight
 // now stand in red roofs and brown ink; the towns still ahead, which the
 // menu does not let the player choose, stand faded.

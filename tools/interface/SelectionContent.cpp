@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 #include "tools/interface/InterfaceContent.h"
 
@@ -22,6 +23,9 @@ constexpr int kLineHeight = 27, kHeadingHeight = 44, kTextMargin = 14;
 constexpr int kTitleTop = 16, kTitleLine = 32, kCartouchePad = 6, kCartoucheWidth = 380;
 // The compass's middle, from the map's edges; its letter stands above it.
 // A town's ring, flag and name reach about this far below its point.
+// The objective's letters, largest and smallest, and the room kept inside the
+// panel's frame on either side.
+constexpr int kObjectiveSize = 15, kSmallestObjectiveSize = 11, kObjectiveMargin = 8;
 constexpr int kCompassInset = 50, kCompassTop = 110, kCompassLetterAbove = 40, kTownMarkDrop = 15;
 constexpr int kCompassReach = 22, kCompassRoom = 4;  // the cross's half length; bare parchment round it
 constexpr long kCompassTownRoom = 110;              // from the compass to the nearest town's point
@@ -577,10 +581,25 @@ Picture BriefingText(const DemoMission& m) {
   return WithText(FilledPicture(kBriefingTextWidth, height, kKey), text);
 }
 
+namespace {
+
+// The objective's line at the largest size that keeps its margins inside
+// the panel's frame; a line too long even at the smallest size is a fault
+// of the mission's text.
+int ObjectiveSize(const std::string& objective) {
+  constexpr int kPanelWidth = kObjectiveWidth - kObjectiveInset;
+  for (int size = kObjectiveSize; size >= kSmallestObjectiveSize; --size)
+    if (TextWidth(objective, size, false) + 2 * kObjectiveMargin <= kPanelWidth) return size;
+  throw std::runtime_error("the objective does not fit its panel: " + objective);
+}
+
+}  // namespace
+
 Picture BriefingObjective(const DemoMission& m) {
-  const Picture panel = Panel(kObjectiveWidth - kObjectiveInset, kObjectiveHeight,
-                              {{"Цель", 15, true, 0x5A2A10, (kObjectiveWidth - kObjectiveInset) / 2, 6, false},
-                               {m.objective, 15, false, kInk, (kObjectiveWidth - kObjectiveInset) / 2, 28, false}});
+  const Picture panel =
+      Panel(kObjectiveWidth - kObjectiveInset, kObjectiveHeight,
+            {{"Цель", kObjectiveSize, true, 0x5A2A10, (kObjectiveWidth - kObjectiveInset) / 2, 6, false},
+             {m.objective, ObjectiveSize(m.objective), false, kInk, (kObjectiveWidth - kObjectiveInset) / 2, 28, false}});
   return Painted(kObjectiveWidth, kObjectiveHeight, [&panel](int x, int y) {
     return x < kObjectiveInset ? kKey : panel.At(x - kObjectiveInset, y);
   });
