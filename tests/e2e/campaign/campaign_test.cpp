@@ -111,12 +111,10 @@ const Road kRoads[] = {
     // the bridge's west end, or that stay in reserve behind it, stand.
     {"1805_2", "map01", true, {{1150.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
      std::chrono::seconds(200)},
-    // The army holds its height, free to fire where it stands, for a minute
-    // of real time (several seconds of mission time), so that what comes
-    // first comes onto the whole corps at once; then it falls, all squads
-    // together, on the opponent's flag the map shows nearest to its own,
-    // again and again: the post, its reserves as they come, the militia
-    // behind them, Sosnovka's ring.
+    // Once every squad is free, the army falls, all squads together, on
+    // the opponent's flag the map shows nearest to its own, again and again
+    // and soon after each other, so that it stays together: the post, its
+    // reserves as they come, the militia behind them, Sosnovka's ring.
     // Where the map shows none: the post at the wood's edge north of the
     // road, its reserves' place behind the wood before Sosnovka, the second
     // reserve south and north of the road, Sosnovka, and the ring of its
@@ -125,17 +123,17 @@ const Road kRoads[] = {
      "map07",
      false,
      {{1150.0f, 2000.0f},
-      {1700.0f, 1280.0f},
-      {2000.0f, 850.0f},
-      {2000.0f, 1750.0f},
-      {2250.0f, 1300.0f},
-      {2030.0f, 1300.0f},
-      {2457.0f, 1375.0f},
-      {2212.0f, 1083.0f},
-      {2360.0f, 1491.0f}},
+      {1250.0f, 1280.0f},
+      {1550.0f, 850.0f},
+      {1550.0f, 1750.0f},
+      {1800.0f, 1300.0f},
+      {1580.0f, 1300.0f},
+      {2007.0f, 1375.0f},
+      {1762.0f, 1083.0f},
+      {1910.0f, 1491.0f}},
      true,
-     std::chrono::seconds(60),
-     std::chrono::seconds(15)},
+     std::chrono::seconds(5),
+     std::chrono::seconds(5)},
     // The army lets what comes over the crossings onto its fire, then goes
     // after the opponent in short legs, so that a squad that meets the enemy
     // on its way fights it there; where the map shows none: the ford's west
@@ -412,10 +410,24 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
     const XPicture panel = menus_->Screen();
     for (int32_t n : own) {
       if (ShowsLost(panel, panel_, n) || !SelectSquad(n, kSelectLook)) continue;
-      if (!MoveBy(SquadButton(n), kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
+      const std::optional<Point> from = FreeIfHolding(n);
+      if (!from || !MoveBy(*from, kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
           std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside))
         ADD_FAILURE() << "squad " << n << " sent to " << onMap.x << ", " << onMap.y << " of the map";
     }
+  }
+  // A squad that has come back from a flight holds (its first order button
+  // unlit) and would walk among the enemy without firing: the selected
+  // squad n set free by that button when it holds. Where the pointer
+  // stands afterwards (none: the click failed).
+  std::optional<Point> FreeIfHolding(int32_t n) {
+    if (FirstOrderButtonState(menus_->Screen()) % 2 == 1) return SquadButton(n);
+    const Point free{ui::kOrderButtonX + ui::kOrderButtonSize / 2, ui::kOrderButtonY + ui::kOrderButtonSize / 2};
+    if (!MoveBy(SquadButton(n), free) || std::system("xdotool mousedown 1") != 0 ||
+        std::system("xdotool mouseup 1") != 0)
+      return std::nullopt;
+    ++freedAgain_;
+    return free;
   }
   // A motion of the pointer from one point to another, seen to have
   // arrived when the arrow no longer stands at the first.
@@ -434,6 +446,7 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   const std::vector<tools::Picture> ownMarkers_ = MarkerPictures(GetParam().name, false);
   const std::vector<tools::Picture> theirMarkers_ = MarkerPictures(GetParam().name, true);
   size_t flagsHunted_ = 0, placesHunted_ = 0;  // the goals of the hunts so far
+  size_t freedAgain_ = 0;                       // squads set free again in the hunts
   unsigned long window_ = 0;
   std::optional<MenuDriver> menus_;
 };
@@ -533,12 +546,12 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   const std::string log = game_.Read("console.log");
   const size_t took = log.find("Mission time:");
   std::printf("%s ended %lld s of real time after the army was set free, %zu hunts after flags on the map, %zu to "
-              "places; %s\n",
+              "places, %zu squads set free again; %s\n",
               road.name,
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - battleStart)
                       .count()),
-              flagsHunted_, placesHunted_,
+              flagsHunted_, placesHunted_, freedAgain_,
               took == std::string::npos ? "no mission time logged" : log.substr(took, log.find('\n', took) - took).c_str());
   ASSERT_TRUE(InOrder(log, {kGameInitLine, "Game Init Complete", won})) << "the battle was lost\n" << log;
   if (area + 1 < ui::DemoMissions().size()) {
