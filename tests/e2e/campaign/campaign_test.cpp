@@ -13,7 +13,9 @@
 // briefing names, where the opponent's squads that no trigger brings on
 // wait. A right click on the map puts the camera's target there and closes
 // the map, and a left click in the middle of the view moves the selected
-// squad to it (or sends it at the enemy whose flag stands there). When the
+// squad to it (or sends it at the enemy whose flag stands there); a squad
+// back from a flight holds, and its first order button, unlit, sets it
+// free again before it goes. When the
 // victory screen shows "Далее", its click brings back the campaign map with
 // the next mission.
 //
@@ -69,6 +71,9 @@ constexpr int kDragStep = 30, kDragAttempts = 3;
 const std::chrono::milliseconds kBattleLimit{11 * 60 * 1000};
 const std::chrono::seconds kBattleShotEvery{30};
 const std::chrono::milliseconds kSelectLook{4000};
+// In a hunt a squad that flees is passed over when its button brings no
+// order bar within a drawn frame or two; every hunt asks it again.
+const std::chrono::milliseconds kHuntSelectLook{1000};
 // Between two looks for the victory screen, the hunt goes on; a look grabs
 // the whole screen, so looks are spaced.
 const std::chrono::milliseconds kBattleLook{500};
@@ -228,11 +233,14 @@ class Shots {
     if (::testing::Test::HasFailure()) std::fprintf(stderr, "screenshots kept in %s\n", folder_.c_str());
     else fs::remove_all(folder_);
   }
+  // The picture is taken beside the play (a grab takes seconds on a
+  // loaded machine, which a hunt would otherwise wait for).
   void Take(unsigned long window, const std::string& step) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d-", ++count_);
     const std::string file = (folder_ / (name + step + ".png")).string();
-    const std::string command = "import -window " + std::to_string(window) + " '" + file + "' >/dev/null 2>&1";
+    const std::string command = "(import -window " + std::to_string(window) + " '" + file +
+                                "' >/dev/null 2>&1 || echo 'could not take " + file + "' >&2) &";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not take %s\n", file.c_str());
   }
 
@@ -408,13 +416,32 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
     shots_.Take(window_, "hunt");
     if (!MoveBy(onMap, kAside)) ADD_FAILURE() << "the cursor back to the unit panel";
     const XPicture panel = menus_->Screen();
+    Point at = kAside;  // where the pointer stands, reached by exact motions
     for (int32_t n : own) {
-      if (ShowsLost(panel, panel_, n) || !SelectSquad(n, kSelectLook)) continue;
+      if (ShowsLost(panel, panel_, n)) continue;
+      const bool selected = SelectFrom(at, n);
+      at = SquadButton(n);
+      if (!selected) continue;
       const std::optional<Point> from = FreeIfHolding(n);
       if (!from || !MoveBy(*from, kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
-          std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside))
+          std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside)) {
         ADD_FAILURE() << "squad " << n << " sent to " << onMap.x << ", " << onMap.y << " of the map";
+        return;
+      }
+      at = kAside;
     }
+  }
+  // Squad n selected by a click on its button, the pointer moved there
+  // from where it stands by one exact motion (a hunt goes through every
+  // squad, and finding the cursor anew for each takes long on a loaded
+  // machine): true when the order bar shows.
+  bool SelectFrom(Point at, int32_t n) {
+    if (!MoveBy(at, SquadButton(n)) || std::system("xdotool mousedown 1") != 0 ||
+        std::system("xdotool mouseup 1") != 0) {
+      ADD_FAILURE() << "a click on squad " << n << "'s button";
+      return false;
+    }
+    return WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, kHuntSelectLook);
   }
   // A squad that has come back from a flight holds (its first order button
   // unlit) and would walk among the enemy without firing: the selected
