@@ -42,6 +42,7 @@ constexpr int32_t kNoTargetReport = 5;
 constexpr int32_t kLastReportedSquad = 12;
 
 // Distances of the gun's places.
+constexpr float kTowDistance = 50.0f;      // behind the horse
 constexpr float kHitchAhead = 40.0f;       // where the horse comes to hitch
 constexpr float kSendAway = 180.0f;        // where the horse waits
 constexpr float kHorseBorn = 50.0f;        // along x from the gun

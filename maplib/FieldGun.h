@@ -71,8 +71,6 @@ inline constexpr float kLeastRange = 70.0f;
 inline constexpr float kGreatestRange = 1200.0f;
 inline constexpr float kShellRange = 800.0f;
 inline constexpr float kCanisterRange = 400.0f;
-// How far behind its horse a limbered gun keeps.
-inline constexpr float kTowDistance = 50.0f;
 
 // The four model roles of a colour, added to ColourBase.
 struct GunModel {

@@ -5,9 +5,6 @@
 #include <cstdio>
 
 #include "maplib/CavalryFields.h"
-#include "maplib/FieldGun.h"
-#include "maplib/GunFields.h"
-#include "maplib/GunTeam.h"
 #include "maplib/HorseProfile.h"
 #include "maplib/InfantryProfile.h"
 #include "maplib/TrooperFields.h"
@@ -110,27 +107,6 @@ class ListMaker {
     std::snprintf(e.ModelName, sizeof(e.ModelName), "%s", row->models[base + maplib::HorseModel::Stand]);
   }
 
-  // The team horse that the entry's Born made (a gun's, a wagon's: its id in
-  // the owner's TeamId) put hitched in front of it, the given distance along
-  // its facing, where the owner keeps behind it when it pulls: Born puts it
-  // along the world's x axis, which is in front only of an owner facing +x.
-  template <class TeamId>
-  void Hitch(size_t owner, float distance) {
-    auto placeOwner = list_[owner].after;
-    const Earth& earth = earth_;
-    list_[owner].after = [&earth, placeOwner, distance](Entity& e, const std::vector<uint32_t>& ids) {
-      placeOwner(e, ids);
-      Entity* horse = ObjectById(static_cast<uint32_t>(TeamId::Get(e)));
-      const float length = std::hypot(e.Transform.m[0], e.Transform.m[1]);
-      if (horse == nullptr || length <= 0.0f) return;
-      const float ax = e.Transform.m[0] / length, ay = e.Transform.m[1] / length;
-      const Vec3 at = EntityPosition(e);
-      const float x = at.x + distance * ax, y = at.y + distance * ay;
-      horse->Transform = Facing(x, y, earth.HeightAt(x, y), std::atan2(ay, ax));
-      horse->Points[0] = EntityPosition(*horse);
-    };
-  }
-
   // Whether the entry rides another (a rider is no member of its squad).
   bool Rides(size_t k) const { return std::find(riders_.begin(), riders_.end(), k) != riders_.end(); }
 
@@ -169,16 +145,12 @@ void AddSquad(ListMaker& maker, const BattleSquad& s) {
   const float sideX = -std::sin(s.facing), sideY = std::cos(s.facing);
   for (const FormationPlace& p : places) {
     switch (s.kind) {
-      case SquadKind::Foot: maker.Place(s.program, s.squad, -1, p.x, p.y, s.facing); break;
-      case SquadKind::Wagons:
-        maker.Hitch<maplib::team::TeamId>(maker.Place(s.program, s.squad, -1, p.x, p.y, s.facing),
-                                          maplib::team::kWagonDistance);
-        break;
+      case SquadKind::Foot:
+      case SquadKind::Wagons: maker.Place(s.program, s.squad, -1, p.x, p.y, s.facing); break;
       case SquadKind::Cavalry: maker.Mount(s.mount, s.program, s.squad, p.x, p.y, s.facing,
                     s.horseCoat == kEveryCoat ? horse++ % kHorseCoatCount : s.horseCoat); break;
       case SquadKind::Artillery: {
-        maker.Hitch<maplib::gun::TeamId>(maker.Place(s.program, s.squad, -1, p.x, p.y, s.facing),
-                                         maplib::field_gun::kTowDistance);
+        maker.Place(s.program, s.squad, -1, p.x, p.y, s.facing);
         for (int32_t k = 0; k < s.crewPerGun; ++k) {
           const float side = (static_cast<float>(k) - 0.5f * static_cast<float>(s.crewPerGun - 1)) * kFootSpacing;
           maker.Place(s.crew, s.squad, -1, p.x + backX * kCrewDistance + sideX * side,

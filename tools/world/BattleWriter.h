@@ -4,10 +4,9 @@
 // squad controllers first (ids 0 to 39), then the squads in the order given
 // (foot soldiers; horses each followed by its rider, saved attached to it;
 // guns each followed by its crew; wagons; any single-program figures), then
-// the scenery, then the triggers. A gun's or a wagon's team horse, which its
-// Born makes, stands hitched before it along its facing. The terrain comes
-// from TerrainWriter, and the move tree blocks water, the map's edge and the
-// given rectangles (buildings, woods). Everything is deterministic.
+// the scenery, then the triggers. The terrain comes from TerrainWriter, and
+// the move tree blocks water, the map's edge and the given rectangles
+// (buildings, woods). Everything is deterministic.
 #pragma once
 
 #include <cstdint>

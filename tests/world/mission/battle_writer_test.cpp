@@ -2,17 +2,13 @@
 // map18's library: every entity is its program's in its squad, the squads
 // hold what was listed (a rider rides its horse, a gun keeps its crew), the
 // scenery takes its sub-kind, the ground under a pond is blocked; a battle
-// the writer refuses says why and leaves no file. A gun's team horse (and on
-// map15's library a wagon's) stands hitched before it whichever way it
-// faces. An opponent's squad stored under command starts so on map07's
-// library, which keeps the stored state, and so does an ally's.
+// the writer refuses says why and leaves no file. An opponent's squad
+// stored under command starts so on map07's library, which keeps the
+// stored state, and so does an ally's.
 #include <cmath>
 
 #include "LibraryMission.h"
 #include "maplib/CavalryFields.h"
-#include "maplib/FieldGun.h"
-#include "maplib/GunFields.h"
-#include "maplib/GunTeam.h"
 #include "maplib/TrooperFields.h"
 #include "maplib/squads/GroupSign.h"
 #include "maplib/squads/GroupSignFields.h"
@@ -280,89 +276,6 @@ TEST_F(BattleWriterTest, AnAttackUnderWayMarchesOnTheMenOfTheAttackedSquad) {
   EXPECT_LT(apart(), before - 150.0f) << "the leader set off toward his man";
 }
 
-struct Heading {
-  int32_t squad;
-  float facing;
-};
-const Heading kHeadings[] = {{2, 0.0f}, {3, kPi / 2}, {4, kPi}, {5, -2.3561945f}};
-
-// Where the team horse of each squad's first member (a gun, a wagon: the
-// horse's id in its TeamId) stands when the battle opens: hitched in front
-// of it, at the distance the owner keeps behind it, along the owner's facing
-// whichever way that points, and facing the same way.
-template <class TeamId>
-void ExpectEachHitched(const std::function<std::vector<uint32_t>(int32_t)>& members, float distance) {
-  for (const Heading& h : kHeadings) {
-    SCOPED_TRACE("facing " + std::to_string(h.facing));
-    const std::vector<uint32_t> squad = members(h.squad);
-    ASSERT_FALSE(squad.empty());
-    const Entity* owner = ObjectById(squad.front());
-    ASSERT_NE(owner, nullptr);
-    const Entity* horse = ObjectById(static_cast<uint32_t>(TeamId::Get(*owner)));
-    ASSERT_NE(horse, nullptr);
-    const Vec3 at = EntityPosition(*owner), p = EntityPosition(*horse);
-    const float fx = owner->Transform.m[0], fy = owner->Transform.m[1];
-    EXPECT_NEAR(p.x, at.x + distance * fx, 0.01f);
-    EXPECT_NEAR(p.y, at.y + distance * fy, 0.01f);
-    EXPECT_NEAR(horse->Transform.m[0], fx, 1e-5f);
-    EXPECT_NEAR(horse->Transform.m[1], fy, 1e-5f);
-  }
-}
-
-TEST_F(BattleWriterTest, AGunsTeamHorseStandsHitchedBeforeItWhicheverWayItFaces) {
-  tools::BattleSpec spec = Spec();
-  spec.squads.erase(spec.squads.begin() + 2);
-  for (const Heading& h : kHeadings) {
-    spec.squads.push_back(Squad(h.squad, tools::SquadKind::Artillery, "canon", 1, 200.0f + 300.0f * h.squad, 1500.0f,
-                                h.facing));
-    spec.squads.back().crew = "canon_handler";
-  }
-  std::string error;
-  ASSERT_TRUE(tools::SaveBattle(spec, MapPath(), error)) << error;
-  driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
-  ASSERT_TRUE(StartGame()) << log_.All();
-  ExpectEachHitched<maplib::gun::TeamId>([&](int32_t g) { return Members(g); }, maplib::field_gun::kTowDistance);
-}
-
-// A battle on the pond's ground of the library, with nothing on it yet.
-tools::BattleSpec PondBattle(const std::string& library) {
-  tools::BattleSpec spec;
-  spec.library = library;
-  spec.terrain = tools::PondTerrain(48, 40.0f, 300);
-  spec.camera = tools::CameraAt(960.0f, 960.0f, 450.0f);
-  return spec;
-}
-
-// map15's library has the supply wagon.
-class HitchedWagonTest : public LibraryMissionTest {
- protected:
-  void SetUp() override {
-    LibraryMissionTest::SetUp();
-    UseMission("1813_2");
-  }
-};
-
-TEST_F(HitchedWagonTest, AWagonsTeamHorseStandsHitchedBeforeItWhicheverWayItFaces) {
-  tools::BattleSpec spec = PondBattle(LibraryPath());
-  for (const Heading& h : kHeadings) {
-    tools::BattleSquad s;
-    s.squad = h.squad;
-    s.kind = tools::SquadKind::Wagons;
-    s.program = "mhorse_truck";
-    s.count = 1;
-    s.x = 200.0f + 300.0f * h.squad;
-    s.y = 300.0f;
-    s.facing = h.facing;
-    spec.squads.push_back(s);
-  }
-  spec.triggers = {tools::TriggerAt("mtrigger", 30, 50.0f, 50.0f)};
-  std::string error;
-  ASSERT_TRUE(tools::SaveBattle(spec, folder_ / "maps/1813_2.map", error)) << error;
-  driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
-  ASSERT_TRUE(StartGame()) << log_.All();
-  ExpectEachHitched<maplib::team::TeamId>([&](int32_t g) { return Members(g); }, maplib::team::kWagonDistance);
-}
-
 // map07's library keeps the controllers' stored state on Load (map18's sets
 // every opponent's squad under command), so what the file holds is seen.
 class StoredCommandTest : public LibraryMissionTest {
@@ -374,7 +287,10 @@ class StoredCommandTest : public LibraryMissionTest {
 };
 
 TEST_F(StoredCommandTest, AnAllysAndAnOpponentsSquadStoredUnderCommandStartSo) {
-  tools::BattleSpec spec = PondBattle(LibraryPath());
+  tools::BattleSpec spec;
+  spec.library = LibraryPath();
+  spec.terrain = tools::PondTerrain(48, 40.0f, 300);
+  spec.camera = tools::CameraAt(960.0f, 960.0f, 450.0f);
   spec.commandedBound = 1;  // squad 1 fights beside the player as an ally
   for (const auto& [squad, x] : {std::pair{0, 300.0f}, {1, 500.0f}, {15, 1500.0f}, {16, 1700.0f}}) {
     tools::BattleSquad s;
