@@ -47,7 +47,7 @@ void ObjectGrid::Create(int32_t newCellsX, int32_t newCellsY) {
   cells.resize(count);
   for (size_t c = 0; c < count; ++c) cells[c] = entries_.data() + c * kObjectGridCellCapacity;
   filed_ = 0;
-  ForgetPositions();
+  DropPositions();
   counts.assign(count, 0);
   buildings.assign(count, 0);
   buildingsNear_.assign(count, 0);
@@ -63,7 +63,7 @@ void ObjectGrid::Append(int32_t cell, Entity* entity) {
   cells[cell][counts[cell]++] = entity;
   ++filed_;
   if (IsBuilding(entity)) CountBuilding(cell, 1);
-  ForgetPositions();  // the index holds places in the cells
+  DropPositions();
 }
 
 void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
@@ -74,7 +74,7 @@ void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
   list[count - 1] = nullptr;
   --counts[cell];
   --filed_;
-  ForgetPositions();
+  DropPositions();
 }
 
 ObjectGrid::InsertResult ObjectGrid::Insert(Entity* entity) {
@@ -171,7 +171,7 @@ void ObjectGrid::FreeEntities() {
     buildingsNear_[c] = 0;
   }
   filed_ = 0;
-  ForgetPositions();
+  DropPositions();
 }
 
 void ObjectGrid::Clear() { FreeEntities(); }
@@ -193,9 +193,15 @@ void ObjectGrid::Rebucket() {
 }
 
 void ObjectGrid::ForgetPositions() {
-  indexed_ = false;
+  stale_ = true;
   scanned_ = 0;
-  slack_ = 0.0f;
+}
+
+void ObjectGrid::DropPositions() {
+  indexed_ = false;
+  stale_ = false;
+  scanned_ = 0;
+  slack_ = held_ = 0.0f;
 }
 
 void ObjectGrid::BeginMove(const Entity* entity) {
@@ -205,6 +211,8 @@ void ObjectGrid::BeginMove(const Entity* entity) {
   movingFromY_ = entity->Transform.m[13];
 }
 
+// The record went at most held_ from its copy before its move (it moves
+// once between two ForgetPositions), and this far in it.
 void ObjectGrid::EndMove() {
   const Entity* entity = moving_;
   moving_ = nullptr;
@@ -212,15 +220,38 @@ void ObjectGrid::EndMove() {
   const float x = entity->Transform.m[12], y = entity->Transform.m[13];
   const float dx = std::fabs(x - movingFromX_), dy = std::fabs(y - movingFromY_);
   if (dx <= kPositionSlackLimit && dy <= kPositionSlackLimit) {
-    slack_ = std::max(slack_, std::max(dx, dy));
+    slack_ = std::max(slack_, held_ + std::max(dx, dy));
   } else if (std::isfinite(x) && std::isfinite(y)) {
     ForgetPositions();  // far, or from a point that is no number; one that is none is near no probe
   }
 }
 
 bool ObjectGrid::PositionIndexReady() {
-  if (!indexed_ && scanned_ >= filed_) BuildPositionIndex();
-  return indexed_;
+  if (indexed_ && !stale_) return true;
+  if (scanned_ < filed_) return false;
+  if (!indexed_ || !CopiesHold()) BuildPositionIndex();
+  stale_ = false;
+  return true;
+}
+
+// A record that is no number now is near no probe, whatever its copy: it
+// does not count (nor does an entry emptied since). A record in its move
+// counts where it started, as a making takes it: EndMove adds the move.
+bool ObjectGrid::CopiesHold() {
+  if (leftOut_ != 0) return false;
+  float furthest = 0.0f;
+  for (const NearEntry& n : near_) {
+    const Entity* entity = cells[static_cast<size_t>(n.cell)][n.index];
+    if (entity == nullptr) continue;
+    const bool moving = entity == moving_;
+    const float x = moving ? movingFromX_ : entity->Transform.m[12], y = moving ? movingFromY_ : entity->Transform.m[13];
+    const float dx = std::fabs(x - n.x), dy = std::fabs(y - n.y);
+    if (dx > furthest) furthest = dx;
+    if (dy > furthest) furthest = dy;
+  }
+  if (!(furthest <= kRebuildSlack)) return false;
+  slack_ = held_ = furthest;
+  return true;
 }
 
 namespace {
@@ -257,6 +288,7 @@ void ObjectGrid::BuildPositionIndex() {
   near_.resize(entries);
   NearEntry* const near = near_.data();
   int32_t used = 0;
+  leftOut_ = 0;
   for (int32_t c = 0; c < CellCount(); ++c) {
     Entity* const* const list = cells[c];
     for (int32_t i = 0, count = counts[c]; i < count; ++i) {
@@ -267,7 +299,10 @@ void ObjectGrid::BuildPositionIndex() {
         x = movingFromX_;
         y = movingFromY_;
       }
-      if (std::isnan(x) || std::isnan(y)) continue;
+      if (std::isnan(x) || std::isnan(y)) {
+        ++leftOut_;
+        continue;
+      }
       const int32_t bucket = BucketRow(y) * bucketColumns_ + BucketColumn(x);
       int32_t& head = heads_[static_cast<size_t>(bucket)];
       near[used] = {x, y, c, i, bucket, head};
@@ -276,7 +311,8 @@ void ObjectGrid::BuildPositionIndex() {
   }
   near_.resize(static_cast<size_t>(used));
   indexed_ = true;
-  slack_ = 0.0f;
+  stale_ = false;
+  slack_ = held_ = 0.0f;
 }
 
 void ObjectGrid::FreeAll() {

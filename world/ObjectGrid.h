@@ -15,10 +15,13 @@
 // wide, so that a probe opens only the records near its point instead of
 // every record of nine cells. A copy is only as good as the caller's
 // promises: ForgetPositions says any record may have been written (a
-// program ran), and the index is made again, once the probes since have
-// scanned as many entries by hand as making it reads; BeginMove/EndMove
-// bracket the host's own move of one record and widen a slack that covers
-// how far any record went from its copy. Filing and taking out forget too.
+// program ran), and once the probes since have scanned as many entries by
+// hand as the index holds, the copies are held against the records: the
+// index stands again with a slack of the furthest any record went from its
+// copy, or is made again when that is more than kRebuildSlack (or a record
+// left out as no number may have come back). BeginMove/EndMove bracket the
+// host's own move of one record and widen the slack by how far it went.
+// Filing and taking out drop the index: it holds places in the cells.
 // Main thread only.
 #pragma once
 
@@ -37,6 +40,9 @@ inline constexpr int32_t kNearbyCells = 9;               // a cell and its eight
 // A host move longer than this (or from a point that is no number) forgets
 // the index rather than widen the slack of every probe.
 inline constexpr float kPositionSlackLimit = 20.0f;
+// Copies held against the records stand while none is further than this
+// from its record: the probes' square grows by the slack.
+inline constexpr float kRebuildSlack = 2.0f;
 // The index's buckets are at least this wide, and at most this many a side.
 inline constexpr float kPositionBucketSide = 32.0f;
 inline constexpr int32_t kMaxPositionBuckets = 256;
@@ -130,8 +136,9 @@ class ObjectGrid {
   void EndMove();
   // No record lies further than this from its copy in the index, in x or y.
   float PositionSlack() const { return slack_; }
-  // Whether the index stands, made now if the scans by hand since the last
-  // ForgetPositions (NoteScanned) read as many entries as making it does.
+  // Whether the index stands: once the scans by hand since the last
+  // ForgetPositions (NoteScanned) read as many entries as there are, its
+  // copies are held against the records, or it is made anew.
   bool PositionIndexReady();
   void NoteScanned(int32_t entries) { scanned_ += entries; }
   // Every entry whose copy lies in the square of half side `half` around
@@ -163,6 +170,11 @@ class ObjectGrid {
   void FreeEntities();
   void CountBuilding(int32_t cell, int32_t change);
   void BuildPositionIndex();
+  // The index is gone: the cells' entries moved.
+  void DropPositions();
+  // Whether every record lies within kRebuildSlack of its copy; the slack
+  // becomes the furthest one.
+  bool CopiesHold();
   // trunc(p * perSide) clamped into 0 to buckets - 1. Any order-keeping
   // function of the coordinate would do: a probe takes every bucket between
   // those of its square's edges.
@@ -183,8 +195,11 @@ class ObjectGrid {
   // near_. Making it costs the entries only: the heads the last making set
   // are the only ones it clears.
   bool indexed_ = false;
+  bool stale_ = false;  // a program may have written the records since
   int32_t scanned_ = 0;
   float slack_ = 0.0f;
+  float held_ = 0.0f;      // the slack when the copies were made or last held
+  int32_t leftOut_ = 0;    // entries left out as no number
   int32_t bucketColumns_ = 1, bucketRows_ = 1;
   float bucketWidth_ = kPositionBucketSide, bucketHeight_ = kPositionBucketSide;
   float perBucketWidth_ = 1.0f / kPositionBucketSide, perBucketHeight_ = 1.0f / kPositionBucketSide;
