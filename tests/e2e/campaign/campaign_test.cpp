@@ -111,11 +111,17 @@ struct Road {
   std::chrono::seconds huntAfter, huntEach;
 };
 const Road kRoads[] = {
-    // The army holds the heights, free to fire where it stands, while the
-    // waves break on it; then it goes where the guns that trigger4 brings to
-    // the bridge's west end, or that stay in reserve behind it, stand.
-    {"1805_2", "map01", true, {{1150.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
-     std::chrono::seconds(200)},
+    // The army holds the heights, free to fire where it stands, a minute of
+    // real time (some five seconds of the battle's), so that the vanguard
+    // climbs onto the whole line's fire (on the game's host an army sent off
+    // within two seconds of the battle was beaten in some runs); then every few seconds, as in 1812_1, it falls on the
+    // opponent's flag the map shows nearest to its own: each wave as it
+    // comes over the river, then the guns that trigger4 brings to the
+    // bridge's west end. Where the map shows none, it marches on the guns'
+    // reserve behind the bridge, past their stand at its west end and within
+    // sight of the battalions and riders that wait beside it (a second place
+    // would turn it back halfway at every other hunt).
+    {"1805_2", "map01", true, {{2300.0f, 1380.0f}}, true, std::chrono::seconds(60), std::chrono::seconds(5)},
     // Once every squad is free, the army falls, all squads together, on
     // the opponent's flag the map shows nearest to its own, again and again
     // and soon after each other, so that it stays together: the post, its
