@@ -8,9 +8,8 @@
 // first button, then the army sent again and again where the opponent is:
 // the map panel (Tab) shows the opponent's squads the player's are in
 // contact with, and the army goes to the one of them nearest to its own
-// flags there; when the map shows none (or where the army holds its ground
-// and goes only where the guns are), it goes to the next of the places the
-// briefing names, where the opponent's squads that no trigger brings on
+// flags there; when the map shows none, it goes to the next of the places
+// the briefing names, where the opponent's squads that no trigger brings on
 // wait. A right click on the map puts the camera's target there and closes
 // the map, and a left click in the middle of the view moves the selected
 // squad to it (or sends it at the enemy whose flag stands there); a squad
@@ -100,12 +99,10 @@ struct Road {
   const char* name;    // "1805_2"
   const char* folder;  // its battle description, "map01"
   bool newCampaign;    // the first of the game; else continued from a career
-  // Where the army goes, one after another and round again, when it does
-  // not go after the opponent's squads the map shows (or the map shows
-  // none): the places the briefing names, where the squads that no trigger
+  // Where the army goes, one after another and round again, when the map
+  // shows none of the opponent's squads: the places the briefing names, where the squads that no trigger
   // brings on wait and where the beaten ones flee to.
   std::vector<content::Point> places;
-  bool afterFlags;  // the army goes after the opponent's squads the map shows
   // The first hunt this much of the battle's real time after the army is
   // set free, the next this long after the last ended.
   std::chrono::seconds huntAfter, huntEach;
@@ -114,14 +111,15 @@ const Road kRoads[] = {
     // The army holds the heights, free to fire where it stands, a minute of
     // real time (some five seconds of the battle's), so that the vanguard
     // climbs onto the whole line's fire (on the game's host an army sent off
-    // within two seconds of the battle was beaten in some runs); then every few seconds, as in 1812_1, it falls on the
-    // opponent's flag the map shows nearest to its own: each wave as it
-    // comes over the river, then the guns that trigger4 brings to the
-    // bridge's west end. Where the map shows none, it marches on the guns'
-    // reserve behind the bridge, past their stand at its west end and within
-    // sight of the battalions and riders that wait beside it (a second place
-    // would turn it back halfway at every other hunt).
-    {"1805_2", "map01", true, {{2300.0f, 1380.0f}}, true, std::chrono::seconds(60), std::chrono::seconds(5)},
+    // within two seconds of the battle was beaten in some runs); then every
+    // few seconds, as in 1812_1, it falls on the opponent's flag the map
+    // shows nearest to its own: each wave as it comes over the river, then
+    // the guns that trigger4 brings to the bridge's west end. Where the map
+    // shows none, it marches on the guns' reserve behind the bridge, past
+    // their stand at its west end and within sight of the battalions and
+    // riders that wait beside it (a second place would turn it back halfway
+    // at every other hunt).
+    {"1805_2", "map01", true, {{2300.0f, 1380.0f}}, std::chrono::seconds(60), std::chrono::seconds(5)},
     // Once every squad is free, the army falls, all squads together, on
     // the opponent's flag the map shows nearest to its own, again and again
     // and soon after each other, so that it stays together: the post, its
@@ -142,7 +140,6 @@ const Road kRoads[] = {
       {2007.0f, 1375.0f},
       {1762.0f, 1083.0f},
       {1910.0f, 1491.0f}},
-     true,
      std::chrono::seconds(5),
      std::chrono::seconds(5)},
     // The army lets what comes over the crossings onto its fire, then goes
@@ -156,7 +153,6 @@ const Road kRoads[] = {
      "map14",
      false,
      {{1190.0f, 2050.0f}, {1750.0f, 900.0f}, {2350.0f, 650.0f}, {2450.0f, 1450.0f}, {2300.0f, 2100.0f}},
-     true,
      std::chrono::seconds(20),
      std::chrono::seconds(25)},
 };
@@ -384,12 +380,10 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   }
 
   // Where the army goes next, on the open map: the opponent's flag nearest
-  // to the player's (on a road that goes after them), or the next of the
-  // road's places.
+  // to the player's, or the next of the road's places.
   Point NextGoal(const Road& road) {
     const XPicture screen = menus_->Screen();
-    const std::optional<Point> flag =
-        road.afterFlags ? NearestFlag(FlagsOn(screen, theirMarkers_), FlagsOn(screen, ownMarkers_)) : std::nullopt;
+    const std::optional<Point> flag = NearestFlag(FlagsOn(screen, theirMarkers_), FlagsOn(screen, ownMarkers_));
     if (flag) {
       ++flagsHunted_;
       return *flag;
