@@ -25,7 +25,9 @@
 #include "maplib/FieldGun.h"
 #include "maplib/GunFields.h"
 #include "tests/campaign/CampaignMission.h"
+#include "tests/support/RecordingRender.h"
 #include "tools/world/ModelWriter.h"
+#include "world/Camera.h"
 #include "world/HostServices.h"
 #include "world/MapLibraryHost.h"
 #include "world/Model.h"
@@ -63,6 +65,7 @@ constexpr std::string_view kCrashModel = "can_cr.mdl";
 constexpr float kWreckSlack = 5.0f;
 constexpr float kWreckWatched = 30.0f;
 constexpr float kBallAbove = 300.0f;
+constexpr int kGlidePasses = 90;  // the camera glides onto the battery and settles
 
 Vec3 Facing(const Entity& e) {
   const float l = std::hypot(e.Transform.m[0], e.Transform.m[1]);
@@ -238,6 +241,12 @@ TEST_F(Battery, ADestroyedGunLeavesItsWreckOnTheField) {
   Play({"map01", "1805_2"});
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(IsGunSquad(kBattery));
+  // The camera over the battery, as a right click on its button brings it.
+  for (int k = 0; k < kGlidePasses; ++k) {
+    Camera::CenterOnGroup(kBattery);
+    Camera::Update();
+    Pass();
+  }
   Entity* gun = Gun();
   const uint32_t gunId = gun->Id;
   const Vec3 place = EntityPosition(*gun);
@@ -262,6 +271,18 @@ TEST_F(Battery, ADestroyedGunLeavesItsWreckOnTheField) {
   }, kPassBound);
   EXPECT_EQ(gone, "") << "no wreck where the gun stood " << gone << " s after it was destroyed";
   EXPECT_EQ(ObjectById(gunId), nullptr) << "the crew fell and the gun's record gave way to its wreck";
+  // And the frame draws it: a model's triangles placed where the gun stood.
+  driver_->SetDrawEvery(1);
+  Pass();
+  Matrix4 world;
+  bool drawn = false;
+  for (const recording_render::Call& c : recording_render::Calls()) {
+    if (c.name == "gfxfakeSetWorldMatrix" && c.matrix) world = *c.matrix;
+    if ((c.name == "gfxfakeITriangleListD3D" || c.name == "gfxfakeTriangleListD3D") && !c.modelVertices.empty() &&
+        std::hypot(world.m[12] - place.x, world.m[13] - place.y) < kWreckSlack)
+      drawn = true;
+  }
+  EXPECT_TRUE(drawn) << "the frame draws nothing where the gun stood";
 }
 
 }  // namespace
