@@ -78,7 +78,7 @@ void MakeAllControllers() {
 }
 
 void ListInSquad(const Entity& record) {
-  if (record.Kind != EntityKind::Unit || record.Attached != 0 || record.UnitClass == kUnlistedUnitClass) return;
+  if (!ListedInSquad(record)) return;
   if (CurrentGame != nullptr) CurrentGame->groupLists.Append(static_cast<int64_t>(record.Group), static_cast<int32_t>(record.Id));
 }
 
@@ -130,6 +130,10 @@ bool LoadOneEntity(HostFile& file, int32_t index) {
 }
 
 }  // namespace
+
+bool ListedInSquad(const Entity& record) {
+  return record.Kind == EntityKind::Unit && record.Attached == 0 && record.UnitClass != kUnlistedUnitClass;
+}
 
 int32_t UnitClassFixUp(const char* programName) {
   for (const FixUp& fix : kUnitClassFixUps) {

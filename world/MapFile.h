@@ -58,3 +58,6 @@ bool Load(const char* path);
 void LoadEntities(HostFile& file);
 // The UnitClass fix-up of a program name; -1 when the name has none.
 int32_t UnitClassFixUp(const char* programName);
+// The entity enters its squad's list when it is loaded: a soldier on his own
+// feet or horse (not carried, not a team horse).
+bool ListedInSquad(const Entity& record);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t kControllerSide = 6;
 constexpr float kFrameSeconds = 0.007f;
-constexpr float kFlagLift = 60.0f;  // the flag stands this far above the leader
 
 // Next-think delays, game seconds.
 constexpr float kEmptyRetry = 0.1f;
@@ -148,12 +147,6 @@ bool ReportedOpponent(int32_t squad) { return squad >= kSideBound && squad < Mis
 
 void ToSelf(Entity* e, int32_t code) { SendCommand(e, e, code); }
 
-// The flag on the leader's transform, lifted.
-void CopyLeader(Entity* e, const Entity& leader) {
-  Matrix4 m = leader.Transform;
-  m.m[14] += kFlagLift;
-  e->Transform = m;
-}
 
 // The cached leader unless it is dying (dead flag 2), else member 0, kept.
 Entity* SelectLeader(Entity* e) {
@@ -172,7 +165,7 @@ void FollowLeader(Entity* e) {
     leader = MemberAt(SquadOf(e), 0);
     Leader::Set(*e, RefTo(leader));
   }
-  if (leader != nullptr) CopyLeader(e, *leader);
+  if (leader != nullptr) PlaceOverLeader(e, *leader);
 }
 
 // No more Thinks: the squad is gone.
@@ -985,7 +978,7 @@ void Born(Entity* e) {
   Show(e);
   Entity* leader = MemberAt(squad, 0);
   Leader::Set(*e, RefTo(leader));
-  if (leader != nullptr) CopyLeader(e, *leader);
+  if (leader != nullptr) PlaceOverLeader(e, *leader);
   MasterTrigger::Set(*e, RefTo(MemberAt(kMasterTriggerSquad, 0)));
   if (leader != nullptr && leader->UnitClass == Class::Gun) AmmoButton::Set(*e, kFirstAmmoButton);
 }

@@ -109,6 +109,14 @@ void UpdateMorale(Entity* controller);
 // The controller of a squad number, or null when the number is outside 0 to
 // 39 or the record of that id is not a squad controller.
 Entity* ControllerOf(int64_t squad);
+// The flag where the controller shows it: on the leader's transform, lifted
+// (inline: the mission tools place the flags of the files they write so too).
+inline constexpr float kFlagLift = 60.0f;
+inline void PlaceOverLeader(Entity* controller, const Entity& leader) {
+  Matrix4 m = leader.Transform;
+  m.m[14] += kFlagLift;
+  controller->Transform = m;
+}
 // Idle: the controller targets no squad and no squad attacked it (the
 // triggers give their orders only then).
 bool IsIdle(const Entity& controller);

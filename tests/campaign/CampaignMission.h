@@ -40,6 +40,7 @@
 #include "tools/content/BattleKit.h"
 #include "tools/content/Missions.h"
 #include "tools/world/FigureLook.h"
+#include "world/HostServices.h"
 
 namespace campaign_test {
 
@@ -50,6 +51,9 @@ inline constexpr double kPassSeconds = 0.06;   // the longest a tick counts
 inline constexpr float kClickHeight = 400.0f;  // a click's ray starts this high above its point
 inline constexpr int kDrawEvery = 30;          // passes a frame is drawn in (the messages expire there)
 inline constexpr size_t kWetKept = 8;           // the first sightings of men on water a record keeps
+
+// Drawn on the field as the frame draws: shown, and its squad seen.
+inline bool Drawn(const Entity& e) { return e.DrawFlags != kDrawHidden && SquadOfEntitySeen(e); }
 
 // One look at the field.
 struct Look {

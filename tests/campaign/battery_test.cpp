@@ -20,11 +20,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "maplib/FieldGun.h"
 #include "maplib/GunFields.h"
 #include "tests/campaign/CampaignMission.h"
+#include "tests/support/RecordingRender.h"
 #include "tools/world/ModelWriter.h"
+#include "world/Camera.h"
+#include "world/HostServices.h"
 #include "world/MapLibraryHost.h"
 #include "world/Model.h"
 #include "world/ModelStore.h"
@@ -57,6 +61,11 @@ constexpr float kTooClose = 150.0f;      // the watch ends before it comes to bl
 constexpr int32_t kShotsWatched = 2;
 constexpr float kMoveSeconds = 6.0f, kDeploySeconds = 4.0f, kApproachSeconds = 30.0f, kFightSeconds = 40.0f;
 constexpr int kPassBound = 2000000;
+constexpr std::string_view kCrashModel = "can_cr.mdl";
+constexpr float kWreckSlack = 5.0f;
+constexpr float kWreckWatched = 30.0f;
+constexpr float kBallAbove = 300.0f;
+constexpr int kGlidePasses = 90;  // the camera glides onto the battery and settles
 
 Vec3 Facing(const Entity& e) {
   const float l = std::hypot(e.Transform.m[0], e.Transform.m[1]);
@@ -210,6 +219,70 @@ TEST_F(Battery, TowedUnlimberedAndFiringItFiresAtItsTargetWithItsCrewBehindTheGu
   EXPECT_EQ(placed_.size(), crew) << "every man took up a task";
   EXPECT_GT(rests_, 0) << "the men rested between their tasks";
   for (const auto& [id, stray] : strays_) ADD_FAILURE() << stray;
+}
+
+
+// What stands where a destroyed gun stood: the gun's crash model, shown and
+// in the model store.
+const Entity* WreckAt(const Vec3& place) {
+  for (int32_t k = 0; k < EntityTable.count; ++k) {
+    const Entity* e = EntityTable.pairs[k].entity;
+    if (e == nullptr || e->DrawFlags == kDrawHidden) continue;
+    const std::string model = e->ModelName;
+    if (model.size() < kCrashModel.size() || model.compare(model.size() - kCrashModel.size(), kCrashModel.size(), kCrashModel) != 0)
+      continue;
+    const Vec3 p = EntityPosition(*e);
+    if (std::hypot(p.x - place.x, p.y - place.y) < kWreckSlack && FindModel(e->ModelName) != nullptr) return e;
+  }
+  return nullptr;
+}
+
+TEST_F(Battery, ADestroyedGunLeavesItsWreckOnTheField) {
+  Play({"map01", "1805_2"});
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(IsGunSquad(kBattery));
+  // The camera over the battery, as a right click on its button brings it.
+  for (int k = 0; k < kGlidePasses; ++k) {
+    Camera::CenterOnGroup(kBattery);
+    Camera::Update();
+    Pass();
+  }
+  Entity* gun = Gun();
+  const uint32_t gunId = gun->Id;
+  const Vec3 place = EntityPosition(*gun);
+  // A ball, as a gun fires one, hits the gun hard enough to destroy it.
+  Entity* ball = AllocateRecord();
+  ASSERT_NE(ball, nullptr);
+  ball->Transform = gun->Transform;
+  ball->Transform.m[14] += kBallAbove;
+  ASSERT_NE(CreateObject("ball", ball), nullptr);
+  Pass();  // the ball enters the world at the tick's end
+  ASSERT_EQ(ObjectById(ball->Id), ball);
+  HurtObject(gun->Id, ball->Id, gun->HitPoints + 1);
+  ASSERT_NE(gun->Dead, 0) << "the ball destroyed the gun";
+  // From the crash on, a wreck stands there, drawn, for as long as watched:
+  // the gun's own record while it plays its crash, then the wreck that
+  // replaces it once its crew has fallen.
+  std::string gone;
+  const float end = GameTime + kWreckWatched;
+  RunUntil([&] {
+    if (gone.empty() && WreckAt(place) == nullptr) gone = std::to_string(GameTime - (end - kWreckWatched));
+    return GameTime >= end || Exit != 0;
+  }, kPassBound);
+  EXPECT_EQ(gone, "") << "no wreck where the gun stood " << gone << " s after it was destroyed";
+  EXPECT_EQ(ObjectById(gunId), nullptr) << "the crew fell and the gun's record gave way to its wreck";
+  // And the frame draws it: a model's triangles placed where the gun stood.
+  driver_->SetDrawEvery(1);
+  Pass();
+  Matrix4 world;
+  bool drawn = false;
+  for (const recording_render::Call& c : recording_render::Calls()) {
+    if (c.name == "gfxfakeSetWorldMatrix" && c.matrix) world = *c.matrix;
+    if ((c.name == "gfxfakeITriangleListD3D" || c.name == "gfxfakeTriangleListD3D") && !c.modelVertices.empty() &&
+        std::hypot(world.m[12] - place.x, world.m[13] - place.y) < kWreckSlack)
+      drawn = true;
+  }
+  EXPECT_TRUE(drawn) << "the frame draws nothing where the gun stood";
 }
 
 }  // namespace

@@ -60,11 +60,12 @@ void CheckWaves(const MissionPlay& play, const Record& record) {
       const tools::content::Point flag = record.At(from)->flag[w.gate];
       point = {flag.x + w.fromGateFlag->x, flag.y + w.fromGateFlag->y};
     }
-    bool sent = false;
+    bool sent = false, anyStood = false;
     float closest = 1e9f;
     for (int32_t g : w.movers) {
       const Look* start = record.At(from);
       if (start->size[g] == 0) continue;
+      anyStood = true;
       const float was = record.ClosestTo(g, point, start->time, start->time);
       const float best = record.ClosestTo(g, point, from);
       closest = std::min(closest, best);
@@ -80,8 +81,11 @@ void CheckWaves(const MissionPlay& play, const Record& record) {
           << "squad " << g << " came to " << w.trigger << " at " << *came << " s and never attacked; "
           << record.Summary();
     }
-    EXPECT_TRUE(sent) << "no squad of the wave came toward " << w.trigger << " after " << from << " s; closest "
-                      << closest << "; " << record.Summary();
+    // Movers all destroyed before the gate opened leave the trigger nobody to send.
+    if (anyStood) {
+      EXPECT_TRUE(sent) << "no squad of the wave came toward " << w.trigger << " after " << from << " s; closest "
+                        << closest << "; " << record.Summary();
+    }
   }
 }
 

@@ -26,9 +26,6 @@ namespace {
 
 constexpr float kAbove = 2000.0f;  // the ray starts this high over the flag, above everything drawn
 
-// Drawn on the field as the frame draws: shown, and its squad seen.
-bool Drawn(const Entity& e) { return e.DrawFlags != kDrawHidden && SquadOfEntitySeen(e); }
-
 class HiddenPick : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {};
 
 TEST_P(HiddenPick, ARayThroughAFlagThatIsNotDrawnFindsWhatIsDrawn) {

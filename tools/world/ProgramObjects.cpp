@@ -5,6 +5,8 @@
 
 #include "core/services/Memory.h"
 #include "core/shell/ShellValues.h"
+#include "maplib/squads/GroupSign.h"
+#include "world/MapFile.h"
 #include "world/HostFile.h"
 #include "tools/world/MissionFileWriter.h"
 #include "world/MapLibraryHost.h"
@@ -31,6 +33,24 @@ bool CreateAll(const std::vector<ProgramEntity>& entities, std::vector<uint32_t>
     CommitNewObjects();
   }
   return true;
+}
+
+// Each squad's flag over its leader, the first of its entities that the
+// loader lists in the squad, as a mission saved from the running game holds
+// it: the loader files a flag in the object grid where it is stored, and
+// until the grid is next re-filed a click finds it only there.
+void StandFlagsOverLeaders() {
+  std::map<uint32_t, const Entity*> leaders;
+  for (int32_t i = 0; i < EntityTable.count; ++i) {
+    const Entity* e = EntityTable.pairs[i].entity;
+    if (e != nullptr && ListedInSquad(*e)) leaders.emplace(+e->Group, e);
+  }
+  for (int32_t i = 0; i < EntityTable.count; ++i) {
+    Entity* e = EntityTable.pairs[i].entity;
+    if (e == nullptr || e->Kind != EntityKind::GroupSign) continue;
+    const auto leader = leaders.find(static_cast<uint32_t>(e->UnitClass));
+    if (leader != leaders.end()) maplib::group_sign::PlaceOverLeader(e, *leader->second);
+  }
 }
 
 using StoredHandlers = std::map<uint32_t, std::vector<std::pair<int32_t, int32_t>>>;
@@ -89,6 +109,7 @@ std::optional<ProgramObjects> MakeWithLibrary(float gameTime, const std::vector<
       if (e != nullptr && entities[i].after) entities[i].after(*e, ids);
       if (!entities[i].storedHandlers.empty()) stored[ids[i]] = entities[i].storedHandlers;
     }
+    StandFlagsOverLeaders();
     if (auto body = SaveAll(gameTime, stored, error)) made = ProgramObjects{std::move(*body), std::move(ids)};
   }
   MapLibraryHost::Unload();
