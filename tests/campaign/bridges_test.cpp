@@ -19,7 +19,7 @@ namespace {
 
 constexpr float kOnTheCrossing = 10.0f;   // the bridge stands this near the crossing's point
 constexpr float kAcross = 0.2f;           // the deck's axis at most this far (a cosine) from across the river
-constexpr float kDeckTop = 1.0f;          // the deck's top above the bridge's point (ModelWriter's bridge)
+constexpr float kWalkedTop = 0.0f;        // the deck's walked-on top above the bridge's point (ModelWriter's bridge)
 constexpr float kBesideTheDeck = 80.0f;   // water this far beyond the deck's side
 constexpr float kProbeHeight = 500.0f;    // where a walking man's ground is looked for from
 constexpr float kStep = 10.0f;
@@ -80,8 +80,8 @@ TEST_P(Bridges, StandOverTheirCrossingsWalkedOnWithTheWaterBesideBlocked) {
 
     // Over the bed the deck is the walked-on ground, and every step across it is free.
     const Vec3 middle(at.x, at.y, kProbeHeight);
-    EXPECT_NEAR(GroundHeightAt(middle, -1), at.z + kDeckTop, 0.05f) << "men walk on the deck";
-    EXPECT_GT(GroundHeightAt(middle, -1), TheEarth->HeightAt(at.x, at.y));
+    EXPECT_NEAR(GroundHeightAt(middle, -1), at.z + kWalkedTop, 0.05f) << "men walk on the deck";
+    EXPECT_GE(GroundHeightAt(middle, -1), TheEarth->HeightAt(at.x, at.y) - 0.05f) << "the deck lies under the ground";
     for (float d = -river->halfWidth; d <= river->halfWidth; d += kStep) {
       const Vec3 p(at.x + span.x * d, at.y + span.y * d, at.z);
       EXPECT_FALSE(IsBlockedCell(p)) << "the deck is blocked " << d << " along it";

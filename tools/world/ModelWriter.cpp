@@ -507,6 +507,11 @@ ModelSpec HouseModel() {
 
 ModelSpec BridgeModel(const BridgeSize& size) {
   constexpr float kDeckTop = 1.0f, kDeckUnder = -0.8f;  // about its standing point, just over the water
+  // Men walk at the standing point, the crossing's own dry ground, as they
+  // did before the bridge was drawn: lifted onto the planks' top they stood
+  // higher than the fire and the battles were laid out for. The planks are
+  // drawn a little over it, so that the ground never shows through them.
+  constexpr float kWalkedTop = 0.0f;
   constexpr float kRailHeight = 8.0f, kRailThick = 1.2f, kPostSide = 1.6f, kPostStep = 16.0f;
   constexpr float kPillarSide = 5.0f, kPillarHeight = 12.0f;
   constexpr float kPierSide = 6.0f, kPierDepth = 18.0f, kPierStep = 40.0f;
@@ -536,8 +541,8 @@ ModelSpec BridgeModel(const BridgeSize& size) {
                  Vec3(x + 0.5f * kPierSide, y + 0.5f * kPierSide, kDeckUnder), Swatch::Wall, still);
     }
     FrameSpec frame = OneMesh(std::move(m));
-    // The deck alone is walked on (GroundHeightAt takes a box's top).
-    frame.boxes = {BoxMatrix(deckLow, deckHigh)};
+    // The deck alone is walked on (GroundHeightAt takes a box's top), at its point.
+    frame.boxes = {BoxMatrix(deckLow, Vec3(halfSpan, halfWidth, kWalkedTop))};
     return frame;
   });
 }

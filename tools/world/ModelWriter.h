@@ -126,7 +126,7 @@ ModelSpec HouseModel();
 // A timber bridge across +x: a plank deck span long and width wide whose top
 // lies 1 above its point, a rail on posts along both edges, stone pillars at
 // the corners and piers under the edges; its one collision box is the deck,
-// the surface that those crossing walk on.
+// whose top, the surface that those crossing walk on, is its point.
 struct BridgeSize {
   float span = 200.0f, width = 200.0f;
 };
