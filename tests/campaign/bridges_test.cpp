@@ -23,6 +23,7 @@ constexpr float kWalkedTop = 0.0f;        // the deck's walked-on top above the 
 constexpr float kBesideTheDeck = 80.0f;   // water this far beyond the deck's side
 constexpr float kProbeHeight = 500.0f;    // where a walking man's ground is looked for from
 constexpr float kStep = 10.0f;
+constexpr float kBelowTheDeck = 0.5f;     // ground this far under the deck's top is the bed's
 
 std::vector<const Entity*> BridgesOnTheField() {
   std::vector<const Entity*> out;
@@ -82,6 +83,18 @@ TEST_P(Bridges, StandOverTheirCrossingsWalkedOnWithTheWaterBesideBlocked) {
     const Vec3 middle(at.x, at.y, kProbeHeight);
     EXPECT_NEAR(GroundHeightAt(middle, -1), at.z + kWalkedTop, 0.05f) << "men walk on the deck";
     EXPECT_GE(GroundHeightAt(middle, -1), TheEarth->HeightAt(at.x, at.y) - 0.05f) << "the deck lies under the ground";
+    // Where the deck's edge reaches over the bed beyond the dry crossing,
+    // men still stand on the deck, not down on the bed.
+    int32_t overTheBed = 0;
+    for (float d = -river->halfWidth; d <= river->halfWidth; d += kStep)
+      for (float w = 0.0f; w < 0.5f * size->width; w += kStep)
+        for (float s : {-1.0f, 1.0f}) {
+          const Vec3 p(at.x + span.x * d + side.x * s * w, at.y + span.y * d + side.y * s * w, kProbeHeight);
+          if (TheEarth->HeightAt(p.x, p.y) > at.z + kWalkedTop - kBelowTheDeck) continue;
+          ++overTheBed;
+          EXPECT_NEAR(GroundHeightAt(p, -1), at.z + kWalkedTop, 0.05f) << "a man falls through the deck at " << d << ", " << s * w;
+        }
+    EXPECT_GT(overTheBed, 0) << "the deck reaches over none of the bed";
     for (float d = -river->halfWidth; d <= river->halfWidth; d += kStep) {
       const Vec3 p(at.x + span.x * d, at.y + span.y * d, at.z);
       EXPECT_FALSE(IsBlockedCell(p)) << "the deck is blocked " << d << " along it";
