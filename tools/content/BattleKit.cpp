@@ -17,8 +17,9 @@ constexpr float kWaterSurface = 2.0f;    // the rivers' surface, just under the 
 constexpr float kLandFloor = 6.0f;       // the rolling ground's lowest
 constexpr float kRoadHalfWidth = 22.0f;
 constexpr float kHouseBlock = 36.0f;     // half the side of the square a house blocks
-constexpr int32_t kForestKinds = 12, kHouseKinds = 27, kTreeKinds = 9;
-constexpr int32_t kStuffKinds = 40;
+constexpr int32_t kForestKinds = 12, kTreeKinds = 9;
+constexpr int32_t kHouseKinds = kBridgeKind - kForestKinds;  // the Building list's houses but its last, the bridge
+constexpr float kBridgeBankReach = 45.0f;  // a bridge runs this far beyond the bed each side, into the banks
 constexpr float kMasterTriggerCorner = 60.0f;
 constexpr float kSandBelow = 5.0f;       // ground this low is the bed's sand
 constexpr float kRockAbove = 0.8f;       // of a hill's height: its rocky top
@@ -156,33 +157,28 @@ void AddWood(const Battle& b, const Wood& w, int32_t index, BattleSpec& spec) {
   }
 }
 
-// Posts at both ends of each bridge.
-void AddBridgeEnds(const Battle& b, BattleSpec& spec) {
-  int32_t n = 0;
+// The unit vector along a course at its point nearest to p: the segment's
+// way, or between two segments at the point where they meet, the way of both.
+Point CourseWay(const std::vector<Point>& course, Point p) {
+  const Nearest near = NearestOn(course, p);
+  Point sum;
+  for (size_t k = 0; k + 1 < course.size(); ++k) {
+    if (NearestOn({course[k], course[k + 1]}, p).distance > near.distance + 0.01f) continue;
+    const float dx = course[k + 1].x - course[k].x, dy = course[k + 1].y - course[k].y, l = std::hypot(dx, dy);
+    if (l > 0.0f) sum = {sum.x + dx / l, sum.y + dy / l};
+  }
+  const float l = std::hypot(sum.x, sum.y);
+  return l > 0.0f ? Point{sum.x / l, sum.y / l} : Point{1.0f, 0.0f};
+}
+
+// Each bridge a Building of the bridge's kind on the river's line at its
+// crossing, spanning the river.
+void AddBridges(const Battle& b, BattleSpec& spec) {
   for (const River& r : b.rivers)
     for (const Crossing& c : r.crossings) {
       if (!c.bridge) continue;
-      for (float side : {-1.0f, 1.0f}) {
-        // Across the river: the normal of the course at the crossing.
-        const Nearest near = NearestOn(r.course, c.at);
-        Point along{1.0f, 0.0f};
-        for (size_t k = 0; k + 1 < r.course.size(); ++k)
-          if (NearestOn({r.course[k], r.course[k + 1]}, c.at).distance <= near.distance + 0.01f) {
-            const float dx = r.course[k + 1].x - r.course[k].x, dy = r.course[k + 1].y - r.course[k].y;
-            const float l = std::hypot(dx, dy);
-            if (l > 0.0f) along = {dx / l, dy / l};
-            break;
-          }
-        const Point across{-along.y, along.x};
-        const float reach = r.halfWidth + 0.5f * kBankWidth;
-        for (float edge : {-1.0f, 1.0f}) {
-          const Point p{c.at.x + across.x * side * reach + along.x * edge * (c.halfWidth - 10.0f),
-                        c.at.y + across.y * side * reach + along.y * edge * (c.halfWidth - 10.0f)};
-          if (DryAt(b, p))
-            spec.props.push_back({"Stuff", static_cast<int32_t>(Hash(n++, 3, b.seed) * kStuffKinds) % kStuffKinds, p.x,
-                                  p.y, 0.0f});
-        }
-      }
+      const Point at = NearestOn(r.course, c.at).at, along = CourseWay(r.course, c.at);
+      spec.props.push_back({"Building", kBridgeKind, at.x, at.y, std::atan2(along.x, -along.y)});
     }
 }
 
@@ -323,7 +319,7 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
             [](const BattleSquad& l, const BattleSquad& r) { return l.squad < r.squad; });
   for (size_t k = 0; k < battle.villages.size(); ++k) AddVillage(battle, battle.villages[k], static_cast<int32_t>(k), spec);
   for (size_t k = 0; k < battle.woods.size(); ++k) AddWood(battle, battle.woods[k], static_cast<int32_t>(k), spec);
-  AddBridgeEnds(battle, spec);
+  AddBridges(battle, spec);
   spec.props.insert(spec.props.end(), battle.props.begin(), battle.props.end());
   if (battle.ambient) {
     const Point at = Middle(battle, Side::Player).value_or(Point{0.5f * kBattleMapSize, 0.5f * kBattleMapSize});
@@ -341,6 +337,18 @@ BattleSpec BuildBattle(const Battle& battle, const std::string& library) {
   spec.underCommand = battle.underCommand;
   spec.commandedBound = battle.ownSideBound;
   return spec;
+}
+
+std::optional<BridgeSize> BridgeOf(const Battle& battle) {
+  std::optional<BridgeSize> size;
+  for (const River& r : battle.rivers)
+    for (const Crossing& c : r.crossings) {
+      if (!c.bridge) continue;
+      const BridgeSize own{2.0f * (r.halfWidth + kBridgeBankReach), 2.0f * (c.halfWidth + kBattleCellSize)};
+      if (!size) size = own;
+      size = BridgeSize{std::max(size->span, own.span), std::max(size->width, own.width)};
+    }
+  return size;
 }
 
 std::vector<SquadInfo> SquadsOf(const Battle& battle) {

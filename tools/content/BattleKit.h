@@ -6,7 +6,7 @@
 // trigger in its squad at its point with what the mission file stores for
 // it, and any further scenery. BuildBattle turns a description into the
 // writer's BattleSpec: the terrain (water only in the rivers' beds, dry
-// decks where they are crossed), the houses blocked for walking, the master
+// decks where they are crossed, a bridge's model over each bridge's deck), the houses blocked for walking, the master
 // trigger in squad 30, the start camera looking over the player's army
 // towards the opponent. SquadsOf answers, without any library, which squads
 // a mission has (number, arm, name, side) for the unit panel.
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tools/world/BattleWriter.h"
+#include "tools/world/ModelWriter.h"
 
 namespace tools::content {
 
@@ -27,6 +28,9 @@ namespace tools::content {
 inline constexpr int32_t kBattleCells = 64;
 inline constexpr float kBattleCellSize = 40.0f;
 inline constexpr float kBattleMapSize = kBattleCells * kBattleCellSize;
+// The Building kind of a bridge (the list's last model, "builds\build_26.mdl"),
+// which no house takes.
+inline constexpr int32_t kBridgeKind = 38;
 // The player's squads are 0 to 14 unless a mission narrows them (allies
 // from its bound to 14); the opponent's are 15 to 29, the mission's 30 to 39.
 inline constexpr int32_t kSharedOwnSideBound = 15;
@@ -163,6 +167,12 @@ CameraChunk CameraOver(Point army, Point toward, const std::function<float(Point
 
 // The ground of a description alone (for a look at it, and for the tests).
 TerrainSpec BattleGround(const Battle& battle);
+
+// The bridge of the battle's crossings: spanning the widest river bed into
+// both banks, as wide as the widest crossing's dry deck (the cell of ground
+// its terrain dries beyond the crossing's half width included); nullopt for
+// a battle without a bridge.
+std::optional<BridgeSize> BridgeOf(const Battle& battle);
 
 struct SquadInfo {
   int32_t number = 0;

@@ -21,6 +21,7 @@
 
 #include "platform/files.h"
 #include "tools/archive/PakWriter.h"
+#include "tools/content/BattleKit.h"
 #include "tools/content/Missions.h"
 #include "tools/content/Wardrobe.h"
 #include "tools/world/FigureEffects.h"
@@ -37,7 +38,7 @@ constexpr int32_t kForestModels = 12;  // the Building list: forests first, then
 constexpr size_t kPakNameChars = 30;  // names of 1 to 29 characters
 constexpr const char* kFlagFolder = "GroupSign";
 
-enum class Family { None, Foot, Crew, Civilian, Officer, Rider, Horse, TeamHorse, Gun, Wagon, Tree, House, Flag, Shot };
+enum class Family { None, Foot, Crew, Civilian, Officer, Rider, Horse, TeamHorse, Gun, Wagon, Tree, House, Bridge, Flag, Shot };
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -48,6 +49,7 @@ std::string Lower(std::string s) {
 
 Family FamilyOf(const std::string& program, int32_t entry) {
   if (program == "Tree") return Family::Tree;
+  if (program == "Building" && entry == kBridgeKind) return Family::Bridge;
   if (program == "Building") return entry < kForestModels ? Family::Tree : Family::House;
   if (program == "Stuff" || program == "Ambient" || StartsWith(program, "trigger") || program == "mtrigger")
     return Family::None;
@@ -220,6 +222,7 @@ Recipe RecipeOf(const std::string& program, int32_t entry, const FileName& n,
       return {id + std::to_string(variant), [=] { return TreeModel(variant); }};
     }
     case Family::House: return {id, [] { return HouseModel(); }};
+    case Family::Bridge: return {id, [] { return BridgeModel({}); }};
     case Family::Flag: return {id, [] { return FlagFigure(FlagBands(Army::French)); }};
     case Family::Shot: return {id, [] { return ShotModel(); }};
     case Family::None: break;
@@ -313,6 +316,25 @@ void CollectOwnModels(FigureBank& bank, const std::map<std::string, ModelFile>& 
         if (dressed != *shared->second.bytes) own[Lower(path)] = {n.folder, n.file, &dressed};
       }
     }
+}
+
+// The mission's own bridge where its battle has one: made to the size of its
+// crossings, where that differs from the common one.
+void CollectOwnBridge(FigureBank& bank, const std::map<std::string, ModelFile>& common, const DemoMission& m,
+                      std::map<std::string, ModelFile>& own) {
+  const auto battle = DescribedBattle(m.folder);
+  const std::optional<BridgeSize> size = battle ? BridgeOf(*battle) : std::nullopt;
+  const ProgInfo* row = ProgramInfo("Building");
+  if (!size || row == nullptr || row->models == nullptr) return;
+  for (int32_t k = 0; k <= kBridgeKind; ++k)
+    if (row->models[k] == nullptr || row->models[k][0] == 0) return;
+  const std::string path = row->models[kBridgeKind];
+  const FileName n = Split(path);
+  const auto shared = common.find(Lower(path));
+  if (shared == common.end()) return;
+  const std::string key = "bridge|" + std::to_string(size->span) + "|" + std::to_string(size->width);
+  const std::vector<uint8_t>& fitted = bank.Get({key, [s = *size] { return BridgeModel(s); }});
+  if (fitted != *shared->second.bytes) own[Lower(path)] = {n.folder, n.file, &fitted};
 }
 
 // A gun crew's model list holds sets of kCrewSetModels files, picked by the
@@ -438,6 +460,7 @@ bool AddMissionModels(PakWriter& pak, const std::string& folder, std::string& er
     }
     CollectOwnModels(bank, files, *battle, MissionSquads(m.folder), dressed[m.name]);
     CollectOwnCrews(bank, files, *battle, MissionSquads(m.folder), dressed[m.name]);
+    CollectOwnBridge(bank, files, m, dressed[m.name]);
     MapLibraryHost::Unload();
   }
   platform::SetGameFolder(previous);

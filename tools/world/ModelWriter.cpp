@@ -177,6 +177,19 @@ ModelSpec Animated(const Frames& frames, const Distances& distances,
 
 // Every frame of every level gets one collision box: the bounds of all the
 // model's meshes, so that hit tests do not depend on the level drawn last.
+// Three levels of one still frame each, seen from far on at the distances
+// of a building; frame makes the level's frame (0 the coarsest).
+ModelSpec StillBuilding(const std::function<FrameSpec(int32_t detail, MeshSpec mesh)>& frame) {
+  const Distances distances{kFarLevel * 2, kMiddleLevel * 2, 0.0f};
+  ModelSpec spec;
+  for (int32_t detail = 0; detail < 3; ++detail) {
+    LevelSpec level = Level(distances[static_cast<size_t>(detail)]);
+    level.records.push_back(frame(detail, MeshSpec{}));
+    spec.levels.push_back(std::move(level));
+  }
+  return spec;
+}
+
 ModelSpec WithBounds(ModelSpec spec) {
   Vec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
   for (const LevelSpec& level : spec.levels)
@@ -465,11 +478,7 @@ ModelSpec HouseModel() {
   smoke.limit = 4.0f;
   smoke.textureCell = EffectsCell::Smoke;
   smoke.emitter = 1;
-  ModelSpec spec;
-  const float distances[3] = {kFarLevel * 2, kMiddleLevel * 2, 0.0f};
-  for (int32_t detail = 0; detail < 3; ++detail) {
-    LevelSpec level = Level(distances[detail]);
-    MeshSpec m;
+  return WithBounds(StillBuilding([&](int32_t detail, MeshSpec m) {
     const Matrix4 still = Identity();
     AddBox(m, Vec3(-30, -20, 0), Vec3(30, 20, 30), Swatch::Wall, still);
     // The gable roof: two slopes and two gable ends.
@@ -492,10 +501,50 @@ ModelSpec HouseModel() {
     emitter.kind = ModelPartKind::Emitter;
     emitter.preset = smoke;
     frame.parts.push_back(emitter);
-    level.records.push_back(std::move(frame));
-    spec.levels.push_back(std::move(level));
-  }
-  return WithBounds(std::move(spec));
+    return frame;
+  }));
+}
+
+ModelSpec BridgeModel(const BridgeSize& size) {
+  constexpr float kDeckTop = 1.0f, kDeckUnder = -0.8f;  // about its standing point, just over the water
+  // Men walk at the standing point, the crossing's own dry ground, as they
+  // did before the bridge was drawn: lifted onto the planks' top they stood
+  // higher than the fire and the battles were laid out for. The planks are
+  // drawn a little over it, so that the ground never shows through them.
+  constexpr float kWalkedTop = 0.0f;
+  constexpr float kRailHeight = 8.0f, kRailThick = 1.2f, kPostSide = 1.6f, kPostStep = 16.0f;
+  constexpr float kPillarSide = 5.0f, kPillarHeight = 12.0f;
+  constexpr float kPierSide = 6.0f, kPierDepth = 18.0f, kPierStep = 40.0f;
+  const float halfSpan = 0.5f * size.span, halfWidth = 0.5f * size.width;
+  const Vec3 deckLow(-halfSpan, -halfWidth, kDeckUnder), deckHigh(halfSpan, halfWidth, kDeckTop);
+  return StillBuilding([&](int32_t detail, MeshSpec m) {
+    const Matrix4 still = Identity();
+    AddBox(m, deckLow, deckHigh, Swatch::Wood, still);
+    for (float side : {-1.0f, 1.0f}) {
+      const float y = side * (halfWidth - 0.5f * kRailThick);
+      // The rail along each edge, on posts (the far level keeps the rail).
+      AddBox(m, Vec3(-halfSpan, y - 0.5f * kRailThick, kDeckTop + kRailHeight - kRailThick),
+             Vec3(halfSpan, y + 0.5f * kRailThick, kDeckTop + kRailHeight), Swatch::Brown, still);
+      if (detail > 0)
+        for (float x = -halfSpan; x <= halfSpan; x += kPostStep)
+          AddBox(m, Vec3(x - 0.5f * kPostSide, y - 0.5f * kPostSide, kDeckTop),
+                 Vec3(x + 0.5f * kPostSide, y + 0.5f * kPostSide, kDeckTop + kRailHeight), Swatch::Brown, still);
+      // Stone pillars at the four corners, and the piers under both edges.
+      for (float end : {-1.0f, 1.0f}) {
+        const float x = end * (halfSpan - 0.5f * kPillarSide);
+        AddBox(m, Vec3(x - 0.5f * kPillarSide, y - 0.5f * kPillarSide, kDeckUnder),
+               Vec3(x + 0.5f * kPillarSide, y + 0.5f * kPillarSide, kDeckTop + kPillarHeight), Swatch::Wall, still);
+      }
+      if (detail == 2)
+        for (float x = -halfSpan + kPierStep; x < halfSpan; x += kPierStep)
+          AddBox(m, Vec3(x - 0.5f * kPierSide, y - 0.5f * kPierSide, kDeckUnder - kPierDepth),
+                 Vec3(x + 0.5f * kPierSide, y + 0.5f * kPierSide, kDeckUnder), Swatch::Wall, still);
+    }
+    FrameSpec frame = OneMesh(std::move(m));
+    // The deck alone is walked on (GroundHeightAt takes a box's top), at its point.
+    frame.boxes = {BoxMatrix(deckLow, Vec3(halfSpan, halfWidth, kWalkedTop))};
+    return frame;
+  });
 }
 
 ModelSpec GunModel() {

@@ -123,6 +123,14 @@ ModelSpec TreeModel(int32_t variant = 0);
 // A house of 60 x 40 with a gable roof and a chimney that smokes (an
 // emitter part on every level).
 ModelSpec HouseModel();
+// A timber bridge across +x: a plank deck span long and width wide whose top
+// lies 1 above its point, a rail on posts along both edges, stone pillars at
+// the corners and piers under the edges; its one collision box is the deck,
+// whose top, the surface that those crossing walk on, is its point.
+struct BridgeSize {
+  float span = 200.0f, width = 200.0f;
+};
+ModelSpec BridgeModel(const BridgeSize& size);
 // A field gun on two wheels with its barrel along +x.
 ModelSpec GunModel();
 

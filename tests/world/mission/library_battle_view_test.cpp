@@ -12,12 +12,8 @@
 #include <cstring>
 
 #include "Firefight.h"
-#include "LibraryMission.h"
+#include "RenderedMission.h"
 #include "Common/DataMgr/VirtualDrive.h"
-#include "core/components/EntryPoints.h"
-#include "core/components/RenderState.h"
-#include "platform/surface.h"
-#include "tests/render/gl_fixture.h"
 #include "tools/world/FigureEffects.h"
 #include "tools/world/BattleWriter.h"
 #include "world/Camera.h"
@@ -28,8 +24,7 @@ namespace {
 
 using namespace firefight;
 
-constexpr int32_t kWidth = 800, kHeight = 600;
-constexpr uint32_t kSky = 0x6080B0;
+constexpr int32_t kWidth = kViewWidth, kHeight = kViewHeight;
 constexpr int32_t kMaxPasses = 3000;
 // A pixel the particles lighten by this much (the sum of its channels) is
 // smoke, when it stays grey.
@@ -42,43 +37,16 @@ constexpr int32_t kBodyReach = 120;
 int32_t Channel(uint32_t rgb, int shift) { return static_cast<int32_t>((rgb >> shift) & 0xFF); }
 int32_t Sum(uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); }
 
-void BindRender(const CoreLinkTable& table) {
-#define BATTLE_VIEW_BIND(slot, name, result, params) ::name = table.name;
-  OSTREL_ENTRY_POINTS(BATTLE_VIEW_BIND)
-#undef BATTLE_VIEW_BIND
-}
-
-using gl_test::Render;
-
 struct Screen {
   float x = 0, y = 0;
   bool in = false;
 };
 
-class BattleViewTest : public LibraryMissionTest {
+class BattleViewTest : public RenderedMissionTest {
  protected:
   void SetUp() override {
     LibraryMissionTest::SetUp();
-    UseMission("1805_2");
-    CoreLinkTable& gfx = Render().Table();
-    ASSERT_EQ(gfx.gfxInit(), 1);
-    ASSERT_EQ(gfx.gfxSetVideoMode(kWidth, kHeight, 32), 1);
-    BindRender(gfx);
-    gfxKillAllTextures();
-    SetStartRenderState();
-    gfxEnableFog(0);
-    ScreenWidth = static_cast<float>(kWidth);
-    ScreenHeight = static_cast<float>(kHeight);
-    // The demo's figures, textures and effects, where the game finds them.
-    ASSERT_TRUE(MountDemoData(folder_ / "data", OSTREL_DEMO_DIR));
-  }
-  void TearDown() override {
-    EndGame();
-    delete TheDriveSpace;
-    TheDriveSpace = nullptr;
-    gfxKillAllTextures();
-    ParticlesOn = 1;
-    LibraryMissionTest::TearDown();
+    StartRender("1805_2");
   }
 
   // Two lines facing each other across the gap, the camera over them.
@@ -98,13 +66,6 @@ class BattleViewTest : public LibraryMissionTest {
     ASSERT_EQ(game().groupLists.Size(kPlayer), kSoldiers);
     ASSERT_EQ(game().groupLists.Size(kOpponent), kSoldiers);
     Attack(kPlayer, kOpponent, kEngage);
-  }
-  // One frame as the mission loop draws it, read back.
-  platform::Surface* Draw() {
-    gfxClearBuffer(static_cast<int32_t>(kSky));
-    game().RenderFrame(0);
-    gfxFlip();
-    return Render().Capture();
   }
   // A pass of the mission loop (the frame drawn, then the tick).
   void Step() {
