@@ -136,19 +136,25 @@ const Road kRoads[] = {
      true,
      std::chrono::seconds(60),
      std::chrono::seconds(15)},
-    // The army lets what comes over the crossings onto its fire, then goes
-    // after the opponent in short legs, so that a squad that meets the enemy
-    // on its way fights it there; where the map shows none: the ford's west
-    // end, where the group and the hussars called to it are kept; the
-    // cuirassiers and the battalions by the village; the north-east and the
-    // east, where the hussars and the grenadier reserve stand and where the
-    // beaten squads flee and rally; the south-east.
+    // The army stands where it was put, free to fire, while the two groups
+    // come over the crossings onto it and break there: they set off only
+    // after some seconds of mission time and arrive a few seconds later, and
+    // the army, standing, has beaten them some 25 s of mission time in (the
+    // won run on the game's own host waits as long before it hunts), so the
+    // hunts begin more than three minutes of real time after the army is set
+    // free: a hunt that came while the groups still stood would call every
+    // squad out of its fight and march it, not firing, into them. Then it
+    // goes after the opponent in short legs, so that a squad that meets the
+    // enemy on its way fights it there; where the map shows none: the
+    // bridge's east end, where the grenadier reserve is sent; the village
+    // and the cuirassiers beside it; the east, where the hussars wait and
+    // the beaten squads flee and rally; the north-east.
     {"1813_1",
      "map14",
      false,
-     {{1190.0f, 2050.0f}, {1750.0f, 900.0f}, {2350.0f, 650.0f}, {2450.0f, 1450.0f}, {2300.0f, 2100.0f}},
+     {{1460.0f, 1260.0f}, {1700.0f, 1100.0f}, {1800.0f, 800.0f}, {2400.0f, 1300.0f}, {2250.0f, 1950.0f}},
      true,
-     std::chrono::seconds(20),
+     std::chrono::seconds(200),
      std::chrono::seconds(25)},
 };
 
