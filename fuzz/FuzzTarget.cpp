@@ -1,5 +1,6 @@
 #include "fuzz/FuzzTarget.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
@@ -69,15 +70,23 @@ const std::string& Folder() {
   return folder.path_;
 }
 
-void ClearFolder() {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder(), ignored))
-    std::filesystem::remove_all(entry.path(), ignored);
-}
-
-bool FolderIsEmpty() {
-  std::error_code ignored;
-  return std::filesystem::is_empty(Folder(), ignored);
+// One pass of the folder's entries, called for every input: a file is
+// unlinked, a folder removed with what it holds.
+bool ClearFolder() {
+  DIR* folder = opendir(Folder().c_str());
+  if (folder == nullptr) return false;
+  bool emptied = true;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = Folder() + "/" + name;
+    if (entry->d_type != DT_DIR && unlink(path.c_str()) == 0) continue;
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    emptied = emptied && !error;
+  }
+  closedir(folder);
+  return emptied;
 }
 
 // Called for every input: a plain descriptor, where a stream would take a

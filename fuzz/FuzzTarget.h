@@ -30,10 +30,9 @@ const std::string& Folder();
 
 // Empties Folder(), for a target whose input names the files the reader
 // writes: left there, they pile up from input to input, and every look-up of
-// a name that is not on disk as it is spelled scans them all.
-void ClearFolder();
-// True when Folder() holds nothing.
-bool FolderIsEmpty();
+// a name that is not on disk as it is spelled scans them all. False when an
+// entry could not be removed, which leaves the folder not empty.
+bool ClearFolder();
 
 // Writes the bytes to name below Folder() (making its folders); the full path.
 std::string WriteFile(const std::string& name, const uint8_t* data, size_t size);

@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete TheConsole;
   TheConsole = nullptr;
   Exit = 0;
-  fuzz::ClearFolder();
   // Checked here, so that a folder left full blames the input that filled it.
-  if (!fuzz::FolderIsEmpty()) __builtin_trap();
+  if (!fuzz::ClearFolder()) __builtin_trap();
   return 0;
 }

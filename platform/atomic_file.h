@@ -10,7 +10,8 @@ namespace platform {
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes);
 
-// Reads a whole file; false when it cannot be read.
+// Reads a whole file, as long as it is when opened; false when it cannot be
+// read or is a folder.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace platform

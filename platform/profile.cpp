@@ -2,7 +2,6 @@
 
 
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -16,50 +15,80 @@ namespace {
 
 constexpr unsigned kIntTextLimit = 30;  // the integer reader looks at this many characters
 
-std::string Trim(std::string_view text) {
+std::string_view Trim(std::string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
   while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
-  return std::string(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
 
-struct Line {
-  std::string text;
-  std::optional<std::string> section;  // set for "[name]" lines
-  std::optional<std::string> key;      // set for "key=value" lines
-  std::string value;
+// What one line of the file is, as views into its text.
+struct LineKind {
+  std::optional<std::string_view> section;  // set for "[name]" lines
+  std::optional<std::string_view> key;      // set for "key=value" lines
+  std::string_view value;
 };
 
-Line ParseLine(std::string text) {
-  Line line;
-  std::string trimmed = Trim(text);
+LineKind ParseKind(std::string_view text) {
+  LineKind line;
+  const std::string_view trimmed = Trim(text);
   if (!trimmed.empty() && trimmed.front() == '[') {
-    size_t close = trimmed.find(']');
-    line.section = Trim(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    const size_t close = trimmed.find(']');
+    line.section = Trim(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
   } else if (!trimmed.empty() && trimmed.front() != ';') {
-    size_t eq = trimmed.find('=');
-    if (eq != std::string::npos) {
+    const size_t eq = trimmed.find('=');
+    if (eq != std::string_view::npos) {
       line.key = Trim(trimmed.substr(0, eq));
-      std::string value = Trim(trimmed.substr(eq + 1));
+      std::string_view value = Trim(trimmed.substr(eq + 1));
       if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
       line.value = value;
     }
   }
+  return line;
+}
+
+// A line kept for writing the file again.
+struct Line {
+  std::string text;
+  std::optional<std::string> section;
+  std::optional<std::string> key;
+};
+
+Line ParseLine(std::string text) {
+  const LineKind kind = ParseKind(text);
+  Line line;
+  if (kind.section) line.section = std::string(*kind.section);
+  if (kind.key) line.key = std::string(*kind.key);
   line.text = std::move(text);
   return line;
 }
 
 std::optional<std::string> ProfilePath(const char* file) { return ResolveGamePath(file ? file : ""); }
 
+// Calls take(line) for every line of the text, as getline splits it (a last
+// line without its line feed counts), without the carriage return before
+// the line feed; take returns false to stop.
+template <typename Take>
+void ForEachLine(std::string_view text, Take take) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!take(line)) return;
+    at = end + 1;
+  }
+}
+
 std::vector<Line> ReadLines(const std::string& path) {
   std::vector<Line> lines;
-  std::ifstream in(path, std::ios::binary);
   std::string text;
-  while (std::getline(in, text)) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    lines.push_back(ParseLine(text));
-  }
+  if (!ReadWholeFile(path, text)) return lines;
+  ForEachLine(text, [&](std::string_view line) {
+    lines.push_back(ParseLine(std::string(line)));
+    return true;
+  });
   return lines;
 }
 
@@ -79,15 +108,28 @@ size_t SectionEnd(const std::vector<Line>& lines, size_t header) {
   return end;
 }
 
+// One pass over the file: the first section of the name is the only one
+// looked in, as when the file is written. Every line is looked at once and
+// only the value found is copied: the settings are read key by key, the
+// whole file each time.
 std::optional<std::string> LookUp(const char* section, const char* key, const char* file) {
   auto path = ProfilePath(file);
-  if (!path || !section || !key) return std::nullopt;
-  std::vector<Line> lines = ReadLines(*path);
-  int header = FindSection(lines, section);
-  if (header < 0) return std::nullopt;
-  for (size_t i = header + 1; i < SectionEnd(lines, header); ++i)
-    if (lines[i].key && SameName(*lines[i].key, key)) return lines[i].value;
-  return std::nullopt;
+  std::string text;
+  if (!path || !section || !key || !ReadWholeFile(*path, text)) return std::nullopt;
+  std::optional<std::string> found;
+  bool inSection = false;
+  ForEachLine(text, [&](std::string_view line) {
+    const LineKind kind = ParseKind(line);
+    if (kind.section) {
+      if (inSection) return false;  // the section ended without the key
+      inSection = SameName(*kind.section, section);
+    } else if (inSection && kind.key && SameName(*kind.key, key)) {
+      found = std::string(kind.value);
+      return false;
+    }
+    return true;
+  });
+  return found;
 }
 
 int ParseProfileInt(const std::string& text) {
@@ -115,7 +157,7 @@ int ParseProfileInt(const std::string& text) {
 std::string GetProfileString(const char* section, const char* key, const char* fallback, const char* file) {
   std::optional<std::string> value = LookUp(section, key, file);
   if (value) return *value;
-  return fallback ? Trim(fallback) : std::string();
+  return fallback ? std::string(Trim(fallback)) : std::string();
 }
 
 unsigned GetProfileString(const char* section, const char* key, const char* fallback, char* out, unsigned size,

@@ -48,16 +48,6 @@ int32_t ClampIndex(float f, int32_t n) {
   return static_cast<int32_t>(f);
 }
 
-// The cell along one axis of a point query: -1 or n outside, never an
-// overflowed conversion.
-int32_t PointIndex(float v, float size, int32_t n) {
-  if (n <= 0 || !(size > 0.0f)) return -1;
-  const float f = v / size;
-  if (!(f > -1.0f)) return -1;  // NaN included
-  if (f >= static_cast<float>(n)) return n;
-  return static_cast<int32_t>(f);
-}
-
 bool DrawEntriesBound() {
   return gfxfakeSetWorldMatrix && gfxfakeSetMaterial && gfxfakeSetAsCurrent && gfxfakeITriangleListD3D &&
          gfxfakeTriangleListD3D;
@@ -115,30 +105,7 @@ float Earth::VertexHeight(int32_t i, int32_t j) const {
   return cell != nullptr ? cell->Position.z : kOffGridHeight;
 }
 
-CellCoord Earth::PointCell(float x, float y) const {
-  if (Cells == nullptr) return {-1, -1};
-  return {PointIndex(x, CellSizeX, CellsX), PointIndex(y, CellSizeY, CellsY)};
-}
-
 // ---- Ground queries ----
-
-float Earth::HeightAt(float x, float y) const {
-  const CellCoord c = PointCell(x, y);
-  if (!InGrid(c.x, c.y)) return kOffGridHeight;
-  const int32_t i = c.x, j = c.y;
-  // The point's cell is in the grid, and its far corners are when it is not
-  // on the last row or column: the heights are read without clamping.
-  const TerrainCell* corner = Cells + static_cast<size_t>(i) + static_cast<size_t>(j) * static_cast<size_t>(CellsX);
-  const float h00 = corner->Position.z;
-  if (i == CellsX - 1 || j == CellsY - 1) return h00;
-  const float fx = x - static_cast<float>(i) * CellSizeX;
-  const float fy = y - static_cast<float>(j) * CellSizeY;
-  const float h01 = corner[CellsX].Position.z, h10 = corner[1].Position.z, h11 = corner[CellsX + 1].Position.z;
-  if (fx <= fy) return h00 + (h11 - h01) * fx / CellSizeX + (h01 - h00) * fy / CellSizeY;
-  return h00 + (h10 - h00) * fx / CellSizeX + (h11 - h10) * fy / CellSizeY;
-}
-
-float Earth::HeightAtPoint(const Vec3& point) const { return HeightAt(point.x, point.y); }
 
 float Earth::DepthAt(float x, float y) const { return std::max(0.0f, WaterLevel - HeightAt(x, y)); }
 

@@ -90,8 +90,9 @@ class Earth {
 
   // ---- Ground queries ----
   // Height of the ground; kOffGridHeight outside the grid (and for NaN).
+  // Inline, with the cell conversions: every step of every walker asks.
   float HeightAt(float x, float y) const;
-  float HeightAtPoint(const Vec3& point) const;
+  float HeightAtPoint(const Vec3& point) const { return HeightAt(point.x, point.y); }
   // max(0, WaterLevel - HeightAt(x, y)).
   float DepthAt(float x, float y) const;
   // Unit normal of triangle 0 ((i,j), (i,j+1), (i+1,j+1)) or 1 ((i,j),
@@ -114,7 +115,19 @@ class Earth {
   // The cell under a world point, truncating toward zero. A point outside the
   // grid (non-finite or far away included) gives a coordinate outside it (-1,
   // CellsX or CellsY), never an overflowed one.
-  CellCoord PointCell(float x, float y) const;
+  CellCoord PointCell(float x, float y) const {
+    if (Cells == nullptr) return {-1, -1};
+    return {PointIndex(x, CellSizeX, CellsX), PointIndex(y, CellSizeY, CellsY)};
+  }
+  // The cell along one axis of a point query: -1 or n outside, never an
+  // overflowed conversion.
+  static int32_t PointIndex(float v, float size, int32_t n) {
+    if (n <= 0 || !(size > 0.0f)) return -1;
+    const float f = v / size;
+    if (!(f > -1.0f)) return -1;  // NaN included
+    if (f >= static_cast<float>(n)) return n;
+    return static_cast<int32_t>(f);
+  }
 
   // ---- Visible cells ----
   // Both rectangle operations take the cells under the world rectangle with
@@ -211,6 +224,22 @@ class Earth {
   void AppendWaterCell(int32_t i, int32_t j);
   uint32_t PlainTile(int32_t type) const;
 };
+
+inline float Earth::HeightAt(float x, float y) const {
+  const CellCoord c = PointCell(x, y);
+  if (!InGrid(c.x, c.y)) return kOffGridHeight;
+  const int32_t i = c.x, j = c.y;
+  // The point's cell is in the grid, and its far corners are when it is not
+  // on the last row or column: the heights are read without clamping.
+  const TerrainCell* corner = Cells + static_cast<size_t>(i) + static_cast<size_t>(j) * static_cast<size_t>(CellsX);
+  const float h00 = corner->Position.z;
+  if (i == CellsX - 1 || j == CellsY - 1) return h00;
+  const float fx = x - static_cast<float>(i) * CellSizeX;
+  const float fy = y - static_cast<float>(j) * CellSizeY;
+  const float h01 = corner[CellsX].Position.z, h10 = corner[1].Position.z, h11 = corner[CellsX + 1].Position.z;
+  if (fx <= fy) return h00 + (h11 - h01) * fx / CellSizeX + (h01 - h00) * fy / CellSizeY;
+  return h00 + (h10 - h00) * fx / CellSizeX + (h11 - h10) * fy / CellSizeY;
+}
 
 // The mission's terrain; null between missions.
 extern Earth* TheEarth;

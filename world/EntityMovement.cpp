@@ -39,7 +39,10 @@ struct WalkStep {
 };
 
 float GroundLength(const Vec3& v) { return static_cast<float>(std::sqrt(double(v.x) * v.x + double(v.y) * v.y)); }
-bool GroundZero(const Vec3& v) { return !(GroundLength(v) > 0.0f); }
+// Whether GroundLength(v) is not above 0, without the root: the squares of
+// floats are exact in double and never overflow it, so the length is above
+// 0 exactly when a component is not 0 and neither is NaN.
+bool GroundZero(const Vec3& v) { return !((v.x != 0.0f || v.y != 0.0f) && !std::isnan(v.x) && !std::isnan(v.y)); }
 
 Vec3 Facing(const Entity& e) { return Vec3(e.Transform.m[0], e.Transform.m[1], e.Transform.m[2]); }
 
@@ -400,13 +403,6 @@ void MoveUnitsOutOfBlockedCells() {
 int32_t SideOf(const Vec3& f, const Vec3& d) {
   const float cross = f.x * d.y - f.y * d.x;
   return cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
-}
-
-Vec3 KeptOnMap(const Vec3& p) {
-  if (TheEarth == nullptr || TheEarth->CellCount() == 0) return p;
-  const float highX = static_cast<float>(TheEarth->WorldWidth) - TheEarth->CellSizeX;
-  const float highY = static_cast<float>(TheEarth->WorldHeight) - TheEarth->CellSizeY;
-  return Vec3(std::min(std::max(p.x, 0.0f), highX), std::min(std::max(p.y, 0.0f), highY), p.z);
 }
 
 bool Move(EntityPair& pair) {

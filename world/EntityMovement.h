@@ -15,8 +15,10 @@
 // the ground and the roofs. Main thread only, inside the tick.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
+#include "world/Earth.h"
 #include "world/Entity.h"
 
 struct EntityPair;
@@ -62,4 +64,9 @@ int32_t SideOf(const Vec3& facing, const Vec3& d);
 // The point kept where a walker can stand: x and y not below 0 and not above
 // the map's extent less one cell at the far edges, where the update puts
 // every walker back after its step; the point itself on a map without cells.
-Vec3 KeptOnMap(const Vec3& p);
+inline Vec3 KeptOnMap(const Vec3& p) {
+  if (TheEarth == nullptr || TheEarth->CellCount() == 0) return p;
+  const float highX = static_cast<float>(TheEarth->WorldWidth) - TheEarth->CellSizeX;
+  const float highY = static_cast<float>(TheEarth->WorldHeight) - TheEarth->CellSizeY;
+  return Vec3(std::min(std::max(p.x, 0.0f), highX), std::min(std::max(p.y, 0.0f), highY), p.z);
+}

@@ -165,17 +165,6 @@ bool CellBlocked(int32_t column, int32_t row) {
   return !InsideGrid(column, row) || TestBit(BlockedCells, CellIndexOf(column, row));
 }
 
-// trunc(cells * p / extent) when that lies in 0 to cells - 1. The range is
-// tested in floating point first, so neither a huge nor a NaN coordinate
-// reaches the integer conversion.
-bool AxisCell(float p, float extent, int32_t cells, int32_t& cell) {
-  if (cells <= 0 || !(extent > 0.0f)) return false;
-  const float f = static_cast<float>(cells) * p / extent;
-  if (!(f >= 0.0f && f < static_cast<float>(cells))) return false;
-  cell = static_cast<int32_t>(f);
-  return true;
-}
-
 // The square root in double precision rounded to float. Below 2^24 the
 // square is exact as a float and the float root is the same number (a root
 // rounded twice, through 53 bits, lands where one rounding does), and it
@@ -593,21 +582,6 @@ bool MarkWaterCells(const Earth& earth) {
 
 bool FollowWater(const Earth& earth) {
   return (!WaterMarked || earth.WetChanges != WaterMarkedAt) && MarkWaterCells(earth);
-}
-
-bool GridCellOf(const Vec3& point, int32_t& column, int32_t& row) {
-  int32_t c, r;
-  if (!AxisCell(point.x, GridWorldWidth, GridCellsX, c) || !AxisCell(point.y, GridWorldHeight, GridCellsY, r)) {
-    return false;
-  }
-  column = c;
-  row = r;
-  return true;
-}
-
-bool IsBlockedCell(const Vec3& point) {
-  int32_t column, row;
-  return !GridCellOf(point, column, row) || CellBlocked(column, row);
 }
 
 GridCostMap GridPathSearch(const Vec3& unitPosition, const Vec3& destination) {

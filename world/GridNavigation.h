@@ -117,10 +117,37 @@ void BuildBlockedCells(float worldWidth, float worldHeight, int32_t columns, int
 bool MarkWaterCells(const Earth& earth);
 bool FollowWater(const Earth& earth);
 
+// trunc(cells * p / extent) when that lies in 0 to cells - 1. The range is
+// tested in floating point first, so neither a huge nor a NaN coordinate
+// reaches the integer conversion. Inline: every walker asks a few times a tick.
+inline bool GridAxisCell(float p, float extent, int32_t cells, int32_t& cell) {
+  if (cells <= 0 || !(extent > 0.0f)) return false;
+  const float f = static_cast<float>(cells) * p / extent;
+  if (!(f >= 0.0f && f < static_cast<float>(cells))) return false;
+  cell = static_cast<int32_t>(f);
+  return true;
+}
+
 // The cell of a point; false when it lies outside the grid.
-bool GridCellOf(const Vec3& point, int32_t& column, int32_t& row);
+inline bool GridCellOf(const Vec3& point, int32_t& column, int32_t& row) {
+  int32_t c, r;
+  if (!GridAxisCell(point.x, GridWorldWidth, GridCellsX, c) || !GridAxisCell(point.y, GridWorldHeight, GridCellsY, r)) {
+    return false;
+  }
+  column = c;
+  row = r;
+  return true;
+}
+// Whether the cell (inside the grid) is blocked.
+inline bool GridCellBlocked(int32_t column, int32_t row) {
+  const uint32_t k = static_cast<uint32_t>(row * GridCellsX + column);
+  return (BlockedCells[k / 32] >> (k % 32)) & 1u;
+}
 // Whether the point's cell is blocked; true outside the grid.
-bool IsBlockedCell(const Vec3& point);
+inline bool IsBlockedCell(const Vec3& point) {
+  int32_t column, row;
+  return !GridCellOf(point, column, row) || GridCellBlocked(column, row);
+}
 
 // Floods from the destination's cell toward the unit's; an empty table when
 // the destination's cell is blocked or the unit's cell cannot be reached.

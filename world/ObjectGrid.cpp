@@ -16,18 +16,6 @@ struct Step {
 constexpr Step kNeighbourSteps[8] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
                                      {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
 
-// trunc(cells * p / extent) clamped into 0 to cells - 1. The comparison is
-// made in floating point, so a huge or NaN coordinate never reaches the
-// integer conversion, and an extent of 0 never divides.
-int32_t ClampedCell(float p, float extent, int32_t cells) {
-  if (cells <= 0) return -1;
-  if (!(extent > 0.0f)) return 0;
-  const float f = static_cast<float>(cells) * p / extent;
-  if (!(f >= 0.0f)) return 0;  // negative or NaN
-  if (f >= static_cast<float>(cells)) return cells - 1;
-  return static_cast<int32_t>(f);
-}
-
 bool IsBuilding(const Entity* entity) { return entity != nullptr && (entity->Kind & EntityKind::Building) != 0; }
 
 // The entries of the last grid freed, kept for the next grid of its size:
@@ -59,7 +47,7 @@ void ObjectGrid::Create(int32_t newCellsX, int32_t newCellsY) {
   cells.resize(count);
   for (size_t c = 0; c < count; ++c) cells[c] = entries_.data() + c * kObjectGridCellCapacity;
   filed_ = 0;
-  ForgetPositions();
+  DropPositions();
   counts.assign(count, 0);
   buildings.assign(count, 0);
   buildingsNear_.assign(count, 0);
@@ -71,19 +59,11 @@ void ObjectGrid::SetWorldSize(float width, float height) {
   worldHeight = height;
 }
 
-int32_t ObjectGrid::Column(float x) const { return ClampedCell(x, worldWidth, cellsX); }
-int32_t ObjectGrid::Row(float y) const { return ClampedCell(y, worldHeight, cellsY); }
-
-int32_t ObjectGrid::CellIndex(const Vec3& point) const {
-  if (CellCount() == 0) return -1;
-  return Column(point.x) + Row(point.y) * cellsX;
-}
-
 void ObjectGrid::Append(int32_t cell, Entity* entity) {
   cells[cell][counts[cell]++] = entity;
   ++filed_;
   if (IsBuilding(entity)) CountBuilding(cell, 1);
-  ForgetPositions();  // the index holds places in the cells
+  DropPositions();
 }
 
 void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
@@ -94,7 +74,7 @@ void ObjectGrid::TakeOut(int32_t cell, int32_t index) {
   list[count - 1] = nullptr;
   --counts[cell];
   --filed_;
-  ForgetPositions();
+  DropPositions();
 }
 
 ObjectGrid::InsertResult ObjectGrid::Insert(Entity* entity) {
@@ -153,19 +133,6 @@ void ObjectGrid::CountBuilding(int32_t cell, int32_t change) {
   for (int32_t n = 0; n < count; ++n) buildingsNear_[nearby[n]] += change;
 }
 
-bool ObjectGrid::BuildingsNear(int32_t cell) const {
-  return cell >= 0 && cell < CellCount() && buildingsNear_[cell] != 0;
-}
-
-int32_t ObjectGrid::NearbyOrder(int32_t cell, int32_t other) const {
-  // By the step from the cell to the other: 0 itself, 1 + direction for a neighbour.
-  static constexpr int8_t kOrderOfStep[3][3] = {{1, 2, 3}, {8, 0, 4}, {7, 6, 5}};
-  if (cell < 0 || cell >= CellCount() || other < 0 || other >= CellCount()) return kNearbyCells;
-  const int32_t dx = other % cellsX - cell % cellsX, dy = other / cellsX - cell / cellsX;
-  if (dx < -1 || dx > 1 || dy < -1 || dy > 1) return kNearbyCells;
-  return kOrderOfStep[dy + 1][dx + 1];
-}
-
 int32_t ObjectGrid::NearbyCells(int32_t cell, int32_t (&nearby)[kNearbyCells]) const {
   if (cell < 0 || cell >= CellCount()) return 0;
   const int32_t x = cell % cellsX, y = cell / cellsX;
@@ -204,7 +171,7 @@ void ObjectGrid::FreeEntities() {
     buildingsNear_[c] = 0;
   }
   filed_ = 0;
-  ForgetPositions();
+  DropPositions();
 }
 
 void ObjectGrid::Clear() { FreeEntities(); }
@@ -226,9 +193,15 @@ void ObjectGrid::Rebucket() {
 }
 
 void ObjectGrid::ForgetPositions() {
-  indexed_ = false;
+  stale_ = true;
   scanned_ = 0;
-  slack_ = 0.0f;
+}
+
+void ObjectGrid::DropPositions() {
+  indexed_ = false;
+  stale_ = false;
+  scanned_ = 0;
+  slack_ = held_ = 0.0f;
 }
 
 void ObjectGrid::BeginMove(const Entity* entity) {
@@ -238,6 +211,8 @@ void ObjectGrid::BeginMove(const Entity* entity) {
   movingFromY_ = entity->Transform.m[13];
 }
 
+// The record went at most held_ from its copy before its move (it moves
+// once between two ForgetPositions), and this far in it.
 void ObjectGrid::EndMove() {
   const Entity* entity = moving_;
   moving_ = nullptr;
@@ -245,15 +220,38 @@ void ObjectGrid::EndMove() {
   const float x = entity->Transform.m[12], y = entity->Transform.m[13];
   const float dx = std::fabs(x - movingFromX_), dy = std::fabs(y - movingFromY_);
   if (dx <= kPositionSlackLimit && dy <= kPositionSlackLimit) {
-    slack_ = std::max(slack_, std::max(dx, dy));
+    slack_ = std::max(slack_, held_ + std::max(dx, dy));
   } else if (std::isfinite(x) && std::isfinite(y)) {
     ForgetPositions();  // far, or from a point that is no number; one that is none is near no probe
   }
 }
 
 bool ObjectGrid::PositionIndexReady() {
-  if (!indexed_ && scanned_ >= filed_) BuildPositionIndex();
-  return indexed_;
+  if (indexed_ && !stale_) return true;
+  if (scanned_ < filed_) return false;
+  if (!indexed_ || !CopiesHold()) BuildPositionIndex();
+  stale_ = false;
+  return true;
+}
+
+// A record that is no number now is near no probe, whatever its copy: it
+// does not count (nor does an entry emptied since). A record in its move
+// counts where it started, as a making takes it: EndMove adds the move.
+bool ObjectGrid::CopiesHold() {
+  if (leftOut_ != 0) return false;
+  float furthest = 0.0f;
+  for (const NearEntry& n : near_) {
+    const Entity* entity = cells[static_cast<size_t>(n.cell)][n.index];
+    if (entity == nullptr) continue;
+    const bool moving = entity == moving_;
+    const float x = moving ? movingFromX_ : entity->Transform.m[12], y = moving ? movingFromY_ : entity->Transform.m[13];
+    const float dx = std::fabs(x - n.x), dy = std::fabs(y - n.y);
+    if (dx > furthest) furthest = dx;
+    if (dy > furthest) furthest = dy;
+  }
+  if (!(furthest <= kRebuildSlack)) return false;
+  slack_ = held_ = furthest;
+  return true;
 }
 
 namespace {
@@ -267,55 +265,54 @@ void BucketsOver(float extent, int32_t& buckets, float& side) {
   buckets = std::clamp(static_cast<int32_t>(std::ceil(extent / side)), 1, kMaxPositionBuckets);
 }
 
-// A stable counting sort of from into to by key(entry) in 0 to keys - 1;
-// counted holds keys + 1 numbers after, the start of each key's run.
-template <class Key>
-void CountingSort(const std::vector<NearEntry>& from, std::vector<NearEntry>& to, std::vector<int32_t>& counted,
-                  int32_t keys, Key&& key) {
-  counted.assign(static_cast<size_t>(keys) + 1, 0);
-  for (const NearEntry& n : from) ++counted[key(n) + 1];
-  for (int32_t k = 1; k <= keys; ++k) counted[k] += counted[k - 1];
-  to.resize(from.size());
-  // Placed from the back, each run's end moving down to its start.
-  for (size_t i = from.size(); i-- > 0;) to[--counted[key(from[i]) + 1]] = from[i];
-  counted.erase(counted.begin());
-  counted.push_back(static_cast<int32_t>(from.size()));
-}
-
 }  // namespace
 
-
-// The entries sorted by their buckets' slots in one counting sort. An entry
-// whose copy is no number is left out: no probe comes near it.
+// Every entry chained into its bucket. An entry whose copy is no number is
+// left out: no probe comes near it.
 void ObjectGrid::BuildPositionIndex() {
-  BucketsOver(worldWidth, bucketColumns_, bucketWidth_);
-  BucketsOver(worldHeight, bucketRows_, bucketHeight_);
+  int32_t columns = 1, rows = 1;
+  BucketsOver(worldWidth, columns, bucketWidth_);
+  BucketsOver(worldHeight, rows, bucketHeight_);
+  const size_t buckets = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+  if (columns != bucketColumns_ || rows != bucketRows_ || heads_.size() != buckets) {
+    heads_.assign(buckets, -1);
+  } else {
+    for (const NearEntry& n : near_) heads_[static_cast<size_t>(n.bucket)] = -1;
+  }
+  bucketColumns_ = columns;
+  bucketRows_ = rows;
   perBucketWidth_ = 1.0f / bucketWidth_;
   perBucketHeight_ = 1.0f / bucketHeight_;
-  // Slots for twice the entries the grid holds (the entries that are no
-  // number fewer).
-  uint32_t slots = kFewestPositionSlots;
-  while (slots < 2 * static_cast<uint32_t>(filed_)) slots *= 2;
-  slotMask_ = slots - 1;
-  unsorted_.clear();
+  size_t entries = 0;
+  for (int32_t c = 0; c < CellCount(); ++c) entries += static_cast<size_t>(counts[c]);
+  near_.resize(entries);
+  NearEntry* const near = near_.data();
+  int32_t used = 0;
+  leftOut_ = 0;
   for (int32_t c = 0; c < CellCount(); ++c) {
-    for (int32_t i = 0; i < counts[c]; ++i) {
-      const Entity* entity = cells[c][i];
+    Entity* const* const list = cells[c];
+    for (int32_t i = 0, count = counts[c]; i < count; ++i) {
+      const Entity* entity = list[i];
       if (entity == nullptr) continue;
       float x = entity->Transform.m[12], y = entity->Transform.m[13];
       if (entity == moving_) {
         x = movingFromX_;
         y = movingFromY_;
       }
-      if (std::isnan(x) || std::isnan(y)) continue;
-      const int32_t column = BucketColumn(x), row = BucketRow(y);
-      unsorted_.push_back({x, y, c, i, column, row, SlotOf(column, row)});
+      if (std::isnan(x) || std::isnan(y)) {
+        ++leftOut_;
+        continue;
+      }
+      const int32_t bucket = BucketRow(y) * bucketColumns_ + BucketColumn(x);
+      int32_t& head = heads_[static_cast<size_t>(bucket)];
+      near[used] = {x, y, c, i, bucket, head};
+      head = used++;
     }
   }
-  CountingSort(unsorted_, near_, slotStart_, static_cast<int32_t>(slotMask_ + 1),
-               [](const NearEntry& n) { return n.slot; });
+  near_.resize(static_cast<size_t>(used));
   indexed_ = true;
-  slack_ = 0.0f;
+  stale_ = false;
+  slack_ = held_ = 0.0f;
 }
 
 void ObjectGrid::FreeAll() {

@@ -15,10 +15,13 @@
 // wide, so that a probe opens only the records near its point instead of
 // every record of nine cells. A copy is only as good as the caller's
 // promises: ForgetPositions says any record may have been written (a
-// program ran), and the index is made again, once the probes since have
-// scanned as many entries by hand as making it reads; BeginMove/EndMove
-// bracket the host's own move of one record and widen a slack that covers
-// how far any record went from its copy. Filing and taking out forget too.
+// program ran), and once the probes since have scanned as many entries by
+// hand as the index holds, the copies are held against the records: the
+// index stands again with a slack of the furthest any record went from its
+// copy, or is made again when that is more than kRebuildSlack (or a record
+// left out as no number may have come back). BeginMove/EndMove bracket the
+// host's own move of one record and widen the slack by how far it went.
+// Filing and taking out drop the index: it holds places in the cells.
 // Main thread only.
 #pragma once
 
@@ -37,19 +40,20 @@ inline constexpr int32_t kNearbyCells = 9;               // a cell and its eight
 // A host move longer than this (or from a point that is no number) forgets
 // the index rather than widen the slack of every probe.
 inline constexpr float kPositionSlackLimit = 20.0f;
+// Copies held against the records stand while none is further than this
+// from its record: the probes' square grows by the slack.
+inline constexpr float kRebuildSlack = 2.0f;
 // The index's buckets are at least this wide, and at most this many a side.
 inline constexpr float kPositionBucketSide = 32.0f;
-inline constexpr int32_t kMaxPositionBuckets = 512;
-// The index's slots: at least this many (a power of two).
-inline constexpr uint32_t kFewestPositionSlots = 64;
+inline constexpr int32_t kMaxPositionBuckets = 256;
 
 // An entry of the position index: the copy of its ground position, its
-// place in the grid, and the index's bucket (column and row) it lies in and
-// that bucket's slot.
+// place in the grid, the index's bucket it lies in and the next entry of
+// that bucket (-1 for none).
 struct NearEntry {
   float x, y;
   int32_t cell, index;
-  int32_t column, row, slot;
+  int32_t bucket, next;
 };
 
 // Visibility marks written by the camera's visible-cell pass.
@@ -83,7 +87,10 @@ class ObjectGrid {
   bool Detach(Entity* entity);
   // The cell under the point (x and y), clamped into the grid; -1 only when
   // the grid has no cells.
-  int32_t CellIndex(const Vec3& point) const;
+  int32_t CellIndex(const Vec3& point) const {
+    if (cellsX <= 0 || cellsY <= 0) return -1;
+    return ClampedCell(point.x, worldWidth, cellsX) + ClampedCell(point.y, worldHeight, cellsY) * cellsX;
+  }
   // The neighbour in direction 0 to 7 (0 (-1,-1), 1 (0,-1), 2 (+1,-1),
   // 3 (+1,0), 4 (+1,+1), 5 (0,+1), 6 (-1,+1), 7 (-1,0)); -1 outside the grid.
   int32_t NeighbourCell(int32_t cell, int32_t direction) const;
@@ -94,9 +101,19 @@ class ObjectGrid {
   // Where `other` comes in NearbyCells(cell), as a number that orders as
   // that list does (0 for the cell itself, then up by direction);
   // kNearbyCells when it is not among them.
-  int32_t NearbyOrder(int32_t cell, int32_t other) const;
+  int32_t NearbyOrder(int32_t cell, int32_t other) const {
+    // By the step from the cell to the other: 0 itself, 1 + direction for a neighbour.
+    static constexpr int8_t kOrderOfStep[3][3] = {{1, 2, 3}, {8, 0, 4}, {7, 6, 5}};
+    if (cell == other && cell >= 0 && cell < CellCount()) return 0;
+    if (cell < 0 || cell >= CellCount() || other < 0 || other >= CellCount()) return kNearbyCells;
+    const int32_t dx = other % cellsX - cell % cellsX, dy = other / cellsX - cell / cellsX;
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1) return kNearbyCells;
+    return kOrderOfStep[dy + 1][dx + 1];
+  }
   // Whether any of NearbyCells(cell) counts a building.
-  bool BuildingsNear(int32_t cell) const;
+  bool BuildingsNear(int32_t cell) const {
+    return cell >= 0 && cell < CellCount() && buildingsNear_[static_cast<size_t>(cell)] != 0;
+  }
   // The cell's world rectangle; false (outputs untouched) for no such cell.
   bool CellBounds(int32_t cell, float& x0, float& y0, float& x1, float& y1) const;
   // Frees every filed entity; the cells stay, empty.
@@ -119,8 +136,9 @@ class ObjectGrid {
   void EndMove();
   // No record lies further than this from its copy in the index, in x or y.
   float PositionSlack() const { return slack_; }
-  // Whether the index stands, made now if the scans by hand since the last
-  // ForgetPositions (NoteScanned) read as many entries as making it does.
+  // Whether the index stands: once the scans by hand since the last
+  // ForgetPositions (NoteScanned) read as many entries as there are, its
+  // copies are held against the records, or it is made anew.
   bool PositionIndexReady();
   void NoteScanned(int32_t entries) { scanned_ += entries; }
   // Every entry whose copy lies in the square of half side `half` around
@@ -136,14 +154,27 @@ class ObjectGrid {
   std::vector<int32_t> visibility;  // a CellVisibility mark per cell
 
  private:
-  int32_t Column(float x) const;
-  int32_t Row(float y) const;
+  // trunc(cells * p / extent) clamped into 0 to cells - 1. The comparison is
+  // made in floating point, so a huge or NaN coordinate never reaches the
+  // integer conversion, and an extent of 0 never divides.
+  static int32_t ClampedCell(float p, float extent, int32_t cells) {
+    if (!(extent > 0.0f)) return 0;
+    const float f = static_cast<float>(cells) * p / extent;
+    if (!(f >= 0.0f)) return 0;  // negative or NaN
+    if (f >= static_cast<float>(cells)) return cells - 1;
+    return static_cast<int32_t>(f);
+  }
   void Append(int32_t cell, Entity* entity);
   void TakeOut(int32_t cell, int32_t index);
   bool RemoveFrom(int32_t cell, Entity* entity);
   void FreeEntities();
   void CountBuilding(int32_t cell, int32_t change);
   void BuildPositionIndex();
+  // The index is gone: the cells' entries moved.
+  void DropPositions();
+  // Whether every record lies within kRebuildSlack of its copy; the slack
+  // becomes the furthest one.
+  bool CopiesHold();
   // trunc(p * perSide) clamped into 0 to buckets - 1. Any order-keeping
   // function of the coordinate would do: a probe takes every bucket between
   // those of its square's edges.
@@ -155,33 +186,25 @@ class ObjectGrid {
   }
   int32_t BucketColumn(float x) const { return ClampedBucket(x, perBucketWidth_, bucketColumns_); }
   int32_t BucketRow(float y) const { return ClampedBucket(y, perBucketHeight_, bucketRows_); }
-  // Where the bucket's entries are kept.
-  int32_t SlotOf(int32_t column, int32_t row) const {
-    uint32_t h = static_cast<uint32_t>(column) * 0x9E3779B1u ^ static_cast<uint32_t>(row) * 0x85EBCA77u;
-    h ^= h >> 15;
-    return static_cast<int32_t>(h & slotMask_);
-  }
 
   std::vector<Entity*> entries_;  // the storage behind cells
   std::vector<int32_t> buildingsNear_;  // buildings in NearbyCells(c), for each cell c
   int32_t filed_ = 0;             // entries in all cells
-  // The position index: the entries of every bucket lie together in a
-  // slot picked by the bucket's column and row, slot s holding
-  // near_[slotStart_[s]] up to near_[slotStart_[s + 1]] (buckets that share
-  // a slot share it in any order). There are at least twice as many slots
-  // as entries, a power of two: the making costs the entries and the slots,
-  // never the rows times the columns of buckets, and a probe opens a few
-  // slots each holding about one bucket.
+  // The position index: every bucket's entries chained from its head
+  // (heads_[row * bucketColumns_ + column], -1 for an empty bucket) through
+  // near_. Making it costs the entries only: the heads the last making set
+  // are the only ones it clears.
   bool indexed_ = false;
+  bool stale_ = false;  // a program may have written the records since
   int32_t scanned_ = 0;
   float slack_ = 0.0f;
+  float held_ = 0.0f;      // the slack when the copies were made or last held
+  int32_t leftOut_ = 0;    // entries left out as no number
   int32_t bucketColumns_ = 1, bucketRows_ = 1;
   float bucketWidth_ = kPositionBucketSide, bucketHeight_ = kPositionBucketSide;
   float perBucketWidth_ = 1.0f / kPositionBucketSide, perBucketHeight_ = 1.0f / kPositionBucketSide;
-  uint32_t slotMask_ = 0;
-  std::vector<int32_t> slotStart_;
+  std::vector<int32_t> heads_;
   std::vector<NearEntry> near_;
-  std::vector<NearEntry> unsorted_;  // scratch of the making
   const Entity* moving_ = nullptr;  // between BeginMove and EndMove
   float movingFromX_ = 0.0f, movingFromY_ = 0.0f;
 };
@@ -197,21 +220,22 @@ inline void ForgetGridPositions() {
 
 template <class Visit>
 void ObjectGrid::ForEachNear(float x, float y, float half, Visit&& visit) const {
-  const auto near = [&](const NearEntry& n) { return std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half; };
+  if (!(half >= 0.0f)) return;
   const int32_t x0 = BucketColumn(x - half), x1 = BucketColumn(x + half);
   const int32_t y0 = BucketRow(y - half), y1 = BucketRow(y + half);
+  const NearEntry* const entries = near_.data();
   // A square over more buckets than there are entries looks at every entry.
   if (int64_t{x1 - x0 + 1} * (y1 - y0 + 1) > static_cast<int64_t>(near_.size())) {
     for (const NearEntry& n : near_)
-      if (near(n)) visit(n.cell, n.index);
+      if (std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half) visit(n.cell, n.index);
     return;
   }
   for (int32_t row = y0; row <= y1; ++row) {
+    const int32_t* const heads = heads_.data() + static_cast<size_t>(row) * bucketColumns_;
     for (int32_t column = x0; column <= x1; ++column) {
-      const int32_t slot = SlotOf(column, row);
-      const NearEntry* const end = near_.data() + slotStart_[slot + 1];
-      for (const NearEntry* n = near_.data() + slotStart_[slot]; n != end; ++n) {
-        if (n->column == column && n->row == row && near(*n)) visit(n->cell, n->index);
+      for (int32_t k = heads[column]; k >= 0; k = entries[k].next) {
+        const NearEntry& n = entries[k];
+        if (std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half) visit(n.cell, n.index);
       }
     }
   }

@@ -75,8 +75,6 @@ Vec3 Vec3Scale(float s, const Vec3& v) { return Scaled(v, s); }
 
 Vec3 Vec3Neg(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
 
-float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 float Vec3Length(const Vec3& v) { return SqrtF(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 Vec3& Vec3Normalize(Vec3& out, const Vec3& in) {

@@ -68,7 +68,7 @@ Vec3& Vec3ScaleBy(Vec3& v, float s);
 Vec3 Vec3Scale(const Vec3& v, float s);
 Vec3 Vec3Scale(float s, const Vec3& v);
 Vec3 Vec3Neg(const Vec3& v);
-float Vec3Dot(const Vec3& a, const Vec3& b);
+inline float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 float Vec3Length(const Vec3& v);
 // out = in / |in|, the length rounded to a float; no guard against zero length.
 Vec3& Vec3Normalize(Vec3& out, const Vec3& in);

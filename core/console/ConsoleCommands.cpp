@@ -1,7 +1,5 @@
 // The console's command language: splitting a line at ";", aliases, binds,
 // the script reader and the built-in commands with their messages.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "core/input/KeyTable.h"
 #include "core/services/Log.h"
 #include "core/shell/ShellValues.h"
+#include "platform/atomic_file.h"
 #include "platform/files.h"
 #include "platform/write_file.h"
 
@@ -69,30 +68,6 @@ bool FirstWordIs(const char* entry, const char* word) {
 const char* EntryRest(const char* entry) {
   size_t length = FirstWordLength(entry);
   return entry[length] == ' ' ? entry + length + 1 : entry + length;
-}
-
-// The file up to the length it has when it is opened; false when it cannot
-// be read or is a folder. A plain descriptor: a script that runs itself is
-// opened once for every command of its line that runs it, and a stream
-// would take a buffer of its own each time.
-bool ReadScriptText(const std::string& path, std::string& text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  if (ok) {
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
-      if (got < 0) ok = false;
-      if (got <= 0) break;
-      done += static_cast<size_t>(got);
-    }
-    text.resize(done);
-  }
-  close(fd);
-  return ok;
 }
 
 class NestingLevel {
@@ -324,7 +299,7 @@ int32_t Console::ExecScript(const char* name) {
     return 0;
   }
   std::string text;
-  if (!ReadScriptText(*path, text)) {
+  if (!platform::ReadWholeFile(*path, text)) {
     LogPrintf("cant open %s for reading plain text\n", name);
     return 0;
   }

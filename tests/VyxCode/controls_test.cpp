@@ -67,6 +67,7 @@ TEST_F(PictureControlTest, PushButtonStateMachine) {
       {"press a toggle that is off", toggleOff, kMsgLButtonDown, kMouseLeft, at, 2, 1, 1, {}, 0, 0},
       {"press", ordinary, kMsgLButtonDown, kMouseLeft, at, 2, 1, 0, {kMsgLButtonDown}, 0, 0},
       {"release", heldDown, kMsgLButtonUp, 0, at, 0, 0, 0, {kMsgLButtonUp}, 1, 0},
+      {"release without its press", focusedButton, kMsgLButtonUp, 0, at, 0, 0, 1, {kMsgLButtonUp}, 1, 0},
       {"release on a toggle", toggleOn, kMsgLButtonUp, 0, at, 2, 1, 1, {}, 0, 0},
       {"release, disabled", disabled, kMsgLButtonUp, 0, at, 3, 0, 1, {}, 0, 0},
       {"focus", ordinary, kMsgSetFocus, 0, 0, 1, 0, 1, {}, 0, 1},
@@ -80,6 +81,9 @@ TEST_F(PictureControlTest, PushButtonStateMachine) {
       {"Enter down on a toggle", toggleOff, kMsgKeyDown, kKeyReturn, 1, 2, 1, 1, {}, 0, 0},
       {"Enter down, disabled", disabled, kMsgKeyDown, kKeyReturn, 1, 3, 0, 1, {}, 0, 0},
       {"Enter up", heldDown, kMsgKeyUp, kKeyReturn, 1, 0, 0, 0, {kMsgLButtonUp}, 1, 0},
+      // A release needs no press of its own: an Enter let go on a screen
+      // whose button took the focus after the key went down still clicks it.
+      {"Enter up without its press", focusedButton, kMsgKeyUp, kKeyReturn, 1, 0, 0, 1, {kMsgLButtonUp}, 1, 0},
       {"Enter up on a toggle", toggleOn, kMsgKeyUp, kKeyReturn, 1, 2, 1, 1, {}, 0, 0},
       {"Down repeated 3 times", focusedButton, kMsgKeyDown, kKeyDown, 3, 1, 0, 1,
        {kMsgKeyDown, kMsgKeyDown, kMsgKeyDown}, 0, 0},

@@ -32,6 +32,7 @@ using platform::kMsgMouseMove;
 struct FakeGame {
   int32_t selected = -1;
   bool leftShift = false, rightShift = false;
+  bool otherModifiers = false;  // Space, Ctrl and Alt held
   bool flag = false;  // a flag under the mouse
   int32_t flagSquad = 0;
   std::vector<int32_t> orders;  // SelectGroupByKey's codes
@@ -47,6 +48,7 @@ GameViewWorld FakeWorld() {
           },
           [](const char* key) -> int32_t {
             const std::string k = key;
+            if (k == "SPACE" || k == "CTRL" || k == "ALT") return game.otherModifiers;
             return (k == "LEFTSHIFT" && game.leftShift) || (k == "RIGHTSHIFT" && game.rightShift);
           },
           [](int32_t, int32_t, int32_t* squad) {
@@ -343,18 +345,22 @@ TEST_F(GameViewTest, ThePickedCursorFollowsTheSelectionTheShiftKeysAndTheFlag) {
         cases.push_back({selected, shift, false, flag, flag == 2 || flag == 5 ? kCursorSelect : kCursorNormal});
   AddButtons(1);
   view->Show(1);
-  for (const PickCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "selected " << c.selected << " shift " << c.left << c.right << " flag "
-                                    << c.flag);
-    game.selected = c.selected;
-    game.leftShift = c.left;
-    game.rightShift = c.right;
-    game.flag = c.flag >= 0;
-    game.flagSquad = c.flag;
-    cursors.Select(kCursorNormal + 7);
-    view->Picker()->Pick();
-    EXPECT_EQ(cursors.Current(), c.cursor);
-  }
+  // Space, Ctrl and Alt give a click on the field other orders but have no
+  // cursor of their own: held or not, the cursor is the same.
+  for (bool others : {false, true})
+    for (const PickCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << "selected " << c.selected << " shift " << c.left << c.right << " flag "
+                                      << c.flag << (others ? " with Space, Ctrl and Alt" : ""));
+      game.selected = c.selected;
+      game.leftShift = c.left;
+      game.rightShift = c.right;
+      game.otherModifiers = others;
+      game.flag = c.flag >= 0;
+      game.flagSquad = c.flag;
+      cursors.Select(kCursorNormal + 7);
+      view->Picker()->Pick();
+      EXPECT_EQ(cursors.Current(), c.cursor);
+    }
 }
 
 TEST_F(GameViewTest, PicksComeOnlyMoreThanTheIntervalAfterTheLast) {

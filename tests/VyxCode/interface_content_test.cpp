@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -202,10 +203,57 @@ TEST(InterfaceContent, NoRiverWoodOrRoadCrossesATownsName) {
       }
     ASSERT_FALSE(name.Empty()) << "its name under it";
     EXPECT_GT(name.right - name.left, 20) << "a whole name";
+    EXPECT_GE(name.left, kRoom) << "a name inside the map";
+    EXPECT_LT(name.right, map.width - kRoom) << "a name inside the map";
     EXPECT_EQ(FieldPixelsRound(map, name, kRoom), 0) << "pixels of the field in its name";
     ++names;
   });
   EXPECT_GT(names, 40);
+}
+
+// The compass of each campaign's map stands clear of every town of that
+// campaign (on the 1813 map it once stood on the ring of the town to fight
+// first), and no river or wood runs through its cross and letter.
+TEST(InterfaceContent, TheCompassStandsClearOfEveryTownAndOfTheField) {
+  constexpr int kCompassReachX = 16, kCompassAbove = 40, kCompassBelow = 22;  // the cross and its letter
+  constexpr int kTownReachX = 70, kTownAbove = 36, kTownBelow = 48;           // houses, flag, ring and name
+  const std::vector<ui::DemoMission>& missions = ui::DemoMissions();
+  for (size_t area = 0; area < missions.size(); ++area) {
+    const ui::MapPoint compass = ui::CompassPlace(missions[area].year);
+    SCOPED_TRACE(std::string("the map of ") + missions[area].town);
+    for (const ui::DemoMission& m : missions) {
+      if (m.year != missions[area].year) continue;
+      const bool apartX = std::abs(compass.x - m.townX) > kCompassReachX + kTownReachX;
+      const bool apartY =
+          compass.y + kCompassBelow < m.townY - kTownAbove || compass.y - kCompassAbove > m.townY + kTownBelow;
+      EXPECT_TRUE(apartX || apartY) << m.town << " by the compass at " << compass.x << "," << compass.y;
+    }
+    const tools::Picture map = ui::AreaMap(area);
+    Bounds box;
+    box.Add(compass.x - kCompassReachX, compass.y - kCompassAbove);
+    box.Add(compass.x + kCompassReachX, compass.y + kCompassBelow);
+    EXPECT_GE(box.left, 0);
+    EXPECT_LT(box.right, map.width);
+    EXPECT_EQ(FieldPixelsRound(map, box, 0), 0) << "pixels of the field on the compass";
+  }
+}
+
+// Every mission's objective stands whole on its briefing panel, its letters
+// clear of the panel's frame on either side.
+TEST(InterfaceContent, EveryObjectiveKeepsItsMarginsOnItsPanel) {
+  constexpr uint32_t kInk = 0x3A2410;
+  constexpr int kFrame = 3, kRoom = 4;  // the panel's frame; the least room kept inside it
+  for (const ui::DemoMission& m : ui::DemoMissions()) {
+    SCOPED_TRACE(m.objective);
+    const tools::Picture panel = ui::BriefingObjective(m);
+    Bounds ink;
+    for (int y = 26; y < panel.height - kFrame; ++y)
+      for (int x = ui::kObjectiveInset; x < panel.width; ++x)
+        if (panel.At(x, y) == kInk) ink.Add(x, y);
+    ASSERT_FALSE(ink.Empty());
+    EXPECT_GE(ink.left, ui::kObjectiveInset + kFrame + kRoom);
+    EXPECT_LE(ink.right, panel.width - 1 - kFrame - kRoom);
+  }
 }
 
 // On each campaign map the towns already fought for and the one to fight

@@ -23,10 +23,11 @@ constexpr float kStayed = 300.0f;   // a reserve this far from it had not set ou
 constexpr float kSetOut = 100.0f;   // a reserve this much nearer to it has set out
 constexpr float kAnswer = 3.0f;     // seconds a trigger takes to set its reserve out (it sends every 2)
 // trigger2's stored wait before the reserves march into the corps, the
-// corps' middle it marches to, and the second or so before they meet it.
+// corps' middle it marches to, and the moment before the hussars, who
+// gallop the 450 units, meet it.
 const float kReservesMarch = StoredWait("map07", "trigger2");
 const tools::content::Point kCorps = StoredPoint("map07", "trigger2");
-constexpr float kMarchOnTheCorps = 1.0f;
+constexpr float kMarchOnTheCorps = 0.3f;
 
 // A support call answered: once the caller was busy (attacked, or going at
 // the player), each of its reserves, none of which had set out before,
@@ -83,7 +84,14 @@ const MissionPlay kPlay{
     .win =
         [](CampaignMissionTest& t) {
           if (t.Once("free")) t.FreeAll();
-          t.FireGuns(kBatteryReach);
+          // The battery fires at the post while it stands: the reserves
+          // behind the wood stand nearer to it.
+          if (t.Size(kPost) > 0 && t.FlagShown(kPost)) {
+            for (int32_t g : t.OwnSquads())
+              if (t.IsGunSquad(g) && t.Idle(g)) t.Attack(g, kPost);
+          } else {
+            t.FireGuns(kBatteryReach);
+          }
           if (t.Elapsed() > kAdvanceAfter && t.Each(kTurn)) t.MopUp();
         },
     .lose = [](CampaignMissionTest& t) { t.WalkIntoStandingEnemy(); },

@@ -37,7 +37,7 @@ ui::FrameDress FlagDress(Army army) {
 // Where a button's figures stand among each other: two men of a squad of
 // foot one a step behind and beside the other, a gun's crewman at its trail,
 // a wagon's team horse before its pole.
-constexpr Vec3 kSecondMan{11.0f, 5.0f, 0.0f}, kGunner{-16.0f, 6.0f, 0.0f}, kTeamHorse{44.0f, 0.0f, 0.0f};
+constexpr Vec3 kSecondMan{11.0f, 5.0f, 0.0f}, kGunner{16.0f, 6.0f, 0.0f}, kTeamHorse{44.0f, 0.0f, 0.0f};
 
 // The models a squad's button shows, as its members stand on the field in
 // the dress the battle gives them: two of its men; a rider on his horse (of

@@ -121,7 +121,9 @@ class Battle {
         Add(rank == 0 ? volley_ : loading_, kLineX + rank * 22.0f, kFieldY - 160 + file * 20.0f, 3.14159f, 0.0f,
             (file * 5) % 12);
     Add(flagAustrian_, kLineX + 50, kFieldY, 3.14159f, 0.0f, 0);
-    for (int32_t g = 0; g < 3; ++g) Add(gun_, kLineX + 90, kFieldY - 220 + g * 220.0f, 3.14159f, 0.0f, g * 4);
+    // The guns behind the line face away from the French, the way they were towed
+    // up, and fire at them.
+    for (int32_t g = 0; g < 3; ++g) Add(gun_, kLineX + 90, kFieldY - 220 + g * 220.0f, 0.0f, 0.0f, g * 4);
     for (int32_t r = 0; r < 8; ++r) {  // hussars charging along the northern flank
       const float x = kFrenchX - 260 + (r % 4) * 34.0f, y = kFieldY + 260 + (r / 4) * 30.0f;
       Add(r % 3 == 0 ? blackHorse_ : horse_, x, y, 0.15f, 4.0f, r);

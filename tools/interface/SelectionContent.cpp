@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
 
 #include "tools/interface/InterfaceContent.h"
 
@@ -19,6 +21,14 @@ constexpr uint32_t kAheadInk = 0x8A8070;  // the names of the towns still ahead
 constexpr int kLineHeight = 27, kHeadingHeight = 44, kTextMargin = 14;
 // The campaign map's title and the cartouche under it.
 constexpr int kTitleTop = 16, kTitleLine = 32, kCartouchePad = 6, kCartoucheWidth = 380;
+// The compass's middle, from the map's edges; its letter stands above it.
+// A town's ring, flag and name reach about this far below its point.
+// The objective's letters, largest and smallest, and the room kept inside the
+// panel's frame on either side.
+constexpr int kObjectiveSize = 15, kSmallestObjectiveSize = 11, kObjectiveMargin = 8;
+constexpr int kCompassInset = 50, kCompassTop = 110, kCompassLetterAbove = 40, kTownMarkDrop = 15;
+constexpr int kCompassReach = 22, kCompassRoom = 4;  // the cross's half length; bare parchment round it
+constexpr long kCompassTownRoom = 110;              // from the compass to the nearest town's point
 constexpr size_t kLineChars = 50;  // about what 20-pixel serif letters fit in the text area
 constexpr double kPi = 3.14159265358979;
 
@@ -191,12 +201,57 @@ void DrawObjectiveFlag(Picture& p, const DemoMission& m) {
     for (int col = 0; col <= 16 - row * 16 / 10; ++col) Plot(p, static_cast<int>(x) + 1 + col, static_cast<int>(base) - 26 + row, Rgb(196, 32, 28));
 }
 
-void DrawCompass(Picture& p) {
-  const int x = kMapWidth - 44, y = kMapHeight - 70;
-  Line(p, x, y - 22, x, y + 22, 1.5, Rgb(58, 36, 20));
+// Squared distance from a point to the nearest town of a campaign's route.
+long TownRoom(const std::vector<const DemoMission*>& route, MapPoint at) {
+  long room = std::numeric_limits<long>::max();
+  for (const DemoMission* m : route) {
+    const long dx = m->townX - at.x, dy = m->townY + kTownMarkDrop - at.y;
+    room = std::min(room, dx * dx + dy * dy);
+  }
+  return room;
+}
+
+// Pixels of river or wood where the compass and its letter would stand.
+int FieldUnderCompass(const Picture& ground, const Campaign& c, MapPoint at) {
+  int field = 0;
+  for (int y = at.y - kCompassLetterAbove - kCompassRoom; y <= at.y + kCompassReach + kCompassRoom; ++y)
+    for (int x = at.x - kCompassReach - kCompassRoom; x <= at.x + kCompassReach + kCompassRoom; ++x)
+      field += ground.At(x, y) != Parchment(c, x, y);
+  return field;
+}
+
+// The compass stands in a corner of the map clear of every town of the
+// campaign, so that no town's ring, flag or name runs into it; of those
+// corners, the one with the least river and wood to clear for it.
+MapPoint CompassCorner(int year) {
+  const MapPoint corners[] = {{kMapWidth - kCompassInset, kMapHeight - kCompassInset},
+                              {kCompassInset, kMapHeight - kCompassInset},
+                              {kMapWidth - kCompassInset, kCompassTop},
+                              {kCompassInset, kCompassTop}};
+  const Campaign& c = CampaignOf(year);
+  const std::vector<const DemoMission*> route = CampaignMissions(year);
+  Picture ground = Painted(kMapWidth, kMapHeight, [&c](int x, int y) { return Parchment(c, x, y); });
+  DrawRivers(ground, c);
+  DrawWoods(ground, c, route);
+  const auto better = [&](MapPoint a, MapPoint b) {  // a before b
+    const bool aClear = TownRoom(route, a) >= kCompassTownRoom * kCompassTownRoom;
+    const bool bClear = TownRoom(route, b) >= kCompassTownRoom * kCompassTownRoom;
+    if (aClear != bClear) return aClear;
+    if (!aClear) return TownRoom(route, a) > TownRoom(route, b);
+    return FieldUnderCompass(ground, c, a) < FieldUnderCompass(ground, c, b);
+  };
+  MapPoint best = corners[0];
+  for (const MapPoint& corner : corners)
+    if (better(corner, best)) best = corner;
+  return best;
+}
+
+void DrawCompass(Picture& p, MapPoint at) {
+  const int x = at.x, y = at.y;
+  Line(p, x, y - kCompassReach, x, y + kCompassReach, 1.5, Rgb(58, 36, 20));
   Line(p, x - 16, y, x + 16, y, 1.0, Rgb(58, 36, 20));
   for (int row = 0; row < 12; ++row)
-    for (int col = -row / 3; col <= row / 3; ++col) Plot(p, x + col, y - 22 + row, Rgb(58, 36, 20));
+    for (int col = -row / 3; col <= row / 3; ++col) Plot(p, x + col, y - kCompassReach + row, Rgb(58, 36, 20));
 }
 
 std::vector<std::string> Wrapped(const std::string& text) {
@@ -227,6 +282,8 @@ std::string TownLine(const DemoMission& m) {
 }
 
 }  // namespace
+
+MapPoint CompassPlace(int year) { return CompassCorner(year); }
 
 const std::vector<DemoMission>& DemoMissions() {
   static const std::vector<DemoMission> missions = {
@@ -444,6 +501,14 @@ std::string SelectionScript() {
 
 // A plain field of parchment with a thin frame under the map's title, so
 // that no river, wood or road runs through the words.
+// The compass and its letter stand on bare parchment, as the names do, so
+// that no river or wood runs through them.
+void ClearCompassGround(Picture& p, const Campaign& c, MapPoint at) {
+  for (int y = at.y - kCompassLetterAbove - kCompassRoom; y <= at.y + kCompassReach + kCompassRoom; ++y)
+    for (int x = at.x - kCompassReach - kCompassRoom; x <= at.x + kCompassReach + kCompassRoom; ++x)
+      p.At(x, y) = Parchment(c, x, y);
+}
+
 void DrawCartouche(Picture& p, const Campaign& c) {
   const int left = (kMapWidth - kCartoucheWidth) / 2, right = left + kCartoucheWidth;
   const int top = kTitleTop - kCartouchePad, bottom = kTitleTop + kTitleLine + kCartouchePad;
@@ -460,6 +525,13 @@ void DrawCartouche(Picture& p, const Campaign& c) {
 constexpr int kNameGap = 12, kRingedNameGap = 24;  // from the town's point to the name's top
 constexpr int kPlateRoom = 3;                       // bare parchment round the letters
 constexpr int kNameSize = 14, kRingedNameSize = 17;
+// A name under a town near the map's edge moves in so that it stands whole
+// on the map, its plate's room kept.
+int NameCentre(const DemoMission& m, int size, bool bold) {
+  const int half = TextWidth(m.town, size, bold) / 2 + 2 * kPlateRoom;
+  return std::clamp(m.townX, half, kMapWidth - 1 - half);
+}
+
 void ClearPlate(Picture& p, const Campaign& c, const Text& name) {
   const int half = TextWidth(name.text, name.size, name.bold) / 2 + kPlateRoom;
   const int bottom = name.y + name.size * 5 / 4 + kPlateRoom;
@@ -476,17 +548,20 @@ Picture AreaMap(size_t area) {
   DrawRivers(map, c);
   DrawWoods(map, c, route);
   DrawRoads(map, route);
-  DrawCompass(map);
+  const MapPoint compass = CompassCorner(current.year);
+  ClearCompassGround(map, c, compass);
+  DrawCompass(map, compass);
   DrawCartouche(map, c);
   std::vector<Text> labels{{c.title, 26, true, 0x5A2A10, kMapWidth / 2, kTitleTop, false},
-                           {"С", 14, true, kInk, kMapWidth - 44, kMapHeight - 110, false}};
+                           {"С", 14, true, kInk, compass.x, compass.y - kCompassLetterAbove, false}};
   for (const DemoMission* m : route) {
     const bool ahead = m->number > current.number;
     DrawTown(map, *m, ahead);
     if (m->number < current.number) DrawSwords(map, *m);
     if (m == &current) DrawObjectiveFlag(map, *m);
     const bool now = m == &current;
-    labels.push_back({m->town, now ? kRingedNameSize : kNameSize, now, now ? kRed : ahead ? kAheadInk : kInk, m->townX,
+    const int size = now ? kRingedNameSize : kNameSize;
+    labels.push_back({m->town, size, now, now ? kRed : ahead ? kAheadInk : kInk, NameCentre(*m, size, now),
                       m->townY + (now ? kRingedNameGap : kNameGap), false});
     ClearPlate(map, c, labels.back());
   }
@@ -509,10 +584,25 @@ Picture BriefingText(const DemoMission& m) {
   return WithText(FilledPicture(kBriefingTextWidth, height, kKey), text);
 }
 
+namespace {
+
+// The objective's line at the largest size that keeps its margins inside
+// the panel's frame; a line too long even at the smallest size is a fault
+// of the mission's text.
+int ObjectiveSize(const std::string& objective) {
+  constexpr int kPanelWidth = kObjectiveWidth - kObjectiveInset;
+  for (int size = kObjectiveSize; size >= kSmallestObjectiveSize; --size)
+    if (TextWidth(objective, size, false) + 2 * kObjectiveMargin <= kPanelWidth) return size;
+  throw std::runtime_error("the objective does not fit its panel: " + objective);
+}
+
+}  // namespace
+
 Picture BriefingObjective(const DemoMission& m) {
-  const Picture panel = Panel(kObjectiveWidth - kObjectiveInset, kObjectiveHeight,
-                              {{"Цель", 15, true, 0x5A2A10, (kObjectiveWidth - kObjectiveInset) / 2, 6, false},
-                               {m.objective, 15, false, kInk, (kObjectiveWidth - kObjectiveInset) / 2, 28, false}});
+  const Picture panel =
+      Panel(kObjectiveWidth - kObjectiveInset, kObjectiveHeight,
+            {{"Цель", kObjectiveSize, true, 0x5A2A10, (kObjectiveWidth - kObjectiveInset) / 2, 6, false},
+             {m.objective, ObjectiveSize(m.objective), false, kInk, (kObjectiveWidth - kObjectiveInset) / 2, 28, false}});
   return Painted(kObjectiveWidth, kObjectiveHeight, [&panel](int x, int y) {
     return x < kObjectiveInset ? kKey : panel.At(x - kObjectiveInset, y);
   });

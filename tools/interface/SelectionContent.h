@@ -55,6 +55,13 @@ std::string SelectionScript();
 std::string AreaPicture(size_t area);
 std::string MessagePicture(const DemoMission& mission);
 
+// A point on a campaign map, map pixels.
+struct MapPoint {
+  int x, y;
+};
+// Where a campaign's map draws its compass: the middle of its cross.
+MapPoint CompassPlace(int year);
+
 // The pictures themselves (the writers the archive gets them from).
 Picture AreaMap(size_t area);
 Picture MissionMessage(const DemoMission& mission);

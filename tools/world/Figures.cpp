@@ -539,23 +539,27 @@ void AddWheel(MeshSpec& m, float x, float y, float radius, double spin, int32_t 
 
 void GunBody(MeshSpec& m, int32_t carriage, GunAction action, double t, int32_t detail) {
   const int32_t sides = detail == 0 ? 6 : detail == 1 ? 10 : 16;
-  Matrix4 body = Still();
+  // Built with the muzzle toward +x, then turned about: a gun faces the way
+  // it is towed, trail first, and fires the other way.
+  const Matrix4 trailFirst = TurnAbout(2, kPi, Vec3(0, 0, 0));
+  Matrix4 body = trailFirst;
   double spin = 0, elevation = -0.08;
   bool flash = false;
   if (action == GunAction::Fire) {
-    body = Shift(Vec3(static_cast<float>(-6.0 * Hump(t, 0.0, 0.15, 0.4, 1.0)), 0, 0));
+    body = Then(Shift(Vec3(static_cast<float>(-6.0 * Hump(t, 0.0, 0.15, 0.4, 1.0)), 0, 0)), trailFirst);
     flash = t < 0.3;
     spin = -0.5 * Hump(t, 0.0, 0.15, 0.4, 1.0);
   }
-  if (action == GunAction::Move) spin = 2 * kPi * t;
+  if (action == GunAction::Move) spin = -2 * kPi * t;  // rolling on toward the trail
   if (action == GunAction::Crash) {
-    body = Then(TurnAbout(0, 0.35, Vec3(0, -6, 0)), Shift(Vec3(0, 0, -2.0f)));
+    body = Then(Then(TurnAbout(0, 0.35, Vec3(0, -6, 0)), Shift(Vec3(0, 0, -2.0f))), trailFirst);
     elevation = 0.35;
   }
   const bool crashed = action == GunAction::Crash;
   AddWheel(m, 0, -7.6f, 6.0f, spin, sides, crashed ? Swatch::Scorched : carriage, detail, body);
   if (!crashed) AddWheel(m, 0, 6.2f, 6.0f, spin, sides, carriage, detail, body);
-  else AddWheel(m, -10, 10.0f, 6.0f, 0.3, sides, Swatch::Scorched, detail, TurnAbout(0, kPi / 2, Vec3(-10, 10, 0)));
+  else AddWheel(m, -10, 10.0f, 6.0f, 0.3, sides, Swatch::Scorched, detail,
+                Then(TurnAbout(0, kPi / 2, Vec3(-10, 10, 0)), trailFirst));
   Box(m, Vec3(-20, -1.6f, 1), Vec3(0, 1.6f, 5), crashed ? Swatch::Scorched : carriage, Then(TurnAbout(1, -0.25, Vec3(0, 0, 6)), body));
   Box(m, Vec3(-3, -5.2f, 5), Vec3(3, 5.2f, 8), crashed ? Swatch::Scorched : carriage, body);  // axle tree
   const Matrix4 barrel = Then(Then(TurnAbout(1, kPi / 2 + elevation, Vec3(0, 0, 0)), Shift(Vec3(-5, 0, 9))), body);

@@ -63,7 +63,8 @@ ModelSpec FootFigure(const Uniform& uniform, FootAction action);
 ModelSpec RiderFigure(const Uniform& uniform, RiderAction action);
 // coat: Swatch::Horse and its kin; harness: a team horse's collar.
 ModelSpec HorseFigure(int32_t coat, HorseAction action, bool harness = false);
-// carriage: the swatch the gun's wood is painted in.
+// carriage: the swatch the gun's wood is painted in. Like every figure it faces
+// +x, the way it is towed, trail first: its muzzle points to -x.
 ModelSpec GunFigure(int32_t carriage, GunAction action);
 ModelSpec WagonFigure(WagonAction action);
 // A pole that stands well above a mounted squad, with a cloth of up to

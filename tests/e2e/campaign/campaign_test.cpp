@@ -13,7 +13,9 @@
 // briefing names, where the opponent's squads that no trigger brings on
 // wait. A right click on the map puts the camera's target there and closes
 // the map, and a left click in the middle of the view moves the selected
-// squad to it (or sends it at the enemy whose flag stands there). When the
+// squad to it (or sends it at the enemy whose flag stands there); a squad
+// back from a flight holds, and its first order button, unlit, sets it
+// free again before it goes. When the
 // victory screen shows "Далее", its click brings back the campaign map with
 // the next mission.
 //
@@ -69,6 +71,9 @@ constexpr int kDragStep = 30, kDragAttempts = 3;
 const std::chrono::milliseconds kBattleLimit{11 * 60 * 1000};
 const std::chrono::seconds kBattleShotEvery{30};
 const std::chrono::milliseconds kSelectLook{4000};
+// In a hunt a squad that flees is passed over when its button brings no
+// order bar within a drawn frame or two; every hunt asks it again.
+const std::chrono::milliseconds kHuntSelectLook{1000};
 // Between two looks for the victory screen, the hunt goes on; a look grabs
 // the whole screen, so looks are spaced.
 const std::chrono::milliseconds kBattleLook{500};
@@ -111,12 +116,10 @@ const Road kRoads[] = {
     // the bridge's west end, or that stay in reserve behind it, stand.
     {"1805_2", "map01", true, {{1150.0f, 1300.0f}, {2300.0f, 1380.0f}}, false, std::chrono::seconds(5),
      std::chrono::seconds(200)},
-    // The army holds its height, free to fire where it stands, for a minute
-    // of real time (several seconds of mission time), so that what comes
-    // first comes onto the whole corps at once; then it falls, all squads
-    // together, on the opponent's flag the map shows nearest to its own,
-    // again and again: the post, its reserves as they come, the militia
-    // behind them, Sosnovka's ring.
+    // Once every squad is free, the army falls, all squads together, on
+    // the opponent's flag the map shows nearest to its own, again and again
+    // and soon after each other, so that it stays together: the post, its
+    // reserves as they come, the militia behind them, Sosnovka's ring.
     // Where the map shows none: the post at the wood's edge north of the
     // road, its reserves' place behind the wood before Sosnovka, the second
     // reserve south and north of the road, Sosnovka, and the ring of its
@@ -125,17 +128,17 @@ const Road kRoads[] = {
      "map07",
      false,
      {{1150.0f, 2000.0f},
-      {1700.0f, 1280.0f},
-      {2000.0f, 850.0f},
-      {2000.0f, 1750.0f},
-      {2250.0f, 1300.0f},
-      {2030.0f, 1300.0f},
-      {2457.0f, 1375.0f},
-      {2212.0f, 1083.0f},
-      {2360.0f, 1491.0f}},
+      {1250.0f, 1280.0f},
+      {1550.0f, 850.0f},
+      {1550.0f, 1750.0f},
+      {1800.0f, 1300.0f},
+      {1580.0f, 1300.0f},
+      {2007.0f, 1375.0f},
+      {1762.0f, 1083.0f},
+      {1910.0f, 1491.0f}},
      true,
-     std::chrono::seconds(60),
-     std::chrono::seconds(15)},
+     std::chrono::seconds(5),
+     std::chrono::seconds(5)},
     // The army stands where it was put, free to fire, while the two groups
     // come over the crossings onto it and break there: they set off only
     // after some seconds of mission time and arrive a few seconds later, and
@@ -236,11 +239,14 @@ class Shots {
     if (::testing::Test::HasFailure()) std::fprintf(stderr, "screenshots kept in %s\n", folder_.c_str());
     else fs::remove_all(folder_);
   }
+  // The picture is taken beside the play (a grab takes seconds on a
+  // loaded machine, which a hunt would otherwise wait for).
   void Take(unsigned long window, const std::string& step) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d-", ++count_);
     const std::string file = (folder_ / (name + step + ".png")).string();
-    const std::string command = "import -window " + std::to_string(window) + " '" + file + "' >/dev/null 2>&1";
+    const std::string command = "(import -window " + std::to_string(window) + " '" + file +
+                                "' >/dev/null 2>&1 || echo 'could not take " + file + "' >&2) &";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not take %s\n", file.c_str());
   }
 
@@ -416,12 +422,45 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
     shots_.Take(window_, "hunt");
     if (!MoveBy(onMap, kAside)) ADD_FAILURE() << "the cursor back to the unit panel";
     const XPicture panel = menus_->Screen();
+    Point at = kAside;  // where the pointer stands, reached by exact motions
     for (int32_t n : own) {
-      if (ShowsLost(panel, panel_, n) || !SelectSquad(n, kSelectLook)) continue;
-      if (!MoveBy(SquadButton(n), kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
-          std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside))
+      if (ShowsLost(panel, panel_, n)) continue;
+      const bool selected = SelectFrom(at, n);
+      at = SquadButton(n);
+      if (!selected) continue;
+      const std::optional<Point> from = FreeIfHolding(n);
+      if (!from || !MoveBy(*from, kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
+          std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside)) {
         ADD_FAILURE() << "squad " << n << " sent to " << onMap.x << ", " << onMap.y << " of the map";
+        return;
+      }
+      at = kAside;
     }
+  }
+  // Squad n selected by a click on its button, the pointer moved there
+  // from where it stands by one exact motion (a hunt goes through every
+  // squad, and finding the cursor anew for each takes long on a loaded
+  // machine): true when the order bar shows.
+  bool SelectFrom(Point at, int32_t n) {
+    if (!MoveBy(at, SquadButton(n)) || std::system("xdotool mousedown 1") != 0 ||
+        std::system("xdotool mouseup 1") != 0) {
+      ADD_FAILURE() << "a click on squad " << n << "'s button";
+      return false;
+    }
+    return WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, kHuntSelectLook);
+  }
+  // A squad that has come back from a flight holds (its first order button
+  // unlit) and would walk among the enemy without firing: the selected
+  // squad n set free by that button when it holds. Where the pointer
+  // stands afterwards (none: the click failed).
+  std::optional<Point> FreeIfHolding(int32_t n) {
+    if (FirstOrderButtonState(menus_->Screen()) % 2 == 1) return SquadButton(n);
+    const Point free{ui::kOrderButtonX + ui::kOrderButtonSize / 2, ui::kOrderButtonY + ui::kOrderButtonSize / 2};
+    if (!MoveBy(SquadButton(n), free) || std::system("xdotool mousedown 1") != 0 ||
+        std::system("xdotool mouseup 1") != 0)
+      return std::nullopt;
+    ++freedAgain_;
+    return free;
   }
   // A motion of the pointer from one point to another, seen to have
   // arrived when the arrow no longer stands at the first.
@@ -440,6 +479,7 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   const std::vector<tools::Picture> ownMarkers_ = MarkerPictures(GetParam().name, false);
   const std::vector<tools::Picture> theirMarkers_ = MarkerPictures(GetParam().name, true);
   size_t flagsHunted_ = 0, placesHunted_ = 0;  // the goals of the hunts so far
+  size_t freedAgain_ = 0;                       // squads set free again in the hunts
   unsigned long window_ = 0;
   std::optional<MenuDriver> menus_;
 };
@@ -539,12 +579,12 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   const std::string log = game_.Read("console.log");
   const size_t took = log.find("Mission time:");
   std::printf("%s ended %lld s of real time after the army was set free, %zu hunts after flags on the map, %zu to "
-              "places; %s\n",
+              "places, %zu squads set free again; %s\n",
               road.name,
               static_cast<long long>(
                   std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - battleStart)
                       .count()),
-              flagsHunted_, placesHunted_,
+              flagsHunted_, placesHunted_, freedAgain_,
               took == std::string::npos ? "no mission time logged" : log.substr(took, log.find('\n', took) - took).c_str());
   ASSERT_TRUE(InOrder(log, {kGameInitLine, "Game Init Complete", won})) << "the battle was lost\n" << log;
   if (area + 1 < ui::DemoMissions().size()) {

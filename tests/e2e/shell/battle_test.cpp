@@ -14,7 +14,11 @@
 // panel by its own key; a quick left click on a squad button selects the
 // squad, and the order bar shows its buttons; a formation button is lit
 // while held and dark once its order is given, the hold button staying
-// lit; a right click on the flag of
+// lit; the attack button is lit once its order is given; the bar comes
+// back with the squad's orders once Tab has opened and closed the map
+// panel; a shift key held over the field shows the turn cursor; a click
+// on a village of the map panel brings its houses round the middle of the
+// view; a right click on the flag of
 // a squad of riders, found on the screen by its cloth where a right click
 // on the squad's button brought the camera, selects the squad (the select
 // cursor over the flag, then the squad's button marked and its order
@@ -594,6 +598,74 @@ TEST_F(Battle, AFormationButtonIsLitWhileHeldAndTheHoldButtonStaysLitAfterIt) {
   }
 }
 
+// The attack button of a holding battalion gives its order as it goes
+// down, and from then on it is the lit one of the pair and the hold button
+// the dark one.
+TEST_F(Battle, TheAttackButtonIsLitOnceItsOrderIsGiven) {
+  constexpr int kDark = 2, kLit = 3;  // a line battalion's pair of pictures
+  constexpr int kAttack = 0, kHold = 1;
+  ASSERT_TRUE(ClickSquadButton(0));
+  ASSERT_TRUE(WaitUntil([&] {
+    const XPicture screen = menus_->Screen();
+    return ShowsOrderButton(screen, kHold, kLit) && ShowsOrderButton(screen, kAttack, kDark);
+  })) << "the holding battalion's order bar\n" << game_.Read("console.log");
+  const Point at{ui::kOrderButtonX + ui::kOrderButtonSize - 6, ui::kOrderButtonY + ui::kOrderButtonSize - 6};
+  ASSERT_TRUE(menus_->MoveCursorTo({at.x - 8, at.y}));
+  ASSERT_TRUE(menus_->MoveCursorTo(at));
+  ASSERT_TRUE(FocusXWindow(window_) && Xdotool("click 1"));
+  EXPECT_TRUE(WaitUntil([&] {
+    const XPicture screen = menus_->Screen();
+    return ShowsOrderButton(screen, kAttack, kLit) && ShowsOrderButton(screen, kHold, kDark);
+  })) << "the attack button lit, the hold button dark\n" << game_.Read("console.log");
+}
+
+// Tab opens the map panel and closes it again; the battle comes back with
+// the selected squad's orders on the bar.
+TEST_F(Battle, TheOrderBarComesBackWhenTabHasOpenedAndClosedTheMap) {
+  constexpr int kLineHolding = 3, kLineFormation = 2;
+  const auto barShown = [&] {
+    const XPicture screen = menus_->Screen();
+    return ShowsOrderButton(screen, 1, kLineHolding) && ShowsOrderButton(screen, 2, kLineFormation);
+  };
+  ASSERT_TRUE(ClickSquadButton(0));
+  ASSERT_TRUE(WaitUntil(barShown)) << "the squad's order bar\n" << game_.Read("console.log");
+  ASSERT_TRUE(Key("Tab"));
+  ASSERT_TRUE(WaitUntil([&] { return MapShown(); })) << "the map panel";
+  ASSERT_TRUE(Key("Tab"));
+  ASSERT_TRUE(WaitUntil([&] { return !MapShown(); })) << "Tab closes the map panel";
+  EXPECT_TRUE(WaitUntil(barShown)) << "the squad's order bar again\n" << game_.Read("console.log");
+}
+
+// With a squad selected, the cursor over the field is the move shape, and
+// the turn shape while a shift key is held.
+TEST_F(Battle, AShiftKeyHeldOverTheFieldTurnsTheCursorIntoTheTurnShape) {
+  constexpr int kMoveCursor = 3, kTurnCursor = 4;
+  // The cursor table's offsets: the turn ring centred on the pointer, the
+  // move arrow's tip under it.
+  const auto turnCorner = [](Point p) { return Point{p.x - 16, p.y - 16}; };
+  const auto moveCorner = [](Point p) { return Point{p.x - 16, p.y}; };
+  ASSERT_TRUE(ClickSquadButton(0));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsOrderButton(menus_->Screen(), 1, 3); }))
+      << "the squad's order bar\n" << game_.Read("console.log");
+  // From the panel's foot, where the cursor keeps its arrow, onto the field
+  // in one motion: over the field the driver cannot find the arrow.
+  const Point foot{SquadButtonMiddle(0).x, kViewBottom - 40}, field{kViewRight / 2, kViewBottom / 2};
+  ASSERT_TRUE(menus_->MoveCursorTo(foot));
+  ASSERT_TRUE(FocusXWindow(window_) && Xdotool("mousemove_relative -- " + std::to_string(field.x - foot.x) + " " +
+                                               std::to_string(field.y - foot.y)));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsCursor(menus_->Screen(), kMoveCursor, moveCorner(field)); }))
+      << "the move cursor over the field";
+  for (const char* shift : {"Shift_L", "Shift_R"}) {
+    SCOPED_TRACE(shift);
+    ASSERT_TRUE(Xdotool(std::string("keydown ") + shift));
+    const bool turned = WaitUntil([&] { return ShowsCursor(menus_->Screen(), kTurnCursor, turnCorner(field)); });
+    ASSERT_TRUE(Xdotool(std::string("keyup ") + shift));
+    EXPECT_TRUE(turned) << "the turn cursor while the key is held";
+    EXPECT_TRUE(WaitUntil([&] { return ShowsCursor(menus_->Screen(), kMoveCursor, moveCorner(field)); }))
+        << "the move cursor again once it is let go";
+  }
+}
+
 // Button n of the unit panel shows its picture of the state.
 bool ShowsSquadButton(const XPicture& screen, const ui::FrameMission& mission, int n, int state) {
   return ShowsPictureAt(screen, ui::SquadButtonPicture(mission.dress, mission.squads[n], state, n),
@@ -817,6 +889,60 @@ TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins
   EXPECT_TRUE(WaitUntil(look, test_support::Every(std::chrono::milliseconds(2000)), std::chrono::seconds(150)))
       << "no squad of the opponent on the map in " << lookedAt << " looks";
   EXPECT_FALSE(theirsSeen.empty());
+}
+
+// A pixel of a roof's red tiles, lit or in shade; the field, the roads and
+// the water have no such red, and the flags and coats too little of it to
+// count.
+bool ShowsRoof(uint32_t pixel) {
+  const int r = static_cast<int>(pixel >> 16 & 0xFF), g = static_cast<int>(pixel >> 8 & 0xFF),
+            b = static_cast<int>(pixel & 0xFF);
+  return r >= 110 && r * 10 >= g * 17 && r * 10 >= b * 19;
+}
+
+// The middle of the roofs in the 3D view; none while it shows hardly any.
+std::optional<Point> RoofsMiddle(const XPicture& screen) {
+  constexpr long kLeastRoof = 5000;  // pixels: a few houses seen from the camera's height
+  long count = 0, sumX = 0, sumY = 0;
+  for (int y = 0; y < kViewBottom; ++y)
+    for (int x = 0; x < kViewRight; ++x)
+      if (ShowsRoof(screen.At(x, y))) ++count, sumX += x, sumY += y;
+  if (count < kLeastRoof) return std::nullopt;
+  return Point{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
+// A left click on a village of the map panel, and Tab: the camera looks at
+// that village, whose houses stand round the middle of the view (the
+// village's spread and the view's slant leave its roofs' middle somewhat
+// off it, never at an edge).
+TEST_F(Battle, AClickOnTheMapBringsThatPlaceIntoTheMiddleOfTheView) {
+  constexpr int kNearX = 80, kNearY = 100;  // pixels from the view's middle
+  constexpr int kBandLeft = 100, kBandWidth = 600, kMapHeight = 600;
+  std::string error;
+  const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
+  ASSERT_TRUE(mission.has_value()) << error;
+  const ui::FrameField& field = mission->field;
+  ASSERT_FALSE(field.villages.empty()) << "the battle's villages";
+  const Point middle{kWidth / 2, kHeight / 2};
+  const auto nearMiddle = [&](const std::optional<Point>& roofs) {
+    return roofs && std::abs(roofs->x - middle.x) <= kNearX && std::abs(roofs->y - middle.y) <= kNearY;
+  };
+  for (const ui::FrameSpot& village : field.villages) {
+    const Point onMap{kBandLeft + static_cast<int>(village.at.x * kBandWidth / field.width),
+                      static_cast<int>(village.at.y * kMapHeight / field.height)};
+    SCOPED_TRACE("the village at " + std::to_string(onMap.x) + ", " + std::to_string(onMap.y) + " of the map");
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return MapShown(); })) << "the map panel";
+    ASSERT_TRUE(menus_->MoveCursorTo({onMap.x - 8, onMap.y}));
+    ASSERT_TRUE(menus_->MoveCursorTo(onMap));
+    ASSERT_TRUE(FocusXWindow(window_) && Xdotool("click 1"));
+    ASSERT_TRUE(Key("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return !MapShown(); })) << "Tab closes the map panel";
+    std::optional<Point> roofs;
+    EXPECT_TRUE(WaitUntil([&] { return nearMiddle(roofs = RoofsMiddle(menus_->Screen())); }))
+        << "the roofs' middle: "
+        << (roofs ? std::to_string(roofs->x) + ", " + std::to_string(roofs->y) : std::string("no roofs in view"));
+  }
 }
 
 }  // namespace

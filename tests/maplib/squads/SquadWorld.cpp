@@ -83,6 +83,7 @@ void Trace(const Entity* from, const Entity* to, const maplib::Message& m, bool 
     s.charge = maplib::trooper::ChargeFlag::Get(*to);
     s.hold = maplib::trooper::HoldPlace::Get(*to);
     s.turnProgress = maplib::trooper::TurnProgress::Get(*to);
+    s.moveFlags = to->MoveFlags;
   }
   gSent->push_back(s);
 }

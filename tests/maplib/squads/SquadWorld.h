@@ -41,6 +41,7 @@ struct Sent {
   int32_t charge = 0;
   int8_t hold = 0;
   float turnProgress = 0.0f;
+  uint32_t moveFlags = 0;
 };
 
 const MissionLibraryExports& LinkedLibrary();

@@ -438,6 +438,70 @@ TEST_F(GroupSignTest, AHoldingSquadLetsAPanickingTargetGoAndAFreeOneDoesNot) {
   EXPECT_EQ(AttackerSquad::Get(*gun), -1);
 }
 
+// Whether a fight goes on, by this squad's order state and the enemy
+// squad's: only a holding squad (0) lets go, and only of an enemy that
+// panics (-1). A free squad (1), and any squad facing an enemy that holds or
+// is under command, fights on.
+struct LetGoCase {
+  int32_t own, enemy;
+  bool ends;
+};
+const LetGoCase kLetGo[] = {{0, -1, true},  {0, 0, false}, {0, 1, false},
+                            {1, -1, false}, {1, 0, false}, {1, 1, false}};
+
+TEST_F(GroupSignTest, OnlyAHoldingSquadLetsGoAndOnlyOfAnEnemySquadThatPanics) {
+  Trigger();
+  Squad(1, kLine, 2, Vec3(0, 0, 0));
+  Squad(20, kLine, 2, Vec3(5000, 0, 0));
+  Rebirth();
+  Entity* sign = Sign(1);
+  Entity* enemy = Sign(20);
+  int32_t attacker = 20;
+  for (const LetGoCase& c : kLetGo) {
+    SCOPED_TRACE("own " + std::to_string(c.own) + ", enemy " + std::to_string(c.enemy));
+    OrderState::Set(*enemy, 1);  // the fight under way
+    StartFight(*this, sign, 20);
+    OrderState::Set(*sign, c.own);
+    OrderState::Set(*enemy, c.enemy);
+    sign->Think(sign);
+    EXPECT_EQ(sign->Think == &WatchThink, c.ends) << "attacking";
+    EXPECT_EQ(TargetSquad::Get(*sign) == -1, c.ends) << "attacking";
+    sign->Command(sign, maplib::SquadCode::Attacked, 0, reinterpret_cast<intptr_t>(&attacker));
+    ASSERT_EQ(sign->Think, &DefendThink);
+    sign->Think(sign);
+    EXPECT_EQ(sign->Think == &WatchThink, c.ends) << "attacked";
+    EXPECT_EQ(AttackerSquad::Get(*sign) == -1, c.ends) << "attacked";
+  }
+}
+
+// The flight of a panic changes a member's engagement mode, place and
+// facing, and nothing of how it walks: a man whose fight had him stop at
+// the first enemy he touches (contact flags 8, which only the return after
+// a fight clears) runs off with that stop still set, in the first flight and
+// in every flight again while enemies are near.
+TEST_F(GroupSignTest, AFlightLeavesEachMansStopAtContactAsHisFightSetIt) {
+  Trigger();
+  Squad(1, kLine, 3, Vec3(0, 0, 0));
+  Entity* enemy = Member(20, kLine, Vec3(150, 0, 0));
+  Rebirth();
+  const std::vector<uint32_t> stops = {kMoveStopAtEnemy, 0, kMoveStopAtEnemy};
+  for (int32_t i = 0; i < 3; ++i)
+    host.ById(static_cast<uint32_t>(host.GroupMember(1, i)))->MoveFlags = stops[static_cast<size_t>(i)];
+  Entity* sign = Sign(1);
+  ClearRecords();
+  sign->Command(sign, maplib::SquadCode::Panic, 0, 0);
+  ASSERT_EQ(sign->Command, &PanicCommand);
+  sign->Think(sign);  // the enemy within 200: a flight again
+  ASSERT_NE(enemy, nullptr);
+  const std::vector<Sent> orders = SentToSquad(1);
+  ASSERT_EQ(orders.size(), 6u) << "three runs of the panic, three of the flight again";
+  for (size_t k = 0; k < orders.size(); ++k) {
+    EXPECT_EQ(orders[k].code, 2) << k;
+    EXPECT_EQ(orders[k].engagement, 8) << k;
+    EXPECT_EQ(orders[k].moveFlags, stops[k % 3]) << "man " << k % 3 << (k < 3 ? " in the panic" : " fleeing again");
+  }
+}
+
 // ---- Reports and messages by squad number under the bounds ----
 
 enum Shown { None, Numbered, Opponent };

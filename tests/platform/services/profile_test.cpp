@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,42 @@ TEST_F(ProfileTest, WritingKeepsEveryOtherLine) {
 TEST_F(ProfileTest, AMissingFileIsCreatedOnWrite) {
   ASSERT_TRUE(platform::WriteProfileString("GAME", "cdvolume", "8744", kCfg));
   EXPECT_EQ(platform::GetProfileInt("GAME", "cdvolume", 0, kCfg), 8744);
+}
+
+TEST_F(ProfileTest, OnlyTheFirstSectionOfANameIsLookedIn) {
+  struct Case {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* expected;
+  } cases[] = {
+      {"[A]\nk=1\n[a]\nk=2\nj=3\n", "A", "k", "1"},
+      {"[A]\nk=1\n[a]\nk=2\nj=3\n", "A", "j", "none"},  // the second [a] is never reached
+      {"k=0\n[A]\nk=1\n", "A", "k", "1"},                 // a key before every header is in no section
+      {"[A]\n;k=1\n k = 2 \n", "A", "k", "2"},           // a comment is no key
+      {"[A\nk=1\n", "A", "k", "1"},                        // a header without its bracket still names A
+      {"[A]\r\n[B]\r\nk='4'", "B", "k", "4"},             // the last line without its line feed counts
+      {"[A]\n[k=1]\nk=2\n", "A", "k", "none"},             // a line opening with a bracket is a header
+  };
+  for (const Case& c : cases) {
+    folder_.Write("system.cfg", c.file);
+    EXPECT_EQ(platform::GetProfileString(c.section, c.key, "none", kCfg), c.expected) << c.file;
+  }
+}
+
+// A key is looked for in one pass over the file: every lookup of a section
+// of a hundred thousand lines once went over the rest of the section again
+// for each of its lines.
+TEST_F(ProfileTest, ALongSectionIsReadInOnePass) {
+  constexpr int kLines = 100000;
+  std::string text = "[GAME]\n";
+  for (int i = 0; i < kLines; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  folder_.Write("system.cfg", text);
+  const std::clock_t start = std::clock();
+  EXPECT_EQ(platform::GetProfileInt("GAME", "key99999", -1, kCfg), 99999);
+  EXPECT_EQ(platform::GetProfileInt("GAME", "missing", -1, kCfg), -1);
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  EXPECT_LT(seconds, 2.0) << "two lookups took " << seconds << " s of processor time";
 }
 
 }  // namespace

@@ -26,14 +26,15 @@ struct Firing {
   Firearm arm;
   int32_t smokeEmitter;
   bool fires;
+  float ahead;  // the way the muzzle points along x: a man fires ahead, a gun away from its facing
 };
 const Firing kFirings[] = {
     {"a volley", [] { return tools::FootFigure({}, tools::FootAction::Volley); }, Firearm::Musket,
-     tools::kMusketSmokeEmitter, true},
+     tools::kMusketSmokeEmitter, true, 1.0f},
     {"a gun's shot", [] { return tools::GunFigure(tools::Swatch::GunBlue, tools::GunAction::Fire); }, Firearm::Gun,
-     tools::kGunSmokeEmitter, true},
+     tools::kGunSmokeEmitter, true, -1.0f},
     {"a walk", [] { return tools::FootFigure({}, tools::FootAction::Walk); }, Firearm::Musket,
-     tools::kMusketSmokeEmitter, false},
+     tools::kMusketSmokeEmitter, false, 1.0f},
 };
 
 size_t Frames(const tools::LevelSpec& level) { return level.frames.empty() ? level.records.size() : level.frames.size(); }
@@ -122,10 +123,10 @@ TEST_F(FigureEffectsTest, ADrawnFlashingFrameFillsTheSmokeAndTheFlamesEmitters) 
     const ParticlePreset smoke = tools::MuzzleSmoke(f.arm, Vec3());
     EXPECT_NEAR(particles.LiveCount(f.smokeEmitter), smoke.count * kTickStep, 1.0f);
     EXPECT_GT(particles.LiveCount(tools::kMuzzleFlashEmitter), 0);
-    // Smoke and flame drift away from the figure, ahead of it.
+    // Smoke and flame drift away from the figure, the way its muzzle points.
     const Particle& puff = particles.Particles(f.smokeEmitter)[0];
-    EXPECT_GT(puff.position.x, 5.0f);
-    EXPECT_GT(puff.velocity.x, 0.0f);
+    EXPECT_GT(puff.position.x * f.ahead, 5.0f);
+    EXPECT_GT(puff.velocity.x * f.ahead, 0.0f);
     EXPECT_EQ(puff.ul, 0.25f) << "the smoke's cell";
     TheParticles = nullptr;
   }

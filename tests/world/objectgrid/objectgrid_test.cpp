@@ -188,6 +188,67 @@ TEST_F(ObjectGridTest, ThePositionIndexVisitsExactlyTheEntriesInTheSquare) {
   }
 }
 
+// Whether the index finds every record that stands somewhere within the
+// slack of its own place, as the blocking probe relies on.
+bool EveryRecordFoundWithinTheSlack(ObjectGrid& grid) {
+  for (int32_t c = 0; c < grid.CellCount(); ++c) {
+    for (int32_t i = 0; i < grid.counts[c]; ++i) {
+      const Vec3 p = EntityPosition(*grid.cells[c][i]);
+      if (std::isnan(p.x) || std::isnan(p.y)) continue;
+      bool found = false;
+      grid.ForEachNear(p.x, p.y, grid.PositionSlack(), [&](int32_t cell, int32_t index) {
+        found = found || (cell == c && index == i);
+      });
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+
+// After records were written (a program ran) the index is not used until
+// the scans by hand have read as many entries as it holds; then it stands
+// again with a slack that covers how far any record went, or is made anew
+// when one went far or one left out as no number came back; a host move
+// after that widens the slack by its own length on top of it.
+TEST_F(ObjectGridTest, ThePositionIndexStandsAgainOnlyWithASlackThatCoversEveryRecord) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    float dx;         // how far the written record goes in x
+    bool toNumber;    // the record left out as no number comes back to one
+    float slackAbove; // the slack afterwards is at least this
+  } cases[] = {{"nothing moved", 0.0f, false, 0.0f},
+               {"one went a little", 1.5f, false, 1.5f},
+               {"one went far", 50.0f, false, 0.0f},
+               {"one came back to a number", 0.0f, true, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Entity*> filed;
+    for (int32_t n = 0; n < 60; ++n) filed.push_back(Filed(100.0f + 37.0f * n, 300.0f + 11.0f * (n % 7)));
+    Entity* lost = c.toNumber ? Filed(nan, 900.0f) : nullptr;
+    grid.NoteScanned(1 << 20);
+    ASSERT_TRUE(grid.PositionIndexReady());
+    grid.ForgetPositions();
+    Vec3 p = EntityPosition(*filed[20]);
+    SetEntityPosition(*filed[20], Vec3(p.x + c.dx, p.y, p.z));
+    if (lost != nullptr) SetEntityPosition(*lost, Vec3(1000.0f, 900.0f, 0.0f));
+    EXPECT_FALSE(grid.PositionIndexReady()) << "not before the scans by hand read the entries";
+    grid.NoteScanned(grid.counts[0] + 61);
+    ASSERT_TRUE(grid.PositionIndexReady());
+    EXPECT_GE(grid.PositionSlack(), c.slackAbove);
+    EXPECT_LE(grid.PositionSlack(), kRebuildSlack);
+    EXPECT_TRUE(EveryRecordFoundWithinTheSlack(grid));
+    const float before = grid.PositionSlack();
+    grid.BeginMove(filed[20]);  // on from where the program put it
+    p = EntityPosition(*filed[20]);
+    SetEntityPosition(*filed[20], Vec3(p.x + 3.0f, p.y, p.z));
+    grid.EndMove();
+    EXPECT_GE(grid.PositionSlack(), before + 3.0f);
+    EXPECT_TRUE(EveryRecordFoundWithinTheSlack(grid));
+    grid.Clear();
+  }
+}
+
 // Each cell counts its buildings as entries come and go.
 TEST_F(ObjectGridTest, CellsCountTheBuildingsFiledInThem) {
   Entity* a = FiledBuilding(40);

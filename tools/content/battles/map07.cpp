@@ -27,10 +27,12 @@
 //   reserves to the corps, so that nobody fires in the first moments and
 //   nothing that flees from the corps' fight runs into its sight: a player
 //   who strikes at the post (his battery reaches it) brings its call on;
-// - the reserves 25 and 28 wait some 900 units east of the corps, behind
-//   the wood, out of its sight; the second reserve 23 and 24 waits 300
-//   units further east, north and south of the road, so that only trigger1
-//   brings it on;
+// - the reserves 25 and 28 wait some 450 units east of the corps' eastern
+//   battalions, behind the wood, out of their sight; the second reserve 23
+//   and 24 waits 300 units further east, north and south of the road, so
+//   that only trigger1 brings it on: the whole field lies within some
+//   1,400 units of the corps, so that a corps that goes at what it sees
+//   comes to every squad within some twenty seconds of mission time;
 // - trigger1 and trigger2 stand with the reserves they call (their own
 //   place does not matter: they send to the point the support call hands
 //   them); trigger1 is not stored armed, so it waits for the hussars'
@@ -53,11 +55,10 @@
 //   the Cossacks keep the set-up's state, and the post's and the
 //   garrison's jaegers are companies of three;
 // - Sosnovka's garrison, the Cossacks and the battery stand in a ring 220
-//   units about the village, 1,200 units and more from the corps (beyond
-//   the battery's reach of 1,200, and every squad's sight): they fight only
-//   when the player comes to them, and a corps that does meets them all at
-//   once; the battery stands outside the houses, where the corps can reach
-//   its crew.
+//   units about the village, 800 units and more from the corps (beyond
+//   every squad's sight): they fight only when the player comes to them,
+//   and a corps that does meets them all at once; the battery stands
+//   outside the houses, where the corps can reach its crew.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -74,14 +75,14 @@ Battle Map07() {
   b.seed = 7;
   b.rolling = 14.0f;
 
-  const Point post{1150.0f, 2000.0f}, corps{600.0f, 1280.0f}, sosnovka{2250.0f, 1300.0f};
+  const Point post{1150.0f, 2000.0f}, corps{600.0f, 1280.0f}, sosnovka{1800.0f, 1300.0f};
   b.roads.push_back({{{0.0f, 1280.0f}, {900.0f, 1280.0f}, {1550.0f, 1280.0f}, sosnovka, {2560.0f, 1320.0f}}});
-  b.roads.push_back({{sosnovka, {2250.0f, 2000.0f}, {2300.0f, 2560.0f}}});
+  b.roads.push_back({{sosnovka, {1800.0f, 2000.0f}, {1850.0f, 2560.0f}}});
   b.heights = {{sosnovka, 420.0f, 32.0f}, {{400.0f, 1280.0f}, 360.0f, 18.0f}};
   b.villages = {{sosnovka, 7, 110.0f}};
   // The wood before Sosnovka with the road through it, and the post's wood
   // north of the road.
-  b.woods = {{{1550.0f, 1620.0f}, 240.0f, 28}, {{1550.0f, 940.0f}, 240.0f, 28}, {{1300.0f, 2200.0f}, 260.0f, 26},
+  b.woods = {{{1150.0f, 1650.0f}, 240.0f, 28}, {{1150.0f, 910.0f}, 240.0f, 28}, {{1300.0f, 2200.0f}, 260.0f, 26},
              {{1250.0f, 350.0f}, 240.0f, 22}, {{350.0f, 2250.0f}, 220.0f, 20}};
 
   b.squads = {
@@ -103,35 +104,35 @@ Battle Map07() {
       // The post at the wood's edge north of the road, its reserves behind
       // the wood before Sosnovka.
       {22, Foot("egerus", 3), post, kWest, Formation::Line, "4-й егерский полк, застава"},
-      {25, Riders("grod_gusar", "horse_grodgusar", 5), {1700.0f, 1150.0f}, kWest, Formation::Line,
+      {25, Riders("grod_gusar", "horse_grodgusar", 5), {1250.0f, 1150.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 1-й эскадрон"},
-      {28, Foot("egerus", 5), {1700.0f, 1410.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
+      {28, Foot("egerus", 5), {1250.0f, 1410.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
       // The second reserve, east of the wood.
-      {23, Foot("stpeter_mob", 8), {2000.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
-      {24, Foot("egerus", 5), {2000.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
+      {23, Foot("stpeter_mob", 8), {1550.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
+      {24, Foot("egerus", 5), {1550.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
       // Sosnovka's garrison about the village.
-      {15, Foot("egerus", 3), {2081.0f, 1441.0f}, kWest, Formation::Line, "10-й егерский полк"},
-      {16, Foot("stpeter_mob", 8), {2212.0f, 1083.0f}, kWest, Formation::Line, "Ополчение, 2-я дружина"},
-      {17, Foot("stpeter_mob", 8), {2212.0f, 1517.0f}, kWest, Formation::Line, "Ополчение, 3-я дружина"},
-      {19, Riders("grod_gusar", "horse_grodgusar", 5), {2457.0f, 1225.0f}, kWest, Formation::Line,
+      {15, Foot("egerus", 3), {1631.0f, 1441.0f}, kWest, Formation::Line, "10-й егерский полк"},
+      {16, Foot("stpeter_mob", 8), {1762.0f, 1083.0f}, kWest, Formation::Line, "Ополчение, 2-я дружина"},
+      {17, Foot("stpeter_mob", 8), {1762.0f, 1517.0f}, kWest, Formation::Line, "Ополчение, 3-я дружина"},
+      {19, Riders("grod_gusar", "horse_grodgusar", 5), {2007.0f, 1225.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 2-й эскадрон"},
-      {20, Guns(), {2030.0f, 1300.0f}, kWest, Formation::Line, "Лёгкая рота 5-й артиллерийской бригады"},
+      {20, Guns(), {1580.0f, 1300.0f}, kWest, Formation::Line, "Лёгкая рота 5-й артиллерийской бригады"},
       // The Cossacks among them.
-      {18, Riders("kazak", "horse_kazak", 5), {2081.0f, 1159.0f}, kWest, Formation::Line, "1-й Донской казачий полк"},
-      {21, Riders("kazak", "horse_kazak", 5), {2360.0f, 1491.0f}, kWest, Formation::Line, "2-й Донской казачий полк"},
-      {26, Riders("kazak2", "horse_kazak2", 5), {2360.0f, 1109.0f}, kWest, Formation::Line, "3-й Донской казачий полк"},
-      {27, Riders("kazak2", "horse_kazak2", 5), {2457.0f, 1375.0f}, kWest, Formation::Line,
+      {18, Riders("kazak", "horse_kazak", 5), {1631.0f, 1159.0f}, kWest, Formation::Line, "1-й Донской казачий полк"},
+      {21, Riders("kazak", "horse_kazak", 5), {1910.0f, 1491.0f}, kWest, Formation::Line, "2-й Донской казачий полк"},
+      {26, Riders("kazak2", "horse_kazak2", 5), {1910.0f, 1109.0f}, kWest, Formation::Line, "3-й Донской казачий полк"},
+      {27, Riders("kazak2", "horse_kazak2", 5), {2007.0f, 1375.0f}, kWest, Formation::Line,
        "4-й Донской казачий полк"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
   b.underCommand = {22, 23, 24, 25, 28};
 
-  TriggerPlace reserves = Trigger("trigger2", 32, {1700.0f, 1280.0f});  // with the post's reserves
+  TriggerPlace reserves = Trigger("trigger2", 32, {1250.0f, 1280.0f});  // with the post's reserves
   reserves.thinkIndex = 0;
   reserves.thinkAfter = kReservesMarch;
   reserves.targetPoint = corps;
   b.triggers = {
-      Trigger("trigger1", 31, {2000.0f, 1300.0f}),  // between the second reserve's squads
+      Trigger("trigger1", 31, {1550.0f, 1300.0f}),  // between the second reserve's squads
       reserves,
   };
   return b;
