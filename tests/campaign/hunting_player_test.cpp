@@ -1,18 +1,20 @@
-// 1812_1 played on the game's host as the campaign e2e plays it with the
-// mouse: every squad set free at once; after a wait on the height the whole
-// army is sent, again and again, where the map panel shows the opponent's
-// squad nearest to the middle of the player's flags (where it shows none,
-// to the next of the places the briefing names): the camera's target put
-// there as a click on the map puts it, then each squad that still stands
-// and is not fleeing selected and given the left click in the middle of
-// the view, along the camera's own ray (a move to the ground there, or an
-// attack on a flag that the ray meets). The real game's pace differs from
-// one run to the next (the frames come slower on a loaded machine), so the
-// wait, the time between two hunts and the frame's real time vary here;
-// whatever they are, the battle must come to its end, and be won.
+// 1812_1 and 1813_1 played on the game's host as the campaign e2e plays
+// them with the mouse: every squad set free at once; after a wait where it
+// stands the whole army is sent, again and again, where the map panel
+// shows the opponent's squad nearest to the middle of the player's flags
+// (where it shows none, to the next of the places the briefing names): the
+// camera's target put there as a click on the map puts it, then each squad
+// that still stands and is not fleeing selected and given the left click in
+// the middle of the view, along the camera's own ray (a move to the ground
+// there, or an attack on a flag that the ray meets). The real game's pace
+// differs from one run to the next (the frames come slower on a loaded
+// machine), so the wait, the time between two hunts and the frame's real
+// time vary here; whatever they are, the battle must come to its end, and
+// be won.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,20 +37,21 @@ constexpr int32_t kFreeButton = 0;  // the order button that sets a squad free
 
 // The places the hunt goes to where the map shows no opponent, one after
 // another and round again: where the opponent's squads stood at the start
-// (the post, its reserves behind the wood, the second reserve, Sosnovka's
-// garrison about the village), as the briefing names them.
-std::vector<Point> OpponentPlaces() {
+// (in 1812_1 the post, its reserves behind the wood, the second reserve,
+// Sosnovka's garrison about the village), as the briefing names them.
+std::vector<Point> OpponentPlaces(const std::string& folder) {
   std::vector<Point> places;
-  if (const auto battle = tools::content::DescribedBattle("map07"))
+  if (const auto battle = tools::content::DescribedBattle(folder))
     for (const tools::content::Squad& s : battle->squads)
       if (s.number >= kFirstOpponent) places.push_back(s.at);
   return places;
 }
 
 struct Pace {
-  float hold;     // game seconds the army holds the height before the first hunt
-  float every;    // game seconds from one hunt to the next
-  double frame;   // real seconds a frame takes
+  const char* folder;  // the mission's battle, "map07"
+  float hold;          // game seconds the army holds its ground before the first hunt
+  float every;         // game seconds from one hunt to the next
+  double frame;        // real seconds a frame takes
 };
 
 std::string NameOf(const Pace& p) {
@@ -95,7 +98,7 @@ class HuntingPlayer : public CampaignMissionTest, public ::testing::WithParamInt
     ++hunts_;
   }
 
-  const std::vector<Point> places_ = OpponentPlaces();
+  const std::vector<Point> places_ = OpponentPlaces(GetParam().folder);
   size_t placesHunted_ = 0;
   int32_t hunts_ = 0;
 };
@@ -103,7 +106,7 @@ class HuntingPlayer : public CampaignMissionTest, public ::testing::WithParamInt
 TEST_P(HuntingPlayer, TheHuntEndsTheBattleWon) {
   const Pace& pace = GetParam();
   for (const tools::content::DemoMission& m : tools::content::DemoMissions())
-    if (m.folder == "map07") Play(m);
+    if (m.folder == pace.folder) Play(m);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(places_.empty());
   driver_->SetPassSeconds(pace.frame);
@@ -122,15 +125,21 @@ TEST_P(HuntingPlayer, TheHuntEndsTheBattleWon) {
                         << record().Field(10.0f);
 }
 
-std::vector<Pace> Paces() {
+std::vector<Pace> Paces(const char* folder, std::initializer_list<float> holds, std::initializer_list<float> everies) {
   std::vector<Pace> paces;
-  for (float hold : {2.0f, 4.0f, 6.0f})
-    for (float every : {1.0f, 2.0f, 3.0f, 4.0f})
-      for (double frame : {0.06, 0.03}) paces.push_back({hold, every, frame});
+  for (float hold : holds)
+    for (float every : everies)
+      for (double frame : {0.06, 0.03}) paces.push_back({folder, hold, every, frame});
   return paces;
 }
 
-INSTANTIATE_TEST_SUITE_P(Map07, HuntingPlayer, ::testing::ValuesIn(Paces()),
+INSTANTIATE_TEST_SUITE_P(Map07, HuntingPlayer,
+                         ::testing::ValuesIn(Paces("map07", {2.0f, 4.0f, 6.0f}, {1.0f, 2.0f, 3.0f, 4.0f})),
+                         [](const auto& info) { return NameOf(info.param); });
+// 1813_1's army stands while the two groups set off and come onto it, and
+// falls on them as soon as they are there or once they have worn it down.
+INSTANTIATE_TEST_SUITE_P(Map14, HuntingPlayer,
+                         ::testing::ValuesIn(Paces("map14", {6.0f, 10.0f, 15.0f, 20.0f, 25.0f}, {1.0f, 2.0f, 3.0f})),
                          [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace
