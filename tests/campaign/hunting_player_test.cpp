@@ -1,15 +1,16 @@
-// 1812_1 and 1805_2 played on the game's host as the campaign e2e plays
-// them with the mouse: every squad set free at once; after a wait on the height the whole
-// army is sent, again and again, where the map panel shows the opponent's
-// squad nearest to the middle of the player's flags (where it shows none,
-// to the next of the places the briefing names): the camera's target put
-// there as a click on the map puts it, then each squad that still stands
-// and is not fleeing selected and given the left click in the middle of
-// the view, along the camera's own ray (a move to the ground there, or an
-// attack on a flag that the ray meets). The real game's pace differs from
-// one run to the next (the frames come slower on a loaded machine), so the
-// wait, the time between two hunts and the frame's real time vary here;
-// whatever they are, the battle must come to its end, and be won.
+// 1812_1, 1805_2 and 1813_1 played on the game's host as the campaign e2e plays
+// them with the mouse: every squad set free at once; after a wait where it
+// stands the whole army is sent, again and again, where the map panel
+// shows the opponent's squad nearest to the middle of the player's flags
+// (where it shows none, to the next of the places the briefing names): the
+// camera's target put there as a click on the map puts it, then each squad
+// that still stands and is not fleeing selected and given the left click in
+// the middle of the view, along the camera's own ray (a move to the ground
+// there, or an attack on a flag that the ray meets). The real game's pace
+// differs from one run to the next (the frames come slower on a loaded
+// machine), so the wait, the time between two hunts and the frame's real
+// time vary here; whatever they are, the battle must come to its end, and
+// be won.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,7 +39,7 @@ constexpr int32_t kFreeButton = 0;  // the order button that sets a squad free
 // another and round again: where the opponent's squads stood at the start
 // (in 1812_1 the post, its reserves behind the wood, the second reserve,
 // Sosnovka's garrison about the village), as the briefing names them.
-std::vector<Point> OpponentPlaces(const char* folder) {
+std::vector<Point> OpponentPlaces(const std::string& folder) {
   std::vector<Point> places;
   if (const auto battle = tools::content::DescribedBattle(folder))
     for (const tools::content::Squad& s : battle->squads)
@@ -47,10 +48,10 @@ std::vector<Point> OpponentPlaces(const char* folder) {
 }
 
 struct Pace {
-  const char* folder;  // the mission's battle description
-  float hold;     // game seconds the army holds the height before the first hunt
-  float every;    // game seconds from one hunt to the next
-  double frame;   // real seconds a frame takes
+  const char* folder;  // the mission's battle, "map07"
+  float hold;          // game seconds the army holds its ground before the first hunt
+  float every;         // game seconds from one hunt to the next
+  double frame;        // real seconds a frame takes
 };
 
 std::string NameOf(const Pace& p) {
@@ -124,19 +125,26 @@ TEST_P(HuntingPlayer, TheHuntEndsTheBattleWon) {
                         << record().Field(10.0f);
 }
 
-std::vector<Pace> Paces(const char* folder, std::initializer_list<float> holds) {
+std::vector<Pace> Paces(const char* folder, std::initializer_list<float> holds, std::initializer_list<float> everies) {
   std::vector<Pace> paces;
   for (float hold : holds)
-    for (float every : {1.0f, 2.0f, 3.0f, 4.0f})
+    for (float every : everies)
       for (double frame : {0.06, 0.03}) paces.push_back({folder, hold, every, frame});
   return paces;
 }
 
-INSTANTIATE_TEST_SUITE_P(Map07, HuntingPlayer, ::testing::ValuesIn(Paces("map07", {2.0f, 4.0f, 6.0f})),
+INSTANTIATE_TEST_SUITE_P(Map07, HuntingPlayer,
+                         ::testing::ValuesIn(Paces("map07", {2.0f, 4.0f, 6.0f}, {1.0f, 2.0f, 3.0f, 4.0f})),
                          [](const auto& info) { return NameOf(info.param); });
 // 1805_2's army holds its heights a while first: sent off within two
 // seconds of the battle, it was beaten in some runs.
-INSTANTIATE_TEST_SUITE_P(Map01, HuntingPlayer, ::testing::ValuesIn(Paces("map01", {4.0f, 6.0f})),
+INSTANTIATE_TEST_SUITE_P(Map01, HuntingPlayer,
+                         ::testing::ValuesIn(Paces("map01", {4.0f, 6.0f}, {1.0f, 2.0f, 3.0f, 4.0f})),
+                         [](const auto& info) { return NameOf(info.param); });
+// 1813_1's army stands while the two groups set off and come onto it, and
+// falls on them as soon as they are there or once they have worn it down.
+INSTANTIATE_TEST_SUITE_P(Map14, HuntingPlayer,
+                         ::testing::ValuesIn(Paces("map14", {6.0f, 10.0f, 15.0f, 20.0f, 25.0f}, {1.0f, 2.0f, 3.0f})),
                          [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace

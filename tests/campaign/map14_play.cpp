@@ -1,8 +1,8 @@
-// 1813_1: the two groups kept at the crossings, their reserves, and the
+// 1813_1: the two groups kept on the player's corps, their reserves, and the
 // grenadier reserve called when the four line battalions have fallen. The
 // winning player lets his squads fight on their own where they stand, so
-// the groups that come over the crossings meet his fire; once the first
-// waves are beaten his army hunts down the rest. The losing player leaves
+// the groups that come over the crossings meet his fire; once they are
+// beaten his army hunts down the rest. The losing player leaves
 // his army standing where it was put until the grenadier reserve marches,
 // then marches it into the enemy, where his men never fire.
 #include "tests/campaign/MissionPlay.h"
@@ -10,10 +10,12 @@
 namespace campaign_test {
 namespace {
 
-constexpr size_t kBridge = 0, kFord = 1, kBridgeEast = 2;  // the triggers' points
-constexpr float kKept = 200.0f;                            // the groups' radius about their trigger
-constexpr float kHuntAfter = 15.0f;                        // seconds of defence before the hunt
-constexpr float kTurn = 0.6f;                              // seconds between two orders of the hunt
+// The triggers' points: both groups are kept on the corps' middle, the
+// grenadier reserve is sent to the bridge's east end.
+constexpr size_t kBridgeGroup = 0, kFordGroup = 1, kBridgeEast = 2;
+constexpr float kKept = 200.0f;      // the groups' radius about their trigger
+constexpr float kHuntAfter = 25.0f;  // seconds of defence before the hunt: the groups are beaten by then
+constexpr float kTurn = 0.6f;        // seconds between two orders of the hunt
 const std::vector<int32_t> kBattalions = {15, 16, 21, 22};
 
 // The first look in which the four vanguard battalions were all gone or
@@ -74,9 +76,9 @@ const MissionPlay kPlay{
         },
     .waves =
         {
-            // Both groups are brought over the crossings from the start.
-            {.trigger = "trigger1", .point = kBridge, .movers = {15, 16, 17, 18}, .radius = kKept, .attacks = false},
-            {.trigger = "trigger2", .point = kFord, .movers = {19, 20, 21, 22}, .radius = kKept, .attacks = false},
+            // Both groups are brought over the crossings onto the corps.
+            {.trigger = "trigger1", .point = kBridgeGroup, .movers = {15, 16, 17, 18}, .radius = kKept, .attacks = false},
+            {.trigger = "trigger2", .point = kFordGroup, .movers = {19, 20, 21, 22}, .radius = kKept, .attacks = false},
         },
     .more =
         [](CampaignMissionTest& t, RunKind kind) {
@@ -89,9 +91,9 @@ const MissionPlay kPlay{
           EXPECT_LT(r.Closest(29, kBridgeEast, fallen), r.Looks().front().nearest[29][kBridgeEast] - kApproach)
               << "the reserve 29 never marched to the bridge";
           EXPECT_GT(ClosestBefore(r, 29, kBridgeEast, fallen), 600.0f) << "the reserve was at the bridge before it was called";
-          // trigger2's hussar reserve comes to the ford once its group is gone
+          // trigger2's hussar reserve comes to the corps once its group is gone
           // from there (in the won run, which lasts long enough to see it).
-          if (kind == RunKind::Win) CheckReserve(r, 22, {19, 20, 21, 22}, kFord, 23);
+          if (kind == RunKind::Win) CheckReserve(r, 22, {19, 20, 21, 22}, kFordGroup, 23);
         },
 };
 const RegisterPlay kRegistered(kPlay);

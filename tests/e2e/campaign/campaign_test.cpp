@@ -142,19 +142,30 @@ const Road kRoads[] = {
       {1910.0f, 1491.0f}},
      std::chrono::seconds(5),
      std::chrono::seconds(5)},
-    // The army lets what comes over the crossings onto its fire, then goes
-    // after the opponent in short legs, so that a squad that meets the enemy
-    // on its way fights it there; where the map shows none: the ford's west
-    // end, where the group and the hussars called to it are kept; the
-    // cuirassiers and the battalions by the village; the north-east and the
-    // east, where the hussars and the grenadier reserve stand and where the
-    // beaten squads flee and rally; the south-east.
+    // The army stands where it was put, free to fire, while the two groups
+    // come over the crossings onto it: they set off only after some seconds
+    // of mission time and arrive a few seconds later. Once they are on it,
+    // some two minutes of real time after the army is set free (a dozen
+    // seconds of mission time; the game's own host, hunting as this road
+    // does, wins after any wait from 6 to 25 s), the army falls, all
+    // squads together, on their flag nearest to its own, and again soon
+    // after each other, so that the squads back from a flight, which hold
+    // and would stand unfiring while the groups break the rest, are set
+    // free again and the army stays together (waited for until the groups
+    // were beaten, the army was once lost squad by squad before its first
+    // hunt). A hunt before the groups come would march every squad, not
+    // firing, into them. Then it goes after the opponent in short legs, so
+    // that a squad that meets the enemy on its way fights it there; where
+    // the map shows none: the bridge's east end, where the grenadier
+    // reserve is sent; the village and the cuirassiers beside it; the east,
+    // where the hussars wait and the beaten squads flee and rally; the
+    // north-east.
     {"1813_1",
      "map14",
      false,
-     {{1190.0f, 2050.0f}, {1750.0f, 900.0f}, {2350.0f, 650.0f}, {2450.0f, 1450.0f}, {2300.0f, 2100.0f}},
-     std::chrono::seconds(20),
-     std::chrono::seconds(25)},
+     {{1460.0f, 1260.0f}, {1700.0f, 1100.0f}, {1800.0f, 800.0f}, {2400.0f, 1300.0f}, {2250.0f, 1950.0f}},
+     std::chrono::seconds(120),
+     std::chrono::seconds(10)},
 };
 
 // The unit panel and markers of a mission (none, and a failure, when it has none).
