@@ -1,9 +1,9 @@
 // Every bridge the demo's battles describe, in the built mission as the game
 // loads it: a Building of the bridge's kind stands on the river's line at
 // the crossing, showing the bridge's model (found and loaded, so it is
-// drawn) laid across the river; its deck is the ground men walk on over the
-// bed, the crossing walkable from bank to bank along it, and the water beside
-// the deck stays blocked.
+// drawn) laid across the river, drawn about as wide as the road it carries;
+// its deck is the ground men walk on over the bed, the crossing walkable from
+// bank to bank along it, and the water beside the deck stays blocked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,18 @@ constexpr float kBesideTheDeck = 80.0f;   // water this far beyond the deck's si
 constexpr float kProbeHeight = 500.0f;    // where a walking man's ground is looked for from
 constexpr float kStep = 10.0f;
 constexpr float kBelowTheDeck = 0.5f;     // ground this far under the deck's top is the bed's
+constexpr float kRoadsideRoom = 1.5f;     // the drawn bridge at most this many roads wide
+
+// Half the width the finest level draws across the span (model y).
+float DrawnHalfWidth(const Model& model) {
+  float half = 0.0f;
+  const ModelLevel* finest = model.Level(2);
+  if (finest == nullptr) return half;
+  for (const ModelFrame& frame : finest->records)
+    for (const ModelPart* part : frame.parts)
+      for (const ModelVertex& v : part->vertices) half = std::max(half, std::fabs(v.position.y));
+  return half;
+}
 
 std::vector<const Entity*> BridgesOnTheField() {
   std::vector<const Entity*> out;
@@ -72,7 +84,11 @@ TEST_P(Bridges, StandOverTheirCrossingsWalkedOnWithTheWaterBesideBlocked) {
     ASSERT_NE(bridge, nullptr) << "no bridge stands on the crossing";
     ASSERT_TRUE(size.has_value());
     EXPECT_STREQ(bridge->ModelName, "builds\\build_26.mdl");
-    EXPECT_NE(FindEntityModel(*bridge), nullptr) << "the bridge's model is not loaded";
+    const Model* model = FindEntityModel(*bridge);
+    ASSERT_NE(model, nullptr) << "the bridge's model is not loaded";
+    // The road's width, not the whole walked-on crossing's.
+    EXPECT_GE(DrawnHalfWidth(*model), tools::content::kRoadHalfWidth) << "the bridge is narrower than its road";
+    EXPECT_LE(DrawnHalfWidth(*model), kRoadsideRoom * tools::content::kRoadHalfWidth) << "the bridge is wider than its road";
     const Vec3 at = EntityPosition(*bridge);
     const Vec3 span(bridge->Transform.m[0], bridge->Transform.m[1], 0.0f);
     const Vec3 side(-span.y, span.x, 0.0f);

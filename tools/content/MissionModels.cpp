@@ -332,7 +332,8 @@ void CollectOwnBridge(FigureBank& bank, const std::map<std::string, ModelFile>& 
   const FileName n = Split(path);
   const auto shared = common.find(Lower(path));
   if (shared == common.end()) return;
-  const std::string key = "bridge|" + std::to_string(size->span) + "|" + std::to_string(size->width);
+  const std::string key =
+      "bridge|" + std::to_string(size->span) + "|" + std::to_string(size->width) + "|" + std::to_string(size->deck);
   const std::vector<uint8_t>& fitted = bank.Get({key, [s = *size] { return BridgeModel(s); }});
   if (fitted != *shared->second.bytes) own[Lower(path)] = {n.folder, n.file, &fitted};
 }

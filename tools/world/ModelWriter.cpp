@@ -509,19 +509,32 @@ ModelSpec BridgeModel(const BridgeSize& size) {
   constexpr float kDeckTop = 1.0f, kDeckUnder = -0.8f;  // about its standing point, just over the water
   // Men walk at the standing point, the crossing's own dry ground, as they
   // did before the bridge was drawn: lifted onto the planks' top they stood
-  // higher than the fire and the battles were laid out for. The planks are
-  // drawn a little over it, so that the ground never shows through them.
+  // higher than the fire and the battles were laid out for. The planks and
+  // the dark bed they lie on are drawn a little over it, so that the ground
+  // never shows through them.
   constexpr float kWalkedTop = 0.0f;
+  constexpr float kPlankUnder = 0.4f;
+  // From the battle camera a gap must stay a pixel or two wide, a plank several.
+  constexpr float kPlankPitch = 8.0f, kPlankGap = 2.0f;
+  constexpr int32_t kPlankToneEvery = 3;  // every third plank is of a darker board
   constexpr float kRailHeight = 8.0f, kRailThick = 1.2f, kPostSide = 1.6f, kPostStep = 16.0f;
   constexpr float kPillarSide = 5.0f, kPillarHeight = 12.0f;
   constexpr float kPierSide = 6.0f, kPierDepth = 18.0f, kPierStep = 40.0f;
   const float halfSpan = 0.5f * size.span, halfWidth = 0.5f * size.width;
-  const Vec3 deckLow(-halfSpan, -halfWidth, kDeckUnder), deckHigh(halfSpan, halfWidth, kDeckTop);
+  const float halfDeck = 0.5f * std::min(size.deck, size.width);
+  const auto planks = static_cast<int32_t>(std::floor(size.span / kPlankPitch));
+  // The planks centred on the span, the half gap left over at each end.
+  const float firstPlank = -0.5f * kPlankPitch * static_cast<float>(planks) + 0.5f * kPlankGap;
   return StillBuilding([&](int32_t detail, MeshSpec m) {
     const Matrix4 still = Identity();
-    AddBox(m, deckLow, deckHigh, Swatch::Wood, still);
+    AddBox(m, Vec3(-halfSpan, -halfDeck, kDeckUnder), Vec3(halfSpan, halfDeck, kPlankUnder), Swatch::DeckShade, still);
+    for (int32_t k = 0; k < planks; ++k) {
+      const float x = firstPlank + kPlankPitch * static_cast<float>(k);
+      AddBox(m, Vec3(x, -halfDeck, kPlankUnder), Vec3(x + kPlankPitch - kPlankGap, halfDeck, kDeckTop),
+             k % kPlankToneEvery == 1 ? Swatch::Wood : Swatch::Plank, still);
+    }
     for (float side : {-1.0f, 1.0f}) {
-      const float y = side * (halfWidth - 0.5f * kRailThick);
+      const float y = side * (halfDeck - 0.5f * kRailThick);
       // The rail along each edge, on posts (the far level keeps the rail).
       AddBox(m, Vec3(-halfSpan, y - 0.5f * kRailThick, kDeckTop + kRailHeight - kRailThick),
              Vec3(halfSpan, y + 0.5f * kRailThick, kDeckTop + kRailHeight), Swatch::Brown, still);
@@ -542,7 +555,7 @@ ModelSpec BridgeModel(const BridgeSize& size) {
     }
     FrameSpec frame = OneMesh(std::move(m));
     // The deck alone is walked on (GroundHeightAt takes a box's top), at its point.
-    frame.boxes = {BoxMatrix(deckLow, Vec3(halfSpan, halfWidth, kWalkedTop))};
+    frame.boxes = {BoxMatrix(Vec3(-halfSpan, -halfWidth, kDeckUnder), Vec3(halfSpan, halfWidth, kWalkedTop))};
     return frame;
   });
 }
@@ -569,13 +582,14 @@ ModelSpec GunModel() {
 }
 
 namespace {
-constexpr int32_t kSwatches = 40;
+constexpr int32_t kSwatches = 42;
 constexpr uint32_t kSwatchColours[kSwatches] = {
     0xE0B090, 0x1E3A8C, 0x2E6A3A, 0xE8E8E0, 0x202020, 0xD0A030, 0xA8B0B8, 0x7A5230,  //
     0x5A4028, 0x3C8A34, 0x26602A, 0xD8CCB0, 0x9A3A28, 0x304058, 0x6A4428, 0xB02828,  //
     0x1E4A2A, 0xD4D0BC, 0x1A2444, 0xD8B430, 0x6C9CD4, 0x90182C, 0x6E6E6C, 0x6A4A2C,  //
     0xC8B484, 0x283464, 0x2E241C, 0x2C2622, 0xA8A49C, 0x8A4A22, 0xFFE890, 0xD6CEB4,  //
-    0x3A3A3C, 0x4A5C2C, 0x4C5C74, 0x5A1A18, 0x8C949A, 0x241E1A, 0xC86A20, 0x3E6A3A};
+    0x3A3A3C, 0x4A5C2C, 0x4C5C74, 0x5A1A18, 0x8C949A, 0x241E1A, 0xC86A20, 0x3E6A3A,  //
+    0xA07A4C, 0x20160E};
 }  // namespace
 
 uint32_t SwatchColour(int32_t swatch) {
@@ -594,6 +608,7 @@ Picture FiguresAtlas() {
         if (s == Swatch::Window) shade = (x == 15 || y == 15) ? 2.2 : 1.0;       // the frame's cross
         if (s == Swatch::Leaves || s == Swatch::DarkLeaves) shade = 0.8 + 0.4 * (((x * 7 + y * 13) % 11) / 10.0);
         if (s == Swatch::Wall) shade = (y % 8 < 1) ? 0.9 : 1.0;
+        if (s == Swatch::Plank) shade = 0.9 + 0.1 * ((x * 3 % 5) / 4.0);  // the grain along the board
         const uint32_t c = kSwatchColours[s];
         auto ch = [&](int shift) {
           return static_cast<uint32_t>(std::clamp(static_cast<int>(((c >> shift) & 0xFF) * shade), 8, 255));

@@ -97,7 +97,7 @@ void AddPolygon(MeshSpec& mesh, const std::vector<Vec3>& corners, int32_t swatch
 // ---- The demo's figures ----
 
 inline constexpr const char* kFiguresTexture = "figures.tga";
-// The colour swatches of FiguresAtlas, 8 x 8 cells of 32 pixels (40 used).
+// The colour swatches of FiguresAtlas, 8 x 8 cells of 32 pixels (42 used).
 struct Swatch {
   enum : int32_t {
     Skin = 0, BlueCoat, GreenCoat, WhiteCloth, BlackLeather, Brass, Steel, Wood,
@@ -105,6 +105,7 @@ struct Swatch {
     RussianGreen, AustrianWhite, PrussianBlue, Yellow, SkyBlue, Crimson, Grey, Brown,
     Buff, CossackBlue, Fur, BlackHorse, GreyHorse, Chestnut, Flash, Canvas,
     Iron, GunGreen, GunBlue, SaddleRed, PikeGrey, Scorched, Orange, Moss,
+    Plank, DeckShade,
   };
 };
 inline constexpr int32_t kFigureWalkFrames = 8;
@@ -123,12 +124,15 @@ ModelSpec TreeModel(int32_t variant = 0);
 // A house of 60 x 40 with a gable roof and a chimney that smokes (an
 // emitter part on every level).
 ModelSpec HouseModel();
-// A timber bridge across +x: a plank deck span long and width wide whose top
-// lies 1 above its point, a rail on posts along both edges, stone pillars at
-// the corners and piers under the edges; its one collision box is the deck,
-// whose top, the surface that those crossing walk on, is its point.
+// A timber bridge across +x, span long: a deck of planks laid across it,
+// deck wide, whose top lies 1 above its point, dark between the planks, a
+// rail on posts along both edges, stone pillars at the deck's corners and
+// piers under its edges. Its one collision box, span long and width wide
+// (the dry crossing men are led over, broader than the deck drawn), tops
+// out at the point: the surface that those crossing walk on.
 struct BridgeSize {
   float span = 200.0f, width = 200.0f;
+  float deck = 56.0f;  // a demo road's width, and room for the rails
 };
 ModelSpec BridgeModel(const BridgeSize& size);
 // A field gun on two wheels with its barrel along +x.

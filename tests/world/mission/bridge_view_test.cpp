@@ -3,8 +3,11 @@
 // installation's models and textures, the camera over the bridge looking
 // down the river. The frame holds the bridge's own pixels over the river bed:
 // the same frame drawn with the bridge hidden lacks them, and there they are
-// the colours of its timber and stone, where the frame without it shows the
-// river's water and sand.
+// the colours of its timber and stone. Its deck reads as planks laid across
+// the river's way: the rows of the frame that cross it alternate between
+// light boards and the dark gaps between them, and up and down the river
+// from it the frame without it shows the river's water.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -23,9 +26,38 @@ constexpr int32_t kChanged = 60;  // the sum of the channels a pixel changes by 
 constexpr int32_t kWaterBlueOverRed = 20;  // the river's water is blue
 constexpr int32_t kGreyTolerance = 2;
 constexpr int32_t kLeastBridgePixels = 2000;  // the deck fills much of the frame from this height
+constexpr int32_t kBandContrast = 120;  // the sum of the channels a board stands above a gap by
+constexpr int32_t kLeastPlanks = 8;     // boards a row over the deck crosses, each with a gap beside it
+constexpr int32_t kLeastDeckRows = 20;  // rows over the deck from this height
 
 int32_t Channel(uint32_t rgb, int shift) { return static_cast<int32_t>((rgb >> shift) & 0xFF); }
 int32_t Sum(uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); }
+
+bool Water(uint32_t rgb) { return Channel(rgb, 0) > Channel(rgb, 16) + kWaterBlueOverRed; }
+
+// How often the bridge's own pixels of one row (those the frame without it
+// lacks) turn from a dark gap to a light board, halfway between the row's
+// darkest and lightest; none where the row is as plain as one slab.
+int32_t BoardsInRow(const std::vector<uint32_t>& with, const std::vector<bool>& own, int32_t y) {
+  const auto k = [y](int32_t x) { return static_cast<size_t>(y * kWidth + x); };
+  int32_t darkest = 3 * 255, lightest = 0;
+  for (int32_t x = 0; x < kWidth; ++x)
+    if (own[k(x)]) {
+      darkest = std::min(darkest, Sum(with[k(x)]));
+      lightest = std::max(lightest, Sum(with[k(x)]));
+    }
+  if (lightest - darkest < kBandContrast) return 0;
+  const int32_t middle = (darkest + lightest) / 2;
+  int32_t boards = 0;
+  bool inGap = false;
+  for (int32_t x = 0; x < kWidth; ++x) {
+    if (!own[k(x)]) continue;
+    const bool dark = Sum(with[k(x)]) < middle;
+    if (inGap && !dark) ++boards;
+    inGap = dark;
+  }
+  return boards;
+}
 
 class BridgeViewTest : public RenderedMissionTest {
  protected:
@@ -79,19 +111,37 @@ TEST_F(BridgeViewTest, TheBridgeIsDrawnOverTheRiver) {
   bridge->DrawFlags = flags;
   ASSERT_EQ(without.size(), with.size());
 
-  int32_t changed = 0, timber = 0, overWater = 0;
+  int32_t changed = 0, timber = 0;
+  std::vector<bool> own(with.size(), false);
   for (size_t k = 0; k < with.size(); ++k) {
     if (std::abs(Sum(with[k]) - Sum(without[k])) < kChanged) continue;
     ++changed;
-    const uint32_t own = with[k], below = without[k];
+    own[k] = true;
     // The planks and rails are brown, the stone grey: never blue.
-    const bool brownOrGrey = Channel(own, 16) >= Channel(own, 0) - kGreyTolerance;
-    if (brownOrGrey) ++timber;
-    if (brownOrGrey && Channel(below, 0) > Channel(below, 16) + kWaterBlueOverRed) ++overWater;
+    if (Channel(with[k], 16) >= Channel(with[k], 0) - kGreyTolerance) ++timber;
   }
   EXPECT_GT(changed, kLeastBridgePixels) << "the bridge is not drawn";
   EXPECT_GT(timber, changed * 9 / 10) << "the bridge's pixels are its timber and stone";
-  EXPECT_GT(overWater, 0) << "some of the bridge stands over the water beside its deck";
+
+  // The view looks down the river, so the planks, laid across its way, run
+  // up the frame and a row crosses them one by one.
+  int32_t deckRows = 0, top = kHeight, bottom = -1;
+  for (int32_t y = 0; y < kHeight; ++y) {
+    if (BoardsInRow(with, own, y) < kLeastPlanks) continue;
+    ++deckRows;
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  }
+  ASSERT_GE(deckRows, kLeastDeckRows) << "no planks with gaps between them are seen across the deck";
+  // The deck crosses the river: its water lies up and down the river from it.
+  bool upstream = false, downstream = false;
+  for (int32_t x = 0; x < kWidth; ++x) {
+    if (!own[static_cast<size_t>((top + bottom) / 2 * kWidth + x)]) continue;
+    for (int32_t y = 0; y < top; ++y) upstream = upstream || Water(without[static_cast<size_t>(y * kWidth + x)]);
+    for (int32_t y = bottom + 1; y < kHeight; ++y)
+      downstream = downstream || Water(without[static_cast<size_t>(y * kWidth + x)]);
+  }
+  EXPECT_TRUE(upstream && downstream) << "the deck does not lie across the river";
 }
 
 }  // namespace
