@@ -513,7 +513,7 @@ ModelSpec BridgeModel(const BridgeSize& size) {
   // the dark bed they lie on are drawn a little over it, so that the ground
   // never shows through them.
   constexpr float kWalkedTop = 0.0f;
-  constexpr float kPlankUnder = 0.4f;
+  constexpr float kPlankUnder = 0.8f;  // thin boards: where a bank rises over the bed, it hides the gaps with them
   // From the battle camera a gap must stay a pixel or two wide, a plank several.
   constexpr float kPlankPitch = 8.0f, kPlankGap = 2.0f;
   constexpr int32_t kPlankToneEvery = 3;  // every third plank is of a darker board
