@@ -1,7 +1,7 @@
 // Every bridge the demo's battles describe, in the built mission as the game
 // loads it: a Building of the bridge's kind stands on the river's line at
 // the crossing, showing the bridge's model (found and loaded, so it is
-// drawn) laid across the river, drawn about as wide as the road it carries;
+// drawn) laid across the river, planked over the whole dry crossing;
 // its deck is the ground men walk on over the bed, the crossing walkable from
 // bank to bank along it, and the water beside the deck stays blocked.
 #include <gtest/gtest.h>
@@ -24,7 +24,6 @@ constexpr float kBesideTheDeck = 80.0f;   // water this far beyond the deck's si
 constexpr float kProbeHeight = 500.0f;    // where a walking man's ground is looked for from
 constexpr float kStep = 10.0f;
 constexpr float kBelowTheDeck = 0.5f;     // ground this far under the deck's top is the bed's
-constexpr float kRoadsideRoom = 1.5f;     // the drawn bridge at most this many roads wide
 
 // Half the width the finest level draws across the span (model y).
 float DrawnHalfWidth(const Model& model) {
@@ -86,9 +85,8 @@ TEST_P(Bridges, StandOverTheirCrossingsWalkedOnWithTheWaterBesideBlocked) {
     EXPECT_STREQ(bridge->ModelName, "builds\\build_26.mdl");
     const Model* model = FindEntityModel(*bridge);
     ASSERT_NE(model, nullptr) << "the bridge's model is not loaded";
-    // The road's width, not the whole walked-on crossing's.
-    EXPECT_GE(DrawnHalfWidth(*model), tools::content::kRoadHalfWidth) << "the bridge is narrower than its road";
-    EXPECT_LE(DrawnHalfWidth(*model), kRoadsideRoom * tools::content::kRoadHalfWidth) << "the bridge is wider than its road";
+    // No bare sand of the crossing beside the deck, where men would be seen walking over the river.
+    EXPECT_GE(DrawnHalfWidth(*model), 0.5f * size->width) << "the deck is narrower than the dry crossing";
     const Vec3 at = EntityPosition(*bridge);
     const Vec3 span(bridge->Transform.m[0], bridge->Transform.m[1], 0.0f);
     const Vec3 side(-span.y, span.x, 0.0f);

@@ -15,11 +15,11 @@ constexpr float kBankWidth = 70.0f;      // the banks slope out over this much
 constexpr float kDeckHeight = 2.5f;      // a bridge's deck, a ford's bar: just dry
 constexpr float kWaterSurface = 2.0f;    // the rivers' surface, just under the decks
 constexpr float kLandFloor = 6.0f;       // the rolling ground's lowest
+constexpr float kRoadHalfWidth = 22.0f;
 constexpr float kHouseBlock = 36.0f;     // half the side of the square a house blocks
 constexpr int32_t kForestKinds = 12, kTreeKinds = 9;
 constexpr int32_t kHouseKinds = kBridgeKind - kForestKinds;  // the Building list's houses but its last, the bridge
 constexpr float kBridgeBankReach = 45.0f;  // a bridge runs this far beyond the bed each side, into the banks
-constexpr float kBridgeRailRoom = 6.0f;    // a bridge's deck is as wide as a road and this much each side
 constexpr float kMasterTriggerCorner = 60.0f;
 constexpr float kSandBelow = 5.0f;       // ground this low is the bed's sand
 constexpr float kRockAbove = 0.8f;       // of a hill's height: its rocky top
@@ -344,10 +344,13 @@ std::optional<BridgeSize> BridgeOf(const Battle& battle) {
   for (const River& r : battle.rivers)
     for (const Crossing& c : r.crossings) {
       if (!c.bridge) continue;
-      const BridgeSize own{2.0f * (r.halfWidth + kBridgeBankReach), 2.0f * (c.halfWidth + kBattleCellSize),
-                           2.0f * (kRoadHalfWidth + kBridgeRailRoom)};
+      // Planked over the whole dry crossing: a narrower deck would stand on
+      // bare sand, with the river cut back from it on both sides.
+      const float width = 2.0f * (c.halfWidth + kBattleCellSize);
+      const BridgeSize own{2.0f * (r.halfWidth + kBridgeBankReach), width, width};
       if (!size) size = own;
-      size = BridgeSize{std::max(size->span, own.span), std::max(size->width, own.width), own.deck};
+      const float widest = std::max(size->width, own.width);
+      size = BridgeSize{std::max(size->span, own.span), widest, widest};
     }
   return size;
 }

@@ -28,8 +28,6 @@ namespace tools::content {
 inline constexpr int32_t kBattleCells = 64;
 inline constexpr float kBattleCellSize = 40.0f;
 inline constexpr float kBattleMapSize = kBattleCells * kBattleCellSize;
-// A road's cells are those whose middle lies this near its course.
-inline constexpr float kRoadHalfWidth = 22.0f;
 // The Building kind of a bridge (the list's last model, "builds\build_26.mdl"),
 // which no house takes.
 inline constexpr int32_t kBridgeKind = 38;
@@ -173,7 +171,7 @@ TerrainSpec BattleGround(const Battle& battle);
 // The bridge of the battle's crossings: spanning the widest river bed into
 // both banks, walked on as wide as the widest crossing's dry ground (the
 // cell of ground its terrain dries beyond the crossing's half width
-// included), its planks drawn as wide as a road; nullopt for a battle
+// included), planked over all of it; nullopt for a battle
 // without a bridge.
 std::optional<BridgeSize> BridgeOf(const Battle& battle);
 

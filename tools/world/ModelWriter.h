@@ -128,11 +128,11 @@ ModelSpec HouseModel();
 // deck wide, whose top lies 1 above its point, dark between the planks, a
 // rail on posts along both edges, stone pillars at the deck's corners and
 // piers under its edges. Its one collision box, span long and width wide
-// (the dry crossing men are led over, broader than the deck drawn), tops
+// (the dry crossing men are led over, never narrower than the deck), tops
 // out at the point: the surface that those crossing walk on.
 struct BridgeSize {
   float span = 200.0f, width = 200.0f;
-  float deck = 56.0f;  // a demo road's width, and room for the rails
+  float deck = 200.0f;  // planked: may be drawn narrower than the ground walked on
 };
 ModelSpec BridgeModel(const BridgeSize& size);
 // A field gun on two wheels with its barrel along +x.
