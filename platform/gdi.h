@@ -137,6 +137,10 @@ class DeviceContext {
   // memory context.
   Surface& Target() const;
   bool IsMemoryContext() const { return memory_; }
+  // The bounds of every pixel that drawing through the context has written
+  // since it was made (outside them its target is as it was); empty when
+  // nothing was.
+  const RECT& Drawn() const { return drawn_; }
 
   struct State {
     Font* font = nullptr;
@@ -159,6 +163,7 @@ class DeviceContext {
   int screenWidth_, screenHeight_;
   State state_;
   std::vector<State> saved_;
+  RECT drawn_{};
 };
 
 // ---- Pictures (device-independent bitmaps) ----

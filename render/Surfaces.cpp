@@ -62,9 +62,9 @@ class CpuSurface final : public RenderSurface {
 
   int32_t ReleaseDC(HDC dc) override {
     if (!dc || dc != dc_) return kSurfaceInvalid;
+    if (IsActive()) shared_->Touch(dc_->Drawn());  // outside it the context left the pixels as they were
     delete dc_;
     dc_ = nullptr;
-    if (IsActive()) shared_->Touch(Pixels().Bounds());  // the context may have drawn anywhere
     return kSurfaceOk;
   }
 

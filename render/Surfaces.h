@@ -56,7 +56,7 @@ class SurfaceSet {
   // Clears what was written since the last clear (the rest is 0 already).
   void ClearOverlay();
   // Whether anything was written into the overlay since it was last cleared,
-  // and the bounds of what was (the whole surface after a device context).
+  // and the bounds of what was (of a device context, what it drew).
   bool OverlayTouched() const;
   platform::RECT OverlayDirty() const;
   void ForgetDirty();  // after the overlay was uploaded
