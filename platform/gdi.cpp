@@ -257,6 +257,7 @@ struct GdiInternals {
   }
 
   static void AddDrawn(DeviceContext& dc, const RECT& r) { dc.drawn_ = UnionRects(dc.drawn_, r); }
+  static Surface& Pixels(DeviceContext& dc) { return *dc.surface_; }
   static int ScreenWidth(const DeviceContext& dc) { return dc.screenWidth_; }
   static int ScreenHeight(const DeviceContext& dc) { return dc.screenHeight_; }
   static State& StateOf(DeviceContext& dc) { return dc.state_; }
@@ -314,7 +315,10 @@ DeviceContext::DeviceContext(Bitmap& initial, int screenWidth, int screenHeight)
 
 DeviceContext::~DeviceContext() { GdiInternals::TearDown(*this); }
 
-Surface& DeviceContext::Target() const { return *surface_; }
+Surface& DeviceContext::Target() {
+  drawn_ = surface_->Bounds();  // what is written straight into it is not known here
+  return *surface_;
+}
 
 uint32_t DibColorCount(const BITMAPINFOHEADER& header) {
   if (header.biBitCount > 8) return 0;
@@ -332,7 +336,7 @@ using State = DeviceContext::State;
 // bounds of what the call wrote and hands them to the context at the end.
 class Canvas {
  public:
-  explicit Canvas(DeviceContext& dc) : surface(dc.Target()), dc_(dc) {}
+  explicit Canvas(DeviceContext& dc) : surface(GdiInternals::Pixels(dc)), dc_(dc) {}
   ~Canvas() { GdiInternals::AddDrawn(dc_, drawn_); }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -1103,7 +1107,7 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX
   const POINT in = ToDevice(GdiInternals::StateOf(*from), sourceX, sourceY);
   const RECT rect{in.x, in.y, Saturate(int64_t{in.x} + width), Saturate(int64_t{in.y} + height)};
   Canvas canvas(*context);
-  canvas.Mark(canvas.surface.Blit(at.x, at.y, from->Target(), rect, false));
+  canvas.Mark(canvas.surface.Blit(at.x, at.y, GdiInternals::Pixels(*from), rect, false));
   return 1;
 }
 

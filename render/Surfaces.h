@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/components/CoreLinkTable.h"
 #include "platform/surface.h"
@@ -65,6 +66,9 @@ class SurfaceSet {
   // was written, and cleared, since); ForgetStale after an upload.
   platform::RECT OverlayContent() const;
   platform::RECT OverlayStale() const;
+  // The stale part as a few rectangles within those bounds, apart where what
+  // was written lies apart.
+  const std::vector<platform::RECT>& OverlayStaleParts() const;
   void ForgetStale();
 
   // The composited frame into out (resized to the active surface's size).

@@ -1,6 +1,7 @@
 // The bounds a context keeps of what it drew: every pixel that any drawing
 // call changed lies inside them, they stay on the surface, they add up over
-// calls, and they follow what was really written, not the surface.
+// calls, and they follow what was really written, not the surface, until its
+// pixels are handed out.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -156,6 +157,9 @@ TEST(DrawnBounds, AddUpOverCallsAndLeaveOutWhatMissedTheSurface) {
   FillRect(*canvas, &second, white);
   EXPECT_TRUE(SameRect(canvas.dc->Drawn(), RECT{2, 3, 38, 29})) << Describe(canvas.dc->Drawn());
   EXPECT_TRUE(SameRect(canvas.dc->Drawn(), canvas.Changed()));
+  // Pixels handed out may be written anywhere.
+  canvas.dc->Target();
+  EXPECT_TRUE(SameRect(canvas.dc->Drawn(), canvas.surface->Bounds())) << Describe(canvas.dc->Drawn());
 }
 
 }  // namespace
