@@ -256,6 +256,8 @@ struct GdiInternals {
     return new DeviceContext(Stocks().bitmap, screenWidth, screenHeight);
   }
 
+  static void AddDrawn(DeviceContext& dc, const RECT& r) { dc.drawn_ = UnionRects(dc.drawn_, r); }
+  static Surface& Pixels(DeviceContext& dc) { return *dc.surface_; }
   static int ScreenWidth(const DeviceContext& dc) { return dc.screenWidth_; }
   static int ScreenHeight(const DeviceContext& dc) { return dc.screenHeight_; }
   static State& StateOf(DeviceContext& dc) { return dc.state_; }
@@ -313,7 +315,10 @@ DeviceContext::DeviceContext(Bitmap& initial, int screenWidth, int screenHeight)
 
 DeviceContext::~DeviceContext() { GdiInternals::TearDown(*this); }
 
-Surface& DeviceContext::Target() const { return *surface_; }
+Surface& DeviceContext::Target() {
+  drawn_ = surface_->Bounds();  // what is written straight into it is not known here
+  return *surface_;
+}
 
 uint32_t DibColorCount(const BITMAPINFOHEADER& header) {
   if (header.biBitCount > 8) return 0;
@@ -327,6 +332,26 @@ namespace {
 
 using State = DeviceContext::State;
 
+// What one drawing call writes into: the context's surface. It keeps the
+// bounds of what the call wrote and hands them to the context at the end.
+class Canvas {
+ public:
+  explicit Canvas(DeviceContext& dc) : surface(GdiInternals::Pixels(dc)), dc_(dc) {}
+  ~Canvas() { GdiInternals::AddDrawn(dc_, drawn_); }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  // Pixels within r (already cut to the surface) were written.
+  void Mark(const RECT& r) { drawn_ = UnionRects(drawn_, r); }
+  RECT Bounds() const { return surface.Bounds(); }
+
+  Surface& surface;
+
+ private:
+  DeviceContext& dc_;
+  RECT drawn_{};
+};
+
 POINT ToDevice(const State& s, int x, int y) {
   const int64_t dx = int64_t{x} - s.windowOrg.x + s.viewportOrg.x;
   const int64_t dy = int64_t{y} - s.windowOrg.y + s.viewportOrg.y;
@@ -335,37 +360,43 @@ POINT ToDevice(const State& s, int x, int y) {
                static_cast<int32_t>(std::clamp(dy, -kLimit, kLimit))};
 }
 
-void Span(Surface& surface, const RECT& clip, int y, int x0, int x1, uint32_t pixel) {
+void Span(Canvas& canvas, const RECT& clip, int y, int x0, int x1, uint32_t pixel) {
   if (y < clip.top || y >= clip.bottom) return;
   x0 = std::max(x0, static_cast<int>(clip.left));
   x1 = std::min(x1, static_cast<int>(clip.right));
-  if (x0 < x1) std::fill(surface.Row(y) + x0, surface.Row(y) + x1, pixel);
+  if (x0 >= x1) return;
+  std::fill(canvas.surface.Row(y) + x0, canvas.surface.Row(y) + x1, pixel);
+  canvas.Mark(RECT{x0, y, x1, y + 1});
 }
 
-void Box(Surface& surface, const RECT& clip, int left, int top, int right, int bottom, uint32_t pixel) {
+void Box(Canvas& canvas, const RECT& clip, int left, int top, int right, int bottom, uint32_t pixel) {
   const RECT r = IntersectRects(RECT{left, top, right, bottom}, clip);
+  Surface& surface = canvas.surface;
   for (int y = r.top; y < r.bottom; ++y) std::fill(surface.Row(y) + r.left, surface.Row(y) + r.right, pixel);
+  canvas.Mark(r);
 }
 
 bool DrawsWithPen(const Pen* pen) { return pen && pen->style != PS_NULL; }
 
 // One pen point: a single pixel for a thin pen, a square of the pen's width
 // centred on the point for a wide one.
-void PenPoint(Surface& surface, const RECT& clip, const Pen& pen, int x, int y) {
+void PenPoint(Canvas& canvas, const RECT& clip, const Pen& pen, int x, int y) {
   const uint32_t pixel = PixelOf(pen.color);
   const int w = pen.width;
   if (w == 1) {
-    if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) surface.Row(y)[x] = pixel;
+    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
+    canvas.surface.Row(y)[x] = pixel;
+    canvas.Mark(RECT{x, y, x + 1, y + 1});
     return;
   }
-  Box(surface, clip, x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w, pixel);
+  Box(canvas, clip, x - w / 2, y - w / 2, x - w / 2 + w, y - w / 2 + w, pixel);
 }
 
 // A line from a to b; the last point is left out for a thin pen (so that
 // joined lines touch each point once) and kept for a wide one. Point i of n
 // steps along the major axis lies at the nearest pixel of the minor axis
 // (halves move on), so only the steps that reach the clip are walked.
-void PenLine(Surface& surface, const RECT& clip, const Pen& pen, POINT a, POINT b) {
+void PenLine(Canvas& canvas, const RECT& clip, const Pen& pen, POINT a, POINT b) {
   const int64_t dx = int64_t{b.x} - a.x, dy = int64_t{b.y} - a.y;
   const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const int64_t steps = std::max(adx, ady);
@@ -388,13 +419,13 @@ void PenLine(Surface& surface, const RECT& clip, const Pen& pen, POINT a, POINT 
     const int64_t major = major0 + majorStep * i;
     const int64_t minor = steps == 0 ? minor0 : minor0 + minorStep * ((2 * i * minorSpan + steps) / (2 * steps));
     const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
-    PenPoint(surface, clip, pen, static_cast<int>(px), static_cast<int>(py));
+    PenPoint(canvas, clip, pen, static_cast<int>(px), static_cast<int>(py));
   }
 }
 
 // Fills the inside of a closed polygon: the pixels whose centres lie inside by
 // the alternate rule, so right and bottom edges stay outside.
-void FillPolygon(Surface& surface, const RECT& clip, const std::vector<POINT>& points, uint32_t pixel) {
+void FillPolygon(Canvas& canvas, const RECT& clip, const std::vector<POINT>& points, uint32_t pixel) {
   int top = points[0].y, bottom = points[0].y;
   for (const POINT& p : points)
     top = std::min(top, static_cast<int>(p.y)), bottom = std::max(bottom, static_cast<int>(p.y));
@@ -416,7 +447,7 @@ void FillPolygon(Surface& surface, const RECT& clip, const std::vector<POINT>& p
       const double right = clip.right;
       const double from = std::clamp(std::ceil(crossings[k] - 0.5), -1.0, right);
       const double to = std::clamp(std::ceil(crossings[k + 1] - 0.5), -1.0, right);
-      Span(surface, clip, y, static_cast<int>(from), static_cast<int>(to), pixel);
+      Span(canvas, clip, y, static_cast<int>(from), static_cast<int>(to), pixel);
     }
   }
 }
@@ -432,11 +463,12 @@ inline uint32_t Blend(uint32_t text, uint32_t under, uint32_t coverage) {
   return rb | (ag << 8);
 }
 
-void DrawGlyph(Surface& surface, const RECT& clip, const GlyphImage& glyph, int left, int top, uint32_t pixel) {
+void DrawGlyph(Canvas& canvas, const RECT& clip, const GlyphImage& glyph, int left, int top, uint32_t pixel) {
   const RECT area = IntersectRects(RECT{left, top, left + glyph.width, top + glyph.rows}, clip);
+  canvas.Mark(area);
   for (int y = area.top; y < area.bottom; ++y) {
     const uint8_t* coverage = glyph.coverage.data() + static_cast<size_t>(y - top) * glyph.width;
-    uint32_t* row = surface.Row(y);
+    uint32_t* row = canvas.surface.Row(y);
     for (int x = area.left; x < area.right; ++x) {
       const uint32_t c = coverage[x - left];
       if (c == 255) row[x] = pixel;
@@ -446,27 +478,27 @@ void DrawGlyph(Surface& surface, const RECT& clip, const GlyphImage& glyph, int 
 }
 
 // One line of text with its cell's top-left corner at the device point x, y.
-void DrawTextLine(Surface& surface, const RECT& clip, const State& s, int x, int y, const char* text, int count) {
+void DrawTextLine(Canvas& canvas, const RECT& clip, const State& s, int x, int y, const char* text, int count) {
   const FontFace& face = *s.font->face;
   const FontMetrics& m = face.Metrics();
   const int width = face.TextWidth(text, count);
-  if (s.bkMode == OPAQUE) Box(surface, clip, x, y, x + width, y + m.height, PixelOf(s.bkColor));
+  if (s.bkMode == OPAQUE) Box(canvas, clip, x, y, x + width, y + m.height, PixelOf(s.bkColor));
   const uint32_t pixel = PixelOf(s.textColor);
   const int baseline = y + m.ascent;
   int pen = x;
   for (int i = 0; i < count && pen < clip.right + m.maxCharWidth + m.emPixels; ++i) {
     const GlyphImage& glyph = face.Glyph(static_cast<unsigned char>(text[i]));
-    if (!glyph.coverage.empty()) DrawGlyph(surface, clip, glyph, pen + glyph.left, baseline - glyph.top, pixel);
+    if (!glyph.coverage.empty()) DrawGlyph(canvas, clip, glyph, pen + glyph.left, baseline - glyph.top, pixel);
     pen += glyph.advance;
   }
   const LOGFONT& logical = s.font->logical;
   if (logical.lfUnderline) {
     const int top = baseline + m.underlineOffset - m.underlineThickness / 2;
-    Box(surface, clip, x, top, x + width, top + m.underlineThickness, pixel);
+    Box(canvas, clip, x, top, x + width, top + m.underlineThickness, pixel);
   }
   if (logical.lfStrikeOut) {
     const int top = baseline - m.strikeoutOffset;
-    Box(surface, clip, x, top, x + width, top + m.strikeoutThickness, pixel);
+    Box(canvas, clip, x, top, x + width, top + m.strikeoutThickness, pixel);
   }
 }
 
@@ -818,8 +850,8 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int count) {
   if (!context || count < 0 || (!text && count > 0)) return 0;
   const State& s = GdiInternals::StateOf(*context);
   const POINT at = ToDevice(s, x, y);
-  Surface& surface = context->Target();
-  DrawTextLine(surface, surface.Bounds(), s, at.x, at.y, text, count);
+  Canvas canvas(*context);
+  DrawTextLine(canvas, canvas.Bounds(), s, at.x, at.y, text, count);
   return 1;
 }
 
@@ -874,12 +906,12 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
   const State& s = GdiInternals::StateOf(*context);
   const FontFace& face = *s.font->face;
   const int lineHeight = face.Metrics().height;
-  Surface& surface = context->Target();
+  Canvas canvas(*context);
 
   const POINT topLeft = ToDevice(s, rect->left, rect->top);
   const POINT bottomRight = ToDevice(s, rect->right, rect->bottom);
   const RECT box{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
-  const RECT clip = (format & DT_NOCLIP) ? surface.Bounds() : IntersectRects(box, surface.Bounds());
+  const RECT clip = (format & DT_NOCLIP) ? canvas.Bounds() : IntersectRects(box, canvas.Bounds());
 
   // The lines: the whole text on one line, or split at line feeds.
   std::vector<std::pair<const char*, int>> lines;
@@ -907,7 +939,7 @@ int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     int x = box.left;
     if (format & DT_CENTER) x = box.left + (box.right - box.left - width) / 2;
     else if (format & DT_RIGHT) x = box.right - width;
-    DrawTextLine(surface, clip, s, x, y, line, length);
+    DrawTextLine(canvas, clip, s, x, y, line, length);
     y += lineHeight;
   }
   // With vertical placement the result is the offset from the top of the
@@ -931,9 +963,9 @@ BOOL LineTo(HDC dc, int x, int y) {
   DeviceContext* context = GdiInternals::Context(dc);
   if (!context) return 0;
   State& s = GdiInternals::StateOf(*context);
-  Surface& surface = context->Target();
+  Canvas canvas(*context);
   if (DrawsWithPen(s.pen))
-    PenLine(surface, surface.Bounds(), *s.pen, ToDevice(s, s.penPosition.x, s.penPosition.y), ToDevice(s, x, y));
+    PenLine(canvas, canvas.Bounds(), *s.pen, ToDevice(s, s.penPosition.x, s.penPosition.y), ToDevice(s, x, y));
   s.penPosition = POINT{x, y};
   return 1;
 }
@@ -943,9 +975,9 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   if (!context || !points || count < 2) return 0;
   const State& s = GdiInternals::StateOf(*context);
   if (!DrawsWithPen(s.pen)) return 1;
-  Surface& surface = context->Target();
+  Canvas canvas(*context);
   for (int i = 0; i + 1 < count; ++i)
-    PenLine(surface, surface.Bounds(), *s.pen, ToDevice(s, points[i].x, points[i].y),
+    PenLine(canvas, canvas.Bounds(), *s.pen, ToDevice(s, points[i].x, points[i].y),
             ToDevice(s, points[i + 1].x, points[i + 1].y));
   return 1;
 }
@@ -954,12 +986,12 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   DeviceContext* context = GdiInternals::Context(dc);
   if (!context || !points || count < 2) return 0;
   const State& s = GdiInternals::StateOf(*context);
-  Surface& surface = context->Target();
+  Canvas canvas(*context);
   std::vector<POINT> device(count);
   for (int i = 0; i < count; ++i) device[i] = ToDevice(s, points[i].x, points[i].y);
-  if (!s.brush->null) FillPolygon(surface, surface.Bounds(), device, PixelOf(s.brush->color));
+  if (!s.brush->null) FillPolygon(canvas, canvas.Bounds(), device, PixelOf(s.brush->color));
   if (DrawsWithPen(s.pen))
-    for (int i = 0; i < count; ++i) PenLine(surface, surface.Bounds(), *s.pen, device[i], device[(i + 1) % count]);
+    for (int i = 0; i < count; ++i) PenLine(canvas, canvas.Bounds(), *s.pen, device[i], device[(i + 1) % count]);
   return 1;
 }
 
@@ -967,27 +999,27 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   DeviceContext* context = GdiInternals::Context(dc);
   if (!context) return 0;
   const State& s = GdiInternals::StateOf(*context);
-  Surface& surface = context->Target();
-  const RECT clip = surface.Bounds();
+  Canvas canvas(*context);
+  const RECT clip = canvas.Bounds();
   POINT a = ToDevice(s, std::min(left, right), std::min(top, bottom));
   POINT b = ToDevice(s, std::max(left, right), std::max(top, bottom));
   if (b.x <= a.x || b.y <= a.y) return 1;
   const bool pen = DrawsWithPen(s.pen);
   if (!s.brush->null) {
     const int inset = pen ? 1 : 0;
-    Box(surface, clip, a.x + inset, a.y + inset, b.x - inset, b.y - inset, PixelOf(s.brush->color));
+    Box(canvas, clip, a.x + inset, a.y + inset, b.x - inset, b.y - inset, PixelOf(s.brush->color));
   }
   if (!pen) return 1;
   if (s.pen->width == 1) {
     const uint32_t pixel = PixelOf(s.pen->color);
-    Box(surface, clip, a.x, a.y, b.x, a.y + 1, pixel);
-    Box(surface, clip, a.x, b.y - 1, b.x, b.y, pixel);
-    Box(surface, clip, a.x, a.y, a.x + 1, b.y, pixel);
-    Box(surface, clip, b.x - 1, a.y, b.x, b.y, pixel);
+    Box(canvas, clip, a.x, a.y, b.x, a.y + 1, pixel);
+    Box(canvas, clip, a.x, b.y - 1, b.x, b.y, pixel);
+    Box(canvas, clip, a.x, a.y, a.x + 1, b.y, pixel);
+    Box(canvas, clip, b.x - 1, a.y, b.x, b.y, pixel);
     return 1;
   }
   const POINT corners[] = {{a.x, a.y}, {b.x - 1, a.y}, {b.x - 1, b.y - 1}, {a.x, b.y - 1}};
-  for (int i = 0; i < 4; ++i) PenLine(surface, clip, *s.pen, corners[i], corners[(i + 1) % 4]);
+  for (int i = 0; i < 4; ++i) PenLine(canvas, clip, *s.pen, corners[i], corners[(i + 1) % 4]);
   return 1;
 }
 
@@ -998,8 +1030,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (fill->null) return 1;
   const State& s = GdiInternals::StateOf(*context);
   const POINT a = ToDevice(s, rect->left, rect->top), b = ToDevice(s, rect->right, rect->bottom);
-  Surface& surface = context->Target();
-  Box(surface, surface.Bounds(), a.x, a.y, b.x, b.y, PixelOf(fill->color));
+  Canvas canvas(*context);
+  Box(canvas, canvas.Bounds(), a.x, a.y, b.x, b.y, PixelOf(fill->color));
   return 1;
 }
 
@@ -1018,7 +1050,8 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
   if (!ReadPicture(info, bits, picture)) return 0;
 
   const State& s = GdiInternals::StateOf(*context);
-  Surface& surface = context->Target();
+  Canvas canvas(*context);
+  Surface& surface = canvas.surface;
   const POINT at = ToDevice(s, x, y);
   const RECT dest = IntersectRects(RECT{at.x, at.y, Saturate(int64_t{at.x} + width), Saturate(int64_t{at.y} + height)},
                                    surface.Bounds());
@@ -1032,6 +1065,7 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int sourceX, int 
   for (int c : columns)
     if (c >= 0) from = std::min(from, c), to = std::max(to, c + 1);
   if (from >= to) return sourceHeight;
+  canvas.Mark(dest);
 
   // Drawn at its own width, a row converts straight into the surface.
   const bool sameWidth = sourceWidth == width;
@@ -1072,7 +1106,8 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX
   const POINT at = ToDevice(GdiInternals::StateOf(*context), x, y);
   const POINT in = ToDevice(GdiInternals::StateOf(*from), sourceX, sourceY);
   const RECT rect{in.x, in.y, Saturate(int64_t{in.x} + width), Saturate(int64_t{in.y} + height)};
-  context->Target().Blit(at.x, at.y, from->Target(), rect, false);
+  Canvas canvas(*context);
+  canvas.Mark(canvas.surface.Blit(at.x, at.y, GdiInternals::Pixels(*from), rect, false));
   return 1;
 }
 

@@ -134,9 +134,14 @@ class DeviceContext {
   DeviceContext& operator=(const DeviceContext&) = delete;
 
   // The surface drawn into: the render surface, or the bitmap selected into a
-  // memory context.
-  Surface& Target() const;
+  // memory context. Its pixels may be written straight through it, which the
+  // context cannot follow: from then on it counts all of them as drawn.
+  Surface& Target();
   bool IsMemoryContext() const { return memory_; }
+  // The bounds of every pixel that drawing through the context has written
+  // since it was made (outside them its target is as it was); empty when
+  // nothing was, all of the target once Target() handed it out.
+  const RECT& Drawn() const { return drawn_; }
 
   struct State {
     Font* font = nullptr;
@@ -159,6 +164,7 @@ class DeviceContext {
   int screenWidth_, screenHeight_;
   State state_;
   std::vector<State> saved_;
+  RECT drawn_{};
 };
 
 // ---- Pictures (device-independent bitmaps) ----

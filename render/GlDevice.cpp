@@ -932,8 +932,16 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   const platform::Surface& overlay = surfaces.Overlay();
   platform::RECT changed{};
   bool changedOpaque = false;
+  int changedParts = 0;
   if (overlay.Width() == width_ && overlay.Height() == height_) {
-    changed = CopyOverlay(overlay, platform::IntersectRects(surfaces.OverlayStale(), overlay.Bounds()), changedOpaque);
+    for (const platform::RECT& part : surfaces.OverlayStaleParts()) {
+      bool opaque = false;
+      const platform::RECT c = CopyOverlay(overlay, platform::IntersectRects(part, overlay.Bounds()), opaque);
+      if (platform::IsRectEmpty(c)) continue;
+      changed = platform::UnionRects(changed, c);
+      changedOpaque = opaque && (changedParts == 0 || changedOpaque);
+      ++changedParts;
+    }
     surfaces.ForgetStale();
   }
   int drawableWidth = 0, drawableHeight = 0;
@@ -952,8 +960,10 @@ void GlDevice::Present(SurfaceSet& surfaces) {
       surfaces.OverlayTouched() ? platform::IntersectRects(surfaces.OverlayContent(), overlay.Bounds()) : platform::RECT{};
   const platform::RECT all{0, 0, width_, height_};
   // Where all of the overlay changed and every pixel of it is opaque (a
-  // video), the overlay alone is what shows.
-  shown.overlayAlone = platform::EqualRects(shown.content, all) && changedOpaque && platform::EqualRects(changed, all);
+  // video), the overlay alone is what shows; parts apart leave pixels between
+  // them unlooked at.
+  shown.overlayAlone = platform::EqualRects(shown.content, all) && changedParts == 1 && changedOpaque &&
+                       platform::EqualRects(changed, all);
   SDL_Surface* pixels = drawableWidth == width_ && drawableHeight == height_ ? WindowPixels() : nullptr;
   if (pixels == nullptr || !ShowInWindowPixels(overlay, shown, *pixels)) ShowThroughGl(shown, drawableWidth, drawableHeight);
   lastFlip_ = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gdi.h"
+#include "render/RectList.h"
 #include "render/RenderLog.h"
 
 namespace render {
@@ -20,8 +21,8 @@ struct SurfaceShared {
   FrameSource* frame = nullptr;
   bool touched = false;
   platform::RECT dirty{};    // what may differ from the device's copy, whole after a clear
-  platform::RECT content{};  // what was written since the last clear: nothing lies outside it
-  platform::RECT stale{};    // what may differ from the device's copy, exactly
+  RectList content;  // what was written since the last clear: nothing lies outside it
+  RectList stale;    // what may differ from the device's copy, exactly
   class CpuSurface* active = nullptr;
 
   // Something was written into r: it must reach the device, and the overlay
@@ -29,8 +30,8 @@ struct SurfaceShared {
   void Touch(const platform::RECT& r) {
     if (platform::IsRectEmpty(r)) return;
     dirty = platform::UnionRects(dirty, r);
-    content = platform::UnionRects(content, r);
-    stale = platform::UnionRects(stale, r);
+    content.Add(r);
+    stale.Add(r);
     touched = true;
   }
 };
@@ -62,9 +63,9 @@ class CpuSurface final : public RenderSurface {
 
   int32_t ReleaseDC(HDC dc) override {
     if (!dc || dc != dc_) return kSurfaceInvalid;
+    if (IsActive()) shared_->Touch(dc_->Drawn());  // outside it the context left the pixels as they were
     delete dc_;
     dc_ = nullptr;
-    if (IsActive()) shared_->Touch(Pixels().Bounds());  // the context may have drawn anywhere
     return kSurfaceOk;
   }
 
@@ -154,7 +155,7 @@ void ComposeOverlay(const platform::Surface& overlay, platform::Surface& frame) 
 SurfaceSet::SurfaceSet(int32_t width, int32_t height) : shared_(std::make_shared<SurfaceShared>()) {
   shared_->overlay = platform::Surface::Create(width, height);
   if (!shared_->overlay) shared_->overlay = platform::Surface::Create(800, 600);
-  shared_->stale = shared_->overlay->Bounds();
+  shared_->stale.Add(shared_->overlay->Bounds());
   shared_->active = new CpuSurface(shared_, nullptr);
 }
 
@@ -183,8 +184,10 @@ bool SurfaceSet::Resize(int32_t width, int32_t height) {
   if (!pixels) return false;
   shared_->overlay = std::move(pixels);
   shared_->touched = false;
-  shared_->dirty = shared_->stale = shared_->overlay->Bounds();
-  shared_->content = {};
+  shared_->dirty = shared_->overlay->Bounds();
+  shared_->stale.Clear();
+  shared_->stale.Add(shared_->dirty);
+  shared_->content.Clear();
   return true;
 }
 
@@ -192,12 +195,14 @@ void SurfaceSet::SetFrameSource(FrameSource* source) { shared_->frame = source; 
 platform::Surface& SurfaceSet::Overlay() { return *shared_->overlay; }
 
 void SurfaceSet::ClearOverlay() {
-  // Only what was written since the last clear can be other than 0.
+  // Only what was written since the last clear can be other than 0. Nothing
+  // shows now, but the device's copy is stale there until the next upload.
   SurfaceShared& s = *shared_;
-  s.overlay->FillRect(s.content, 0);
-  // Nothing shows now, but the device's copy is stale until the next upload.
-  s.stale = platform::UnionRects(s.stale, s.content);
-  s.content = {};
+  for (const platform::RECT& r : s.content.Rects()) {
+    s.overlay->FillRect(r, 0);
+    s.stale.Add(r);
+  }
+  s.content.Clear();
   s.dirty = s.overlay->Bounds();
   s.touched = false;
 }
@@ -205,9 +210,13 @@ void SurfaceSet::ClearOverlay() {
 bool SurfaceSet::OverlayTouched() const { return shared_->touched; }
 platform::RECT SurfaceSet::OverlayDirty() const { return shared_->dirty; }
 void SurfaceSet::ForgetDirty() { shared_->dirty = {}; }
-platform::RECT SurfaceSet::OverlayContent() const { return shared_->content; }
-platform::RECT SurfaceSet::OverlayStale() const { return shared_->stale; }
-void SurfaceSet::ForgetStale() { shared_->stale = shared_->dirty = {}; }
+platform::RECT SurfaceSet::OverlayContent() const { return shared_->content.Bounds(); }
+platform::RECT SurfaceSet::OverlayStale() const { return shared_->stale.Bounds(); }
+const std::vector<platform::RECT>& SurfaceSet::OverlayStaleParts() const { return shared_->stale.Rects(); }
+void SurfaceSet::ForgetStale() {
+  shared_->stale.Clear();
+  shared_->dirty = {};
+}
 
 void SurfaceSet::Compose(std::unique_ptr<platform::Surface>& out) {
   const platform::Surface& overlay = *shared_->overlay;

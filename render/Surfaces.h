@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/components/CoreLinkTable.h"
 #include "platform/surface.h"
@@ -56,7 +57,7 @@ class SurfaceSet {
   // Clears what was written since the last clear (the rest is 0 already).
   void ClearOverlay();
   // Whether anything was written into the overlay since it was last cleared,
-  // and the bounds of what was (the whole surface after a device context).
+  // and the bounds of what was (of a device context, what it drew).
   bool OverlayTouched() const;
   platform::RECT OverlayDirty() const;
   void ForgetDirty();  // after the overlay was uploaded
@@ -65,6 +66,9 @@ class SurfaceSet {
   // was written, and cleared, since); ForgetStale after an upload.
   platform::RECT OverlayContent() const;
   platform::RECT OverlayStale() const;
+  // The stale part as a few rectangles within those bounds, apart where what
+  // was written lies apart.
+  const std::vector<platform::RECT>& OverlayStaleParts() const;
   void ForgetStale();
 
   // The composited frame into out (resized to the active surface's size).

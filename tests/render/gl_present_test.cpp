@@ -1,6 +1,7 @@
 // What the window shows after a flip: the 3D frame with the overlay where
 // the overlay has something, pictures cut at the screen's four edges, an
-// overlay cleared away on the next frame, a frame that was only cleared, and
+// overlay cleared away on the next frame, parts of it far apart of which one
+// changes, moves or goes while the rest stays, a frame that was only cleared, and
 // flips that bring nothing new, and every pixel of the window as a capture
 // composes it on the processor. It is read from the X server: what the
 // window shows.
@@ -196,6 +197,55 @@ TEST_F(Present, TheWindowShowsWhatACaptureComposes) {
   Flip();
   ExpectTheWindowIsTheCapture("the next frame without them");
   ExpectShownInWindowPixels(before, 2);
+}
+
+// Boxes drawn each through a context of its own and pictures, more of them
+// than the overlay keeps apart and far from each other: the next frame changes one box's
+// colour, moves another and leaves a picture out, and the window shows that
+// and the rest as before; the place left shows the frame again.
+TEST_F(Present, PartsApartChangeAloneAndTheRestStays) {
+  constexpr int kBoxes = 10, kSide = 12;
+  auto boxAt = [](int k) { return std::pair{40 + k % 5 * 150, 60 + k / 5 * 420}; };
+  auto draw = [&](uint32_t changedColour, int moved) {
+    gfx.gfxClearBuffer(kBlue);
+    RedQuarter();
+    RenderSurface* active = gfx.gfxGetActiveSurf();
+    for (int k = 0; k < kBoxes; ++k) {
+      auto [x, y] = boxAt(k);
+      if (k == 7) x += moved;
+      const platform::COLORREF colour = k == 3 ? changedColour : platform::RGB(20 * k, 255 - 20 * k, 128);
+      HDC dc = nullptr;
+      ASSERT_EQ(active->GetDC(&dc), kSurfaceOk);
+      platform::HBRUSH brush = platform::CreateSolidBrush(colour);
+      const platform::RECT box{x, y, x + kSide, y + kSide};
+      platform::FillRect(dc, &box, brush);
+      platform::DeleteObject(brush);
+      active->ReleaseDC(dc);
+    }
+  };
+  draw(platform::RGB(255, 255, 255), 0);
+  Picture(100, 300);
+  Picture(600, 300);
+  Flip();
+  ExpectTheWindowIsTheCapture("the first frame");
+  Expect({{boxAt(3).first, boxAt(3).second, 0xFFFFFF}, {610, 310, kGreen}}, "the first frame");
+
+  draw(platform::RGB(255, 0, 255), 40);
+  Picture(100, 300);
+  Flip();
+  ExpectTheWindowIsTheCapture("the second frame");
+  const auto [x7, y7] = boxAt(7);
+  Expect({{boxAt(3).first + 5, boxAt(3).second + 5, 0xFF00FF},
+          {x7 + 2, y7 + 2, kBlue},
+          {x7 + 42, y7 + 2, 0x8C7380},
+          {610, 310, kBlue},
+          {110, 310, kGreen},
+          {boxAt(9).first, boxAt(9).second, 0xB44B80}},
+         "the second frame");
+  draw(platform::RGB(255, 0, 255), 40);
+  Picture(100, 300);
+  Flip();
+  ExpectTheWindowIsTheCapture("the same again");
 }
 
 }  // namespace

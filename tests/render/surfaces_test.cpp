@@ -118,7 +118,8 @@ TEST(Surfaces, DeviceContextsComeOneAtATimeAndMarkTheOverlay) {
   EXPECT_EQ(active->ReleaseDC(dc), kSurfaceOk);
   EXPECT_EQ(set.Overlay().PixelAt(1, 2), MakePixel(255, 255, 255));
   EXPECT_TRUE(set.OverlayTouched());
-  EXPECT_EQ(set.OverlayDirty().right, 64) << "a context may draw anywhere";
+  const platform::RECT dirty = set.OverlayDirty();
+  EXPECT_TRUE(dirty.left == 1 && dirty.top == 2 && dirty.right == 5 && dirty.bottom == 6) << "what the context drew";
   EXPECT_EQ(active->GetDC(nullptr), kSurfaceInvalid);
 }
 
@@ -188,11 +189,26 @@ TEST(Surfaces, ContentAndStaleFollowWhatWasWrittenAndCleared) {
   EXPECT_TRUE(same(set.OverlayContent(), none));
   EXPECT_TRUE(same(set.OverlayStale(), all)) << "the clear must reach the device where there was something";
   set.ForgetStale();
+  // A context marks what it drew, and nothing when it drew nothing.
   HDC dc = nullptr;
   ASSERT_EQ(set.Active()->GetDC(&dc), kSurfaceOk);
   set.Active()->ReleaseDC(dc);
-  EXPECT_TRUE(same(set.OverlayContent(), all)) << "a context may draw anywhere";
-  EXPECT_TRUE(same(set.OverlayStale(), all));
+  EXPECT_FALSE(set.OverlayTouched());
+  EXPECT_TRUE(same(set.OverlayContent(), none));
+  EXPECT_TRUE(same(set.OverlayStale(), none));
+  ASSERT_EQ(set.Active()->GetDC(&dc), kSurfaceOk);
+  const platform::RECT box{3, 4, 8, 9}, beyond{45, 30, 70, 70};
+  const auto white = static_cast<platform::HBRUSH>(platform::GetStockObject(platform::WHITE_BRUSH));
+  platform::FillRect(dc, &box, white);
+  platform::FillRect(dc, &beyond, white);
+  set.Active()->ReleaseDC(dc);
+  EXPECT_TRUE(set.OverlayTouched());
+  EXPECT_TRUE(same(set.OverlayContent(), platform::RECT{3, 4, 50, 40}));
+  EXPECT_TRUE(same(set.OverlayStale(), platform::RECT{3, 4, 50, 40}));
+  set.ForgetStale();
+  set.ClearOverlay();
+  EXPECT_EQ(set.Overlay().PixelAt(3, 4), 0u) << "what a context drew is cleared";
+  EXPECT_EQ(set.Overlay().PixelAt(49, 39), 0u);
 }
 
 TEST(Surfaces, BlitFromTheActiveSurfaceReadsTheCompositedFrame) {
