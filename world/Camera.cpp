@@ -314,12 +314,9 @@ int32_t ScreenToGround(int32_t x, int32_t y, Vec3& point, int32_t ignoredKinds) 
 
 }  // namespace Camera
 
-float GroundHeightAt(const Vec3& point, int32_t excludedId) {
-  const float ground = TheEarth != nullptr ? TheEarth->HeightAtPoint(point) : kOffGridHeight;
+float RoofOrGroundAt(const Vec3& point, int32_t excludedId, float ground, int32_t here) {
   if (TheObjectGrid == nullptr) return ground;
   const ObjectGrid& grid = *TheObjectGrid;
-  const int32_t here = grid.CellIndex(point);
-  if (!grid.BuildingsNear(here)) return ground;  // no roof can be near
   int32_t nearby[kNearbyCells];
   const int32_t cells = grid.NearbyCells(here, nearby);
   float best = point.z - ground;

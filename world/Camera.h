@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/Earth.h"
+#include "world/ObjectGrid.h"
 #include "world/VecMath.h"
 
 // Altitude and pitch limits.
@@ -90,9 +92,22 @@ int32_t ScreenToGround(int32_t x, int32_t y, Vec3& point, int32_t ignoredKinds);
 
 }  // namespace Camera
 
+// The height of the highest surface below the point, the ground height
+// there given: a roof of a building other than the excluded one filed in
+// the nine grid cells around the point's cell, or the ground.
+float RoofOrGroundAt(const Vec3& point, int32_t excludedId, float ground, int32_t cell);
+
 // The height of the highest surface below the point: the terrain or the
-// roof of a building other than the excluded one (-1 excludes none).
-float GroundHeightAt(const Vec3& point, int32_t excludedId);
+// roof of a building other than the excluded one (-1 excludes none). Inline
+// to the roof search: every walker's step asks, and few stand near a
+// building.
+inline float GroundHeightAt(const Vec3& point, int32_t excludedId) {
+  const float ground = TheEarth != nullptr ? TheEarth->HeightAtPoint(point) : kOffGridHeight;
+  if (TheObjectGrid == nullptr) return ground;
+  const int32_t here = TheObjectGrid->CellIndex(point);
+  if (!TheObjectGrid->BuildingsNear(here)) return ground;  // no roof can be near
+  return RoofOrGroundAt(point, excludedId, ground, here);
+}
 // The world ray under a screen point: its direction, and its origin in origin.
 Vec3 MouseRay(int32_t x, int32_t y, Vec3& origin);
 // Marks the object-grid cells the camera sees (1) and the hidden cells next

@@ -34,9 +34,37 @@ struct WalkStep {
   float distance;  // to the target in the ground plane
   Entity* blocker = nullptr;  // the soldier that blocked the last probe
   bool ended = false;         // the walk ended in this step
+  // The grid cells of the position and of the target and the object-grid
+  // cell of the position, each worked out when first asked for: a step asks
+  // about the same points several times. A move of the position forgets
+  // its cells (Moved).
+  bool spotKnown = false, targetSpotKnown = false, cellKnown = false;
+  GridSpot spot = {}, targetSpot = {};
+  int32_t cell = -1;
 
   bool Alive() const { return pair->entity == e; }
 };
+
+const GridSpot& PositionSpot(WalkStep& s) {
+  if (!s.spotKnown) s.spot = GridSpotOf(EntityPosition(*s.e));
+  s.spotKnown = true;
+  return s.spot;
+}
+
+const GridSpot& TargetSpot(WalkStep& s) {
+  if (!s.targetSpotKnown) s.targetSpot = GridSpotOf(s.target);
+  s.targetSpotKnown = true;
+  return s.targetSpot;
+}
+
+// The object-grid cell of the position; the grid must exist.
+int32_t PositionCell(WalkStep& s) {
+  if (!s.cellKnown) s.cell = TheObjectGrid->CellIndex(EntityPosition(*s.e));
+  s.cellKnown = true;
+  return s.cell;
+}
+
+void Moved(WalkStep& s) { s.spotKnown = s.cellKnown = false; }
 
 float GroundLength(const Vec3& v) { return static_cast<float>(std::sqrt(double(v.x) * v.x + double(v.y) * v.y)); }
 // Whether GroundLength(v) is not above 0, without the root: the squares of
@@ -71,6 +99,7 @@ float DetourFactor(uint32_t squad) {
 void EndWalk(WalkStep& s, bool stop) {
   Entity& e = *s.e;
   s.ended = true;
+  Moved(s);  // the program may move it
   e.PathState = PathState::New;
   if (stop) e.MovementMode = MovementMode::Still;
   if (e.WalkOver != nullptr) {
@@ -171,7 +200,9 @@ Entity* ScanForBlocker(const Entity& e, const Vec3& p, int32_t cell) {
   return nullptr;
 }
 
-Entity* IndexedBlocker(const Entity& e, const Vec3& p, int32_t cell) {
+// Flattened: the blocking check and the visit of each entry near are the
+// inner loop of every probe.
+[[gnu::flatten]] Entity* IndexedBlocker(const Entity& e, const Vec3& p, int32_t cell) {
   const ObjectGrid& grid = *TheObjectGrid;
   // The square around the probe that the slack widens, with a margin for
   // the rounding of coordinates however large.
@@ -180,10 +211,10 @@ Entity* IndexedBlocker(const Entity& e, const Vec3& p, int32_t cell) {
   int32_t bestN = kNearbyCells, bestI = 0;
   Entity* best = nullptr;
   grid.ForEachNear(p.x, p.y, half, [&](int32_t other, int32_t index) {
+    Entity* o = grid.cells[other][index];
+    if (!Blocks(e, o, p)) return;  // first: it turns nearly all away
     const int32_t n = grid.NearbyOrder(cell, other);
     if (n > bestN || (n == bestN && index >= bestI)) return;  // not among them, or after the best
-    Entity* o = grid.cells[other][index];
-    if (!Blocks(e, o, p)) return;
     bestN = n;
     bestI = index;
     best = o;
@@ -202,7 +233,7 @@ Probe ProbeWay(WalkStep& s, const Vec3& direction, float length) {
   if (IsBlockedCell(p)) return Probe::Blocked;
   if (TheObjectGrid == nullptr) return Probe::Free;
   ObjectGrid& grid = *TheObjectGrid;
-  const int32_t cell = grid.CellIndex(position);
+  const int32_t cell = PositionCell(s);
   Entity* o = grid.PositionIndexReady() ? IndexedBlocker(e, p, cell) : ScanForBlocker(e, p, cell);
   if (o == nullptr) return Probe::Free;
   s.blocker = o;
@@ -228,6 +259,7 @@ void StepForward(WalkStep& s) {
   p = Vec3(p.x + f.x * s.stride, p.y + f.y * s.stride, kStepProbeHeight);
   p.z = GroundHeightAt(p, -1);
   SetEntityPosition(e, p);
+  Moved(s);
 }
 
 void TurnTowardsHeading(WalkStep& s) {
@@ -245,11 +277,12 @@ void SlowForTurn(WalkStep& s) {
   if (s.stride / s.turnStep > s.distance) s.stride = s.distance * s.turnStep * 0.9f;
 }
 
-// A point standing in a blocked cell moved out of it, written back.
-void MovePositionOut(Entity& e) {
-  Vec3 p = EntityPosition(e);
+// A walker standing in a blocked cell moved out of it.
+void MovePositionOut(WalkStep& s) {
+  Vec3 p = EntityPosition(*s.e);
   MoveOutOfBlockedCell(p);
-  SetEntityPosition(e, p);
+  SetEntityPosition(*s.e, p);
+  Moved(s);
 }
 
 // The same for one standing still: it stands on the ground where it lands.
@@ -266,25 +299,25 @@ void MoveStandingOut(Entity& e) {
 bool NextPathDirection(WalkStep& s, Vec3& out) {
   Entity& e = *s.e;
   const Vec3 position = EntityPosition(e);
-  int32_t c0 = 0, r0 = 0, c1 = 0, r1 = 0;
-  if (GridCellOf(position, c0, r0) && GridCellOf(s.target, c1, r1) && c0 == c1 && r0 == r1) {
+  const GridSpot& here = PositionSpot(s);
+  if (SameGridCell(here, TargetSpot(s))) {
     out = s.toTarget;
     return true;
   }
   Vec3 v;
-  GridPathDirection(v, position, s.target, s.id);
+  GridPathDirection(v, position, here, s.target, s.id);
   e.Heading = v;
   if (v.z == kGridStepFollow) {
     out = v;
     return true;
   }
   if (v.z == kGridNoPath) {
-    if (IsBlockedCell(s.target)) {
+    if (IsBlockedSpot(TargetSpot(s))) {
       Vec3 destination = e.Points[0];
       MoveOutOfBlockedCell(destination);
       e.Points[0] = destination;
-    } else if (IsBlockedCell(position)) {
-      MovePositionOut(e);
+    } else if (IsBlockedSpot(here)) {
+      MovePositionOut(s);
     } else {
       EndWalk(s, true);
       return false;
@@ -298,8 +331,8 @@ bool NextPathDirection(WalkStep& s, Vec3& out) {
     out = e.Heading;
     return true;
   }
-  if (IsBlockedCell(position)) {
-    MovePositionOut(e);
+  if (IsBlockedSpot(here)) {
+    MovePositionOut(s);
     out = e.Heading;
     return true;
   }
@@ -398,11 +431,6 @@ void MoveUnitsOutOfBlockedCells() {
     if (e == nullptr || e->Kind != EntityKind::Unit || e->Dead != 0 || e->Attached != 0) continue;
     if (IsBlockedCell(EntityPosition(*e))) MoveStandingOut(*e);
   }
-}
-
-int32_t SideOf(const Vec3& f, const Vec3& d) {
-  const float cross = f.x * d.y - f.y * d.x;
-  return cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
 }
 
 bool Move(EntityPair& pair) {

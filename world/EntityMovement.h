@@ -59,7 +59,10 @@ void MoveUnitsOutOfBlockedCells();
 
 // The sign (-1, 0 or 1) of the side on which direction d lies relative to the
 // facing f: f.x * d.y - f.y * d.x.
-int32_t SideOf(const Vec3& facing, const Vec3& d);
+inline int32_t SideOf(const Vec3& f, const Vec3& d) {
+  const float cross = f.x * d.y - f.y * d.x;
+  return cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+}
 
 // The point kept where a walker can stand: x and y not below 0 and not above
 // the map's extent less one cell at the far edges, where the update puts

@@ -640,6 +640,11 @@ uint8_t StepOf(const GridCostMap& map, int32_t column, int32_t row) {
 }  // namespace
 
 Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destination, uint32_t entityId) {
+  return GridPathDirection(out, unitPosition, GridSpotOf(unitPosition), destination, entityId);
+}
+
+Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const GridSpot& unitSpot, const Vec3& destination,
+                        uint32_t entityId) {
   GridCostMap* kept = GridPathCache.Find(entityId);
   bool fresh = false;
   if (kept == nullptr || kept->Empty()) {
@@ -655,9 +660,8 @@ Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destina
     PathSearchDebt += MeteredSeconds(&stamp, kRequestWork + (FloodedCells - flooded));
     fresh = true;
   }
-  int32_t column, row;
-  const uint8_t step = GridCellOf(unitPosition, column, row) ? StepOf(*kept, column, row)
-                                                               : GridCostTable::kStepAbsent;
+  const int32_t column = unitSpot.column, row = unitSpot.row;
+  const uint8_t step = unitSpot.inside ? StepOf(*kept, column, row) : GridCostTable::kStepAbsent;
   if (step == GridCostTable::kStepAbsent || step == GridCostTable::kStepNone) {
     out = Vec3(0.0f, 0.0f, step == GridCostTable::kStepNone ? kGridNoStep : fresh ? kGridNoPath : kGridNoStep);
     return out;

@@ -138,16 +138,29 @@ inline bool GridCellOf(const Vec3& point, int32_t& column, int32_t& row) {
   row = r;
   return true;
 }
+// A point's grid cell, worked out once for the several questions a walker's
+// step asks about the same point.
+struct GridSpot {
+  bool inside = false;  // in the grid; column and row mean nothing otherwise
+  int32_t column = 0, row = 0;
+};
+inline GridSpot GridSpotOf(const Vec3& point) {
+  GridSpot spot;
+  spot.inside = GridCellOf(point, spot.column, spot.row);
+  return spot;
+}
+inline bool SameGridCell(const GridSpot& a, const GridSpot& b) {
+  return a.inside && b.inside && a.column == b.column && a.row == b.row;
+}
 // Whether the cell (inside the grid) is blocked.
 inline bool GridCellBlocked(int32_t column, int32_t row) {
   const uint32_t k = static_cast<uint32_t>(row * GridCellsX + column);
   return (BlockedCells[k / 32] >> (k % 32)) & 1u;
 }
+// Whether the spot's cell is blocked; true outside the grid.
+inline bool IsBlockedSpot(const GridSpot& spot) { return !spot.inside || GridCellBlocked(spot.column, spot.row); }
 // Whether the point's cell is blocked; true outside the grid.
-inline bool IsBlockedCell(const Vec3& point) {
-  int32_t column, row;
-  return !GridCellOf(point, column, row) || GridCellBlocked(column, row);
-}
+inline bool IsBlockedCell(const Vec3& point) { return IsBlockedSpot(GridSpotOf(point)); }
 
 // Floods from the destination's cell toward the unit's; an empty table when
 // the destination's cell is blocked or the unit's cell cannot be reached.
@@ -156,6 +169,9 @@ GridCostMap GridPathSearch(const Vec3& unitPosition, const Vec3& destination);
 // The direction of the unit's next step toward its destination, with the
 // outcome in out.z (kGridStepFollow, kGridNoSearch, kGridNoPath, kGridNoStep).
 Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destination, uint32_t entityId);
+// The same, with the unit position's spot already worked out.
+Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const GridSpot& unitSpot, const Vec3& destination,
+                        uint32_t entityId);
 // Drops the entity's kept table (metered like a search).
 void ForgetPath(uint32_t entityId);
 // The tick's pay-back: the debt drops by 0.01, never below 0.

@@ -165,11 +165,6 @@ void ResetGroupRouteState() {
 
 void FreeGroupRouteState() { GroupRouteState = nullptr; }
 
-int32_t GroupRouteOf(int64_t squad) {
-  if (GroupRouteState == nullptr || !IsSquadNumber(squad)) return kGroupRouteReady;
-  return GroupRouteState[squad];
-}
-
 bool SetGroupRoute(int64_t squad, int32_t value) {
   if (GroupRouteState == nullptr || !IsSquadNumber(squad)) return false;
   GroupRouteState[squad] = value;

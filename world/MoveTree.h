@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/Entity.h"
 #include "world/VecMath.h"
 
 inline constexpr size_t kMoveTreeNodeBytes = 40;     // a node in the file
@@ -104,6 +105,9 @@ void ResetGroupRouteState();
 // Releases the table (the game object's destruction).
 void FreeGroupRouteState();
 // A squad's entry; 0 for a squad outside 0 to 39 or when no table exists.
-int32_t GroupRouteOf(int64_t squad);
+inline int32_t GroupRouteOf(int64_t squad) {
+  if (GroupRouteState == nullptr || !IsSquadNumber(squad)) return kGroupRouteReady;
+  return GroupRouteState[squad];
+}
 // Writes a squad's entry; refused for a squad outside 0 to 39 or without a table.
 bool SetGroupRoute(int64_t squad, int32_t value);

@@ -204,28 +204,6 @@ void ObjectGrid::DropPositions() {
   slack_ = held_ = 0.0f;
 }
 
-void ObjectGrid::BeginMove(const Entity* entity) {
-  moving_ = entity;
-  if (entity == nullptr) return;
-  movingFromX_ = entity->Transform.m[12];
-  movingFromY_ = entity->Transform.m[13];
-}
-
-// The record went at most held_ from its copy before its move (it moves
-// once between two ForgetPositions), and this far in it.
-void ObjectGrid::EndMove() {
-  const Entity* entity = moving_;
-  moving_ = nullptr;
-  if (entity == nullptr || !indexed_) return;
-  const float x = entity->Transform.m[12], y = entity->Transform.m[13];
-  const float dx = std::fabs(x - movingFromX_), dy = std::fabs(y - movingFromY_);
-  if (dx <= kPositionSlackLimit && dy <= kPositionSlackLimit) {
-    slack_ = std::max(slack_, held_ + std::max(dx, dy));
-  } else if (std::isfinite(x) && std::isfinite(y)) {
-    ForgetPositions();  // far, or from a point that is no number; one that is none is near no probe
-  }
-}
-
 bool ObjectGrid::PositionIndexReady() {
   if (indexed_ && !stale_) return true;
   if (scanned_ < filed_) return false;

@@ -43,8 +43,10 @@ inline constexpr float kPositionSlackLimit = 20.0f;
 // Copies held against the records stand while none is further than this
 // from its record: the probes' square grows by the slack.
 inline constexpr float kRebuildSlack = 2.0f;
-// The index's buckets are at least this wide, and at most this many a side.
-inline constexpr float kPositionBucketSide = 32.0f;
+// The index's buckets are at least this wide, and at most this many a side:
+// a probe's square, some 44 wide while the slack is small, then spans at
+// most two buckets a side.
+inline constexpr float kPositionBucketSide = 48.0f;
 inline constexpr int32_t kMaxPositionBuckets = 256;
 
 // An entry of the position index: the copy of its ground position, its
@@ -132,8 +134,26 @@ class ObjectGrid {
   // record moves so at most once between two ForgetPositions): an index
   // made meanwhile takes it where it started, and EndMove widens the slack
   // by how far it went from there.
-  void BeginMove(const Entity* entity);
-  void EndMove();
+  void BeginMove(const Entity* entity) {
+    moving_ = entity;
+    if (entity == nullptr) return;
+    movingFromX_ = entity->Transform.m[12];
+    movingFromY_ = entity->Transform.m[13];
+  }
+  // The record went at most held_ from its copy before its move (it moves
+  // once between two ForgetPositions), and this far in it.
+  void EndMove() {
+    const Entity* entity = moving_;
+    moving_ = nullptr;
+    if (entity == nullptr || !indexed_) return;
+    const float x = entity->Transform.m[12], y = entity->Transform.m[13];
+    const float dx = std::fabs(x - movingFromX_), dy = std::fabs(y - movingFromY_);
+    if (dx <= kPositionSlackLimit && dy <= kPositionSlackLimit) {
+      slack_ = std::max(slack_, held_ + std::max(dx, dy));
+    } else if (std::isfinite(x) && std::isfinite(y)) {
+      ForgetPositions();  // far, or from a point that is no number; one that is none is near no probe
+    }
+  }
   // No record lies further than this from its copy in the index, in x or y.
   float PositionSlack() const { return slack_; }
   // Whether the index stands: once the scans by hand since the last

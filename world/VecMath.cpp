@@ -6,7 +6,6 @@
 
 namespace {
 
-float SqrtF(float v) { return static_cast<float>(std::sqrt(static_cast<double>(v))); }
 float CosF(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
 float SinF(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
 
@@ -57,11 +56,6 @@ Vec3& Vec3Sub(Vec3& out, const Vec3& a, const Vec3& b) {
   return out;
 }
 
-Vec3& Vec3Div(Vec3& out, const Vec3& v, float s) {
-  out = Vec3(v.x / s, v.y / s, v.z / s);
-  return out;
-}
-
 Vec3& Vec3ScaleBy(Vec3& v, float s) {
   v.x *= s;
   v.y *= s;
@@ -75,13 +69,6 @@ Vec3 Vec3Scale(float s, const Vec3& v) { return Scaled(v, s); }
 
 Vec3 Vec3Neg(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
 
-float Vec3Length(const Vec3& v) { return SqrtF(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-Vec3& Vec3Normalize(Vec3& out, const Vec3& in) {
-  const float length = Vec3Length(in);  // taken before out is written: safe in place
-  return Vec3Div(out, in, length);
-}
-
 Vec3 Vec3Normalized(const Vec3& in) { return Normalized(in); }
 
 Vec3& Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b) {
@@ -91,33 +78,64 @@ Vec3& Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b) {
 
 namespace {
 
-// The cosine and sine of the angles rotated by last: the walkers of a tick
-// all turn by the tick's step one way or the other, so two angles answer
-// nearly every rotation of it. The same numbers as computed afresh.
+// The cosine and sine of the angles rotated by lately, found by the angle's
+// bits in a small open table: the walkers of a tick turn by the tick's step
+// either way, each squad's detour by its own multiple of it and the detour's
+// probe by a fixed angle, so some eighty angles answer nearly every rotation
+// of a tick. The same numbers as computed afresh. When the table is three
+// quarters full it is emptied at once (a new generation) and fills again.
+constexpr uint32_t kTurnSlots = 256;  // a power of two
+constexpr uint32_t kTurnSlotBits = 8;
+constexpr uint32_t kTurnFill = kTurnSlots / 4 * 3;
 struct TurnOf {
-  uint32_t bits;  // the angle's, so that -0 and every NaN are angles of their own
+  uint32_t bits;        // the angle's, so that -0 and every NaN are angles of their own
+  uint32_t generation;  // the slot is empty unless it is the table's
   float c, s;
 };
-thread_local TurnOf RecentTurns[2] = {{0, 1.0f, 0.0f}, {0, 1.0f, 0.0f}};
-thread_local int NextTurn = 0;
+thread_local TurnOf Turns[kTurnSlots] = {};
+thread_local uint32_t TurnGeneration = 1;
+thread_local uint32_t TurnsHeld = 0;
 
-const TurnOf& Turn(float angle) {
+uint32_t AngleBits(float angle) {
   uint32_t bits;
   std::memcpy(&bits, &angle, sizeof bits);
-  for (const TurnOf& t : RecentTurns)
-    if (t.bits == bits) return t;
-  TurnOf& t = RecentTurns[NextTurn];
-  NextTurn ^= 1;
-  t = {bits, CosF(angle), SinF(angle)};
-  return t;
+  return bits;
+}
+
+uint32_t HomeSlot(uint32_t bits) { return (bits * 0x9E3779B1u) >> (32 - kTurnSlotBits); }
+
+Vec3 Turned(const Vec3& v, const TurnOf& t) { return {t.c * v.x + t.s * v.y, t.c * v.y - t.s * v.x, v.z}; }
+
+// A turn by an angle not held in its home slot: found further on, or put
+// into the first empty slot from its home (the table emptied first when it
+// is full enough). Out of line, so that a turn by an angle in its home slot
+// saves no registers.
+[[gnu::noinline]] Vec3 TurnedBeyondHome(const Vec3& v, float angle) {
+  const uint32_t bits = AngleBits(angle);
+  uint32_t slot = HomeSlot(bits);
+  for (; Turns[slot].generation == TurnGeneration; slot = (slot + 1) & (kTurnSlots - 1))
+    if (Turns[slot].bits == bits) return Turned(v, Turns[slot]);
+  if (TurnsHeld == kTurnFill) {
+    TurnsHeld = 0;
+    slot = HomeSlot(bits);
+    if (++TurnGeneration == 0) {  // after 2^32 emptyings a slot's old generation could come back
+      for (TurnOf& t : Turns) t.generation = 0;
+      TurnGeneration = 1;
+    }
+  }
+  ++TurnsHeld;
+  TurnOf& t = Turns[slot];
+  t = {bits, TurnGeneration, CosF(angle), SinF(angle)};
+  return Turned(v, t);
 }
 
 }  // namespace
 
 Vec3 Vec3RotateZ(const Vec3& v, float angle) {
-  const TurnOf& t = Turn(angle);
-  const float c = t.c, s = t.s;
-  return {c * v.x + s * v.y, c * v.y - s * v.x, v.z};
+  const uint32_t bits = AngleBits(angle);
+  const TurnOf& home = Turns[HomeSlot(bits)];
+  if (home.generation != TurnGeneration || home.bits != bits) return TurnedBeyondHome(v, angle);
+  return Turned(v, home);
 }
 
 Vec3& TransformPoint(Vec3& out, const Vec3& v, const Matrix4& m) {

@@ -8,6 +8,7 @@
 // be included here (the link table includes it); the code is in `vecmath`.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -62,16 +63,25 @@ static_assert(offsetof(RenderMaterial, rampSize) == 76);
 Vec3& Vec3Copy(Vec3& target, const Vec3& source);
 Vec3& Vec3Add(Vec3& out, const Vec3& a, const Vec3& b);
 Vec3& Vec3Sub(Vec3& out, const Vec3& a, const Vec3& b);
-Vec3& Vec3Div(Vec3& out, const Vec3& v, float s);
+inline Vec3& Vec3Div(Vec3& out, const Vec3& v, float s) {
+  out = Vec3(v.x / s, v.y / s, v.z / s);
+  return out;
+}
 Vec3& Vec3ScaleBy(Vec3& v, float s);
 // s * v as a new vector; both argument orders give the same result.
 Vec3 Vec3Scale(const Vec3& v, float s);
 Vec3 Vec3Scale(float s, const Vec3& v);
 Vec3 Vec3Neg(const Vec3& v);
 inline float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Vec3Length(const Vec3& v);
+// Inline, as the division and the normalisation: every walker step normalises a few.
+inline float Vec3Length(const Vec3& v) {
+  return static_cast<float>(std::sqrt(static_cast<double>(v.x * v.x + v.y * v.y + v.z * v.z)));
+}
 // out = in / |in|, the length rounded to a float; no guard against zero length.
-Vec3& Vec3Normalize(Vec3& out, const Vec3& in);
+inline Vec3& Vec3Normalize(Vec3& out, const Vec3& in) {
+  const float length = Vec3Length(in);  // taken before out is written: safe in place
+  return Vec3Div(out, in, length);
+}
 // in / |in| as a new vector; the same rounding and the same lack of a guard.
 Vec3 Vec3Normalized(const Vec3& in);
 Vec3& Vec3Cross(Vec3& out, const Vec3& a, const Vec3& b);

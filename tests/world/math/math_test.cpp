@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "world/VecMath.h"
 
@@ -322,6 +323,37 @@ TEST(VecMath, RepeatedTurnsAreTheTurnsComputedAfresh) {
     }
   const Vec3 nan = Vec3RotateZ(v, std::nanf(""));
   EXPECT_TRUE(std::isnan(nan.x) && std::isnan(nan.y));
+}
+
+// The same with more angles than any table of recent turns holds, as a tick
+// of forty squads' detours and then frames of changing steps bring them:
+// each angle asked for once, again right after, and again after hundreds of
+// others came between; neighbours in their bits (a few ulps apart) are told
+// apart.
+TEST(VecMath, ManyTurnsAreEachTheTurnComputedAfresh) {
+  const Vec3 v(0.6f, -0.8f, 2.0f);
+  std::vector<float> angles;
+  for (int i = 0; i < 700; ++i) {
+    const float a = 0.0261799f * static_cast<float>((i % 40) + 50) / 60.0f * (i % 2 == 0 ? 1.0f : -1.0f) +
+                    0.001f * static_cast<float>(i / 40);
+    angles.push_back(a);
+    angles.push_back(std::nextafter(a, 10.0f));
+  }
+  // A run of floats next to each other in their bits.
+  for (float a = 0.0436332f, i = 0; i < 300; ++i, a = std::nextafter(a, 10.0f)) angles.push_back(a);
+  // Turning the x axis shows the cosine and the sine themselves.
+  auto check = [&v](float angle) {
+    const auto c = static_cast<float>(std::cos(static_cast<double>(angle)));
+    const auto s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    const Vec3 axis = Vec3RotateZ(Vec3(1.0f, 0.0f, 0.0f), angle), turned = Vec3RotateZ(v, angle);
+    return axis.x == c && axis.y == -s && turned.x == c * v.x + s * v.y && turned.y == c * v.y - s * v.x &&
+           turned.z == v.z;
+  };
+  for (size_t i = 0; i < angles.size(); ++i) {
+    EXPECT_TRUE(check(angles[i])) << i;
+    EXPECT_TRUE(check(angles[i])) << i << " again";
+    EXPECT_TRUE(check(angles[i / 3])) << i << " long after";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // a map without cells.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "SimulationFixture.h"
 #include "world/EntityMovement.h"
@@ -233,6 +235,61 @@ TEST_F(MovementTest, AStopAtEnemyWalkEndsAtContactWithAnEnemyOnly) {
       EXPECT_LT(GroundDistance(walker, Vec3(900.0f, 500.0f, 0.0f)), 5.0f);  // went around it
     }
     EndGame();
+  }
+}
+
+// The soldier that blocks a probe is the first in the order of the nearby
+// grid cells (the walker's own, then its neighbours by direction) and of
+// their entries, whether the probe reads the records by hand or through the
+// grid's position index: a walker that stops at enemies stops only when the
+// first is an enemy. The walker stands by a corner of four grid cells, the
+// soldiers in the way in those cells; a scout of his squad filed before him
+// reads the nine cells by hand first, so that his own probe finds the index.
+TEST_F(MovementTest, TheFirstSoldierInTheWayIsTheSameByHandAndThroughTheIndex) {
+  struct Standing {
+    float x, y;
+    uint32_t squad;
+    bool dead;
+  };
+  constexpr Standing kEnemyHere{462, 462, 20, false}, kFriendHere{464, 463, 5, false};
+  constexpr Standing kEnemyBeside{478, 462, 20, false}, kFriendBeside{478, 463, 5, false};  // cell (+1, 0)
+  constexpr Standing kEnemyCorner{478, 478, 20, false}, kFriendCorner{477, 477, 5, false};  // cell (+1, +1)
+  constexpr Standing kEnemyBelow{462, 478, 20, false}, kFriendBelow{463, 477, 5, false};    // cell (0, +1)
+  struct Case {
+    const char* name;
+    std::vector<Standing> standing;  // in filing order
+    bool stops;
+  } cases[] = {
+      {"enemy in his cell, friend across the corner", {kFriendCorner, kEnemyHere}, true},
+      {"friend in his cell, enemy across the corner", {kEnemyCorner, kFriendHere}, false},
+      {"friend beside, enemy below", {kEnemyBelow, kFriendBeside}, false},
+      {"enemy beside, friend below", {kFriendBelow, kEnemyBeside}, true},
+      {"enemy beside, friend across the corner", {kFriendCorner, kEnemyBeside}, true},
+      {"friend below, enemy across the corner", {kEnemyCorner, kFriendBelow}, true},
+      {"both in his cell, the enemy filed first", {kEnemyHere, kFriendHere}, true},
+      {"both in his cell, the friend filed first", {kFriendHere, kEnemyHere}, false},
+      {"a dead friend and one of his squad before the enemy",
+       {{465, 465, 5, true}, {466, 464, 1, false}, kEnemyCorner},
+       true},
+  };
+  for (const Case& c : cases) {
+    for (const bool indexed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (indexed ? ", through the index" : ", by hand"));
+      MakeWorld();
+      HandlerCalls().clear();
+      const float corner = 4.0f * static_cast<float>(TheEarth->WorldWidth) / kMissionGridCells;
+      ASSERT_GT(corner, 470.0f);
+      ASSERT_LT(corner, 471.0f);
+      auto scout = [this] { Walker(420.0f, 469.0f, 1, Vec3(900.0f, 469.0f, 0.0f)); };
+      for (const Standing& s : c.standing) Place(EntityKind::Unit, s.x, s.y, s.squad)->Dead = s.dead ? 1 : 0;
+      if (indexed) scout();
+      Entity* walker = Walker(469.0f, 469.0f, 1, Vec3(900.0f, 469.0f, 0.0f));
+      walker->MoveFlags = kMoveStopAtEnemy;
+      if (!indexed) scout();
+      Update(1);
+      EXPECT_EQ(CallCount("WalkOver", walker->Id) > 0, c.stops);
+      EndGame();
+    }
   }
 }
 
