@@ -7,6 +7,7 @@
 // itself, every man of every squad steps within the first seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -77,21 +78,27 @@ class ClearStart : public CampaignMissionTest, public ::testing::WithParamInterf
 TEST_P(ClearStart, NoManStandsInTheWayOfAnotherSquadsMan) {
   Play(GetParam());
   ASSERT_FALSE(HasFatalFailure());
-  // The nearest the men of one squad stand to the soldiers of another, for
-  // each pair of squads that stand too near.
-  std::map<std::pair<uint32_t, uint32_t>, float> tooNear;
+  // The nearest pair of men of each two squads that stand too near.
+  struct Nearest {
+    const Entity *walker, *blocker;
+    float apart;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, Nearest> tooNear;
   for (const Entity* walker : Walkers())
     for (int32_t i = 0; i < EntityTable.count; ++i) {
       const Entity* o = EntityTable.pairs[i].entity;
       if (o == nullptr || !BlocksWalkers(*o) || o->Group == walker->Group) continue;
       const float d = Apart(*walker, *o);
       if (d >= kBlockingRadius) continue;
-      const auto key = std::make_pair(walker->Group, o->Group);
+      const auto key = std::make_pair(std::min(walker->Group, o->Group), std::max(walker->Group, o->Group));
       const auto found = tooNear.find(key);
-      if (found == tooNear.end() || d < found->second) tooNear[key] = d;
+      if (found == tooNear.end() || d < found->second.apart) tooNear[key] = {walker, o, d};
     }
   std::ostringstream pairs;
-  for (const auto& [squads, d] : tooNear) pairs << " squad " << squads.first << " by " << squads.second << " at " << d << ";";
+  for (const auto& [squads, n] : tooNear)
+    pairs << "\n  squad " << n.walker->Group << "'s man " << n.walker->Id << " at " << n.walker->Transform.m[12] << ", "
+          << n.walker->Transform.m[13] << " and squad " << n.blocker->Group << "'s " << n.blocker->Id << " at "
+          << n.blocker->Transform.m[12] << ", " << n.blocker->Transform.m[13] << ": " << n.apart << " apart";
   EXPECT_TRUE(tooNear.empty()) << "men stand within " << kBlockingRadius << " of another squad's:" << pairs.str();
 }
 
