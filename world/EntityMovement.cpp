@@ -173,7 +173,7 @@ bool Blocks(const Entity& e, const Entity* o, const Vec3& p) {
   if (o == nullptr) return false;
   const float dx = o->Transform.m[12] - p.x, dy = o->Transform.m[13] - p.y;
   if (!(dx * dx + dy * dy < kBlockingRadius * kBlockingRadius)) return false;
-  return o->Kind == EntityKind::Unit && o->Attached == 0 && o->Dead == 0 && o != &e && o->Group != e.Group;
+  return BlocksWalkers(*o) && o != &e && o->Group != e.Group;
 }
 
 // The first soldier of another squad near the point, in the order of the

@@ -31,6 +31,12 @@ inline constexpr float kDetourProbeAngle = 0.08722222f;
 // kBlockingRadius to it (in the ground plane) blocks it.
 inline constexpr float kProbeLift = 30.0f;
 inline constexpr float kBlockingRadius = 20.0f;
+// Who stands in the way of other squads' walkers: a soldier (kind exactly
+// Unit) on his own feet (not carried) and alive; he blocks only walkers of
+// another squad than his.
+inline bool BlocksWalkers(const Entity& o) {
+  return o.Kind == EntityKind::Unit && o.Attached == 0 && o.Dead == 0;
+}
 // The straight-line check runs again after this much game time, plus a
 // random spread of up to kLineCheckSpread.
 inline constexpr float kLineCheckInterval = 1.01f;

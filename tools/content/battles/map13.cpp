@@ -101,7 +101,7 @@ Battle Map13() {
       {26, Riders("kazak2", "horse_kazak2", 5), {2450.0f, 1450.0f}, kWest, Formation::Line,
        "Бугский казачий полк, 2-я сотня"},
       {18, Riders("kazak", "horse_kazak", 5), {2450.0f, 2050.0f}, kWest, Formation::Line, "8-й Донской казачий полк"},
-      {19, Riders("kazak", "horse_kazak", 5), {2500.0f, 1900.0f}, kWest, Formation::Line, "9-й Донской казачий полк"},
+      {19, Riders("kazak", "horse_kazak", 5), {2510.0f, 1900.0f}, kWest, Formation::Line, "9-й Донской казачий полк"},
   };
   b.squads.insert(b.squads.end(), opponent.begin(), opponent.end());
 

@@ -36,9 +36,10 @@
 //   squad's sight, so only the triggers bring them on; the village's
 //   squads, which only a player who attacks meets, are small, so that the
 //   army that has beaten the groups can finish them;
-// - every man stands more than 30 units from the men of any other squad
+// - every man stands more than 20 units from the men of any other squad
 //   (a man within 20 of another squad's blocks its walk: the hussars 24
-//   once stood in squad 18's line, which never stepped).
+//   once stood in squad 18's line, which never stepped, and the columns 1
+//   and 4 stand forward of the batteries' limbers, 50 ahead of their guns).
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -70,10 +71,10 @@ Battle Map14() {
   // the river, in three lines of columns about the triggers' point.
   b.squads = {
       {0, Foot("trooperi", 16), {1120.0f, 1300.0f}, kEast, Formation::Column, "Гренадеры Итальянской гвардии, 1-й батальон"},
-      {1, Foot("trooperi", 16), {1120.0f, 1400.0f}, kEast, Formation::Column, "Гренадеры Итальянской гвардии, 2-й батальон"},
+      {1, Foot("trooperi", 16), {1140.0f, 1400.0f}, kEast, Formation::Column, "Гренадеры Итальянской гвардии, 2-й батальон"},
       {2, Riders("f6gusar", "horse_6gusar", 4), {1000.0f, 1300.0f}, kEast, Formation::Line, "6-й гусарский полк"},
       {3, Riders("dorvacyr", "horse_dorvacyr", 4), {880.0f, 1300.0f}, kEast, Formation::Line, "4-й кирасирский полк"},
-      {4, Foot("troopervur", 16), {1120.0f, 1500.0f}, kEast, Formation::Column, "Вюртембергский 1-й линейный полк"},
+      {4, Foot("troopervur", 16), {1130.0f, 1500.0f}, kEast, Formation::Column, "Вюртембергский 1-й линейный полк"},
       {5, Foot("troopervur", 16), {1120.0f, 1600.0f}, kEast, Formation::Column, "Вюртембергский 2-й линейный полк"},
       {6, Foot("troopervur", 16), {880.0f, 1400.0f}, kEast, Formation::Column, "Вюртембергский 4-й линейный полк"},
       {7, Foot("troopervur", 16), {880.0f, 1500.0f}, kEast, Formation::Column, "Вюртембергский 6-й линейный полк"},

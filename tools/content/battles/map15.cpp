@@ -38,7 +38,12 @@
 // - the player's corps is the eight the master trigger counts: squads 0
 //   and 1, the two that trigger1's battalions attack, are its strongest,
 //   so that a corps that meets together what comes over the ford carries
-//   the day and one left standing is lost.
+//   the day and one left standing is lost;
+// - no man starts within 20 units of another squad's (such a man can never
+//   step towards him, and his squad stands for good): the lines of 0 to 2
+//   are wider than the gaps between their middles, so squad 0 stands 60
+//   units behind the other two, and the battery stands clear of the front
+//   of squad 6 and its limber of squad 0's rear rank.
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -62,14 +67,14 @@ Battle Map15() {
              {{1600.0f, 250.0f}, 240.0f, 24}};
 
   b.squads = {
-      {0, Foot("trooperf", 32), {700.0f, 1280.0f}, kEast, Formation::Line, "9-й линейный полк"},
+      {0, Foot("trooperf", 32), {640.0f, 1290.0f}, kEast, Formation::Line, "9-й линейный полк"},
       {1, Foot("trooperf", 32), {700.0f, 1460.0f}, kEast, Formation::Line, "16-й линейный полк"},
       {2, Foot("trooperf", 24), {700.0f, 1100.0f}, kEast, Formation::Line, "27-й линейный полк"},
       {3, Riders("ulanp", "horse_ulanp", 10), {450.0f, 1650.0f}, kEast, Formation::Line, "1-й уланский полк Вислинского легиона"},
       {4, Riders("ulanp", "horse_ulanp", 10), {450.0f, 900.0f}, kEast, Formation::Line, "2-й уланский полк Вислинского легиона"},
       {5, Riders("ulanlit", "horse_ulanlit", 10), {350.0f, 1280.0f}, kEast, Formation::Line, "17-й уланский литовский полк"},
       {6, Foot("trooperf", 24), {520.0f, 1280.0f}, kEast, Formation::Line, "36-й линейный полк"},
-      {7, Guns(1), {550.0f, 1150.0f}, kEast, Formation::Line, "Пешая батарея 5-го артиллерийского полка"},
+      {7, Guns(1), {550.0f, 1120.0f}, kEast, Formation::Line, "Пешая батарея 5-го артиллерийского полка"},
   };
   const std::vector<Squad> opponent = {
       {15, Foot("trooperus", 6), {1500.0f, 2050.0f}, kSouth, Formation::Column, "Передовой пост Вильманстрандского полка"},

@@ -46,7 +46,10 @@
 //   start) due kConvoySetsOut into the battle, so that the player has the
 //   time a person needs to look at the field and send his escort between
 //   the jaegers and the road; a player who does nothing sees the wagons
-//   leave without him and shot in the wood.
+//   leave without him and shot in the wood;
+// - the skirmishers 6 stand north of the road beside the last wagon, not
+//   on it (a man within 20 units of another squad's can never step
+//   towards him).
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -82,7 +85,7 @@ Battle Map17() {
       {3, Foot("trooperf", 12), {150.0f, 950.0f}, kEast, Formation::Line, "56-й линейный полк"},
       {4, Foot("eger", 10), {420.0f, 1300.0f}, kEast, Formation::Line, "Вольтижёры 37-го полка"},
       {5, Foot("eger", 10), {420.0f, 900.0f}, kEast, Formation::Line, "Вольтижёры 56-го полка"},
-      {6, Foot("eger", 10), {100.0f, 1100.0f}, kEast, Formation::Line, "Стрелки 2-го лёгкого полка"},
+      {6, Foot("eger", 10), {100.0f, 1160.0f}, kEast, Formation::Line, "Стрелки 2-го лёгкого полка"},
       {7, Riders("ulanp", "horse_ulanp", 5), {250.0f, 1400.0f}, kEast, Formation::Line, "7-й уланский полк"},
       {8, Riders("ulanp", "horse_ulanp", 5), {250.0f, 800.0f}, kEast, Formation::Line, "8-й уланский полк"},
       // The convoy on the road.

@@ -46,7 +46,10 @@
 //   of the road, where the attacks fall first; its battalions are 24 strong
 //   and its regiments 8, and the Russian jaegers (whose volleys reach 500)
 //   4 to a squad, so that a corps that fights together carries the day and
-//   one that only answers the squad that attacks it is beaten.
+//   one that only answers the squad that attacks it is beaten;
+// - the battery stands south of battalion 1, its limber clear of that
+//   battalion's rear rank and its crew of squad 3's front (a man within 20
+//   units of another squad's can never step towards him).
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -79,7 +82,7 @@ Battle Map18() {
       {5, Riders("dorvacyr", "horse_dorvacyr", 8), {540.0f, 1030.0f}, kEast, Formation::Line,
        "Драгуны гвардии"},
       {6, Riders("carabiner", "horse_carabiner", 8), {420.0f, 1280.0f}, kEast, Formation::Line, "1-й карабинерный полк"},
-      {7, Guns(1), {600.0f, 1370.0f}, kEast, Formation::Line, "Конная батарея 2-го артиллерийского полка"},
+      {7, Guns(1), {620.0f, 1280.0f}, kEast, Formation::Line, "Конная батарея 2-го артиллерийского полка"},
   };
   const std::vector<Squad> opponent = {
       // The column on the road.

@@ -52,7 +52,12 @@
 //   fight (about 29 s in) and one that does not fire is destroyed, which
 //   loses nothing: the French at the villages stand on;
 // - the player's corps starts on the height in the west, out of every allied
-//   squad's sight.
+//   squad's sight;
+// - the villages' houses block the ground they stand on, and a man who
+//   starts there is moved out onto the nearest free ground: squad 19 stands
+//   below the northern village and squad 22 east of the southern one, so
+//   that their men are not put down among those of 15 and 20 (a man within
+//   20 units of another squad's can never step towards him).
 #include "tools/content/battles/Battles.h"
 
 namespace tools::content::battles {
@@ -100,10 +105,10 @@ Battle Map19() {
       {16, Foot("troopera", 8), {1620.0f, 1980.0f}, kWest, Formation::Line, "Австрийский пехотный полк Вукасовича"},
       {17, Foot("troopera", 8), {1480.0f, 2040.0f}, kWest, Formation::Line, "Австрийский пехотный полк Штрауха"},
       {18, Foot("trooperaus", 8), {1700.0f, 1750.0f}, kWest, Formation::Line, "Кольбергский пехотный полк"},
-      {19, Foot("troopera", 8), {1640.0f, 2150.0f}, kWest, Formation::Line, "Австрийский пехотный полк Аргенто"},
+      {19, Foot("troopera", 8), {1700.0f, 2100.0f}, kWest, Formation::Line, "Австрийский пехотный полк Аргенто"},
       {20, Foot("landwer", 8), {1600.0f, 340.0f}, kWest, Formation::Line, "3-й Силезский ландверный полк"},
       {21, Foot("trooperaus", 8), {1500.0f, 520.0f}, kWest, Formation::Line, "Лейб-пехотный полк"},
-      {22, Foot("landwer", 8), {1650.0f, 350.0f}, kWest, Formation::Line, "1-й Силезский ландверный полк"},
+      {22, Foot("landwer", 8), {1780.0f, 350.0f}, kWest, Formation::Line, "1-й Силезский ландверный полк"},
       {23, Foot("landwer", 8), {1600.0f, 660.0f}, kWest, Formation::Line, "2-й Силезский ландверный полк"},
       {24, Foot("trooperaus", 8), {1750.0f, 850.0f}, kWest, Formation::Line, "2-й Бранденбургский пехотный полк"},
       {25, Foot("egerpr", 8), {1900.0f, 1800.0f}, kWest, Formation::Line, "Силезский стрелковый батальон"},
