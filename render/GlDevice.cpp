@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -49,7 +50,9 @@ void main() {
 #else
   vec4 p = vec4(aPosition.xyz, 1.0);
   gl_Position = uClip * p;
-#if KIND == 1
+#if KIND == 1 && WHITE
+  vColor = vec4(1.0);
+#elif KIND == 1
 #if LIGHT
   vec3 n = normalize(mat3(uWorld) * aNormal);
   float lit = max(dot(n, -uLightDirection), 0.0);
@@ -84,9 +87,12 @@ in vec2 vUv;
 in float vFog;
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
+uniform vec4 uDiffuse;
 out vec4 outColor;
 void main() {
-#if FLAT
+#if WHITE
+  vec4 c = vec4(1.0, 1.0, 1.0, clamp(uDiffuse.a, 0.0, 1.0));
+#elif FLAT
   vec4 c = vFlatColor;
 #else
   vec4 c = vColor;
@@ -119,20 +125,42 @@ constexpr uint32_t kKeyTextured = 1u << 5;
 constexpr uint32_t kKeyKeyTest = 1u << 6;
 constexpr uint32_t kKeyFlat = 1u << 7;
 constexpr uint32_t kKeyFogToBlack = 1u << 8;
+constexpr uint32_t kKeyWhite = 1u << 9;
 
 // The key of what a draw needs; switches that change nothing for it are left
 // out, so that equal work shares a variant: the key test only for a texture
 // with key texels (with none it never discards, and a shader that may
-// discard keeps llvmpipe from testing depth before it shades).
-uint32_t VariantKey(int kind, bool textured, bool keyed, bool fogToBlack, const RenderState& s) {
+// discard keeps llvmpipe from testing depth before it shades). Model
+// vertices that the lighting makes white everywhere (LightsToWhite: the
+// battle's ground and figures) take a variant that neither lights them nor
+// carries a colour to the pixels, where llvmpipe would interpolate it and
+// multiply by it for each one. Only without fog: the lit variant's white,
+// interpolated, can be a part in ten million below 1, which gives the same
+// 8-bit value as 1 for a texel or alone, but not always once mixed with fog.
+uint32_t VariantKey(int kind, bool textured, bool keyed, bool fogToBlack, const RenderState& s, bool white = false) {
   uint32_t key = static_cast<uint32_t>(kind) << kKeyKindShift;
-  if (kind == kShaderModel && s.lightOn) key |= kKeyLight;
   const uint32_t fog = kind == kShaderScreen || !s.fog ? 0u : (s.fogRange ? 2u : 1u);
   key |= fog << kKeyFogShift;
   if (fog && fogToBlack) key |= kKeyFogToBlack;
   if (textured) key |= kKeyTextured | (s.keyTransparent && keyed ? kKeyKeyTest : 0u);
+  if (kind == kShaderModel && white && !fog) return key | kKeyWhite;
+  if (kind == kShaderModel && s.lightOn) key |= kKeyLight;
   if (s.shade == kShadeFlat) key |= kKeyFlat;
   return key;
+}
+
+// Whether lighting the material gives every vertex white: the emissive and
+// the ambient light reach 1 in each channel by themselves, and the diffuse
+// light can only add to them (the shader clamps the sum to 1).
+bool LightsToWhite(const RenderMaterial& m, const RenderState& s) {
+  float ambient[3];
+  ColorComponents(s.ambient, ambient);
+  for (int k = 0; k < 3; ++k) {
+    const float base = m.emissive[k] + m.ambient[k] * ambient[k];
+    const float diffuse = s.lightOn ? m.diffuse[k] * s.lightColor[k] : 0.0f;
+    if (!(base >= 1.0f) || !std::isfinite(base) || !(diffuse >= 0.0f) || !std::isfinite(diffuse)) return false;
+  }
+  return true;
 }
 
 std::string VariantDefines(uint32_t key) {
@@ -140,7 +168,8 @@ std::string VariantDefines(uint32_t key) {
          std::to_string((key & kKeyLight) != 0) + "\n#define FOG " + std::to_string((key >> kKeyFogShift) & 3u) +
          "\n#define TEXTURED " + std::to_string((key & kKeyTextured) != 0) + "\n#define KEYTEST " +
          std::to_string((key & kKeyKeyTest) != 0) + "\n#define FLAT " + std::to_string((key & kKeyFlat) != 0) +
-         "\n#define FOGBLACK " + std::to_string((key & kKeyFogToBlack) != 0) + "\n";
+         "\n#define FOGBLACK " + std::to_string((key & kKeyFogToBlack) != 0) + "\n#define WHITE " +
+         std::to_string((key & kKeyWhite) != 0) + "\n";
 }
 
 const char* const kCompositeVertexShader = R"(#version 330 core
@@ -779,8 +808,9 @@ void GlDevice::DrawDeferred(const DeferredLists& lists, const RenderState& state
         textured = BindTexture(bound);
         keyed = textured && bound->keyed;
       }
+      const bool white = kind == VertexKind::Model && LightsToWhite(lists.Materials()[batch.material].material, state);
       const uint32_t wanted =
-          VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, keyed, fogToBlack, state);
+          VariantKey(kind == VertexKind::Model ? kShaderModel : kShaderLit, textured, keyed, fogToBlack, state, white);
       if (wanted != key) {
         key = wanted;
         program = UseVariant(key, state);

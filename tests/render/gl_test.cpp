@@ -1,6 +1,7 @@
 // The render component drawing under Xvfb: matrix conventions, depth, culling,
 // textures of the three codes, mip sets, texture writes, the key colour, the
 // deferred passes, light and fog, and the overlay over the 3D frame.
+#include <cmath>
 #include <filesystem>
 
 #include "platform/atomic_file.h"
@@ -389,6 +390,77 @@ TEST_F(Gl, OneDirectionalLightWithAmbient) {
   EXPECT_NEAR(int(Frame().PixelAt(700, 500) & 255), 128, 2) << "ambient 0.5 of white";
   const Vec3 zero(0, 0, 0);
   EXPECT_EQ(gfx.gfxCreateLight(&origin, &zero, 1, 1, 1), 0);
+}
+
+// Where the light a material takes reaches white everywhere, a textured
+// list shows its texture exactly as a screen quad with a white colour does;
+// where it falls short of white anywhere, the texture is darkened by what
+// the light gives. Each case draws a lit square of 256 texels of different
+// colours over a screen quad of the same texture drawn before it, and reads
+// every texel's centre.
+TEST_F(Gl, LitTexturesAreShownAsTheLightGivesThem) {
+  tools::Picture picture{16, 16, {}};
+  for (uint32_t i = 0; i < 256; ++i) picture.pixels.push_back((i * 0x9E3779B1u) >> 8 & 0xFFFFFFu);
+  ASSERT_TRUE(Load(tools::WriteTexture(kTexturePalette, picture), "lit.tga"));
+  // Texel k's centre on the screen: the texture spans 200..600 by 150..450.
+  const auto texelCentre = [](int k) {
+    return std::pair(200 + (k % 16 * 2 + 1) * 25 / 2, 150 + (k / 16 * 2 + 1) * 75 / 8);
+  };
+  gfx.gfxSetAsCurrent("lit.tga");
+  ScreenVertex q[4];
+  Quad(q, 200, 150, 600, 450);
+  gfx.gfxTriangleFan(q, 4);
+  uint32_t shown[256];
+  {
+    auto& f = Frame();
+    for (int k = 0; k < 256; ++k) shown[k] = Rgb(f.PixelAt(texelCentre(k).first, texelCentre(k).second));
+  }
+  struct Case {
+    const char* what;
+    float emissive, ambient, diffuse;
+    uint32_t ambientLight;
+    float factor;  // of each texel's channels, the light's sum clamped to 1
+  };
+  const Case cases[] = {
+      {"ambient white, diffuse adds", 0, 1, 1, 0xFFFFFF, 1},
+      {"emissive white", 1, 0, 0, 0x000000, 1},
+      {"emissive and ambient make white", 0.5f, 0.5f, 0.25f, 0xFFFFFF, 1},
+      {"grey ambient light", 0, 1, 0, 0x808080, 128 / 255.0f},
+      {"diffuse takes away", 0, 1, -0.75f, 0xFFFFFF, 0.25f},
+      {"short of white, diffuse fills", 0.25f, 0.5f, 0.5f, 0xFFFFFF, 1},
+  };
+  const Vec3 origin(0, 0, 0), along(0, 0, 1);
+  ASSERT_EQ(gfx.gfxCreateLight(&origin, &along, 1, 1, 1), 1);
+  const float corners[4][4] = {{-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 1}, {-0.5f, -0.5f, 0, 1}};
+  ModelVertex square[4];
+  for (int i = 0; i < 4; ++i)
+    square[i] = ModelVertex{Vec3(corners[i][0], corners[i][1], 0.5f), Vec3(0, 0, -1), corners[i][2], corners[i][3]};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  for (const Case& c : cases) {
+    MaterialRecord m{};
+    InitMaterial(m.material, c.diffuse, c.diffuse, c.diffuse);
+    for (int i = 0; i < 3; ++i) m.material.ambient[i] = c.ambient, m.material.emissive[i] = c.emissive;
+    gfx.gfxSetAmbient(c.ambientLight);
+    gfx.gfxClearBuffer(0);
+    gfx.gfxfakeSetAsCurrent("lit.tga");
+    gfx.gfxfakeSetMaterial(&m);
+    gfx.gfxfakeITriangleListD3D(square, indices, 4, 6, 0);
+    gfx.gfxfakeDrawAll();
+    gfx.gfxfakeClearAll();
+    auto& f = Frame();
+    int wrong = 0;
+    for (int k = 0; k < 256; ++k) {
+      const auto [x, y] = texelCentre(k);
+      const uint32_t got = Rgb(f.PixelAt(x, y));
+      for (int shift : {0, 8, 16}) {
+        const int want = int(std::lround(c.factor * float(shown[k] >> shift & 255)));
+        const int tolerance = c.factor == 1 ? 0 : 1;
+        if (std::abs(int(got >> shift & 255) - want) > tolerance && wrong++ < 3)
+          ADD_FAILURE() << c.what << ": texel " << k << std::hex << " shows " << got << " for " << shown[k];
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.what;
+  }
 }
 
 // A list's world matrix places its vertices and turns its normals: a square
