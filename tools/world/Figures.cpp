@@ -10,6 +10,7 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr float kLevelDistances[3] = {900.0f, 400.0f, 0.0f};  // far, middle, near
 constexpr int32_t kLevelPoses[3] = {kFarPoses, kMiddlePoses, kNearPoses};
+constexpr float kRammerStaff = 0.45f;  // half its thickness
 
 // ---- Frames and poses ----
 
@@ -146,7 +147,10 @@ void AddLongArm(MeshSpec& m, const Uniform& u, const FootPose& p, const Matrix4&
   }
   const Matrix4 t = Then(place, body);
   if (u.weapon == Weapon::Rammer) {
-    Box(m, Vec3(-0.3f, -0.3f, 0), Vec3(0.3f, 0.3f, 20), Swatch::Wood, t);
+    // The staff in the sponge's dark tone and thick enough to be drawn at
+    // the battle's distance: a thin one the colour of the ground and the
+    // planks left the sponge seen alone, a square hanging over the man.
+    Box(m, Vec3(-kRammerStaff, -kRammerStaff, 0), Vec3(kRammerStaff, kRammerStaff, 20), Swatch::Fur, t);
     Box(m, Vec3(-0.8f, -0.8f, 20), Vec3(0.8f, 0.8f, 22), Swatch::Fur, t);
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/services/Memory.h"
 #include "render/TextureFile.h"
 #include "tests/support/LogCapture.h"
+#include "tools/world/Figures.h"
 #include "tools/world/ModelWriter.h"
 #include "tools/world/TerrainWriter.h"
 #include "world/Model.h"
@@ -100,6 +102,38 @@ TEST(FiguresTest, SoldiersStandAboutTwentyUnitsTall) {
   EXPECT_NEAR(bottom, 0.0f, 0.5f) << "on their feet at the origin";
   EXPECT_GT(top, 20.0f);
   EXPECT_LT(top, 32.0f);
+}
+
+// A gunner standing with his rammer on his shoulder, bareheaded so that all
+// that stands above his head is the rammer: on the levels that draw it, it
+// shows in one colour from his head to its tip, and its staff is as thick
+// as a musket's stock is wide, so the sponge is never seen alone, hanging
+// in the air over him, where the staff is lost against the ground.
+TEST(FiguresTest, AGunnersShoulderedRammerIsSeenWholeAboveHim) {
+  constexpr float kHeadTop = 20.5f;     // a bare head's top, and a little more
+  constexpr float kLeastStaff = 0.8f;   // across, world units
+  tools::Uniform gunner;
+  gunner.headgear = tools::Headgear::Bare;
+  gunner.weapon = tools::Weapon::Rammer;
+  const tools::ModelSpec man = tools::FootFigure(gunner, tools::FootAction::Stand);
+  ASSERT_EQ(man.levels.size(), 3u);
+  for (size_t level = 1; level < man.levels.size(); ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    std::set<int32_t> swatches;
+    std::set<float> across;  // the y of its corners: it leans along x only
+    for (const tools::PartSpec& part : man.levels[level].records[0].parts)
+      for (const ModelVertex& v : part.mesh.vertices) {
+        if (v.position.z <= kHeadTop) continue;
+        swatches.insert(tools::SwatchAt(v.u, v.v));
+        across.insert(std::round(v.position.y * 100.0f) / 100.0f);
+      }
+    ASSERT_FALSE(across.empty()) << "no rammer above him";
+    EXPECT_EQ(swatches.size(), 1u) << "the staff and the sponge in one colour";
+    // The innermost pair of sides across is the narrowest piece, the staff.
+    const std::vector<float> sides(across.begin(), across.end());
+    ASSERT_EQ(sides.size() % 2, 0u);
+    EXPECT_GE(sides[sides.size() / 2] - sides[sides.size() / 2 - 1], kLeastStaff) << "the staff is drawn";
+  }
 }
 
 std::set<uint32_t> Colours(const tools::Picture& p) { return std::set<uint32_t>(p.pixels.begin(), p.pixels.end()); }
