@@ -99,6 +99,17 @@ class Record {
   std::optional<float> Emptied(int32_t squad) const {
     return First([=](const Look& l) { return l.size[squad] == 0; });
   }
+  // The first time a squad of the player's side (0 to 14) that had members
+  // at the first look had none left: his first squad destroyed.
+  std::optional<float> PlayerSquadLost() const {
+    if (looks_.empty()) return std::nullopt;
+    const Look& first = looks_.front();
+    return First([&first](const Look& l) {
+      for (int32_t g = 0; g < kFirstOpponent; ++g)
+        if (first.size[g] > 0 && l.size[g] == 0) return true;
+      return false;
+    });
+  }
   std::optional<float> EmptiedOrRouted(int32_t squad) const {
     return First([=](const Look& l) { return l.size[squad] == 0 || l.freeMode[squad] == -1; });
   }

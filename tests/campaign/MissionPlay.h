@@ -61,6 +61,9 @@ struct MissionPlay {
   // is hurt before (0: not asked). The losing run is then an idle player
   // for that time, and plays its orders only after it.
   float quiet = 0.0f;
+  // The game seconds in which a player who gives no order at all loses no
+  // squad (the idle run, idle_test.cpp; 0: not asked).
+  float unbroken = 0.0f;
   // How a player who gives no order at all meets the end (the idle run,
   // idle_test.cpp): lost, or won where a run shows the mission's rules end
   // it so (map12: its columns spend themselves on his standing corps).

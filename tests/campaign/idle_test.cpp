@@ -3,7 +3,9 @@
 // lost) and whether the mission comes to its end (Exit) or stands still.
 // Each line it prints is one mission's; a mission fails when its first man
 // is hurt within a minute of the player's time at the fastest speed (the
-// game time runs ten times slower than the clock there) or no end comes
+// game time runs ten times slower than the clock there) or before its
+// play's quiet time, when a squad of his is destroyed before the play's
+// unbroken time, or no end comes
 // within the bound, or the end is not the one its play names (lost, or
 // won where the mission's rules make it so). The whole table takes many
 // minutes, so it runs by hand:
@@ -13,6 +15,7 @@
 // (campaign_idle_<folder>, tests/campaign/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,16 +49,22 @@ TEST_P(IdlePlayer, IsLeftAloneAWhileAndTheMissionEnds) {
   const float start = GameTime;
   const int32_t exit = RunMission(Bound(), kNoTurns, nullptr);
   const std::optional<float> hurt = record().PlayerHurt(), lost = record().PlayerLoss();
-  std::printf("idle %s %s: first hurt %s s, first lost %s s, exit %d at %.1f s\n", mission.folder.c_str(),
-              mission.name.c_str(), Seconds(hurt, start).c_str(), Seconds(lost, start).c_str(), exit,
-              GameTime - start);
+  const std::optional<float> squadLost = record().PlayerSquadLost();
+  std::printf("idle %s %s: first hurt %s s, first lost %s s, first squad lost %s s, exit %d at %.1f s\n",
+              mission.folder.c_str(), mission.name.c_str(), Seconds(hurt, start).c_str(),
+              Seconds(lost, start).c_str(), Seconds(squadLost, start).c_str(), exit, GameTime - start);
   // OSTREL_CAMPAIGN_TRACE=2: where the flags stood every second.
   if (const char* trace = std::getenv("OSTREL_CAMPAIGN_TRACE"); trace != nullptr && std::string(trace) == "2")
     std::printf("%s", record().Field(1.0f).c_str());
-  if (hurt) EXPECT_GE(*hurt - start, kLeftAlone) << record().Timeline();
   EXPECT_NE(exit, 0) << "the mission stood still for " << Bound() << " s\n" << record().Timeline(30.0f);
   const MissionPlay* play = PlayOf(mission.folder);
   ASSERT_NE(play, nullptr) << mission.folder << " has no play";
+  // The play's quiet time holds here as in its losing run, which is this
+  // idle player until then.
+  if (hurt) EXPECT_GE(*hurt - start, std::max(kLeftAlone, play->quiet)) << record().Timeline();
+  if (squadLost && play->unbroken > 0.0f)
+    EXPECT_GE(*squadLost - start, play->unbroken) << "a squad of the idle player's was destroyed too soon\n"
+                                                  << record().Timeline(1.0f);
   if (exit != 0) EXPECT_EQ(exit, play->idleExit) << "the idle run ended otherwise\n" << record().Timeline(30.0f);
 }
 

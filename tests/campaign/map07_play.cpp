@@ -6,9 +6,12 @@
 // line, then takes the whole corps at whatever still stands and hunts the
 // fleeing ones. The losing player stands idle until the reserves march,
 // then walks each squad onto the standing enemy nearest to it, so that
-// his men never fire.
+// his men never fire. Both open with no man of the corps within a shot of
+// the opponent's jaegers, and an idle corps keeps every squad a minute.
 #include <algorithm>
+#include <cmath>
 
+#include "maplib/InfantryProfile.h"
 #include "tests/campaign/MissionPlay.h"
 
 namespace campaign_test {
@@ -28,6 +31,9 @@ constexpr float kAnswer = 3.0f;     // seconds a trigger takes to set its reserv
 const float kReservesMarch = StoredWait("map07", "trigger2");
 const tools::content::Point kCorps = StoredPoint("map07", "trigger2");
 constexpr float kMarchOnTheCorps = 0.3f;
+// The game seconds an idle corps keeps every squad: a minute's wait for the
+// player to look over the field and give his first orders.
+constexpr float kUnbroken = 60.0f;
 
 // A support call answered: once the caller was busy (attacked, or going at
 // the player), each of its reserves, none of which had set out before,
@@ -77,6 +83,36 @@ void CheckMarch(const Record& r) {
   }
 }
 
+// The reach of a foot program's volley (0, and a failure, for one the
+// mission's infantry does not know).
+float VolleyRange(const std::string& program) {
+  for (const maplib::InfantryProfile& p : maplib::kInfantryProfiles)
+    if (p.name == program) return p.volleyRange;
+  ADD_FAILURE() << "no infantry program " << program;
+  return 0.0f;
+}
+
+// The battle opens out of fire: at the first look no man of the opponent's
+// infantry stands within his volley's reach of a man of the player's, so
+// that no shot falls before a squad is sent.
+void CheckOpensOutOfFire(const Record& r) {
+  const std::optional<tools::content::Battle> battle = tools::content::DescribedBattle("map07");
+  ASSERT_TRUE(battle.has_value());
+  const Look& first = r.Looks().front();
+  for (const tools::content::Squad& s : battle->squads) {
+    if (s.number < kFirstOpponent || s.troop.kind != tools::SquadKind::Foot) continue;
+    const float range = VolleyRange(s.troop.program);
+    for (int32_t g = 0; g < kFirstOpponent; ++g) {
+      float nearest = 1e9f;
+      for (const tools::content::Point& a : first.members[s.number])
+        for (const tools::content::Point& b : first.members[g])
+          nearest = std::min(nearest, std::hypot(a.x - b.x, a.y - b.y));
+      EXPECT_GT(nearest, range) << "squad " << s.number << " has squad " << g
+                                << " within its volley's reach at the start (" << nearest << " units)";
+    }
+  }
+}
+
 const MissionPlay kPlay{
     .folder = "map07",
     .seconds = 150.0f,
@@ -100,6 +136,7 @@ const MissionPlay kPlay{
     .more =
         [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
+          CheckOpensOutOfFire(r);
           // The battery's first shots make the post call before the march;
           // the idle player's corps sees the march instead.
           if (kind == RunKind::Win) {
@@ -117,6 +154,7 @@ const MissionPlay kPlay{
     // Nobody is in another's reach until the reserves march, and they
     // come on the corps' first squads a second later.
     .quiet = kReservesMarch + kMarchOnTheCorps,
+    .unbroken = kUnbroken,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -6,7 +6,7 @@
 // attacked, or itself goes at the player, the support call arms trigger2
 // with the post's place and trigger2 sends them there every two seconds
 // for the rest of the battle; a corps that leaves the post alone sees those
-// reserves march on it after fifteen seconds all the same. When the hussars
+// reserves march on it after a minute all the same. When the hussars
 // 25 are attacked or go at the player in their turn, trigger1 is armed with
 // their place and sends the second reserve, the militia (23) and a third
 // jaeger company (24), after them. Beyond the wood the Russians hold
@@ -19,25 +19,29 @@
 // Positions the mission leaves open, as chosen here:
 // - the corps stands in a ring on the height, open to the east, each
 //   battalion 240 to 290 units from its middle (600, 1280), the riders at
-//   the open side's ends some 410 from it, the battery inside: a squad
+//   the open side's ends some 370 and 410 from it, the battery inside: a squad
 //   that comes to the middle has the battalions within a jaeger's sight
 //   (350), and a corps set free to fight meets it with every squad at once;
-// - the post 22 stands at the wood's edge 500 units and more from the
-//   corps, beyond the 350 a jaeger squad looks, and off the way from the
-//   reserves to the corps, so that nobody fires in the first moments and
+// - the post 22 stands at the wood's edge 500 units and more from every
+//   man of the corps, beyond the 350 a jaeger squad looks and the 500 its
+//   shot reaches, and off the way from the reserves to the corps, so
+//   that nobody fires in the first moments and
 //   nothing that flees from the corps' fight runs into its sight: a player
 //   who strikes at the post (his battery reaches it) brings its call on;
-// - the reserves 25 and 28 wait some 450 units east of the corps' eastern
-//   battalions, behind the wood, out of their sight; the second reserve 23
-//   and 24 waits 300 units further east, north and south of the road, so
-//   that only trigger1 brings it on: the whole field lies within some
+// - the reserves 25 and 28 wait some 450 and 530 units east of the corps'
+//   eastern battalions, behind the wood, out of their sight, the jaegers'
+//   men beyond their shot's 500 of every man of the corps, so that the
+//   battle opens without a shot; the second reserve 23 and 24 waits some
+//   300 units further east, north and south of the road, so that only
+//   trigger1 brings it on: the whole field lies within some
 //   1,400 units of the corps, so that a corps that goes at what it sees
 //   comes to every squad within some twenty seconds of mission time;
 // - trigger1 and trigger2 stand with the reserves they call (their own
 //   place does not matter: they send to the point the support call hands
 //   them); trigger1 is not stored armed, so it waits for the hussars'
-//   call; trigger2 is stored with its main routine due fifteen seconds into
-//   the battle and the corps' middle as its point: a player who has not
+//   call; trigger2 is stored with its main routine due a minute into the
+//   battle and the corps' middle as its point: the player has that minute
+//   to look over the field and give his first orders, and one who has not
 //   struck at the post by then sees its reserves march into the ring, and
 //   the hussars' fight among his squads calls the second reserve. The
 //   post's call arms trigger2 anew with the post's place, whether it comes
@@ -50,7 +54,7 @@
 //   beyond 290, so the reserves' companies of five break a battalion that
 //   only answers their fire, and, hunting down what flees and coming back
 //   to the ring's middle, wear an idle corps down squad by squad to its end
-//   (lost some twenty seconds after the march); a corps that fights
+//   (lost some half a minute after the march); a corps that fights
 //   together falls on each of them as it comes. Sosnovka's garrison and
 //   the Cossacks keep the set-up's state, and the post's and the
 //   garrison's jaegers are companies of three;
@@ -66,7 +70,7 @@ namespace tools::content::battles {
 namespace {
 // Game seconds before the post's reserves march on a corps that has left
 // the post alone.
-constexpr float kReservesMarch = 15.0f;
+constexpr float kReservesMarch = 60.0f;
 }  // namespace
 
 Battle Map07() {
@@ -94,7 +98,7 @@ Battle Map07() {
       {4, Foot("trooperf", 12), {360.0f, 1260.0f}, kEast, Formation::Line, "48-й линейный полк, 1-й батальон"},
       {5, Foot("trooperf", 12), {380.0f, 1130.0f}, kEast, Formation::Line, "48-й линейный полк, 2-й батальон"},
       {6, Foot("trooperf", 12), {480.0f, 1040.0f}, kEast, Formation::Line, "48-й линейный полк, 3-й батальон"},
-      {7, Riders("freger", "horse_eger", 5), {800.0f, 1640.0f}, kEast, Formation::Line, "16-й конно-егерский полк"},
+      {7, Riders("freger", "horse_eger", 5), {770.0f, 1610.0f}, kEast, Formation::Line, "16-й конно-егерский полк"},
       {8, Riders("f6gusar", "horse_6gusar", 5), {800.0f, 920.0f}, kEast, Formation::Line, "6-й гусарский полк"},
       {9, Guns(), {470.0f, 1280.0f}, kEast, Formation::Line, "Пешая батарея 7-го артиллерийского полка"},
       {10, Foot("trooperp", 12), {620.0f, 1000.0f}, kEast, Formation::Line, "Полк Вислинского легиона, 1-й батальон"},
@@ -106,7 +110,7 @@ Battle Map07() {
       {22, Foot("egerus", 3), post, kWest, Formation::Line, "4-й егерский полк, застава"},
       {25, Riders("grod_gusar", "horse_grodgusar", 5), {1250.0f, 1150.0f}, kWest, Formation::Line,
        "Гродненский гусарский полк, 1-й эскадрон"},
-      {28, Foot("egerus", 5), {1250.0f, 1410.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
+      {28, Foot("egerus", 5), {1290.0f, 1390.0f}, kWest, Formation::Column, "4-й егерский полк, 2-й батальон"},
       // The second reserve, east of the wood.
       {23, Foot("stpeter_mob", 8), {1550.0f, 850.0f}, kWest, Formation::Column, "Ополчение, 1-я дружина"},
       {24, Foot("egerus", 5), {1550.0f, 1750.0f}, kWest, Formation::Column, "34-й егерский полк"},
