@@ -84,8 +84,8 @@ namespace {
 // probe by a fixed angle, so some eighty angles answer nearly every rotation
 // of a tick. The same numbers as computed afresh. When the table is three
 // quarters full it is emptied at once (a new generation) and fills again.
-constexpr uint32_t kTurnSlots = 256;  // a power of two
 constexpr uint32_t kTurnSlotBits = 8;
+constexpr uint32_t kTurnSlots = 1u << kTurnSlotBits;
 constexpr uint32_t kTurnFill = kTurnSlots / 4 * 3;
 struct TurnOf {
   uint32_t bits;        // the angle's, so that -0 and every NaN are angles of their own
