@@ -512,6 +512,7 @@ bool GlDevice::MakeFrame(int32_t width, int32_t height, std::string& error) {
 
 bool GlDevice::Resize(int32_t width, int32_t height, std::string& error) {
   if (!gl_) return true;
+  ShowFlipped();
   if (!MakeFrame(width, height, error)) return false;
   Clear(0);
   return true;
@@ -519,6 +520,7 @@ bool GlDevice::Resize(int32_t width, int32_t height, std::string& error) {
 
 void GlDevice::Close() {
   if (!gl_) return;
+  ShowFlipped();
   GlObjects& gl = *gl_;
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), gl.context);
   for (const auto& [key, program] : gl.variants)
@@ -562,6 +564,7 @@ void GlDevice::ClearNow(unsigned framebuffer, bool depthToo) {
 }
 
 void GlDevice::ResolveClear() {
+  ShowFlipped();
   if (!clearPending_) return;
   clearPending_ = false;
   glViewport(0, 0, width_, height_);
@@ -958,6 +961,7 @@ void GlDevice::LayOverlay(const std::vector<platform::RECT>& spans, bool blend) 
 
 void GlDevice::Present(SurfaceSet& surfaces) {
   if (!gl_) return;
+  ShowFlipped();
   ++statistics_.frames;
   const platform::Surface& overlay = surfaces.Overlay();
   platform::RECT changed{};
@@ -994,9 +998,32 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   // them unlooked at.
   shown.overlayAlone = platform::EqualRects(shown.content, all) && changedParts == 1 && changedOpaque &&
                        platform::EqualRects(changed, all);
-  SDL_Surface* pixels = drawableWidth == width_ && drawableHeight == height_ ? WindowPixels() : nullptr;
-  if (pixels == nullptr || !ShowInWindowPixels(overlay, shown, *pixels)) ShowThroughGl(shown, drawableWidth, drawableHeight);
+  shown.cleared = clearPending_;
   lastFlip_ = std::chrono::steady_clock::now();
+  SDL_Surface* pixels = drawableWidth == width_ && drawableHeight == height_ ? WindowPixels() : nullptr;
+  if (pixels != nullptr && ReadsTheFrame(shown) && overlay.Width() == width_ && overlay.Height() == height_) {
+    // The rasterizer is still drawing the frame: the game goes on with its
+    // tick meanwhile, and the frame is read back and shown when the next
+    // drawing, reading or flip needs the frame buffer (ShowFlipped). The
+    // overlay is composed from the device's copy, which holds it as it is
+    // now.
+    glFlush();
+    flipped_ = shown;
+    flipPending_ = true;
+    return;
+  }
+  if (pixels == nullptr || !ShowInWindowPixels(overlay.Pixels(), overlay.Width(), shown, *pixels))
+    ShowThroughGl(shown, drawableWidth, drawableHeight);
+}
+
+bool GlDevice::ReadsTheFrame(const Shown& shown) { return !shown.overlayAlone && !shown.cleared; }
+
+void GlDevice::ShowFlipped() {
+  if (!flipPending_) return;
+  flipPending_ = false;
+  SDL_Surface* pixels = WindowPixels();
+  // A window that changed meanwhile is shown afresh by the next flip.
+  if (pixels == nullptr || !ShowInWindowPixels(shadow_.data(), width_, flipped_, *pixels)) windowChanged_ = true;
 }
 
 SDL_Surface* GlDevice::WindowPixels() {
@@ -1009,16 +1036,18 @@ SDL_Surface* GlDevice::WindowPixels() {
   return pixels;
 }
 
-bool GlDevice::ShowInWindowPixels(const platform::Surface& overlay, const Shown& shown, SDL_Surface& pixels) {
+bool GlDevice::ShowInWindowPixels(const uint32_t* overlay, int32_t overlayStride, const Shown& shown,
+                                  SDL_Surface& pixels) {
   auto* window = static_cast<SDL_Window*>(window_);
   auto* out = static_cast<uint32_t*>(pixels.pixels);
   const int32_t stride = pixels.pitch / 4;
   auto row = [&](int32_t y) { return out + static_cast<size_t>(y) * stride; };
+  auto overlayRow = [&](int32_t y) { return overlay + static_cast<size_t>(y) * overlayStride; };
   if (SDL_MUSTLOCK(&pixels) && SDL_LockSurface(&pixels) != 0) return false;
   if (shown.overlayAlone) {
-    for (int32_t y = 0; y < height_; ++y) std::memcpy(row(y), overlay.Row(y), static_cast<size_t>(width_) * 4);
+    for (int32_t y = 0; y < height_; ++y) std::memcpy(row(y), overlayRow(y), static_cast<size_t>(width_) * 4);
   } else {
-    if (clearPending_) {
+    if (shown.cleared) {
       // A frame only cleared shows its colour, the frame buffer left for
       // later.
       const uint32_t color = platform::kPixelAlpha | clearColor_;
@@ -1028,7 +1057,7 @@ bool GlDevice::ShowInWindowPixels(const platform::Surface& overlay, const Shown&
     }
     for (const platform::RECT& r : tiles_.Spans(shown.content))
       for (int32_t y = r.top; y < r.bottom; ++y)
-        ComposeOverlayRow(overlay.Row(y) + r.left, row(y) + r.left, r.right - r.left);
+        ComposeOverlayRow(overlayRow(y) + r.left, row(y) + r.left, r.right - r.left);
   }
   if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
   if (SDL_UpdateWindowSurface(window) != 0) return false;
@@ -1074,7 +1103,7 @@ void GlDevice::ShowThroughGl(const Shown& shown, int drawableWidth, int drawable
     // the overlay laid on where its tiles hold something.
     if (shown.overlayAlone) {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    } else if (clearPending_) {
+    } else if (shown.cleared) {
       glViewport(0, 0, drawableWidth, drawableHeight);
       ClearNow(0, false);
     } else {

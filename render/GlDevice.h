@@ -15,7 +15,12 @@
 // buffer with a full-screen draw, several times the cost of reading it back.
 // Elsewhere, and when the window's size is not the frame's, the frame is
 // copied (or stretched) into the window's GL buffer and the overlay laid on
-// by blending, only what changed of it uploaded. A flip that brings nothing
+// by blending, only what changed of it uploaded. A flip that reads the frame
+// back into the window's pixels leaves it to the rasterizer's threads and
+// returns: the frame is read and shown when the frame buffer is next drawn
+// on or read, or at the next flip, whichever comes first, so that the game's
+// tick runs while the frame is rasterized, as it runs while a video card
+// draws (ShowFlipped shows it at once). A flip that brings nothing
 // new (no 3D drawing, no overlay change, no change of the window) shows
 // nothing and waits for the display's next refresh instead, as a flip in
 // step with the display does. Main thread only, between Open and Close.
@@ -68,6 +73,8 @@ class GlDevice final : public TextureUploader, public FrameSource {
   // Lays the overlay over the frame in the window, shows it and keeps the
   // frame.
   void Present(SurfaceSet& surfaces);
+  // Shows the flipped frame that waits for the rasterizer, if there is one.
+  void ShowFlipped();
 
   // FrameSource: the frame as opaque 0xAARRGGBB, top row first.
   bool ReadFrame(platform::Surface& frame) override;
@@ -101,13 +108,17 @@ class GlDevice final : public TextureUploader, public FrameSource {
   struct Shown {
     platform::RECT content{};
     bool overlayAlone = false;
+    bool cleared = false;  // the frame is the clear colour alone
   };
+  // Whether showing it reads the frame buffer back.
+  static bool ReadsTheFrame(const Shown& shown);
   // The window's own pixels when the frame may be shown through them (see
   // above); null otherwise.
   SDL_Surface* WindowPixels();
   // Shows the frame and the overlay through those pixels; false when the
   // window system refused them.
-  bool ShowInWindowPixels(const platform::Surface& overlay, const Shown& shown, SDL_Surface& pixels);
+  // The overlay's rows are overlayStride pixels apart.
+  bool ShowInWindowPixels(const uint32_t* overlay, int32_t overlayStride, const Shown& shown, SDL_Surface& pixels);
   // The frame's pixels, top row first, rows `stride` pixels apart.
   void ReadFrameRows(uint32_t* out, int32_t stride);
   // Shows them through the window's GL buffer.
@@ -132,6 +143,8 @@ class GlDevice final : public TextureUploader, public FrameSource {
   bool windowPixels_ = false;      // the window's own pixels may show the frame
   bool frameChanged_ = true;      // the 3D frame was drawn on since it was last shown
   bool clearPending_ = false;     // the frame is clearColor_ alone and the frame buffer not cleared yet
+  bool flipPending_ = false;      // flipped_ is still to be shown
+  Shown flipped_;
   uint32_t clearColor_ = 0;
   std::atomic<bool> windowChanged_{true};
   int presentedWidth_ = 0, presentedHeight_ = 0;

@@ -33,6 +33,7 @@ OSTREL_ENTRY_POINTS(RENDER_DECLARE)
 RENDER_EXPORT void dll_connect(CoreLinkTable* table);
 RENDER_EXPORT void dll_disconnect();
 RENDER_EXPORT void render_statistics(RenderStatistics* out);
+RENDER_EXPORT void render_show_flipped();
 
 namespace render {
 namespace {
@@ -140,6 +141,8 @@ RENDER_EXPORT void dll_disconnect() {
 RENDER_EXPORT void render_statistics(RenderStatistics* out) {
   if (out) *out = C().device.Statistics();
 }
+
+RENDER_EXPORT void render_show_flipped() { C().device.ShowFlipped(); }
 
 // ---- Set-up ----
 

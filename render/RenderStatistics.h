@@ -22,3 +22,10 @@ struct RenderStatistics {
 // The name a caller looks the reader up by in the loaded component.
 inline constexpr const char* kRenderStatisticsExport = "render_statistics";
 using RenderStatisticsFunction = void (*)(RenderStatistics* out);
+
+// Beside it, render_show_flipped shows at once a flipped frame that still
+// waits for the rasterizer (see render/GlDevice.h), as the next drawing or
+// flip would: for a test that looks at the window right after a flip, and a
+// benchmark that ends a timed run with the frame on the screen.
+inline constexpr const char* kRenderShowFlippedExport = "render_show_flipped";
+using RenderShowFlippedFunction = void (*)();

@@ -26,18 +26,31 @@ inline tools::RenderLoader& Render() {
   return *loader;
 }
 
+// A symbol the loaded component exports beside its entry points.
+inline void* RenderSymbol(const char* name) {
+  static platform::LibraryHandle library = [] {
+    std::string error;
+    platform::LibraryHandle opened = platform::OpenLibraryUnder(RENDER_DIR, "render.so", &error);
+    EXPECT_NE(opened, nullptr) << error;
+    return opened;
+  }();
+  return library ? platform::LibrarySymbol(library, name) : nullptr;
+}
+
 // What the loaded component has drawn so far (its render_statistics).
 inline RenderStatistics ReadStatistics() {
-  static RenderStatisticsFunction read = [] {
-    std::string error;
-    platform::LibraryHandle library = platform::OpenLibraryUnder(RENDER_DIR, "render.so", &error);
-    EXPECT_NE(library, nullptr) << error;
-    return reinterpret_cast<RenderStatisticsFunction>(
-        library ? platform::LibrarySymbol(library, kRenderStatisticsExport) : nullptr);
-  }();
+  static auto read = reinterpret_cast<RenderStatisticsFunction>(RenderSymbol(kRenderStatisticsExport));
   RenderStatistics s;
   if (read) read(&s);
   return s;
+}
+
+// Puts the last flipped frame on the window now (render_show_flipped), as
+// the game's next frame would.
+inline void ShowFlipped() {
+  static auto show = reinterpret_cast<RenderShowFlippedFunction>(RenderSymbol(kRenderShowFlippedExport));
+  EXPECT_NE(show, nullptr);
+  if (show) show();
 }
 
 class Gl : public ::testing::Test {

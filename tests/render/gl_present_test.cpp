@@ -56,6 +56,7 @@ class Present : public Gl {
   }
   void Flip() {
     ASSERT_EQ(gfx.gfxFlip(), 1);
+    ShowFlipped();
     shown_ = {};
   }
   // The tests' display (X11) lets the component write the window's own
@@ -145,6 +146,28 @@ TEST_F(Present, TheOverlayShowsWhereItWasDrawnUpToTheScreensEdges) {
   Expect({{797, 0, kGrey}, {799, 300, kGrey}, {794, 300, kBlue}, {799, 599, kGrey}, {785, 590, kGreen}},
          "a strip at the right edge");
   ExpectShownInWindowPixels(before, 3);  // the two flips with nothing new showed nothing
+}
+
+// A flip leaves the frame to the rasterizer and the game goes on: the next
+// frame's clear and its drawing into the overlay come before the flipped
+// frame is shown, and its first 3D drawing shows it, as it was flipped.
+TEST_F(Present, AFlippedFrameIsShownAsItWasFlippedBeforeTheNextDrawsOverIt) {
+  const RenderStatistics before = ReadStatistics();
+  gfx.gfxClearBuffer(kBlue);
+  RedQuarter();
+  Picture(100, 100);
+  ASSERT_EQ(gfx.gfxFlip(), 1);
+  gfx.gfxClearBuffer(kBlue);
+  Picture(500, 400);
+  ScreenVertex q[4];
+  Quad(q, 0, 0, 800, 600, 0xFFFFFFFF);
+  gfx.gfxTriangleFan(q, 4);
+  Expect({{200, 150, kRed}, {110, 110, kGreen}, {510, 410, kBlue}, {600, 500, kBlue}}, "the flipped frame");
+  ExpectShownInWindowPixels(before, 1);
+
+  Flip();
+  Expect({{200, 150, 0xFFFFFF}, {110, 110, 0xFFFFFF}, {510, 410, kGreen}}, "the next frame");
+  ExpectShownInWindowPixels(before, 2);
 }
 
 TEST_F(Present, AFrameThatWasOnlyClearedShowsItsColour) {

@@ -168,8 +168,11 @@ bool BattleGame::Start(std::string& error) {
   statistics_ = render_ ? reinterpret_cast<RenderStatisticsFunction>(
                               platform::LibrarySymbol(render_, kRenderStatisticsExport))
                         : nullptr;
-  if (statistics_ == nullptr) {
-    error = "render.so gives no statistics";
+  showFlipped_ = render_ ? reinterpret_cast<RenderShowFlippedFunction>(
+                               platform::LibrarySymbol(render_, kRenderShowFlippedExport))
+                         : nullptr;
+  if (statistics_ == nullptr || showFlipped_ == nullptr) {
+    error = "render.so gives no statistics or no way to show a flipped frame";
     Stop();
     return false;
   }
@@ -268,6 +271,8 @@ void BattleGame::TerrainPass() {
   TheParticles = particles;
   TheObjectGrid->visibility = std::move(seen);
 }
+
+void BattleGame::ShowFlipped() { showFlipped_(); }
 
 RenderStatistics BattleGame::Statistics() const {
   RenderStatistics s;

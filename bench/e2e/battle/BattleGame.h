@@ -57,6 +57,9 @@ class BattleGame {
   // (no entity, shadow or particle drawn; the terrain and the interface over
   // it as in the battle) and its flip; nothing moves.
   void TerrainPass();
+  // Shows the last flipped frame, which the render leaves to its rasterizer
+  // until the next pass draws: the end of a run of passes.
+  void ShowFlipped();
 
   // The time the passes spent in the flip so far.
   double PresentSeconds() const { return presentSeconds_; }
@@ -72,6 +75,7 @@ class BattleGame {
   std::unique_ptr<Folder> folder_;
   void* render_ = nullptr;  // the game's render.so, looked at again for its statistics
   RenderStatisticsFunction statistics_ = nullptr;
+  RenderShowFlippedFunction showFlipped_ = nullptr;
   bool started_ = false;
   double presentSeconds_ = 0;
   double presentCpuSeconds_ = 0;

@@ -7,6 +7,10 @@
 // started anew, kWarmTicks ticks without frames bring the fronts closer,
 // kWarmPasses passes let the textures and shaders settle, then each
 // iteration is one timed pass of the mission loop (300, or --battle_passes).
+// The render leaves a flipped frame to llvmpipe's threads while the next
+// pass ticks, so a pass's time is that of passes in a row: the battle's
+// passes and their peer's run in turns of kRunPasses, each run ending with
+// its last frame shown within its time.
 // The counters:
 //   fps               passes a second
 //   triangles         triangles a frame, from the render component's own count
@@ -14,7 +18,8 @@
 //   host_share        the share of the pass in the entities' think and update
 //   lists_share       in filling the deferred lists (terrain, entities, particles)
 //   render_share      in the render: the clear, the lists and the console
-//                     drawn, and the flip, where llvmpipe finishes the frame
+//                     drawn (first the last frame read back and shown, once
+//                     llvmpipe has finished it), and the flip
 //   present_share     the flip alone (a part of render_share)
 //   interface_share   in the messages and the interface over the view
 //   world_share       in the rest of the tick (sounds, terrain, detection, water)
@@ -54,6 +59,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWarmTicks = 100;  // 0.4 s of game time: the fronts close in
 constexpr int kWarmPasses = 20;
 constexpr int kDefaultPasses = 300;
+constexpr int kRunPasses = 25;  // passes in a row of the battle, then of its peer
 constexpr const char* kPassesFlag = "--battle_passes=";
 
 battle::BattleGame* TheBattle = nullptr;
@@ -100,12 +106,14 @@ struct Drawn {
   double PerFrame(uint64_t count) const { return frames ? static_cast<double>(count) / static_cast<double>(frames) : 0; }
 };
 
-// The seconds of one call of a pass, and what it drew.
-double Timed(void (battle::BattleGame::*pass)(), Drawn& drawn) {
+// The seconds of one call of a pass, and what it drew; the last of a run
+// shows its frame.
+double Timed(void (battle::BattleGame::*pass)(), Drawn& drawn, bool endsRun) {
   const RenderStatistics before = TheBattle->Statistics();
   const double cpu = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID), mainCpu = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
   const Clock::time_point start = Clock::now();
   (TheBattle->*pass)();
+  if (endsRun) TheBattle->ShowFlipped();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   drawn.cpu += ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
   drawn.mainCpu += ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpu;
@@ -132,18 +140,24 @@ void BM_BattleFrame(benchmark::State& state) {
   Phases = PhaseTimes{};
   const double presentBefore = TheBattle->PresentSeconds();
   const double presentCpuBefore = TheBattle->PresentCpuSeconds();
+  TheBattle->ShowFlipped();
   Drawn battle, terrain;
   double passes = 0, peers = 0;
+  int64_t done = 0, inRun = 0;
   for (auto _ : state) {
+    ++done;
+    const bool endsRun = ++inRun == kRunPasses || done == state.max_iterations;
     FramePhaseHook = OnPhase;
     Phases.since = Clock::now();
     Phases.cpuSince = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const double pass = Timed(&battle::BattleGame::Pass, battle);
+    const double pass = Timed(&battle::BattleGame::Pass, battle, endsRun);
     OnPhase(FramePhase::Done);
     FramePhaseHook = nullptr;
     state.SetIterationTime(pass);
     passes += pass;
-    peers += Timed(&battle::BattleGame::TerrainPass, terrain);
+    if (!endsRun) continue;
+    for (int64_t k = 1; k <= inRun; ++k) peers += Timed(&battle::BattleGame::TerrainPass, terrain, k == inRun);
+    inRun = 0;
   }
   const double present = TheBattle->PresentSeconds() - presentBefore;
   const int32_t entitiesAfter = TheBattle->Entities();
