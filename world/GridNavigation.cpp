@@ -41,6 +41,7 @@ struct GridCostTable {
   mutable std::shared_ptr<const GridCostTable> costForm;  // made on the first cost asked for
 
   static constexpr uint8_t kStepAbsent = 0, kStepNone = 1, kStepTo = 2;
+  static_assert(kStepAbsent == GridStepView::kAbsentCode);
 
   size_t Size() const { return cells; }
   bool Local(int32_t column, int32_t row, size_t& local) const {
@@ -696,7 +697,8 @@ Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const GridSpot& uni
   const int32_t column = unitSpot.column, row = unitSpot.row;
   GridStepView* view = GridPathCache.View(entityId);
   if (view != nullptr && view->form == GridStepView::Steps) {
-    return StepDirection(out, unitPosition, column, row, unitSpot.inside ? view->StepAt(column, row) : 0, false);
+    const uint8_t step = unitSpot.inside ? view->StepAt(column, row) : GridStepView::kAbsentCode;
+    return StepDirection(out, unitPosition, column, row, step, false);
   }
   GridCostMap* kept = GridPathCache.Find(entityId);
   bool fresh = false;

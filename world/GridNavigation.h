@@ -94,11 +94,12 @@ struct GridStepView {
   // for many ticks, and the codes never change while the table is held.
   uint8_t lastCode = 0;
   int32_t lastColumn = -1, lastRow = -1;
+  static constexpr uint8_t kAbsentCode = 0;  // the code of a cell the search never queued
   // The step code of a cell (GridCostTable's), absent outside the box.
   uint8_t StepAt(int32_t column, int32_t row) {
     if (column == lastColumn && row == lastRow) return lastCode;
     const uint32_t x = static_cast<uint32_t>(column - column0), y = static_cast<uint32_t>(row - row0);
-    uint8_t code = 0;
+    uint8_t code = kAbsentCode;
     if (x < static_cast<uint32_t>(columns) && y < static_cast<uint32_t>(rows)) {
       const size_t local = static_cast<size_t>(y) * static_cast<size_t>(columns) + x;
       code = static_cast<uint8_t>((steps[local / 2] >> (4 * (local % 2))) & 0x0F);
