@@ -17,11 +17,6 @@ namespace {
 // What a probe of the way ahead found.
 enum class Probe { Free, Blocked, WalkEnded };
 
-// The square a probe looks for copies in is this much wider than the
-// blocking radius, and a share of the coordinates' size more.
-constexpr float kCopyMargin = 1.0f;
-constexpr float kCopyMarginShare = 1.0f / 65536.0f;
-
 // The current walk step of one entity.
 struct WalkStep {
   EntityPair* pair;
@@ -200,23 +195,21 @@ Entity* ScanForBlocker(const Entity& e, const Vec3& p, int32_t cell) {
   return nullptr;
 }
 
-// Flattened: the blocking check and the visit of each entry near are the
-// inner loop of every probe.
+// Flattened: the visit of each entry near is the inner loop of every
+// probe. The index's copies are the records' positions, so that only the
+// records near enough to block are opened; the walker's own copy (where his
+// step started) is passed over, as he never blocks himself.
 [[gnu::flatten]] Entity* IndexedBlocker(const Entity& e, const Vec3& p, int32_t cell) {
   const ObjectGrid& grid = *TheObjectGrid;
-  // The square around the probe that the slack widens, with a margin for
-  // the rounding of coordinates however large.
-  const float half = kBlockingRadius + grid.PositionSlack() + kCopyMargin +
-                     (std::fabs(p.x) + std::fabs(p.y)) * kCopyMarginShare;
   int32_t bestN = kNearbyCells, bestI = 0;
   Entity* best = nullptr;
-  grid.ForEachNear(p.x, p.y, half, [&](int32_t other, int32_t index) {
-    Entity* o = grid.cells[other][index];
-    if (!Blocks(e, o, p)) return;  // first: it turns nearly all away
-    const int32_t n = grid.NearbyOrder(cell, other);
-    if (n > bestN || (n == bestN && index >= bestI)) return;  // not among them, or after the best
+  grid.ForEachWithin(p.x, p.y, kBlockingRadius, &e, [&](const NearEntry& near) {
+    Entity* o = near.entity;
+    if (!BlocksWalkers(*o) || o->Group == e.Group) return;
+    const int32_t n = grid.NearbyOrder(cell, near.cell);
+    if (n > bestN || (n == bestN && near.index >= bestI)) return;  // not among them, or after the best
     bestN = n;
-    bestI = index;
+    bestI = near.index;
     best = o;
   });
   return best;

@@ -41,6 +41,7 @@ struct GridCostTable {
   mutable std::shared_ptr<const GridCostTable> costForm;  // made on the first cost asked for
 
   static constexpr uint8_t kStepAbsent = 0, kStepNone = 1, kStepTo = 2;
+  static_assert(kStepAbsent == GridStepView::kAbsentCode);
 
   size_t Size() const { return cells; }
   bool Local(int32_t column, int32_t row, size_t& local) const {
@@ -87,29 +88,39 @@ std::vector<uint32_t> VisitedCells;
 GridPathTables GridPathCache;
 
 GridCostMap* GridPathTables::Find(uint32_t id) const {
-  if (id < byId_.size()) return byId_[id];
+  if (id < byId_.size()) return byId_[id].map;
   if (id < kIndexedPathIds) return nullptr;
   const auto at = tables_.find(id);
   return at == tables_.end() ? nullptr : const_cast<GridCostMap*>(&at->second);
 }
 
+// The caller may change the table through the reference: its view reads
+// the map from then on.
 GridCostMap& GridPathTables::operator[](uint32_t id) {
-  if (GridCostMap* held = Find(id)) return *held;
-  return Assign(id, GridCostMap());
+  GridCostMap* held = Find(id);
+  GridCostMap& table = held != nullptr ? *held : Assign(id, GridCostMap());
+  if (id < byId_.size()) byId_[id].view.form = GridStepView::Other;
+  return table;
 }
+
+namespace {
+
+GridStepView ViewOf(const GridCostMap& map);
+
+}  // namespace
 
 // Map nodes stay where they are until erased, so the index may point at them.
 GridCostMap& GridPathTables::Assign(uint32_t id, GridCostMap table) {
   GridCostMap& held = tables_.insert_or_assign(id, std::move(table)).first->second;
   if (id < kIndexedPathIds) {
-    if (id >= byId_.size()) byId_.resize(std::max<size_t>(id + 1, 2 * byId_.size()), nullptr);
-    byId_[id] = &held;
+    if (id >= byId_.size()) byId_.resize(std::max<size_t>(id + 1, 2 * byId_.size()));
+    byId_[id] = {&held, ViewOf(held)};
   }
   return held;
 }
 
 void GridPathTables::erase(uint32_t id) {
-  if (id < byId_.size()) byId_[id] = nullptr;
+  if (id < byId_.size()) byId_[id] = {};
   tables_.erase(id);
 }
 
@@ -481,9 +492,31 @@ struct GridCostMapAccess {
     return map;
   }
   static const std::shared_ptr<const GridCostTable>& Table(const GridCostMap& map) { return map.table_; }
+  static const std::vector<std::pair<int32_t, float>>& Pending(const GridCostMap& map) { return map.pending_; }
 };
 
 size_t GridCostMap::Size() const { return (table_ ? table_->Size() : 0) + pending_.size(); }
+
+namespace {
+
+// The view of a table as it is now; it stays right while the table is
+// held and not changed (the map's table is never written once made).
+GridStepView ViewOf(const GridCostMap& map) {
+  GridStepView view;
+  if (map.Empty()) return view;
+  const GridCostTable* t = GridCostMapAccess::Table(map).get();
+  view.form = GridStepView::Other;
+  if (t == nullptr || !t->stepForm || !GridCostMapAccess::Pending(map).empty()) return view;
+  view.form = GridStepView::Steps;
+  view.steps = t->steps.data();
+  view.column0 = t->column0;
+  view.row0 = t->row0;
+  view.columns = t->columns;
+  view.rows = t->rows;
+  return view;
+}
+
+}  // namespace
 
 bool GridCostMap::Cost(int32_t column, int32_t row, float& cost) const {
   return table_ && table_->Lookup(column, row, cost);
@@ -637,6 +670,22 @@ uint8_t StepOf(const GridCostMap& map, int32_t column, int32_t row) {
   return step;
 }
 
+// The direction toward the centre of the cell the step code names.
+Vec3& StepDirection(Vec3& out, const Vec3& unitPosition, int32_t column, int32_t row, uint8_t step, bool fresh) {
+  if (step == GridCostTable::kStepAbsent || step == GridCostTable::kStepNone) {
+    out = Vec3(0.0f, 0.0f, step == GridCostTable::kStepNone ? kGridNoStep : fresh ? kGridNoPath : kGridNoStep);
+    return out;
+  }
+  const int32_t bestColumn = column + kNeighbourOrder[step - GridCostTable::kStepTo].dx;
+  const int32_t bestRow = row + kNeighbourOrder[step - GridCostTable::kStepTo].dy;
+  const Vec3 centre((static_cast<float>(bestColumn) + 0.5f) * GridCellWidth,
+                    (static_cast<float>(bestRow) + 0.5f) * GridCellHeight, 0.0f);
+  const Vec3 toward(centre.x - unitPosition.x, centre.y - unitPosition.y, 0.0f);
+  Vec3Normalize(out, toward);
+  out.z = kGridStepFollow;
+  return out;
+}
+
 }  // namespace
 
 Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destination, uint32_t entityId) {
@@ -645,6 +694,12 @@ Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const Vec3& destina
 
 Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const GridSpot& unitSpot, const Vec3& destination,
                         uint32_t entityId) {
+  const int32_t column = unitSpot.column, row = unitSpot.row;
+  GridStepView* view = GridPathCache.View(entityId);
+  if (view != nullptr && view->form == GridStepView::Steps) {
+    const uint8_t step = unitSpot.inside ? view->StepAt(column, row) : GridStepView::kAbsentCode;
+    return StepDirection(out, unitPosition, column, row, step, false);
+  }
   GridCostMap* kept = GridPathCache.Find(entityId);
   bool fresh = false;
   if (kept == nullptr || kept->Empty()) {
@@ -660,20 +715,8 @@ Vec3& GridPathDirection(Vec3& out, const Vec3& unitPosition, const GridSpot& uni
     PathSearchDebt += MeteredSeconds(&stamp, kRequestWork + (FloodedCells - flooded));
     fresh = true;
   }
-  const int32_t column = unitSpot.column, row = unitSpot.row;
-  const uint8_t step = unitSpot.inside ? StepOf(*kept, column, row) : GridCostTable::kStepAbsent;
-  if (step == GridCostTable::kStepAbsent || step == GridCostTable::kStepNone) {
-    out = Vec3(0.0f, 0.0f, step == GridCostTable::kStepNone ? kGridNoStep : fresh ? kGridNoPath : kGridNoStep);
-    return out;
-  }
-  const int32_t bestColumn = column + kNeighbourOrder[step - GridCostTable::kStepTo].dx;
-  const int32_t bestRow = row + kNeighbourOrder[step - GridCostTable::kStepTo].dy;
-  const Vec3 centre((static_cast<float>(bestColumn) + 0.5f) * GridCellWidth,
-                    (static_cast<float>(bestRow) + 0.5f) * GridCellHeight, 0.0f);
-  const Vec3 toward(centre.x - unitPosition.x, centre.y - unitPosition.y, 0.0f);
-  Vec3Normalize(out, toward);
-  out.z = kGridStepFollow;
-  return out;
+  return StepDirection(out, unitPosition, column, row,
+                       unitSpot.inside ? StepOf(*kept, column, row) : GridCostTable::kStepAbsent, fresh);
 }
 
 void ForgetPath(uint32_t entityId) {

@@ -78,6 +78,39 @@ extern std::vector<uint32_t> VisitedCells;  // one bit per cell, 1 = queued by t
 // kIndexedPathIds) instead of the hash.
 inline constexpr uint32_t kIndexedPathIds = 1u << 20;
 
+// What a walker's step reads of its kept table, held beside the index by id
+// so that a step finds its cell's code without going through the map's node
+// and the table's own record: where the table's step codes lie and its box.
+struct GridStepView {
+  enum : uint8_t {
+    Absent,  // no table, or an empty one: the next request searches
+    Steps,   // a table of step codes, read through the view
+    Other,   // any other table (or one a caller may have changed): read the map
+  };
+  const uint8_t* steps = nullptr;  // two cells a byte, the first in the low half
+  int32_t column0 = 0, row0 = 0, columns = 0, rows = 0;
+  uint8_t form = Absent;
+  // The code of the cell asked for last: a walker asks from the same cell
+  // for many ticks, and the codes never change while the table is held.
+  uint8_t lastCode = 0;
+  int32_t lastColumn = -1, lastRow = -1;
+  static constexpr uint8_t kAbsentCode = 0;  // the code of a cell the search never queued
+  // The step code of a cell (GridCostTable's), absent outside the box.
+  uint8_t StepAt(int32_t column, int32_t row) {
+    if (column == lastColumn && row == lastRow) return lastCode;
+    const uint32_t x = static_cast<uint32_t>(column - column0), y = static_cast<uint32_t>(row - row0);
+    uint8_t code = kAbsentCode;
+    if (x < static_cast<uint32_t>(columns) && y < static_cast<uint32_t>(rows)) {
+      const size_t local = static_cast<size_t>(y) * static_cast<size_t>(columns) + x;
+      code = static_cast<uint8_t>((steps[local / 2] >> (4 * (local % 2))) & 0x0F);
+    }
+    lastColumn = column;
+    lastRow = row;
+    lastCode = code;
+    return code;
+  }
+};
+
 class GridPathTables {
  public:
   size_t size() const { return tables_.size(); }
@@ -87,13 +120,20 @@ class GridPathTables {
   GridCostMap& operator[](uint32_t id);
   // The entity's table, or null when it has none.
   GridCostMap* Find(uint32_t id) const;
+  // The view of the entity's table, for ids below kIndexedPathIds; null for
+  // the others.
+  GridStepView* View(uint32_t id) { return id < byId_.size() ? &byId_[id].view : nullptr; }
   GridCostMap& Assign(uint32_t id, GridCostMap table);
   void erase(uint32_t id);
   void clear();
 
  private:
   std::unordered_map<uint32_t, GridCostMap> tables_;
-  std::vector<GridCostMap*> byId_;  // by id, null where none; grows with the ids held
+  struct Held {
+    GridCostMap* map = nullptr;  // null where none
+    GridStepView view;
+  };
+  std::vector<Held> byId_;  // by id; grows with the ids held
 };
 
 extern GridPathTables GridPathCache;

@@ -201,7 +201,34 @@ void ObjectGrid::DropPositions() {
   indexed_ = false;
   stale_ = false;
   scanned_ = 0;
-  slack_ = held_ = 0.0f;
+  slack_ = 0.0f;
+}
+
+// Its copies come to where the record went, and the slack widens to them.
+// Far from its anchor (more than a probe is wide), or back from no number
+// when it was left out, the index is stale instead. A record in no entry
+// was left out or is filed nowhere.
+void ObjectGrid::EndMove() {
+  const Entity* entity = moving_;
+  moving_ = nullptr;
+  if (entity == nullptr || !indexed_ || stale_) return;
+  const float x = entity->Transform.m[12], y = entity->Transform.m[13];
+  bool found = false;
+  for (size_t k = SlotOf(entity); slots_[k].stamp == stamp_; k = (k + 1) & (slots_.size() - 1)) {
+    if (slots_[k].entity != entity) continue;
+    found = true;
+    const size_t at = static_cast<size_t>(slots_[k].entry);
+    points_[at] = {x, y};
+    const float furthest = std::max(std::fabs(x - anchors_[at].x), std::fabs(y - anchors_[at].y));
+    if (furthest <= kPositionSlackLimit) {
+      slack_ = std::max(slack_, furthest);
+    } else if (std::isfinite(x) && std::isfinite(y)) {
+      ForgetPositions();  // one that is no number now is near no probe
+      return;
+    }
+  }
+  const bool fromNoNumber = std::isnan(movingFromX_) || std::isnan(movingFromY_);
+  if (!found && fromNoNumber && std::isfinite(x) && std::isfinite(y)) ForgetPositions();
 }
 
 bool ObjectGrid::PositionIndexReady() {
@@ -212,24 +239,30 @@ bool ObjectGrid::PositionIndexReady() {
   return true;
 }
 
-// A record that is no number now is near no probe, whatever its copy: it
-// does not count (nor does an entry emptied since). A record in its move
-// counts where it started, as a making takes it: EndMove adds the move.
+// A record that is no number now is near no probe, whatever its anchor: it
+// does not count. A record in its move counts where it started, as a
+// making takes it: EndMove brings its copy on.
 bool ObjectGrid::CopiesHold() {
   if (leftOut_ != 0) return false;
   float furthest = 0.0f;
-  for (const NearEntry& n : near_) {
-    const Entity* entity = cells[static_cast<size_t>(n.cell)][n.index];
-    if (entity == nullptr) continue;
+  for (size_t k = 0; k < near_.size(); ++k) {
+    const Entity* entity = near_[k].entity;
     const bool moving = entity == moving_;
     const float x = moving ? movingFromX_ : entity->Transform.m[12], y = moving ? movingFromY_ : entity->Transform.m[13];
-    const float dx = std::fabs(x - n.x), dy = std::fabs(y - n.y);
+    points_[k] = {x, y};
+    const float dx = std::fabs(x - anchors_[k].x), dy = std::fabs(y - anchors_[k].y);
     if (dx > furthest) furthest = dx;
     if (dy > furthest) furthest = dy;
   }
   if (!(furthest <= kRebuildSlack)) return false;
-  slack_ = held_ = furthest;
+  slack_ = furthest;
   return true;
+}
+
+void ObjectGrid::NoteEntry(const Entity* entity, int32_t entry) {
+  size_t k = SlotOf(entity);
+  while (slots_[k].stamp == stamp_) k = (k + 1) & (slots_.size() - 1);
+  slots_[k] = {entity, entry, stamp_};
 }
 
 namespace {
@@ -245,52 +278,67 @@ void BucketsOver(float extent, int32_t& buckets, float& side) {
 
 }  // namespace
 
-// Every entry chained into its bucket. An entry whose copy is no number is
-// left out: no probe comes near it.
+// Every entry sorted into its bucket by counting: a pass that counts the
+// buckets' entries, their ends, and the entries put in place from the last
+// back, so that each bucket keeps them in grid order and its end becomes
+// its start. An entry whose copy is no number is left out: no probe comes
+// near it.
 void ObjectGrid::BuildPositionIndex() {
   int32_t columns = 1, rows = 1;
   BucketsOver(worldWidth, columns, bucketWidth_);
   BucketsOver(worldHeight, rows, bucketHeight_);
   const size_t buckets = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-  if (columns != bucketColumns_ || rows != bucketRows_ || heads_.size() != buckets) {
-    heads_.assign(buckets, -1);
-  } else {
-    for (const NearEntry& n : near_) heads_[static_cast<size_t>(n.bucket)] = -1;
-  }
+  starts_.assign(buckets + 1, 0);
   bucketColumns_ = columns;
   bucketRows_ = rows;
   perBucketWidth_ = 1.0f / bucketWidth_;
   perBucketHeight_ = 1.0f / bucketHeight_;
-  size_t entries = 0;
-  for (int32_t c = 0; c < CellCount(); ++c) entries += static_cast<size_t>(counts[c]);
-  near_.resize(entries);
-  NearEntry* const near = near_.data();
-  int32_t used = 0;
+  placing_.clear();
   leftOut_ = 0;
   for (int32_t c = 0; c < CellCount(); ++c) {
     Entity* const* const list = cells[c];
     for (int32_t i = 0, count = counts[c]; i < count; ++i) {
-      const Entity* entity = list[i];
+      Entity* entity = list[i];
       if (entity == nullptr) continue;
-      float x = entity->Transform.m[12], y = entity->Transform.m[13];
-      if (entity == moving_) {
-        x = movingFromX_;
-        y = movingFromY_;
-      }
+      const float x = entity == moving_ ? movingFromX_ : entity->Transform.m[12];
+      const float y = entity == moving_ ? movingFromY_ : entity->Transform.m[13];
       if (std::isnan(x) || std::isnan(y)) {
         ++leftOut_;
         continue;
       }
       const int32_t bucket = BucketRow(y) * bucketColumns_ + BucketColumn(x);
-      int32_t& head = heads_[static_cast<size_t>(bucket)];
-      near[used] = {x, y, c, i, bucket, head};
-      head = used++;
+      ++starts_[static_cast<size_t>(bucket)];
+      placing_.push_back({{entity, c, i}, {x, y}, bucket});
     }
   }
-  near_.resize(static_cast<size_t>(used));
+  for (size_t b = 1; b < buckets; ++b) starts_[b] += starts_[b - 1];
+  const size_t entries = placing_.size();
+  starts_[buckets] = static_cast<int32_t>(entries);
+  near_.resize(entries);
+  points_.resize(entries);
+  anchors_.resize(entries);
+  size_t slots = 16;
+  int32_t shift = 60;
+  while (slots < 2 * entries) {
+    slots *= 2;
+    --shift;
+  }
+  if (slots_.size() != slots || ++stamp_ == 0) {
+    slots_.assign(slots, EntrySlot{});
+    slotShift_ = shift;
+    stamp_ = 1;
+  }
+  for (size_t k = entries; k-- > 0;) {
+    const Placing& placing = placing_[k];
+    const int32_t at = --starts_[static_cast<size_t>(placing.bucket)];
+    near_[static_cast<size_t>(at)] = placing.entry;
+    points_[static_cast<size_t>(at)] = placing.point;
+    anchors_[static_cast<size_t>(at)] = placing.point;
+    NoteEntry(placing.entry.entity, at);
+  }
   indexed_ = true;
   stale_ = false;
-  slack_ = held_ = 0.0f;
+  slack_ = 0.0f;
 }
 
 void ObjectGrid::FreeAll() {

@@ -12,15 +12,21 @@
 //
 // For the walkers' blocking probe the grid also keeps an index of its
 // entries by a copy of their ground positions, in buckets a few soldiers
-// wide, so that a probe opens only the records near its point instead of
-// every record of nine cells. A copy is only as good as the caller's
-// promises: ForgetPositions says any record may have been written (a
-// program ran), and once the probes since have scanned as many entries by
-// hand as the index holds, the copies are held against the records: the
-// index stands again with a slack of the furthest any record went from its
-// copy, or is made again when that is more than kRebuildSlack (or a record
-// left out as no number may have come back). BeginMove/EndMove bracket the
-// host's own move of one record and widen the slack by how far it went.
+// wide, so that a probe reads the copies near its point instead of every
+// record of nine cells, and opens only the records of those that stand
+// near enough. Each entry lies in the bucket of its anchor, where its
+// record stood when the index was made, and its copy follows the record:
+// the host's own move of a record (between BeginMove and EndMove) brings
+// the copy to where the record went, so that, while the index stands, every
+// copy is the record's position but that of the record in its move, which
+// stays where the move started until EndMove. A copy is only as good as
+// the caller's promises: ForgetPositions says any record may have been
+// written (a program ran), and once the probes since have scanned as many
+// entries by hand as the index holds, the copies are taken from the records
+// again and the index stands again, or is made again when a record went
+// further than kRebuildSlack from its anchor (or a record left out as no
+// number may have come back). The slack, the furthest any copy lies from its
+// anchor, widens the buckets a search opens.
 // Filing and taking out drop the index: it holds places in the cells.
 // Main thread only.
 #pragma once
@@ -49,14 +55,23 @@ inline constexpr float kRebuildSlack = 2.0f;
 inline constexpr float kPositionBucketSide = 48.0f;
 inline constexpr int32_t kMaxPositionBuckets = 256;
 
-// An entry of the position index: the copy of its ground position, its
-// place in the grid, the index's bucket it lies in and the next entry of
-// that bucket (-1 for none).
+// An entry of the position index: its place in the grid and the record
+// filed there (the index goes whenever the cells' entries move). The copy
+// of its ground position is kept apart, with the other entries' copies,
+// so that the square test reads only the copies.
 struct NearEntry {
-  float x, y;
+  Entity* entity;
   int32_t cell, index;
-  int32_t bucket, next;
 };
+struct NearPoint {
+  float x, y;
+};
+// A probe's bucket runs are tested this many copies at a time.
+inline constexpr int32_t kNearTestBatch = 64;
+// The buckets a search opens reach this much further than its square, and
+// a share of the coordinates' size more, for the rounding of coordinates.
+inline constexpr float kCopyMargin = 1.0f;
+inline constexpr float kCopyMarginShare = 1.0f / 65536.0f;
 
 // Visibility marks written by the camera's visible-cell pass.
 struct CellVisibility {
@@ -130,41 +145,33 @@ class ObjectGrid {
 
   // The index is stale: the records may have been written anywhere.
   void ForgetPositions();
-  // The host moves one record itself (no program runs in between, and the
-  // record moves so at most once between two ForgetPositions): an index
-  // made meanwhile takes it where it started, and EndMove widens the slack
-  // by how far it went from there.
+  // The host moves one record itself (no program runs in between): an
+  // index made meanwhile takes it where it started, and EndMove brings its
+  // copy to where it went.
   void BeginMove(const Entity* entity) {
     moving_ = entity;
     if (entity == nullptr) return;
     movingFromX_ = entity->Transform.m[12];
     movingFromY_ = entity->Transform.m[13];
   }
-  // The record went at most held_ from its copy before its move (it moves
-  // once between two ForgetPositions), and this far in it.
-  void EndMove() {
-    const Entity* entity = moving_;
-    moving_ = nullptr;
-    if (entity == nullptr || !indexed_) return;
-    const float x = entity->Transform.m[12], y = entity->Transform.m[13];
-    const float dx = std::fabs(x - movingFromX_), dy = std::fabs(y - movingFromY_);
-    if (dx <= kPositionSlackLimit && dy <= kPositionSlackLimit) {
-      slack_ = std::max(slack_, held_ + std::max(dx, dy));
-    } else if (std::isfinite(x) && std::isfinite(y)) {
-      ForgetPositions();  // far, or from a point that is no number; one that is none is near no probe
-    }
-  }
-  // No record lies further than this from its copy in the index, in x or y.
+  void EndMove();
+  // No copy lies further than this from its anchor, in x or y.
   float PositionSlack() const { return slack_; }
   // Whether the index stands: once the scans by hand since the last
   // ForgetPositions (NoteScanned) read as many entries as there are, its
-  // copies are held against the records, or it is made anew.
+  // copies are taken from the records again, or it is made anew.
   bool PositionIndexReady();
   void NoteScanned(int32_t entries) { scanned_ += entries; }
   // Every entry whose copy lies in the square of half side `half` around
-  // (x, y), once each, bucket by bucket; the index must stand.
+  // (x, y), once each, as visit(entry); the index must stand.
   template <class Visit>
   void ForEachNear(float x, float y, float half, Visit&& visit) const;
+  // Every entry but those of `skip` whose copy lies nearer than `radius` to
+  // (x, y) in the ground plane, by the same float arithmetic as a distance
+  // test on the record's own position ((x' - x)^2 + (y' - y)^2 < radius^2),
+  // once each, as visit(entry); the index must stand.
+  template <class Visit>
+  void ForEachWithin(float x, float y, float radius, const Entity* skip, Visit&& visit) const;
 
   int32_t cellsX = 0, cellsY = 0;
   float worldWidth = 0.0f, worldHeight = 0.0f;
@@ -192,9 +199,27 @@ class ObjectGrid {
   void BuildPositionIndex();
   // The index is gone: the cells' entries moved.
   void DropPositions();
-  // Whether every record lies within kRebuildSlack of its copy; the slack
-  // becomes the furthest one.
+  // The copies taken from the records again; whether every record lies
+  // within kRebuildSlack of its anchor (the slack becomes the furthest).
   bool CopiesHold();
+  // Every entry whose copy passes inside(point, entry), among the buckets
+  // of the square of half side `reach` around (x, y) and those the slack
+  // adds, as visit(entry).
+  template <class Inside, class Visit>
+  void ForEachInBuckets(float x, float y, float reach, Inside&& inside, Visit&& visit) const;
+  // Where the entries of a record lie in near_: slots by the record's
+  // address, probed in turn, a slot holding an entry only when its stamp
+  // is that of the last making (a record filed twice has two).
+  struct EntrySlot {
+    const Entity* entity = nullptr;
+    int32_t entry = 0;
+    uint32_t stamp = 0;
+  };
+  size_t SlotOf(const Entity* entity) const {
+    const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(entity));
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> slotShift_);
+  }
+  void NoteEntry(const Entity* entity, int32_t entry);
   // trunc(p * perSide) clamped into 0 to buckets - 1. Any order-keeping
   // function of the coordinate would do: a probe takes every bucket between
   // those of its square's edges.
@@ -210,21 +235,32 @@ class ObjectGrid {
   std::vector<Entity*> entries_;  // the storage behind cells
   std::vector<int32_t> buildingsNear_;  // buildings in NearbyCells(c), for each cell c
   int32_t filed_ = 0;             // entries in all cells
-  // The position index: every bucket's entries chained from its head
-  // (heads_[row * bucketColumns_ + column], -1 for an empty bucket) through
-  // near_. Making it costs the entries only: the heads the last making set
-  // are the only ones it clears.
   bool indexed_ = false;
   bool stale_ = false;  // a program may have written the records since
   int32_t scanned_ = 0;
   float slack_ = 0.0f;
-  float held_ = 0.0f;      // the slack when the copies were made or last held
   int32_t leftOut_ = 0;    // entries left out as no number
   int32_t bucketColumns_ = 1, bucketRows_ = 1;
   float bucketWidth_ = kPositionBucketSide, bucketHeight_ = kPositionBucketSide;
   float perBucketWidth_ = 1.0f / kPositionBucketSide, perBucketHeight_ = 1.0f / kPositionBucketSide;
-  std::vector<int32_t> heads_;
+  // The position index: the entries sorted by bucket, row by row and
+  // column by column, so that the buckets of one row of a probe's square
+  // lie together in near_, from starts_[row * bucketColumns_ + first
+  // column] to the start of the bucket after its last column (starts_ has
+  // one more entry, the end). A probe reads one run a row.
+  std::vector<int32_t> starts_;
+  struct Placing {
+    NearEntry entry;
+    NearPoint point;
+    int32_t bucket;
+  };
+  std::vector<Placing> placing_;  // scratch of a making, in grid order
   std::vector<NearEntry> near_;
+  std::vector<NearPoint> points_;   // the copies, in the order of near_
+  std::vector<NearPoint> anchors_;  // the anchors, in the order of near_
+  std::vector<EntrySlot> slots_;    // a power of two of them, at least twice the entries
+  uint32_t stamp_ = 0;
+  int32_t slotShift_ = 60;  // 64 less the bits of the slots' count
   const Entity* moving_ = nullptr;  // between BeginMove and EndMove
   float movingFromX_ = 0.0f, movingFromY_ = 0.0f;
 };
@@ -238,25 +274,59 @@ inline void ForgetGridPositions() {
   if (TheObjectGrid != nullptr) TheObjectGrid->ForgetPositions();
 }
 
-template <class Visit>
-void ObjectGrid::ForEachNear(float x, float y, float half, Visit&& visit) const {
+template <class Inside, class Visit>
+void ObjectGrid::ForEachInBuckets(float x, float y, float reach, Inside&& inside, Visit&& visit) const {
+  // An anchor lies up to the slack beyond its copy, and a margin covers the
+  // rounding of coordinates however large.
+  const float half = reach + slack_ + kCopyMargin + (std::fabs(x) + std::fabs(y)) * kCopyMarginShare;
   if (!(half >= 0.0f)) return;
   const int32_t x0 = BucketColumn(x - half), x1 = BucketColumn(x + half);
   const int32_t y0 = BucketRow(y - half), y1 = BucketRow(y + half);
   const NearEntry* const entries = near_.data();
+  const NearPoint* const points = points_.data();
+  // The copies of a run that are inside, found without a branch for each
+  // (which side of the line a copy lies on is a coin toss), then visited.
+  auto visitRun = [&](int32_t first, int32_t count) {
+    int32_t found[kNearTestBatch];
+    for (int32_t at = first, end = first + count; at < end; at += kNearTestBatch) {
+      const int32_t stop = std::min(end, at + kNearTestBatch);
+      int32_t n = 0;
+      for (int32_t k = at; k < stop; ++k) {
+        found[n] = k;
+        n += static_cast<int32_t>(inside(points[k], entries[k]));
+      }
+      for (int32_t f = 0; f < n; ++f) visit(entries[found[f]]);
+    }
+  };
   // A square over more buckets than there are entries looks at every entry.
   if (int64_t{x1 - x0 + 1} * (y1 - y0 + 1) > static_cast<int64_t>(near_.size())) {
-    for (const NearEntry& n : near_)
-      if (std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half) visit(n.cell, n.index);
+    visitRun(0, static_cast<int32_t>(near_.size()));
     return;
   }
   for (int32_t row = y0; row <= y1; ++row) {
-    const int32_t* const heads = heads_.data() + static_cast<size_t>(row) * bucketColumns_;
-    for (int32_t column = x0; column <= x1; ++column) {
-      for (int32_t k = heads[column]; k >= 0; k = entries[k].next) {
-        const NearEntry& n = entries[k];
-        if (std::fabs(n.x - x) <= half && std::fabs(n.y - y) <= half) visit(n.cell, n.index);
-      }
-    }
+    const int32_t* const starts = starts_.data() + static_cast<size_t>(row) * bucketColumns_;
+    if (starts[x1 + 1] != starts[x0]) visitRun(starts[x0], starts[x1 + 1] - starts[x0]);
   }
+}
+
+template <class Visit>
+void ObjectGrid::ForEachNear(float x, float y, float half, Visit&& visit) const {
+  if (!(half >= 0.0f)) return;
+  ForEachInBuckets(
+      x, y, half,
+      [&](const NearPoint& p, const NearEntry&) { return (std::fabs(p.x - x) <= half) & (std::fabs(p.y - y) <= half); },
+      visit);
+}
+
+template <class Visit>
+void ObjectGrid::ForEachWithin(float x, float y, float radius, const Entity* skip, Visit&& visit) const {
+  if (!(radius > 0.0f)) return;
+  const float square = radius * radius;
+  ForEachInBuckets(
+      x, y, radius,
+      [&](const NearPoint& p, const NearEntry& e) {
+        const float dx = p.x - x, dy = p.y - y;
+        return (dx * dx + dy * dy < square) & (e.entity != skip);
+      },
+      visit);
 }

@@ -440,6 +440,53 @@ TEST_F(NavigationTest, ASharedTableOutlivesOneOfItsUnits) {
   ASSERT_TRUE(GridPathCache.at(3).Cost(10, 3, cost)) << "the wall's cell is free now";
 }
 
+// A unit's step read through the view kept beside its id (and the code it
+// keeps of the cell it asked from last) is the step its table gives when
+// read through the map (a table handed out by reference is read so): units
+// searched around two walls, asked from every cell of the map in an order
+// that comes back to cells already asked and passes between neighbours of
+// one row and of one column, from cells outside its table's box and from
+// outside the grid; and a view is dropped with its table.
+TEST_F(NavigationTest, AStepThroughTheViewIsTheStepOfTheTable) {
+  Map(600, 30, {{200, 0, 220, 420}, {400, 180, 420, 600}});
+  const Vec3 destination = Centre(27, 26);
+  const Vec3 units[] = {Centre(2, 3), Centre(12, 25), Centre(25, 4), Centre(27, 25)};
+  constexpr uint32_t kMapRead = 100;  // ids read through the map: copies handed out by reference
+  for (uint32_t u = 0; u < 4; ++u) {
+    Vec3 out;
+    GridPathDirection(out, units[u], destination, u + 1);
+    ASSERT_NE(out.z, kGridNoPath) << "unit " << u;
+    GridPathCache[kMapRead + u] = GridPathCache.at(u + 1);
+  }
+  std::vector<Vec3> points;
+  for (int32_t r = 0; r < GridCellsY; ++r)
+    for (int32_t c = 0; c < GridCellsX; ++c) points.push_back(Centre(r % 2 == 0 ? c : GridCellsX - 1 - c, r));
+  for (int32_t c = 0; c < GridCellsX; c += 3)
+    for (int32_t r = 0; r < GridCellsY; ++r) points.push_back(Centre(c, r));
+  for (int32_t k = 0; k < 200; ++k) points.push_back(Vec3(3.0f * k + 0.5f, 600.0f - 2.9f * k, 0.0f));
+  points.push_back(Vec3(-5, 40, 0));
+  points.push_back(Vec3(40, 700, 0));
+  for (uint32_t u = 0; u < 4; ++u) {
+    for (size_t k = 0; k < points.size(); ++k) {
+      const Vec3& at = points[k];
+      for (int twice = 0; twice < 2; ++twice) {
+        Vec3 viewed, mapped;
+        GridPathDirection(viewed, at, destination, u + 1);
+        GridPathDirection(mapped, at, destination, kMapRead + u);
+        ASSERT_EQ(viewed.x, mapped.x) << "unit " << u << " at " << at.x << ", " << at.y;
+        ASSERT_EQ(viewed.y, mapped.y) << "unit " << u << " at " << at.x << ", " << at.y;
+        ASSERT_EQ(viewed.z, mapped.z) << "unit " << u << " at " << at.x << ", " << at.y;
+      }
+    }
+  }
+  ForgetPath(1);
+  Vec3 out;
+  gClockStep = 20'000'000;  // the next search would spend the budget: none is made
+  PathSearchDebt = kPathSearchDebtLimit;
+  GridPathDirection(out, units[0], destination, 1);
+  EXPECT_EQ(out.z, kGridNoSearch) << "the forgotten table's view is gone with it";
+}
+
 // Hand-made tables filled in two rounds, and copies that go on apart.
 TEST_F(NavigationTest, HandMadeTablesGrowAndCopiesKeepTheirOwnCells) {
   Map(200, 10, {});

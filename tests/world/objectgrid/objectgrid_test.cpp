@@ -147,10 +147,44 @@ TEST_F(ObjectGridTest, NearbyOrderOrdersTheCellsAsNearbyCellsLists) {
   }
 }
 
-// The position index visits each entry whose copy lies in the square once,
-// and no other: entries on bucket borders, piled on one point, off the map
-// (in the edge buckets), or no number (never), on a map that is small,
-// large (wider buckets) or of no size (one bucket).
+// The entries the index visits around a point, and those a pass over every
+// record finds: in the square of half side `half`, and nearer than
+// `radius` (by the distance test the probes make on a record) but `skip`.
+using Places = std::vector<std::pair<int32_t, int32_t>>;
+Places IndexedNear(const ObjectGrid& grid, float x, float y, float half, float radius, const Entity* skip) {
+  Places visited;
+  grid.ForEachNear(x, y, half, [&](const NearEntry& n) {
+    EXPECT_EQ(n.entity, grid.cells[n.cell][n.index]);
+    visited.push_back({n.cell, n.index});
+  });
+  grid.ForEachWithin(x, y, radius, skip, [&](const NearEntry& n) {
+    EXPECT_EQ(n.entity, grid.cells[n.cell][n.index]);
+    visited.push_back({-1 - n.cell, n.index});
+  });
+  std::sort(visited.begin(), visited.end());
+  return visited;
+}
+Places EveryRecordNear(const ObjectGrid& grid, float x, float y, float half, float radius, const Entity* skip) {
+  Places wanted;
+  for (int32_t c = 0; c < grid.CellCount(); ++c) {
+    for (int32_t i = 0; i < grid.counts[c]; ++i) {
+      const Entity* e = grid.cells[c][i];
+      const Vec3 p = EntityPosition(*e);
+      if (std::fabs(p.x - x) <= half && std::fabs(p.y - y) <= half) wanted.push_back({c, i});
+      const float dx = p.x - x, dy = p.y - y;
+      if (e != skip && dx * dx + dy * dy < radius * radius) wanted.push_back({-1 - c, i});
+    }
+  }
+  std::sort(wanted.begin(), wanted.end());
+  return wanted;
+}
+
+// The position index visits each entry whose copy lies in the square, or
+// within the radius, once, and no other: entries on bucket borders, piled
+// on one point, off the map (in the edge buckets), or no number (never), on
+// a map that is small, large (wider buckets) or of no size (one bucket);
+// again after the host moved a third of them (their copies then lie away
+// from the buckets they were put in).
 TEST_F(ObjectGridTest, ThePositionIndexVisitsExactlyTheEntriesInTheSquare) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (float world : {kWorld, 20000.0f, 0.0f}) {
@@ -165,40 +199,55 @@ TEST_F(ObjectGridTest, ThePositionIndexVisitsExactlyTheEntriesInTheSquare) {
       if (n % 10 == 1) x = 16.0f * static_cast<float>(next() % 64);  // on a border
       if (n % 10 == 2) x = y = 500.0f;                                // a pile
       if (n % 50 == 3) y = nan;
+      if (n % 10 == 4) x = 503.0f, y = 504.0f;  // 5 from the pile, on the circle of that radius
       Filed(x, y);
     }
+    // One the host takes 13 over a bucket's border, away from where the
+    // index put it.
+    Entity* across = Filed(47.0f, 1500.0f);
     grid.NoteScanned(1 << 20);
     ASSERT_TRUE(grid.PositionIndexReady());
-    const float points[][2] = {{500, 500}, {0, 0}, {-50, 3000}, {side, side}, {1024, 48}, {side / 2, -300}};
-    for (const auto& q : points) {
-      for (float half : {0.0f, 5.0f, 21.5f, 64.0f, 700.0f}) {
-        std::vector<std::pair<int32_t, int32_t>> visited, wanted;
-        grid.ForEachNear(q[0], q[1], half, [&](int32_t cell, int32_t index) { visited.push_back({cell, index}); });
-        for (int32_t c = 0; c < grid.CellCount(); ++c) {
-          for (int32_t i = 0; i < grid.counts[c]; ++i) {
-            const Vec3 p = EntityPosition(*grid.cells[c][i]);
-            if (std::fabs(p.x - q[0]) <= half && std::fabs(p.y - q[1]) <= half) wanted.push_back({c, i});
-          }
+    const float points[][2] = {{500, 500}, {0, 0},     {-50, 3000},  {side, side},
+                               {1024, 48}, {side / 2, -300}, {80, 1500}};
+    for (int moved = 0; moved < 2; ++moved) {
+      SCOPED_TRACE(moved ? "after the host's moves" : "as made");
+      const Entity* skip = grid.cells[grid.CellIndex(Vec3(500, 500, 0))][0];
+      for (const auto& q : points) {
+        for (float half : {0.0f, 5.0f, 21.5f, 64.0f, 700.0f}) {
+          EXPECT_EQ(IndexedNear(grid, q[0], q[1], half, half, skip), EveryRecordNear(grid, q[0], q[1], half, half, skip))
+              << q[0] << ", " << q[1] << " half " << half;
         }
-        std::sort(visited.begin(), visited.end());
-        EXPECT_EQ(visited, wanted) << q[0] << ", " << q[1] << " half " << half;
       }
+      for (int32_t c = 0; c < grid.CellCount() && moved == 0; ++c) {
+        for (int32_t i = 0; i < grid.counts[c]; i += 3) {
+          Entity* e = grid.cells[c][i];
+          if (e == across) continue;
+          const Vec3 p = EntityPosition(*e);
+          grid.BeginMove(e);
+          SetEntityPosition(*e, Vec3(p.x + 0.5f * static_cast<float>(i % 7) - 1.0f, p.y - 0.25f * static_cast<float>(i % 5), p.z));
+          grid.EndMove();
+        }
+      }
+      if (moved == 0) {
+        grid.BeginMove(across);
+        SetEntityPosition(*across, Vec3(60.0f, 1500.0f, 0.0f));
+        grid.EndMove();
+      }
+      ASSERT_TRUE(grid.PositionIndexReady()) << "moves of a few units leave it standing";
     }
     grid.Clear();
   }
 }
 
-// Whether the index finds every record that stands somewhere within the
-// slack of its own place, as the blocking probe relies on.
-bool EveryRecordFoundWithinTheSlack(ObjectGrid& grid) {
+// Whether the index finds every record at the very point it stands, as the
+// blocking probe relies on: the copies are the records' positions.
+bool EveryRecordFoundWhereItStands(ObjectGrid& grid) {
   for (int32_t c = 0; c < grid.CellCount(); ++c) {
     for (int32_t i = 0; i < grid.counts[c]; ++i) {
       const Vec3 p = EntityPosition(*grid.cells[c][i]);
       if (std::isnan(p.x) || std::isnan(p.y)) continue;
       bool found = false;
-      grid.ForEachNear(p.x, p.y, grid.PositionSlack(), [&](int32_t cell, int32_t index) {
-        found = found || (cell == c && index == i);
-      });
+      grid.ForEachNear(p.x, p.y, 0.0f, [&](const NearEntry& n) { found = found || (n.cell == c && n.index == i); });
       if (!found) return false;
     }
   }
@@ -206,10 +255,13 @@ bool EveryRecordFoundWithinTheSlack(ObjectGrid& grid) {
 }
 
 // After records were written (a program ran) the index is not used until
-// the scans by hand have read as many entries as it holds; then it stands
-// again with a slack that covers how far any record went, or is made anew
-// when one went far or one left out as no number came back; a host move
-// after that widens the slack by its own length on top of it.
+// the scans by hand have read as many entries as it holds; then its copies
+// are the records' positions again and it stands with a slack that covers
+// how far any record went, or is made anew when one went far or one left out
+// as no number came back; a host move after that brings the copy along and
+// widens the slack by its own length on top of it. A host move far from
+// where the index put the record, or of one left out as no number to a
+// number, leaves the index waiting for the scans again.
 TEST_F(ObjectGridTest, ThePositionIndexStandsAgainOnlyWithASlackThatCoversEveryRecord) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -237,16 +289,44 @@ TEST_F(ObjectGridTest, ThePositionIndexStandsAgainOnlyWithASlackThatCoversEveryR
     ASSERT_TRUE(grid.PositionIndexReady());
     EXPECT_GE(grid.PositionSlack(), c.slackAbove);
     EXPECT_LE(grid.PositionSlack(), kRebuildSlack);
-    EXPECT_TRUE(EveryRecordFoundWithinTheSlack(grid));
+    EXPECT_TRUE(EveryRecordFoundWhereItStands(grid));
     const float before = grid.PositionSlack();
     grid.BeginMove(filed[20]);  // on from where the program put it
     p = EntityPosition(*filed[20]);
     SetEntityPosition(*filed[20], Vec3(p.x + 3.0f, p.y, p.z));
     grid.EndMove();
     EXPECT_GE(grid.PositionSlack(), before + 3.0f);
-    EXPECT_TRUE(EveryRecordFoundWithinTheSlack(grid));
+    EXPECT_TRUE(grid.PositionIndexReady());
+    EXPECT_TRUE(EveryRecordFoundWhereItStands(grid));
+    grid.BeginMove(filed[21]);
+    p = EntityPosition(*filed[21]);
+    SetEntityPosition(*filed[21], Vec3(p.x, p.y + kPositionSlackLimit + 1.0f, p.z));
+    grid.EndMove();
+    EXPECT_FALSE(grid.PositionIndexReady()) << "a move further than a probe is wide";
     grid.Clear();
   }
+}
+
+// While the index stands, a record left out as no number that the host
+// brings to a number is not in it: the index waits for the scans again.
+// One the host takes to no number is near no probe, and the index stands.
+TEST_F(ObjectGridTest, AHostMoveFromOrToNoNumber) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Entity* lost = Filed(nan, 900.0f);
+  Entity* going = Filed(500.0f, 500.0f);
+  grid.NoteScanned(1 << 20);
+  ASSERT_TRUE(grid.PositionIndexReady());
+  grid.BeginMove(going);
+  SetEntityPosition(*going, Vec3(nan, 500.0f, 0.0f));
+  grid.EndMove();
+  EXPECT_TRUE(grid.PositionIndexReady());
+  int32_t near = 0;
+  grid.ForEachWithin(500.0f, 500.0f, 50.0f, nullptr, [&](const NearEntry&) { ++near; });
+  EXPECT_EQ(near, 0);
+  grid.BeginMove(lost);
+  SetEntityPosition(*lost, Vec3(1000.0f, 900.0f, 0.0f));
+  grid.EndMove();
+  EXPECT_FALSE(grid.PositionIndexReady());
 }
 
 // Each cell counts its buildings as entries come and go.
