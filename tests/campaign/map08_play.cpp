@@ -38,6 +38,14 @@ const Point kCamp{1400.0f, 1340.0f};         // where the guard stands before it
 // two seconds or so of its march.
 const float kGuardMarches = StoredWait("map08", "trigger1");
 constexpr float kGuardsMarch = 2.0f;
+// The briefing has the guard march on the player soon: within a minute of
+// the player's time at the fastest speed (the game time runs ten times
+// slower there), it has set off from the camp.
+constexpr float kGuardSetsOff = 6.0f;
+constexpr float kOnItsWay = 100.0f;  // the guard's flag this far from where it stood has set off
+// An idle player has the guard upon him within a minute and a half of his
+// time.
+constexpr float kGuardUpon = 9.0f;
 
 // The hussars ride from one point of the route to the next: the next leg
 // once they are at the end of this one, or once something drew them into
@@ -165,6 +173,8 @@ const MissionPlay kPlay{
     .more =
         [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
+          EXPECT_GE(r.MovedFromStart(kGuard, 0.0f, kGuardSetsOff), kOnItsWay)
+              << "the guard still stood in the camp " << kGuardSetsOff << " s in\n" << r.Timeline(1.0f);
           CheckEscape(t, kind);
           if (kind == RunKind::Win) {
             // trigger1 armed anew by the forward post's fight: the guard
@@ -183,6 +193,7 @@ const MissionPlay kPlay{
     // Nobody is in another's reach until the guard marches, and it comes
     // on the column two seconds later.
     .quiet = kGuardMarches + kGuardsMarch,
+    .upon = kGuardUpon,
 };
 const RegisterPlay kRegistered(kPlay);
 
