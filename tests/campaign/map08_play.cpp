@@ -197,5 +197,38 @@ const MissionPlay kPlay{
 };
 const RegisterPlay kRegistered(kPlay);
 
+// The briefing's other way: a squad stood across the road before the guard
+// fights. The hussars ride round the north, holding, and stand on the road
+// between the camp and the ford; the column waits where it is. The guard
+// falls on the column, the camp's wagons drive for the ford and run into
+// the hussars, who burn both: the mission is not lost.
+class RoadBlock : public CampaignMissionTest {};
+
+const std::vector<Point> kToTheRoad = {{900.0f, 1700.0f}, {1750.0f, 1740.0f}, {1800.0f, 1300.0f}};
+constexpr float kBlockBound = 15.0f;  // game seconds: the guard fights at about seven
+
+TEST_F(RoadBlock, HussarsAcrossTheRoadBurnTheCampsWagonsOnTheirWayToTheFord) {
+  Play({"map08", "1812_2"}, {kGuardGoal});
+  ASSERT_FALSE(HasFatalFailure());
+  const Point& block = kToTheRoad.back();
+  const int32_t exit = RunMission(kBlockBound, 0.1f, [this, &block] {
+    if (Once("hold")) PressButton(kHussars, 1);
+    Ride(*this, kToTheRoad, true);
+    const Point h = FlagAt(kHussars);
+    if (std::hypot(h.x - block.x, h.y - block.y) <= kWaypointReached && Once("free")) PressButton(kHussars, 0);
+  });
+  const Record& r = record();
+  EXPECT_NE(exit, kLost) << r.Timeline(1.0f);
+  const auto fights = Fought(r, kGuard);
+  ASSERT_TRUE(fights.has_value()) << "the guard never fought, so the wagons never drove off\n" << r.Timeline(1.0f);
+  for (int32_t w : {15, 16}) {
+    SCOPED_TRACE("wagon " + std::to_string(w));
+    const auto burnt = r.Emptied(w);
+    ASSERT_TRUE(burnt.has_value()) << r.Timeline(1.0f);
+    EXPECT_GT(*burnt, *fights) << "burnt before the guard fought: the hussars went at the camp";
+    EXPECT_GT(r.ClosestTo(w, r.Points()[kFord]), kEscaped) << "reached the ford";
+  }
+}
+
 }  // namespace
 }  // namespace campaign_test
