@@ -64,6 +64,9 @@ struct MissionPlay {
   // The game seconds in which a player who gives no order at all loses no
   // squad (the idle run, idle_test.cpp; 0: not asked).
   float unbroken = 0.0f;
+  // The game seconds within which the opponent comes at a player who gives
+  // no order at all: a man of his hurt by then (the idle run; 0: not asked).
+  float upon = 0.0f;
   // How a player who gives no order at all meets the end (the idle run,
   // idle_test.cpp): lost, or won where a run shows the mission's rules end
   // it so (map12: its columns spend themselves on his standing corps).

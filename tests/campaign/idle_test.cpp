@@ -4,8 +4,9 @@
 // Each line it prints is one mission's; a mission fails when its first man
 // is hurt within a minute of the player's time at the fastest speed (the
 // game time runs ten times slower than the clock there) or before its
-// play's quiet time, when a squad of his is destroyed before the play's
-// unbroken time, or no end comes
+// play's quiet time, when the opponent has not come at him (no man hurt)
+// by the play's upon time, when a squad of his is destroyed before the
+// play's unbroken time, or no end comes
 // within the bound, or the end is not the one its play names (lost, or
 // won where the mission's rules make it so). The whole table takes many
 // minutes, so it runs by hand:
@@ -62,6 +63,9 @@ TEST_P(IdlePlayer, IsLeftAloneAWhileAndTheMissionEnds) {
   // The play's quiet time holds here as in its losing run, which is this
   // idle player until then.
   if (hurt) EXPECT_GE(*hurt - start, std::max(kLeftAlone, play->quiet)) << record().Timeline();
+  if (play->upon > 0.0f)
+    EXPECT_TRUE(hurt && *hurt - start <= play->upon)
+        << "the opponent did not come at the idle player within " << play->upon << " s\n" << record().Timeline(1.0f);
   if (squadLost && play->unbroken > 0.0f)
     EXPECT_GE(*squadLost - start, play->unbroken) << "a squad of the idle player's was destroyed too soon\n"
                                                   << record().Timeline(1.0f);

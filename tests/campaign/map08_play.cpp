@@ -38,6 +38,14 @@ const Point kCamp{1400.0f, 1340.0f};         // where the guard stands before it
 // two seconds or so of its march.
 const float kGuardMarches = StoredWait("map08", "trigger1");
 constexpr float kGuardsMarch = 2.0f;
+// The briefing has the guard march on the player soon: within a minute of
+// the player's time at the fastest speed (the game time runs ten times
+// slower there), it has set off from the camp.
+constexpr float kGuardSetsOff = 6.0f;
+constexpr float kOnItsWay = 100.0f;  // the guard's flag this far from where it stood has set off
+// An idle player has the guard upon him within a minute and a half of his
+// time.
+constexpr float kGuardUpon = 9.0f;
 
 // The hussars ride from one point of the route to the next: the next leg
 // once they are at the end of this one, or once something drew them into
@@ -165,6 +173,8 @@ const MissionPlay kPlay{
     .more =
         [](CampaignMissionTest& t, RunKind kind) {
           const Record& r = t.record();
+          EXPECT_GE(r.MovedFromStart(kGuard, 0.0f, kGuardSetsOff), kOnItsWay)
+              << "the guard still stood in the camp " << kGuardSetsOff << " s in\n" << r.Timeline(1.0f);
           CheckEscape(t, kind);
           if (kind == RunKind::Win) {
             // trigger1 armed anew by the forward post's fight: the guard
@@ -183,8 +193,42 @@ const MissionPlay kPlay{
     // Nobody is in another's reach until the guard marches, and it comes
     // on the column two seconds later.
     .quiet = kGuardMarches + kGuardsMarch,
+    .upon = kGuardUpon,
 };
 const RegisterPlay kRegistered(kPlay);
+
+// The briefing's other way: a squad stood across the road before the guard
+// fights. The hussars ride round the north, holding, and stand on the road
+// between the camp and the ford; the column waits where it is. The guard
+// falls on the column, the camp's wagons drive for the ford and run into
+// the hussars, who burn both: the mission is not lost.
+class RoadBlock : public CampaignMissionTest {};
+
+const std::vector<Point> kToTheRoad = {{900.0f, 1700.0f}, {1750.0f, 1740.0f}, {1800.0f, 1300.0f}};
+constexpr float kBlockBound = 15.0f;  // game seconds: the guard fights at about seven
+
+TEST_F(RoadBlock, HussarsAcrossTheRoadBurnTheCampsWagonsOnTheirWayToTheFord) {
+  Play({"map08", "1812_2"}, {kGuardGoal});
+  ASSERT_FALSE(HasFatalFailure());
+  const Point& block = kToTheRoad.back();
+  const int32_t exit = RunMission(kBlockBound, 0.1f, [this, &block] {
+    if (Once("hold")) PressButton(kHussars, 1);
+    Ride(*this, kToTheRoad, true);
+    const Point h = FlagAt(kHussars);
+    if (std::hypot(h.x - block.x, h.y - block.y) <= kWaypointReached && Once("free")) PressButton(kHussars, 0);
+  });
+  const Record& r = record();
+  EXPECT_NE(exit, kLost) << r.Timeline(1.0f);
+  const auto fights = Fought(r, kGuard);
+  ASSERT_TRUE(fights.has_value()) << "the guard never fought, so the wagons never drove off\n" << r.Timeline(1.0f);
+  for (int32_t w : {15, 16}) {
+    SCOPED_TRACE("wagon " + std::to_string(w));
+    const auto burnt = r.Emptied(w);
+    ASSERT_TRUE(burnt.has_value()) << r.Timeline(1.0f);
+    EXPECT_GT(*burnt, *fights) << "burnt before the guard fought: the hussars went at the camp";
+    EXPECT_GT(r.ClosestTo(w, r.Points()[kFord]), kEscaped) << "reached the ford";
+  }
+}
 
 }  // namespace
 }  // namespace campaign_test

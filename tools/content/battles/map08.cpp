@@ -18,10 +18,12 @@
 // - trigger2 stands on the road at the ford's west end, 500 units east of
 //   the camp's wagons (a wagon's team does not take them through the ford's
 //   water: a point beyond it would never be reached);
-// - trigger1 is stored with its main routine due fifteen seconds into the
-//   battle and the point before the player's column, so the camp's guard
-//   stands in the camp while the player looks and deploys and then marches
-//   on him: a player who does nothing sees the guard fall on him and the
+// - trigger1 is stored with its main routine due five seconds into the
+//   battle (under a minute of the player's time at the fastest speed, where
+//   the game time runs ten times slower than the clock) and the point
+//   before the player's column, so the camp's guard stands in the camp
+//   while the player looks and deploys and then, as the briefing tells
+//   him, soon marches on him: a player who does nothing sees the guard fall on him and the
 //   wagons drive away to the ford; one who keeps out of the guard's way
 //   and strikes at the camp once it has marched off, or stands across the
 //   road to the ford, catches them. When the forward post is attacked the
@@ -37,8 +39,9 @@
 namespace tools::content::battles {
 
 namespace {
-// Game seconds before the camp's guard marches on the player's column.
-constexpr float kGuardMarches = 15.0f;
+// Game seconds before the camp's guard marches on the player's column: a
+// player who waits for it to leave the camp sees it go within a minute.
+constexpr float kGuardMarches = 5.0f;
 }  // namespace
 
 Battle Map08() {
