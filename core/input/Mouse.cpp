@@ -159,6 +159,11 @@ int32_t MouseForwarder::Process() {
   Forward();
   // After a button the batch goes on; a button that was its last item sends nothing more.
   while (read == kMouseButtonRead) {
+    // Items that came while the message was out are read now, and their
+    // notice is taken with them: left standing, it would wake the worker to
+    // an empty buffer, whose message repeats the last kind, and a repeated
+    // release is a second click.
+    if (event_) event_->Wait(0);
     read = MouseReader::Process();
     if (ItemsRead() == 0) break;
     Forward();

@@ -223,9 +223,10 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
     InterfaceCommand(kRootTarget, kRestoreSurfacesCommand);
     InterfaceCommand(kRootTarget, kClearScreenCommand);
     Exit = RunInGameMenu();
-    // A mission begun again starts with no squad selected: reselecting the
-    // old one would leave its orders on the new mission's bar.
-    if (Exit != kExitRestart) InterfaceCommand(kFlagFaceTarget, kReselectCommand);
+    // Only a battle that goes on has its squad selected again: a mission
+    // begun again, given up or left starts the next one with no squad
+    // selected, and the old squad's orders would stand on its bar.
+    if (Exit == 0) InterfaceCommand(kFlagFaceTarget, kReselectCommand);
     if (LeftForTheEndRequest()) break;
     if (Exit == kExitRestart) Exit = RestartMission() ? 0 : kExitLeave;
   } while (Exit == 0);

@@ -66,6 +66,49 @@ TEST(InterfaceContent, EveryMenuLabelLiesWholeInsideItsButton) {
   EXPECT_EQ(ui::MenuLabelSize(ui::MenuLabel("game_menu.button.new")), ui::kMenuLabelSize);
 }
 
+// Brightness as the eye weighs it, 0 to 255.
+int Luma(uint32_t c) { return (int((c >> 16) & 0xFF) * 3 + int((c >> 8) & 0xFF) * 6 + int(c & 0xFF)) / 10; }
+
+// How far apart two pictures of one size look: the mean difference of
+// their pixels' brightness, and the share of the frame (the two pixels
+// round the edge) whose brightness differs by a quarter of the range.
+struct Apart {
+  double meanLuma = 0, frameShare = 0;
+};
+Apart HowFarApart(const tools::Picture& a, const tools::Picture& b) {
+  double sum = 0;
+  int frame = 0, frameDiffering = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const int d = std::abs(Luma(a.At(x, y)) - Luma(b.At(x, y)));
+      sum += d;
+      if (std::min(std::min(x, y), std::min(a.width - 1 - x, a.height - 1 - y)) >= kButtonEdge) continue;
+      ++frame;
+      frameDiffering += d >= 64;
+    }
+  return {sum / (a.width * a.height), static_cast<double>(frameDiffering) / frame};
+}
+
+// A video option's switch shows the pressed picture while it is on and the
+// plain one while it is off (the focused one while the pointer is over
+// it): the player reads its state from the picture alone, so the pressed
+// picture stands apart from both at a glance, and from the plain one, which
+// it stands beside in the menu, by its frame too.
+TEST(InterfaceContent, AnOnSwitchStandsApartFromAnOffOne) {
+  constexpr int kPlain = 0, kFocused = 1, kPressed = 2;
+  constexpr double kLeastMean = 25.0, kLeastFrame = 0.9;
+  for (const char* name : {"video_menu.button.effects", "video_menu.button.particles"}) {
+    SCOPED_TRACE(name);
+    const std::string label = ui::MenuLabel(name);
+    ASSERT_FALSE(label.empty());
+    const tools::Picture on = ui::ButtonPicture(label, kPressed);
+    const Apart fromPlain = HowFarApart(on, ui::ButtonPicture(label, kPlain));
+    EXPECT_GE(fromPlain.meanLuma, kLeastMean) << "on against off";
+    EXPECT_GE(fromPlain.frameShare, kLeastFrame) << "the frames of on and off";
+    EXPECT_GE(HowFarApart(on, ui::ButtonPicture(label, kFocused)).meanLuma, kLeastMean) << "on against off, focused";
+  }
+}
+
 // A label keeps its margins at the largest size that lets it, down to the
 // smallest; one too long for that is named, and the archive is not written
 // with it.
@@ -283,9 +326,6 @@ TEST(InterfaceContent, TheTownsStillAheadStandFadedOnTheirCampaignsMap) {
   });
   EXPECT_GT(ahead, 10);
 }
-
-// Brightness as the eye weighs it, 0 to 255.
-int Luma(uint32_t c) { return (int((c >> 16) & 0xFF) * 3 + int((c >> 8) & 0xFF) * 6 + int(c & 0xFF)) / 10; }
 
 TEST(InterfaceContent, TheTypedNameStandsDarkOnTheNamePanel) {
   constexpr int kContrast = 100;  // of the letters' ink against the panel's ground

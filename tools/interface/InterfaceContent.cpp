@@ -183,8 +183,12 @@ uint32_t ButtonColour(int state, int width, int x, int y) {
   const int edge = std::min(std::min(x, y), std::min(width - 1 - x, kButtonHeight - 1 - y));
   const double shade = 1.0 - 0.35 * y / kButtonHeight;
   if (state == 3) return edge < 2 ? Rgb(70, 70, 70) : Rgb(int(110 * shade), int(110 * shade), int(110 * shade));
-  if (edge < 2) return state == 1 ? Rgb(236, 200, 96) : Rgb(96, 64, 24);
-  const int base = state == 1 ? 150 : state == 2 ? 88 : 120;
+  // The pressed picture is also a switch's "on": lit at its frame like the
+  // focused one, but sunk, with a shadow under its top and left edges and a
+  // dark ground, so that it stands apart from the plain and the focused.
+  if (edge < 2) return state == 0 ? Rgb(96, 64, 24) : Rgb(236, 200, 96);
+  if (state == 2 && std::min(x, y) < 4) return Rgb(36, 12, 8);
+  const int base = state == 1 ? 150 : state == 2 ? 70 : 120;
   return Rgb(int(base * shade), int(base * 0.3 * shade), int(base * 0.2 * shade) + 8);
 }
 

@@ -1,7 +1,8 @@
 // The main window under a real X server: keys and clicks injected with
 // xdotool reach the main window procedure as the system's messages, the
 // clicks through the mouse device and its worker thread. Positions are not
-// checked: the game integrates its own cursor from the motion.
+// checked: the game integrates its own cursor from the motion. Clicks on a
+// busy main thread reach Mousekeys once each.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,29 @@ TEST_F(MainWindowInputTest, KeysAndClicksArriveAsTheSystemsMessages) {
   Inject("key alt+F4", 4);
   EXPECT_EQ(Exit, 1);
   EXPECT_TRUE(IsWindow(MainWindow));
+}
+
+// Clicks while the main thread is busy, as in a slow frame of a battle: it
+// looks at its messages a tenth of a second apart. The press and the
+// release of a quick click come together, and the press's message waits
+// for the main thread while the release is read. Mousekeys hears each
+// press and each release once (a second release would be a second order to
+// the selected squad); once the worker is idle again, nothing more comes.
+TEST_F(MainWindowInputTest, ClicksOnABusyMainThreadReachMousekeysOnceEach) {
+  constexpr int kFrameMs = 100, kClicks = 8;
+  const auto slowFrame = [] {
+    PumpMessages();
+    SleepMilliseconds(kFrameMs);
+  };
+  std::vector<std::string> expected;
+  for (int k = 0; k < kClicks; ++k) {
+    ASSERT_EQ(std::system("xdotool click 1"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return gMousekeys.size() >= expected.size() + 2; }, slowFrame)) << "click " << k;
+    expected.insert(expected.end(), {"1 1", "1 0"});
+    const uint32_t idle = TheInput->Mouse()->IdleWakeUps();
+    ASSERT_TRUE(WaitUntil([&] { return TheInput->Mouse()->IdleWakeUps() > idle; }, slowFrame));
+  }
+  EXPECT_EQ(gMousekeys, expected);
 }
 
 TEST_F(MainWindowInputTest, DeactivationUnacquiresTheMouseAndActivationAcquiresItAgain) {

@@ -356,6 +356,29 @@ TEST_F(MouseWorkerTest, TheWorkerGivesUpAfterHalfASecondWhenTheMainThreadDoesNot
   EXPECT_EQ(seen[1].first, kMouseRight);
 }
 
+// A click on a busy main thread: the release comes while the press's message
+// still waits to be handled, and the worker sends it with the press's batch.
+// The release is sent once only (a second release would give the squad its
+// order twice); the motion after it comes next.
+TEST_F(MouseWorkerTest, AReleaseThatComesWhileThePressWaitsIsSentOnce) {
+  mouse_.SetSpeedFactor(0);
+  mouse_.Restart(false);
+  device_->FeedMotion(3, 0);
+  device_->FeedButton(kButtonLeft, true);
+  ASSERT_TRUE(test_support::WaitUntil([] { return MouseX == 3; })) << "the worker sends the press";
+  device_->FeedButton(kButtonLeft, false);
+  auto seen = PumpUntil(2, TakeMouse);
+  ASSERT_EQ(seen.size(), 2u);
+  // Whatever the worker would send on its own comes before the motion's message.
+  device_->FeedMotion(4, 0);
+  for (const Seen& s : PumpUntil(1, TakeMouse)) seen.push_back(s);
+  for (size_t k = 0; k < 5 && seen.back().message != kMsgMouseMove; ++k)
+    for (const Seen& s : PumpUntil(1, TakeMouse)) seen.push_back(s);
+  std::vector<uint32_t> kinds;
+  for (const Seen& s : seen) kinds.push_back(s.message);
+  EXPECT_EQ(kinds, (std::vector<uint32_t>{kMsgLButtonDown, kMsgLButtonUp, kMsgMouseMove}));
+}
+
 // ---- The input handler ----
 
 TEST(InputHandlerMouseTest, WithoutTheNativeWindowThereIsNoMouseAndTheResetClearsTheCursor) {

@@ -23,7 +23,8 @@
 // on the squad's button brought the camera, selects the squad (the select
 // cursor over the flag, then the squad's button marked and its order
 // buttons on the bar); the mission begun again from the in-game menu opens
-// with an empty order bar; Page Up and Page Down tilt the view at the start
+// with an empty order bar, and so does the battle reached through the
+// game's menus, given up and chosen again on the campaign map; Page Up and Page Down tilt the view at the start
 // height; the in-game game speed follows a drag, one let go at once and one
 // let go off its bar included, and Escape goes back a screen at a time; the
 // map panel shows the
@@ -672,6 +673,33 @@ bool ShowsSquadButton(const XPicture& screen, const ui::FrameMission& mission, i
                         ui::kSquadButtonX, ui::kSquadButtonY + n * ui::kSquadButtonStep);
 }
 
+// Any order button on the bar, in any state.
+bool ShowsAnOrderButton(const XPicture& screen) {
+  for (int b = 0; b < ui::kOrderButtons; ++b)
+    for (int state = 0; state < ui::kOrderButtonStates; ++state)
+      if (ShowsOrderButton(screen, b, state)) return true;
+  return false;
+}
+
+// How many missions the game has started.
+int MissionsStarted(const GameFolder& game) {
+  const std::string log = game.Read("console.log");
+  int n = 0;
+  for (size_t at = log.find("Game Init Complete"); at != std::string::npos; at = log.find("Game Init Complete", at + 1)) ++n;
+  return n;
+}
+
+// The battle opened again, drawn with the panel's first button unmarked:
+// no button of the panel marked and nothing on the order bar.
+void ExpectNoSquadSelected(const MenuDriver& menus, const ui::FrameMission& mission) {
+  XPicture screen;
+  ASSERT_TRUE(WaitUntil([&] { return ShowsSquadButton(screen = menus.Screen(), mission, 0, 0); }))
+      << "the battle opened again";
+  for (int n = 0; n < static_cast<int>(mission.squads.size()); ++n)
+    EXPECT_FALSE(ShowsSquadButton(screen, mission, n, 1)) << "button " << n << " marked";
+  EXPECT_FALSE(ShowsAnOrderButton(screen)) << "the order bar of a squad the new mission has not selected";
+}
+
 // The battery selected by its button shows its orders on the bar; the
 // mission begun again from the in-game menu ("Миссия", "Заново", the
 // briefing's "В бой") opens with no squad selected: no button of the panel
@@ -684,12 +712,6 @@ TEST_F(Battle, AMissionBegunAgainFromTheMenuOpensWithAnEmptyOrderBar) {
   ASSERT_GE(squad, 0) << "the player's battery";
   // A gun holding: free dark (4), hold lit (5), the solid shot lit.
   constexpr int kGunDark = 4, kGunLit = 5;
-  const auto barShown = [](const XPicture& screen) {
-    for (int b = 0; b < ui::kOrderButtons; ++b)
-      for (int state = 0; state < ui::kOrderButtonStates; ++state)
-        if (ShowsOrderButton(screen, b, state)) return true;
-    return false;
-  };
   ASSERT_TRUE(ClickSquadButton(squad));
   ASSERT_TRUE(WaitUntil([&] {
     const XPicture screen = menus_->Screen();
@@ -699,21 +721,52 @@ TEST_F(Battle, AMissionBegunAgainFromTheMenuOpensWithAnEmptyOrderBar) {
   // Off the view, where the cursor keeps its plain arrow with a squad selected.
   ASSERT_TRUE(menus_->MoveCursorTo({SquadButtonMiddle(squad).x, kViewBottom - 40}));
   ASSERT_TRUE(BeginAgain());
-  const auto starts = [&] {
-    const std::string log = game_.Read("console.log");
-    int n = 0;
-    for (size_t at = log.find("Game Init Complete"); at != std::string::npos; at = log.find("Game Init Complete", at + 1)) ++n;
-    return n;
-  };
-  ASSERT_TRUE(WaitUntil([&] { return starts() == 2; }, kStart)) << game_.Read("console.log");
+  ASSERT_TRUE(WaitUntil([&] { return MissionsStarted(game_) == 2; }, kStart)) << game_.Read("console.log");
   ASSERT_TRUE(menus_->MoveCursorTo({kViewRight / 2, kViewBottom / 2}));
-  // The battle is drawn again: the panel's first button, unmarked.
-  XPicture screen;
-  ASSERT_TRUE(WaitUntil([&] { return ShowsSquadButton(screen = menus_->Screen(), *mission, 0, 0); }))
-      << "the battle begun again";
-  for (int n = 0; n < static_cast<int>(mission->squads.size()); ++n)
-    EXPECT_FALSE(ShowsSquadButton(screen, *mission, n, 1)) << "button " << n << " marked";
-  EXPECT_FALSE(barShown(screen)) << "the order bar of a squad the new mission has not selected";
+  ExpectNoSquadSelected(*menus_, *mission);
+}
+
+// The same battle reached through the game's menus, as a new player comes
+// to it: play, the name, a new campaign, the first flag of the campaign
+// map and its briefing's "В бой".
+class BattleFromTheMenus : public Battle {
+ protected:
+  void SetUp() override {
+    UseOneToOneMouse(game_);
+    process_ = StartGame(game_);
+    ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }, kStart));
+    menus_.emplace(window_);
+    ASSERT_TRUE(PlayFirstMission(*menus_)) << game_.Read("console.log");
+    ASSERT_TRUE(WaitUntil([&] { return Logged(game_, "Game Init Complete"); }, kStart)) << game_.Read("console.log");
+    ASSERT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }, kStart)) << "the game's cursor";
+  }
+};
+
+// A mission given up from the in-game menu ("Миссия", "Сдаться", the
+// defeat's "Далее") with a squad of riders selected, and chosen again on
+// the campaign map, opens with no squad selected and nothing on its order
+// bar.
+TEST_F(BattleFromTheMenus, AMissionGivenUpAndChosenAgainOpensWithAnEmptyOrderBar) {
+  std::string error;
+  const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
+  ASSERT_TRUE(mission.has_value()) << error;
+  const int squad = FirstSquadOf(*mission, ui::Arm::kCavalry);
+  ASSERT_GE(squad, 0) << "the player's cavalry";
+  ASSERT_TRUE(ClickSquadButton(squad));
+  ASSERT_TRUE(WaitUntil([&] { return ShowsAnOrderButton(menus_->Screen()); }))
+      << "the squad's orders on the bar\n" << game_.Read("console.log");
+
+  // Off the view, where the cursor keeps its plain arrow with a squad selected.
+  ASSERT_TRUE(menus_->MoveCursorTo({SquadButtonMiddle(squad).x, kViewBottom - 40}));
+  ASSERT_TRUE(Key("Escape") && WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
+  ASSERT_TRUE(menus_->Click("Миссия", ButtonAt(2)));
+  ASSERT_TRUE(menus_->WaitForButton("Сдаться", ButtonAt(2)) && menus_->Click("Сдаться", ButtonAt(2)));
+  const Point ok{ui::kMenuButtonX, 530};
+  ASSERT_TRUE(menus_->WaitForButton("Далее", ok, -1, kStart) && menus_->Click("Далее", ok)) << "the defeat's screen";
+  ASSERT_TRUE(ChooseFirstMission(*menus_)) << "the campaign map and the briefing again\n" << game_.Read("console.log");
+  ASSERT_TRUE(WaitUntil([&] { return MissionsStarted(game_) == 2; }, kStart)) << game_.Read("console.log");
+  ASSERT_TRUE(menus_->MoveCursorTo({kViewRight / 2, kViewBottom / 2}));
+  ExpectNoSquadSelected(*menus_, *mission);
 }
 
 // The mission's objective at its place on the briefing (its panel, right

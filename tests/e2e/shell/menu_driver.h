@@ -147,6 +147,15 @@ class MenuDriver {
   unsigned long window_;
 };
 
+// The first mission's flag on the campaign map, and its briefing's "В бой".
+inline bool ChooseFirstMission(const MenuDriver& menus) {
+  const ui::LayoutRect r = ui::MissionButtonRect(ui::DemoMissions().front());
+  const Point flag{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  if (!menus.MoveCursorTo({flag.x - 10, flag.y}) || !menus.MoveCursorTo(flag)) return false;
+  if (std::system("xdotool mousedown 1") != 0 || std::system("xdotool mouseup 1") != 0) return false;
+  return menus.WaitForButton("В бой", kBriefingStart) && menus.Click("В бой", kBriefingStart);
+}
+
 // From the main menu into the first mission of the demo, as a new player
 // goes: play, the name as it stands (Enter), a new campaign, the first
 // mission's flag on the campaign map, and its briefing's "В бой".
@@ -159,11 +168,7 @@ inline bool PlayFirstMission(const MenuDriver& menus) {
   });
   if (!named || std::system("xdotool key Return") != 0) return false;
   if (!menus.WaitForButton("Новая кампания", ButtonAt(0)) || !menus.Click("Новая кампания", ButtonAt(0))) return false;
-  const ui::LayoutRect r = ui::MissionButtonRect(ui::DemoMissions().front());
-  const Point flag{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  if (!menus.MoveCursorTo({flag.x - 10, flag.y}) || !menus.MoveCursorTo(flag)) return false;
-  if (std::system("xdotool mousedown 1") != 0 || std::system("xdotool mouseup 1") != 0) return false;
-  return menus.WaitForButton("В бой", kBriefingStart) && menus.Click("В бой", kBriefingStart);
+  return ChooseFirstMission(menus);
 }
 
 // The mouse 1:1 (msensitivity 0 in the folder's system.cfg), so that relative

@@ -3,7 +3,8 @@
 // mouse, the options and the game are left, and the next start finds the
 // volume stored in system.cfg and shows the bar where it was left. The game
 // speed's thumb, dragged in one quick jump of the pointer far past the bar's
-// end, stands at the end, and the fastest speed is stored.
+// end, stands at the end, and the fastest speed is stored. The video menu's
+// two switches show whether they are on, and their states are stored.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,6 +133,45 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   const e2e::Run secondRun = e2e::FinishGame(game, second.process);
   EXPECT_EQ(secondRun.exitCode, 0);
   EXPECT_EQ(StoredEffectsVolume(game), stored) << "leaving the options again stores the same volume";
+}
+
+// The video menu's two switches, both on in the demo's settings, show the
+// pressed picture; a click switches one off (the focused picture while the
+// pointer stays, the plain one once it leaves) or on again (the pressed
+// picture, under the pointer and after it), and the states are stored when
+// the options are left.
+TEST(Options, TheVideoSwitchesShowWhetherTheyAreOn) {
+  constexpr int kOff = 0, kOffFocused = 1, kOn = 2;
+  constexpr Point kEffects{ui::kMenuButtonX, 220}, kShadows{ui::kMenuButtonX, 280}, kAside{120, 560};
+  constexpr int kDetailBarY = 390;
+  e2e::GameFolder game("switches");
+  OpenedGame opened = OpenMainMenu(game);
+  ASSERT_TRUE(opened.menus.has_value()) << "the main menu";
+  const MenuDriver& menus = *opened.menus;
+  ASSERT_TRUE(OpenOptionsMenu(menus, "Изображение", 0, kDetailBarY).has_value()) << "the video menu";
+  EXPECT_TRUE(menus.WaitForButton("Эффекты", kEffects, kOn)) << "effects on";
+  EXPECT_TRUE(menus.WaitForButton("Тени", kShadows, kOn)) << "shadows on";
+
+  // A click on the switch, then the picture under the pointer and away from it.
+  const auto flip = [&](const char* label, Point place, int over, int aside) {
+    SCOPED_TRACE(label);
+    const Point inside{place.x + ui::kMenuButtonWidth - 30, place.y + ui::kMenuButtonHeight / 2};
+    ASSERT_TRUE(menus.MoveCursorTo({inside.x - 12, inside.y}) && menus.MoveCursorTo(inside));
+    ASSERT_EQ(std::system("xdotool click 1"), 0);
+    EXPECT_TRUE(menus.WaitForButton(label, place, over)) << "under the pointer";
+    ASSERT_TRUE(menus.MoveCursorTo(kAside));
+    EXPECT_TRUE(menus.WaitForButton(label, place, aside)) << "with the pointer away";
+  };
+  flip("Тени", kShadows, kOffFocused, kOff);
+  EXPECT_TRUE(menus.ShowsButton("Эффекты", kEffects, kOn)) << "the other switch stays on";
+  flip("Тени", kShadows, kOn, kOn);
+  flip("Эффекты", kEffects, kOffFocused, kOff);
+
+  EXPECT_TRUE(LeaveByClicks(menus));
+  const e2e::Run run = e2e::FinishGame(game, opened.process);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Stored(game, "particles"), 0) << game.Read("system.cfg");
+  EXPECT_EQ(Stored(game, "shadows"), 1) << game.Read("system.cfg");
 }
 
 TEST(Options, AQuickDragFarPastTheEndLeavesTheGameSpeedAtItsEnd) {
