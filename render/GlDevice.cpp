@@ -574,6 +574,7 @@ void GlDevice::ResolveClear() {
 void GlDevice::ApplyState(const RenderState& s) {
   GlObjects& gl = *gl_;
   ResolveClear();
+  drawnSinceFlip_ = true;
   glBindFramebuffer(GL_FRAMEBUFFER, gl.frameFbo);
   glViewport(0, 0, width_, height_);
   if (s.depthTest) {
@@ -962,6 +963,8 @@ void GlDevice::LayOverlay(const std::vector<platform::RECT>& spans, bool blend) 
 void GlDevice::Present(SurfaceSet& surfaces) {
   if (!gl_) return;
   ShowFlipped();
+  const bool drawn = drawnSinceFlip_;
+  drawnSinceFlip_ = false;
   ++statistics_.frames;
   const platform::Surface& overlay = surfaces.Overlay();
   platform::RECT changed{};
@@ -1001,12 +1004,15 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   shown.cleared = clearPending_;
   lastFlip_ = std::chrono::steady_clock::now();
   SDL_Surface* pixels = drawableWidth == width_ && drawableHeight == height_ ? WindowPixels() : nullptr;
-  if (pixels != nullptr && ReadsTheFrame(shown) && overlay.Width() == width_ && overlay.Height() == height_) {
+  if (drawn && pixels != nullptr && ReadsTheFrame(shown) && overlay.Width() == width_ &&
+      overlay.Height() == height_) {
     // The rasterizer is still drawing the frame: the game goes on with its
     // tick meanwhile, and the frame is read back and shown when the next
     // drawing, reading or flip needs the frame buffer (ShowFlipped). The
     // overlay is composed from the device's copy, which holds it as it is
-    // now.
+    // now. A flip with no 3D drawing since the last (a loading screen's
+    // step over the kept frame) has nothing to wait for and is shown now:
+    // nothing may come after it for a while.
     glFlush();
     flipped_ = shown;
     flipPending_ = true;
@@ -1022,8 +1028,14 @@ void GlDevice::ShowFlipped() {
   if (!flipPending_) return;
   flipPending_ = false;
   SDL_Surface* pixels = WindowPixels();
-  // A window that changed meanwhile is shown afresh by the next flip.
-  if (pixels == nullptr || !ShowInWindowPixels(shadow_.data(), width_, flipped_, *pixels)) windowChanged_ = true;
+  if (pixels == nullptr) {
+    // The window changed size meanwhile: the next flip shows it afresh.
+    windowChanged_ = true;
+  } else if (!ShowInWindowPixels(shadow_.data(), width_, flipped_, *pixels)) {
+    // The frame buffer still holds the flipped frame, and the overlay's
+    // texture follows the device's copy.
+    ShowThroughGl(flipped_, width_, height_);
+  }
 }
 
 SDL_Surface* GlDevice::WindowPixels() {

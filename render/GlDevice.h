@@ -143,6 +143,7 @@ class GlDevice final : public TextureUploader, public FrameSource {
   bool windowPixels_ = false;      // the window's own pixels may show the frame
   bool frameChanged_ = true;      // the 3D frame was drawn on since it was last shown
   bool clearPending_ = false;     // the frame is clearColor_ alone and the frame buffer not cleared yet
+  bool drawnSinceFlip_ = false;   // 3D drawing was issued since the last flip
   bool flipPending_ = false;      // flipped_ is still to be shown
   Shown flipped_;
   uint32_t clearColor_ = 0;

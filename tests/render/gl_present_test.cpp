@@ -170,6 +170,19 @@ TEST_F(Present, AFlippedFrameIsShownAsItWasFlippedBeforeTheNextDrawsOverIt) {
   ExpectShownInWindowPixels(before, 2);
 }
 
+// A flip that changes only the overlay over the kept frame (a loading
+// screen's step) is shown at once, also right after a 3D frame's flip: the
+// program may do nothing else for a while.
+TEST_F(Present, AFlipOfTheOverlayAloneOverTheKeptFrameIsShownAtOnce) {
+  gfx.gfxClearBuffer(kBlue);
+  RedQuarter();
+  ASSERT_EQ(gfx.gfxFlip(), 1);
+  Picture(500, 400);
+  ASSERT_EQ(gfx.gfxFlip(), 1);
+  shown_ = {};
+  Expect({{200, 150, kRed}, {510, 410, kGreen}, {600, 500, kBlue}}, "the kept frame and the new picture");
+}
+
 TEST_F(Present, AFrameThatWasOnlyClearedShowsItsColour) {
   gfx.gfxClearBuffer(0x336699);
   Flip();

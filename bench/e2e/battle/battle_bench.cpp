@@ -113,7 +113,12 @@ double Timed(void (battle::BattleGame::*pass)(), Drawn& drawn, bool endsRun) {
   const double cpu = ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID), mainCpu = ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID);
   const Clock::time_point start = Clock::now();
   (TheBattle->*pass)();
-  if (endsRun) TheBattle->ShowFlipped();
+  if (endsRun) {
+    // The run's last readback is the render's, as every other pass's.
+    if (FramePhaseHook != nullptr) FramePhaseHook(FramePhase::Render);
+    TheBattle->ShowFlipped();
+    if (FramePhaseHook != nullptr) FramePhaseHook(FramePhase::Done);
+  }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   drawn.cpu += ProcessorSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
   drawn.mainCpu += ProcessorSeconds(CLOCK_THREAD_CPUTIME_ID) - mainCpu;
