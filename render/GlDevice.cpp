@@ -1004,7 +1004,7 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   shown.cleared = clearPending_;
   lastFlip_ = std::chrono::steady_clock::now();
   SDL_Surface* pixels = drawableWidth == width_ && drawableHeight == height_ ? WindowPixels() : nullptr;
-  if (drawn && pixels != nullptr && ReadsTheFrame(shown) && overlay.Width() == width_ &&
+  if (drawn && pixels != nullptr && !shown.overlayAlone && !shown.cleared && overlay.Width() == width_ &&
       overlay.Height() == height_) {
     // The rasterizer is still drawing the frame: the game goes on with its
     // tick meanwhile, and the frame is read back and shown when the next
@@ -1021,8 +1021,6 @@ void GlDevice::Present(SurfaceSet& surfaces) {
   if (pixels == nullptr || !ShowInWindowPixels(overlay.Pixels(), overlay.Width(), shown, *pixels))
     ShowThroughGl(shown, drawableWidth, drawableHeight);
 }
-
-bool GlDevice::ReadsTheFrame(const Shown& shown) { return !shown.overlayAlone && !shown.cleared; }
 
 void GlDevice::ShowFlipped() {
   if (!flipPending_) return;

@@ -110,14 +110,11 @@ class GlDevice final : public TextureUploader, public FrameSource {
     bool overlayAlone = false;
     bool cleared = false;  // the frame is the clear colour alone
   };
-  // Whether showing it reads the frame buffer back.
-  static bool ReadsTheFrame(const Shown& shown);
   // The window's own pixels when the frame may be shown through them (see
   // above); null otherwise.
   SDL_Surface* WindowPixels();
-  // Shows the frame and the overlay through those pixels; false when the
-  // window system refused them.
-  // The overlay's rows are overlayStride pixels apart.
+  // Shows the frame and the overlay (rows overlayStride pixels apart)
+  // through those pixels; false when the window system refused them.
   bool ShowInWindowPixels(const uint32_t* overlay, int32_t overlayStride, const Shown& shown, SDL_Surface& pixels);
   // The frame's pixels, top row first, rows `stride` pixels apart.
   void ReadFrameRows(uint32_t* out, int32_t stride);

@@ -174,6 +174,7 @@ TEST_F(Present, AFlippedFrameIsShownAsItWasFlippedBeforeTheNextDrawsOverIt) {
 // screen's step) is shown at once, also right after a 3D frame's flip: the
 // program may do nothing else for a while.
 TEST_F(Present, AFlipOfTheOverlayAloneOverTheKeptFrameIsShownAtOnce) {
+  const RenderStatistics before = ReadStatistics();
   gfx.gfxClearBuffer(kBlue);
   RedQuarter();
   ASSERT_EQ(gfx.gfxFlip(), 1);
@@ -181,6 +182,10 @@ TEST_F(Present, AFlipOfTheOverlayAloneOverTheKeptFrameIsShownAtOnce) {
   ASSERT_EQ(gfx.gfxFlip(), 1);
   shown_ = {};
   Expect({{200, 150, kRed}, {510, 410, kGreen}, {600, 500, kBlue}}, "the kept frame and the new picture");
+  // The 3D frame's flip was shown before the second one, each once.
+  ExpectShownInWindowPixels(before, 2);
+  ShowFlipped();
+  ExpectShownInWindowPixels(before, 2);
 }
 
 TEST_F(Present, AFrameThatWasOnlyClearedShowsItsColour) {
