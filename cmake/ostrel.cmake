@@ -2,14 +2,19 @@
 
 # ostrel_test(<name> LABEL <unit|integration|e2e> SOURCES ... [LIBS ...]
 #             [ENV VAR=value ...] [XVFB] [XVFB_SCREEN WxHxD] [TIMEOUT seconds]
-#             [WORKING_DIRECTORY dir] [SHARDS part=filter ...])
+#             [WORKING_DIRECTORY dir] [SHARDS part=filter ...] [PROCESSORS n])
 # One GoogleTest executable, registered with ctest under its label.
+# PROCESSORS is how many of ctest's parallel slots an entry takes (1; 2 for
+# e2e entries): a game under test rasterizes on every core with llvmpipe,
+# and its game time runs slow when its frames do, so that a battle's
+# entries crowded together on a loaded machine no longer end in time.
 # XVFB runs it on a virtual X server of its own (cmake/with-xvfb), for the
 # integration and e2e tests that need a display. SHARDS registers the
 # program as several ctest entries instead, <name>_<part> running the tests
 # of its GoogleTest filter, so that no entry of a long program runs long.
 function(ostrel_test name)
-  cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT;XVFB_SCREEN;WORKING_DIRECTORY" "SOURCES;LIBS;ENV;SHARDS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "LABEL;TIMEOUT;XVFB_SCREEN;WORKING_DIRECTORY;PROCESSORS" "SOURCES;LIBS;ENV;SHARDS"
+                        ${ARGN})
   if(NOT T_LABEL MATCHES "^(unit|integration|e2e)$")
     message(FATAL_ERROR "ostrel_test(${name}): LABEL must be unit, integration or e2e")
   endif()
@@ -20,6 +25,12 @@ function(ostrel_test name)
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
+  endif()
+  if(NOT T_PROCESSORS)
+    set(T_PROCESSORS 1)
+    if(T_LABEL STREQUAL "e2e")
+      set(T_PROCESSORS 2)
+    endif()
   endif()
   if(NOT T_WORKING_DIRECTORY)
     set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -52,7 +63,7 @@ function(ostrel_test name)
     list(APPEND env "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:detect_leaks=1"
                     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
-  set_tests_properties(${entries} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+  set_tests_properties(${entries} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_PROCESSORS}
                        ENVIRONMENT "${env}")
   if(T_LABEL STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY OSTREL_UNIT_TESTS ${name})

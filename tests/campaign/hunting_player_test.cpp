@@ -137,9 +137,12 @@ INSTANTIATE_TEST_SUITE_P(Map07, HuntingPlayer,
                          ::testing::ValuesIn(Paces("map07", {2.0f, 4.0f, 6.0f}, {1.0f, 2.0f, 3.0f, 4.0f})),
                          [](const auto& info) { return NameOf(info.param); });
 // 1805_2's army holds its heights a while first: sent off within two
-// seconds of the battle, it was beaten in some runs.
+// seconds of the battle, it was beaten in some runs, as it was once in
+// four hunted only every four seconds. The e2e holds two real minutes,
+// three to twelve game seconds as its frames come, and hunts every second
+// or two.
 INSTANTIATE_TEST_SUITE_P(Map01, HuntingPlayer,
-                         ::testing::ValuesIn(Paces("map01", {4.0f, 6.0f}, {1.0f, 2.0f, 3.0f, 4.0f})),
+                         ::testing::ValuesIn(Paces("map01", {3.0f, 4.0f, 6.0f, 9.0f, 12.0f}, {0.5f, 1.0f, 2.0f, 3.0f})),
                          [](const auto& info) { return NameOf(info.param); });
 // 1813_1's army stands while the two groups set off and come onto it, and
 // falls on them as soon as they are there or once they have worn it down.

@@ -93,6 +93,8 @@ constexpr Point kAside{ui::kSquadButtonX + 40, 520};
 // Pixels of an order button that may differ from its picture (the cursor's).
 constexpr int kButtonSlack = 260;
 constexpr int kLostButton = 2;  // the state of a squad button whose squad is lost
+// "Далее" of the victory and defeat screens.
+constexpr Point kNextButton{ui::kMenuButtonX, 530};
 
 // One mission's road.
 struct Road {
@@ -108,10 +110,12 @@ struct Road {
   std::chrono::seconds huntAfter, huntEach;
 };
 const Road kRoads[] = {
-    // The army holds the heights, free to fire where it stands, a minute of
-    // real time (some five seconds of the battle's), so that the vanguard
-    // climbs onto the whole line's fire (on the game's host an army sent off
-    // within two seconds of the battle was beaten in some runs); then every
+    // The army holds the heights, free to fire where it stands, two minutes
+    // of real time, so that the vanguard climbs onto the whole line's fire:
+    // twelve seconds of the battle's when the frames come quickly, three
+    // or four on a loaded machine, whose frames come slowly (on the game's
+    // host an army sent off within two seconds of the battle was beaten in
+    // some runs, and so was the army held one minute here); then every
     // few seconds, as in 1812_1, it falls on the opponent's flag the map
     // shows nearest to its own: each wave as it comes over the river, then
     // the guns that trigger4 brings to the bridge's west end. Where the map
@@ -119,7 +123,7 @@ const Road kRoads[] = {
     // their stand at its west end and within sight of the battalions and
     // riders that wait beside it (a second place would turn it back halfway
     // at every other hunt).
-    {"1805_2", "map01", true, {{2300.0f, 1380.0f}}, std::chrono::seconds(60), std::chrono::seconds(5)},
+    {"1805_2", "map01", true, {{2300.0f, 1380.0f}}, std::chrono::seconds(120), std::chrono::seconds(5)},
     // Once every squad is free, the army falls, all squads together, on
     // the opponent's flag the map shows nearest to its own, again and again
     // and soon after each other, so that it stays together: the post, its
@@ -376,6 +380,8 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
     return lit;
   }
 
+  // The screen after the battle: "Далее" under the mission's figures.
+  bool BattleOver() { return menus_->ShowsButton("Далее", kNextButton); }
   bool MapShown() {
     const XPicture screen = menus_->Screen();
     return std::count(screen.pixels.begin(), screen.pixels.end(), kViewArrow) > 10;
@@ -412,10 +418,13 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   // arrow, so the pointer goes there and back by exact motions from where
   // the arrow was last seen.
   void Hunt(const Road& road, const std::vector<int32_t>& own) {
-    if (!Key("Tab") || !WaitUntil([&] { return MapShown(); })) {
+    // The battle may end between the last look and the key: the victory
+    // screen then stands where the map would open, and the hunt is over.
+    if (!Key("Tab") || !WaitUntil([&] { return MapShown() || BattleOver(); })) {
       ADD_FAILURE() << "the map panel";
       return;
     }
+    if (!MapShown()) return;
     const Point onMap = NextGoal(road);
     if (!menus_->MoveCursorTo({onMap.x - 8, onMap.y}) || !menus_->MoveCursorTo(onMap) ||
         std::system("xdotool mousedown 3") != 0 || std::system("xdotool mouseup 3") != 0 ||
@@ -559,11 +568,10 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   // The opponent's army hunted down.
   const auto battleStart = std::chrono::steady_clock::now();
   auto huntDue = battleStart + road.huntAfter;
-  const Point ok{ui::kMenuButtonX, 530};
   const auto pause = test_support::Every(kBattleLook);
-  const bool victory = WaitUntil([&] { return menus_->ShowsButton("Далее", ok); }, [&] {
+  const bool victory = WaitUntil([&] { return BattleOver(); }, [&] {
     if (shotDue()) shots_.Take(window_, "battle");
-    if (std::chrono::steady_clock::now() > huntDue && !menus_->ShowsButton("Далее", ok)) {
+    if (std::chrono::steady_clock::now() > huntDue && !BattleOver()) {
       Hunt(road, own);
       huntDue = std::chrono::steady_clock::now() + road.huntEach;
     }
@@ -571,7 +579,7 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   }, kBattleLimit);
   shots_.Take(window_, "victory");
   ASSERT_TRUE(victory) << game_.Read("console.log");
-  ASSERT_TRUE(menus_->Click("Далее", ok));
+  ASSERT_TRUE(menus_->Click("Далее", kNextButton));
   // The defeat screen has its "Далее" too: the log says which it was.
   const std::string won = std::string("Mission ") + road.name + " won\n";
   const std::string lost = std::string("Mission ") + road.name + " lost\n";
