@@ -2,6 +2,7 @@
 
 #include "VyxCode/CursorSet.h"
 #include "VyxCode/GdiHelpers.h"
+#include "VyxCode/HeldKeys.h"
 #include "VyxCode/HintBox.h"
 #include "VyxCode/RenderSurfaces.h"
 #include "VyxCode/VyxInterface/PictureList.h"
@@ -275,8 +276,10 @@ int32_t VyxDialog::RunModal(int32_t background) {
   Show(1);
   ShowChildren();
   Message message;
+  HeldKeys keys;
   while (!ended) {
     while (PeekMessage(&message, true)) {
+      if (!keys.Admit(message) && !HeldKeysAct()) continue;
       DispatchMessage(message);
       TranslateMessage(message);
     }

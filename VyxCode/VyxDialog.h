@@ -83,6 +83,10 @@ class VyxDialog : public VyxWindow {
   virtual void ClearChildFocus(uintptr_t wParam, intptr_t lParam);
   // A key while the dialog window itself has the focus.
   virtual void OnKey(uintptr_t key, intptr_t lParam);
+  // Whether a key held down from before the screen opened acts in it with
+  // its repeats: on the map screen a held arrow key goes on turning the
+  // camera, while a menu acts once for each press (HeldKeys).
+  virtual bool HeldKeysAct() const { return true; }
 
   // Registers the window class once; true when it is registered.
   static bool RegisterClass();
@@ -135,4 +139,7 @@ class ButtonDialog : public VyxDialog {
   // VyxDialog's, then a push button's release or Enter's release ends the
   // dialog with the element's index.
   void OnChildEvent(uint32_t childIndex, const ChildEvent& event) override;
+  // The Escape that skipped a film or left the screen before, held on, does
+  // not leave this one too.
+  bool HeldKeysAct() const override { return false; }
 };

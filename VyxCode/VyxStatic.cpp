@@ -63,17 +63,20 @@ void PushButton::Draw() { DrawState(kBltFastNoColorKey); }
 
 void PushButton::Press(uintptr_t wParam, intptr_t lParam) {
   if (!enabled) return;
-  if (Ordinary()) {
+  if (Ordinary() || !pressed_) {
     SetState(kButtonPressed);
     pressed_ = 1;
-    NotifyParent(*this, kMsgLButtonDown, wParam, lParam);
-  } else if (pressed_) {
+  } else {
     SetState(kButtonFocused);
     pressed_ = 0;
-  } else {
-    SetState(kButtonPressed);
-    pressed_ = 1;
   }
+  // A switch's press is told too, so that its dialog gives it the focus as
+  // it does a clicked button's: the pointer may rest on a switch that the
+  // keys took the focus from, or reach it with the click in one report of
+  // the mouse, and the switch would show its focused picture beside the
+  // element the keys chose. Its release stays untold: a push button's
+  // release ends its menu.
+  NotifyParent(*this, kMsgLButtonDown, wParam, lParam);
 }
 
 void PushButton::Release(uintptr_t wParam, intptr_t lParam) {

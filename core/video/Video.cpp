@@ -289,7 +289,10 @@ intptr_t VideoWindowProc(platform::WindowHandle window, uint32_t message, uintpt
   switch (message) {
     case platform::kMsgKeyDown:
     case platform::kMsgSysKeyDown:  // the main window holds no focus, so its keys arrive as system keys
-      if (VideoIgnoreKeys) return 0;
+      // A key held down repeats. A film ends at a key's first press, so a
+      // repeat it hears is of a press from before, that has acted already
+      // (it ended the film before this one): a press acts once.
+      if (VideoIgnoreKeys || (second & platform::kKeyWasDown)) return 0;
       if (first == platform::kVkEscape) {
         VideoSkipAll = true;
         VideoStop();

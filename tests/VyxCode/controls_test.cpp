@@ -63,8 +63,10 @@ TEST_F(PictureControlTest, PushButtonStateMachine) {
       {"move, no button", ordinary, kMsgMouseMove, 0, at, 1, 0, 0, {kMsgMouseMove}, 0, 0},
       {"move over a toggle", toggleOn, kMsgMouseMove, 0, at, 2, 1, 1, {kMsgMouseMove}, 0, 0},
       {"press, disabled", disabled, kMsgLButtonDown, kMouseLeft, at, 3, 0, 1, {}, 0, 0},
-      {"press a toggle that is on", toggleOn, kMsgLButtonDown, kMouseLeft, at, 1, 0, 1, {}, 0, 0},
-      {"press a toggle that is off", toggleOff, kMsgLButtonDown, kMouseLeft, at, 2, 1, 1, {}, 0, 0},
+      // A switch's press is told, so that its dialog gives it the focus;
+      // its release is not: a push button's release ends the menu.
+      {"press a toggle that is on", toggleOn, kMsgLButtonDown, kMouseLeft, at, 1, 0, 1, {kMsgLButtonDown}, 0, 0},
+      {"press a toggle that is off", toggleOff, kMsgLButtonDown, kMouseLeft, at, 2, 1, 1, {kMsgLButtonDown}, 0, 0},
       {"press", ordinary, kMsgLButtonDown, kMouseLeft, at, 2, 1, 0, {kMsgLButtonDown}, 0, 0},
       {"release", heldDown, kMsgLButtonUp, 0, at, 0, 0, 0, {kMsgLButtonUp}, 1, 0},
       {"release without its press", focusedButton, kMsgLButtonUp, 0, at, 0, 0, 1, {kMsgLButtonUp}, 1, 0},
@@ -78,7 +80,7 @@ TEST_F(PictureControlTest, PushButtonStateMachine) {
       {"focus lost, toggle off", toggleOff, kMsgKillFocus, 0, 0, 0, 0, 0, {}, 0, 0},
       {"focus lost, toggle on", toggleOn, kMsgKillFocus, 0, 0, 2, 1, 0, {}, 0, 0},
       {"Enter down", ordinary, kMsgKeyDown, kKeyReturn, 1, 2, 1, 0, {kMsgLButtonDown}, 0, 0},
-      {"Enter down on a toggle", toggleOff, kMsgKeyDown, kKeyReturn, 1, 2, 1, 1, {}, 0, 0},
+      {"Enter down on a toggle", toggleOff, kMsgKeyDown, kKeyReturn, 1, 2, 1, 1, {kMsgLButtonDown}, 0, 0},
       {"Enter down, disabled", disabled, kMsgKeyDown, kKeyReturn, 1, 3, 0, 1, {}, 0, 0},
       {"Enter up", heldDown, kMsgKeyUp, kKeyReturn, 1, 0, 0, 0, {kMsgLButtonUp}, 1, 0},
       // A release needs no press of its own: an Enter let go on a screen

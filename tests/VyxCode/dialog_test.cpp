@@ -311,6 +311,54 @@ TEST_F(DialogTest, OpeningIsSilentAndMovingTheFocusIsNot) {
   EXPECT_EQ(controls[0]->playFocus, 1) << "the skip was used up";
 }
 
+// A key held down repeats, each repeat marked as down before. One whose
+// press came before a menu opened (the Escape that skipped a film or left
+// the menu before) does not act in it until it is pressed anew; the repeats
+// of a key pressed in the menu do. A plain dialog (the map screen's kind,
+// whose held arrows turn the camera) takes them all.
+TEST_F(DialogTest, AKeyHeldFromBeforeAMenuActsOnlyOncePressedAnew) {
+  constexpr intptr_t kPress = 1, kRepeat = kKeyWasDown | 1, kRelease = kKeyWasDown | kKeyGoingUp | 1;
+  struct Key {
+    int control;  // the one that has the focus by then
+    uint32_t message;
+    uintptr_t key;
+    intptr_t data;
+  };
+  const struct {
+    const char* what;
+    std::vector<Key> keys;
+    int reached;  // the furthest control the focus came to
+    int passes;       // 50: the dialog did not end
+    bool menu = true;
+  } cases[] = {
+      {"Escape held from before", {{0, kMsgKeyDown, kKeyEscape, kRepeat}}, 0, 50},
+      {"Escape pressed", {{0, kMsgKeyDown, kKeyEscape, kPress}}, 0, 1},
+      {"Escape held from before, let go and pressed",
+       {{0, kMsgKeyDown, kKeyEscape, kRepeat}, {0, kMsgKeyUp, kKeyEscape, kRelease}, {0, kMsgKeyDown, kKeyEscape, kPress}},
+       0, 1},
+      {"Down held from before", {{0, kMsgKeyDown, kKeyDown, kRepeat}, {0, kMsgKeyDown, kKeyDown, kRepeat}}, 0, 50},
+      {"Down pressed and held", {{0, kMsgKeyDown, kKeyDown, kPress}, {1, kMsgKeyDown, kKeyDown, kRepeat}}, 2, 50},
+      {"Down held from before, let go and pressed",
+       {{0, kMsgKeyDown, kKeyDown, kRepeat}, {0, kMsgKeyUp, kKeyDown, kRelease}, {0, kMsgKeyDown, kKeyDown, kPress}},
+       1, 50},
+      {"Down held from before on a plain dialog", {{0, kMsgKeyDown, kKeyDown, kRepeat}}, 1, 50, false},
+      {"Escape held from before on a plain dialog", {{0, kMsgKeyDown, kKeyEscape, kRepeat}}, 0, 1, false},
+  };
+  for (const auto& c : cases) {
+    controls.clear();
+    VyxDialog& d = c.menu ? static_cast<VyxDialog&>(MakeDialog<ButtonDialog>()) : MakeDialog();
+    for (int i = 0; i < 3; ++i) AddControl();
+    for (const Key& k : c.keys) PostMessage(controls[k.control]->Handle(), k.message, k.key, k.data);
+    gPasses = 0;
+    EXPECT_EQ(d.RunModal(kNoBackground), -1) << c.what;
+    EXPECT_EQ(gPasses, c.passes) << c.what;
+    int reached = -1;
+    for (int i = 0; i < 3; ++i)
+      if (controls[i]->Count(kMsgSetFocus) > 0) reached = i;
+    EXPECT_EQ(reached, c.reached) << c.what;
+  }
+}
+
 TEST_F(DialogTest, KeysOnTheDialogFocusTheFirstEnabledChild) {
   VyxDialog& d = MakeDialog();
   AddControl(kKindOther, 0);

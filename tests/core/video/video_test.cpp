@@ -103,6 +103,7 @@ TEST_F(VideoTest, KeysEndAVideoOnlyWhileTheyAreNotIgnored) {
     bool ignoreKeys;
     bool ends;
     bool skipsAll;
+    intptr_t keyData = 1;  // one press, not down before
   } cases[] = {
       {"Escape", platform::kMsgKeyDown, platform::kVkEscape, false, true, true},
       {"Space", platform::kMsgKeyDown, platform::kVkSpace, false, true, false},
@@ -112,6 +113,10 @@ TEST_F(VideoTest, KeysEndAVideoOnlyWhileTheyAreNotIgnored) {
       {"another key", platform::kMsgKeyDown, 'A', false, false, false},
       {"a click", platform::kMsgLButtonDown, 1, false, false, false},
       {"a key going up", platform::kMsgKeyUp, platform::kVkEscape, false, false, false},
+      // A key held down from the film before repeats into this one: its
+      // press ended that film and acts no more.
+      {"Escape held on", platform::kMsgKeyDown, platform::kVkEscape, false, false, false, platform::kKeyWasDown | 1},
+      {"Space held on", platform::kMsgKeyDown, platform::kVkSpace, false, false, false, platform::kKeyWasDown | 1},
   };
   constexpr size_t kPressAt = 40;
   for (const Case& c : cases) {
@@ -119,7 +124,7 @@ TEST_F(VideoTest, KeysEndAVideoOnlyWhileTheyAreNotIgnored) {
     VideoSkipAll = false;
     VideoIgnoreKeys = c.ignoreKeys;
     render().afterFlip = [&](size_t flips) {
-      if (flips == kPressAt) platform::PostMessage(MainWindow, c.message, c.key, 1);
+      if (flips == kPressAt) platform::PostMessage(MainWindow, c.message, c.key, c.keyData);
     };
     PlayVideo(video.c_str());
     if (c.ends) {

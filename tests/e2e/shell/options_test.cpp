@@ -83,6 +83,20 @@ OpenedGame OpenMainMenu(const e2e::GameFolder& game) {
   return opened;
 }
 
+// The video menu's two switches, its detail bar and its "Назад".
+constexpr Point kEffects{ui::kMenuButtonX, 220}, kShadows{ui::kMenuButtonX, 280}, kVideoBack{ui::kMenuButtonX, 460};
+constexpr int kDetailBarY = 390;
+bool OpenVideoMenu(const MenuDriver& menus) {
+  return OpenOptionsMenu(menus, "Изображение", 0, kDetailBarY).has_value();
+}
+
+// The cursor onto the menu button at place, from its left: a button takes
+// the mouse once the mouse moved over it.
+bool MoveOnto(const MenuDriver& menus, Point place) {
+  const Point inside{place.x + ui::kMenuButtonWidth - 30, place.y + ui::kMenuButtonHeight / 2};
+  return menus.MoveCursorTo({inside.x - 12, inside.y}) && menus.MoveCursorTo(inside);
+}
+
 TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
   e2e::GameFolder game("options");
 
@@ -142,21 +156,19 @@ TEST(Options, ADraggedVolumeIsStoredAndShownAtTheNextStart) {
 // the options are left.
 TEST(Options, TheVideoSwitchesShowWhetherTheyAreOn) {
   constexpr int kOff = 0, kOffFocused = 1, kOn = 2;
-  constexpr Point kEffects{ui::kMenuButtonX, 220}, kShadows{ui::kMenuButtonX, 280}, kAside{120, 560};
-  constexpr int kDetailBarY = 390;
+  constexpr Point kAside{120, 560};
   e2e::GameFolder game("switches");
   OpenedGame opened = OpenMainMenu(game);
   ASSERT_TRUE(opened.menus.has_value()) << "the main menu";
   const MenuDriver& menus = *opened.menus;
-  ASSERT_TRUE(OpenOptionsMenu(menus, "Изображение", 0, kDetailBarY).has_value()) << "the video menu";
+  ASSERT_TRUE(OpenVideoMenu(menus)) << "the video menu";
   EXPECT_TRUE(menus.WaitForButton("Эффекты", kEffects, kOn)) << "effects on";
   EXPECT_TRUE(menus.WaitForButton("Тени", kShadows, kOn)) << "shadows on";
 
   // A click on the switch, then the picture under the pointer and away from it.
   const auto flip = [&](const char* label, Point place, int over, int aside) {
     SCOPED_TRACE(label);
-    const Point inside{place.x + ui::kMenuButtonWidth - 30, place.y + ui::kMenuButtonHeight / 2};
-    ASSERT_TRUE(menus.MoveCursorTo({inside.x - 12, inside.y}) && menus.MoveCursorTo(inside));
+    ASSERT_TRUE(MoveOnto(menus, place));
     ASSERT_EQ(std::system("xdotool click 1"), 0);
     EXPECT_TRUE(menus.WaitForButton(label, place, over)) << "under the pointer";
     ASSERT_TRUE(menus.MoveCursorTo(kAside));
@@ -172,6 +184,34 @@ TEST(Options, TheVideoSwitchesShowWhetherTheyAreOn) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(Stored(game, "particles"), 0) << game.Read("system.cfg");
   EXPECT_EQ(Stored(game, "shadows"), 1) << game.Read("system.cfg");
+}
+
+// One focus for the keys and the mouse: a switch clicked while the keys
+// had moved the focus away from it, the pointer resting on it, takes the
+// focus back, and the button the keys chose no longer shows it. Before, the
+// switch told its menu nothing of the click: it showed its focused picture
+// after switching off while "Назад" still showed its own.
+TEST(Options, TheVideoSwitchesTakeTheFocusWhenClicked) {
+  constexpr int kPlain = 0, kFocused = 1, kOn = 2;
+  e2e::GameFolder game("switchfocus");
+  OpenedGame opened = OpenMainMenu(game);
+  ASSERT_TRUE(opened.menus.has_value()) << "the main menu";
+  const MenuDriver& menus = *opened.menus;
+  ASSERT_TRUE(OpenVideoMenu(menus)) << "the video menu";
+  ASSERT_TRUE(MoveOnto(menus, kShadows));
+  // Down twice: past the detail bar to "Назад".
+  ASSERT_EQ(std::system("xdotool key Down"), 0);
+  ASSERT_EQ(std::system("xdotool key Down"), 0);
+  EXPECT_TRUE(menus.WaitForButton("Назад", kVideoBack, kFocused)) << "the keys chose it";
+  EXPECT_TRUE(menus.ShowsButton("Тени", kShadows, kOn));
+  ASSERT_EQ(std::system("xdotool click 1"), 0);
+  EXPECT_TRUE(menus.WaitForButton("Тени", kShadows, kFocused)) << "switched off under the pointer";
+  EXPECT_TRUE(menus.WaitForButton("Назад", kVideoBack, kPlain)) << "one focus";
+  EXPECT_FALSE(menus.ShowsButton("Назад", kVideoBack, kFocused));
+
+  EXPECT_TRUE(LeaveByClicks(menus));
+  const e2e::Run run = e2e::FinishGame(game, opened.process);
+  EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(Options, AQuickDragFarPastTheEndLeavesTheGameSpeedAtItsEnd) {

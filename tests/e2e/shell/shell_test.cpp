@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <regex>
+#include <thread>
 
 #include "game_run.h"
+#include "menu_driver.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 
@@ -168,6 +170,41 @@ TEST(Shell, EscapeInTheWindowDuringTheFirstFilmSkipsTheOthers) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(played, m, std::regex("video [^\n]*/video/Telmo\\.avi frames ([0-9]+)\n"))) << played;
   EXPECT_LT(std::stoi(m[1]), 100) << "of the first film's 150 frames";
+}
+
+// A player's press of Escape is longer than a tap: held past the X server's
+// repeat delay (660 ms), it repeats until let go. The press skips the films;
+// its repeats, which come once the main menu is open, are not a new press
+// and must not leave the menu, which quits the game.
+constexpr auto kLongPress = std::chrono::milliseconds(1500);
+
+TEST(Shell, EscapeHeldDownThroughTheFilmsLeavesTheMainMenuOpen) {
+  GameFolder game("held");
+  e2e::UseOneToOneMouse(game);
+  const std::string trace = (game.path() / "media-trace.txt").string();
+  e2e::GameProcess process = e2e::StartGame(game, {}, {"OSTREL_MEDIA_TRACE=" + trace}, e2e::Films::kPlayed);
+  const bool films = WaitUntil([&] {
+    const std::string log = game.Read("console.log");
+    const size_t first = log.find(e2e::kGraphicsLine);
+    return first != std::string::npos && log.find(e2e::kGraphicsLine, first + 1) != std::string::npos;
+  }, test_support::Every(std::chrono::milliseconds(20)), std::chrono::seconds(60));
+  ASSERT_TRUE(films);
+  ASSERT_EQ(std::system("xdotool keydown Escape"), 0);
+  unsigned long window = 0;
+  const bool opened = WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; });
+  e2e::MenuDriver menus(window);
+  const bool menu = opened && menus.WaitForButton("Выход", e2e::ButtonAt(3), -1, std::chrono::seconds(60));
+  // Held on over the open menu, as long as a player may hold it.
+  std::this_thread::sleep_for(kLongPress);
+  ASSERT_EQ(std::system("xdotool keyup Escape"), 0);
+  EXPECT_TRUE(menu) << "the main menu after the films";
+  const bool stillOpen = menu && menus.Click("Настройки", e2e::ButtonAt(1)) &&
+                         menus.WaitForButton("Изображение", e2e::ButtonAt(0));
+  EXPECT_TRUE(stillOpen) << "the main menu took a click after the key was let go";
+  e2e::Run run = e2e::FinishGame(game, process);
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string played = game.Read("media-trace.txt");
+  EXPECT_TRUE(std::regex_match(played, std::regex("video [^\n]*/video/Telmo\\.avi frames [0-9]+\n"))) << played;
 }
 
 struct Failure {
