@@ -1,5 +1,7 @@
 #include "core/input/Input.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "core/console/Console.h"
@@ -189,6 +191,11 @@ int32_t iohandler::IsKeyDown(const char* key) const {
 void iohandler::ReleaseShiftKeys() {
   leftShift_ = rightShift_ = 0;
   keys_[kScanLeftShift] = keys_[kScanRightShift] = 0;
+}
+
+void iohandler::ReleaseAllKeys() {
+  std::fill(std::begin(keys_), std::end(keys_), uint8_t{0});
+  leftShift_ = rightShift_ = 0;
 }
 
 uint8_t iohandler::KeyState(int32_t scanCode) const {

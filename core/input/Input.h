@@ -60,6 +60,9 @@ class iohandler {
   // Forgets both shift keys: a shift released while the game was paused must
   // not stay held.
   void ReleaseShiftKeys();
+  // Forgets every key held: while a menu ran, the keys went to its windows,
+  // and a release the handler never saw must not leave a key held.
+  void ReleaseAllKeys();
 
   bool KeyboardEnabled() const { return keyboardEnabled_ != 0; }
   bool MouseEnabled() const { return mouseEnabled_ != 0; }

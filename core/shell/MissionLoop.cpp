@@ -5,6 +5,7 @@
 
 #include "Common/CDAudio/Playlist.h"
 #include "core/components/EntryPoints.h"
+#include "core/input/Input.h"
 #include "core/services/Log.h"
 #include "VyxCode/PlayerProfile.h"
 #include "core/shell/Game.h"
@@ -198,6 +199,9 @@ int32_t RunMissionLoop(const MissionChoice& mission) {
     if (CurrentGame == nullptr) break;
     // The in-game options may have changed.
     WriteGameSettings();
+    // The keys went to the menus meanwhile: what the handler last saw held
+    // may have been let go there.
+    if (TheInput) TheInput->ReleaseAllKeys();
     CurrentGame->Resume();
     ShowGameView(1);
     InterfaceCommand(kRootTarget, kKeepScreenCommand);

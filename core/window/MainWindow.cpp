@@ -37,7 +37,14 @@ void Mousekeys(int button, int state) {
 }
 
 void KeyEvent(int32_t kind, intptr_t keyData) {
-  if (TheInput) TheInput->Event(kind, platform::KeyScanCode(keyData), 0);
+  if (!TheInput) return;
+  const int32_t scanCode = platform::KeyScanCode(keyData);
+  // A key held down repeats. A repeat of a key whose press the game never
+  // saw (the press went to a menu and left it) is not the game's to act on:
+  // one press acts once, and an Escape that closed the in-game menu must
+  // not open it again.
+  if (kind == kInputKeyDown && (keyData & platform::kKeyWasDown) != 0 && TheInput->KeyState(scanCode) == 0) return;
+  TheInput->Event(kind, scanCode, 0);
 }
 
 // The priority class of the process is left alone: an unprivileged process

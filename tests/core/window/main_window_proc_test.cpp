@@ -67,6 +67,38 @@ TEST_F(MainWindowProcTest, KeyMessagesReachTheInputHandlerWithTheirScanCode) {
   EXPECT_FALSE(TheInput->ShiftHeld());
 }
 
+int32_t gBindFired = 0;
+int32_t CountBind() { return ++gBindFired; }
+
+// A held key repeats as key-downs marked as down before. Its bind fires at
+// every repeat of a press the game saw, and at none of a press that went to
+// a menu: the Escape that closed the in-game menu, still held, must not
+// open it again. A menu run in between forgets what was held before it.
+TEST_F(MainWindowProcTest, AHeldKeyRepeatsItsBindOnlyWhenTheGameSawItsPress) {
+  constexpr int kQ = 16;
+  struct Case {
+    const char* why;
+    bool pressedHere;   // the first key-down came to the main window
+    bool menuBetween;   // the keys went to a menu after the press
+    int32_t fired;      // binds fired by the press and two repeats
+  } cases[] = {
+      {"pressed in the battle and held", true, false, 3},
+      {"pressed in a menu, held into the battle", false, false, 0},
+      {"pressed in the battle, let go in a menu, pressed there and held", true, true, 1},
+  };
+  TheInput = new iohandler(window_);
+  ASSERT_EQ(console().RegisterCommand("CountBind", CountBind), 0);
+  Run("bind q CountBind");
+  for (const Case& c : cases) {
+    gBindFired = 0;
+    TheInput->ReleaseAllKeys();
+    if (c.pressedHere) Send(kMsgKeyDown, 'Q', KeyData(kQ));
+    if (c.menuBetween) TheInput->ReleaseAllKeys();
+    for (int repeat = 0; repeat < 2; ++repeat) Send(kMsgKeyDown, 'Q', KeyData(kQ) | kKeyWasDown);
+    EXPECT_EQ(gBindFired, c.fired) << c.why;
+  }
+}
+
 TEST_F(MainWindowProcTest, MouseButtonsCallMousekeysThroughTheConsoleWhileItIsRegistered) {
   Send(kMsgLButtonDown, kMouseLeft, 0);  // no Game: no such function, nothing printed
   Mark();

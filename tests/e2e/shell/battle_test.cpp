@@ -34,9 +34,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game_run.h"
@@ -398,6 +400,26 @@ TEST_F(Battle, EscapeOpensTheInGameMenuOverTheBattleAsItStoodWithOneCursorAndEsc
   ASSERT_TRUE(Key("Escape"));
   EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown(); })) << "back in the battle";
   EXPECT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }));
+}
+
+// A player's Escape is longer than a tap: held past the X server's repeat
+// delay it repeats until let go. Its press leaves the in-game menu; the
+// repeats that reach the battle afterwards are not a press of the battle's
+// and must not open the menu again.
+TEST_F(Battle, EscapeHeldDownToLeaveTheInGameMenuGoesBackToTheBattle) {
+  constexpr auto kLongPress = std::chrono::milliseconds(1500);
+  ASSERT_TRUE(Key("Escape"));
+  ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
+  ASSERT_TRUE(FocusXWindow(window_) && Xdotool("keydown Escape"));
+  std::this_thread::sleep_for(kLongPress);  // the length of the press, not a wait for the game
+  ASSERT_TRUE(Xdotool("keyup Escape"));
+  EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown() && CursorOn(menus_->Screen()).has_value(); }))
+      << "back in the battle";
+  // And it stays there: no repeat still waiting in the queue opens the
+  // menu once more.
+  EXPECT_FALSE(WaitUntil([&] { return InGameMenuShown(); }, test_support::Every(std::chrono::milliseconds(200)),
+                         std::chrono::seconds(3)))
+      << "the repeats of the held Escape opened the in-game menu again";
 }
 
 // The panel round a point on the screen: the nearest columns of its frame's
