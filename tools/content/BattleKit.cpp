@@ -259,8 +259,11 @@ CameraChunk CameraOver(Point army, Point toward, const std::function<float(Point
   c.height = kStartCameraHeight;
   c.forward[0] = fx;
   c.forward[1] = fy;
-  c.right[0] = fy;
-  c.right[1] = -fx;
+  // The view's right, as the camera's look-at makes it with the forward
+  // direction for its up: a quarter turn clockwise from forward, seen from
+  // above with y down the map.
+  c.right[0] = -fy;
+  c.right[1] = fx;
   return c;
 }
 

@@ -9,6 +9,7 @@
 
 #include "LibraryMission.h"
 #include "maplib/squads/GroupSignFields.h"
+#include "world/Camera.h"
 #include "maplib/squads/MasterTrigger.h"
 #include "tools/content/Missions.h"
 
@@ -83,6 +84,10 @@ TEST_P(DemoMissionsTest, TheBattleStartsAndTheSidesFight) {
   driver_ = std::make_unique<mission_driver::MissionDriver>(0.06);
   ASSERT_TRUE(StartGame()) << log_.All();
   game().Resume();
+  // The camera's right is the view's right, so that the shifted right
+  // arrow and the mouse at the screen's right edge move the view that way.
+  const Vec3 viewRight(ViewMatrix.m[0], ViewMatrix.m[4], ViewMatrix.m[8]);
+  EXPECT_GT(Vec3Dot(game().CameraRight, viewRight), 0.99f) << "the camera scrolls to the left for right";
   for (int32_t g = 0; g < kSquadCount; ++g) ASSERT_NE(Sign(g), nullptr) << "controller " << g;
   for (const tools::BattleSquad& s : spec->squads)
     EXPECT_GT(game().groupLists.Size(s.squad), 0) << "squad " << s.squad << " of " << s.program;
