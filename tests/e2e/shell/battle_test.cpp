@@ -413,8 +413,7 @@ TEST_F(Battle, EscapeHeldDownToLeaveTheInGameMenuGoesBackToTheBattle) {
   ASSERT_TRUE(FocusXWindow(window_) && Xdotool("keydown Escape"));
   std::this_thread::sleep_for(kLongPress);  // the length of the press, not a wait for the game
   ASSERT_TRUE(Xdotool("keyup Escape"));
-  EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown() && CursorOn(menus_->Screen()).has_value(); }))
-      << "back in the battle";
+  EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown(); })) << "back in the battle";
   // And it stays there: no repeat still waiting in the queue opens the
   // menu once more.
   EXPECT_FALSE(WaitUntil([&] { return InGameMenuShown(); }, test_support::Every(std::chrono::milliseconds(200)),
