@@ -1,5 +1,6 @@
 #include "tests/support/XWindows.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -167,6 +168,23 @@ bool XWindowWantsFrame(unsigned long window) {
   const bool framed = count < 3 || (words[0] & 2) == 0 || words[2] != 0;
   XFree(data);
   return framed;
+}
+
+constexpr unsigned kQuickRepeatDelay = 20, kQuickRepeatInterval = 10;  // milliseconds
+
+QuickXKeyRepeat::QuickXKeyRepeat() {
+  Display* display = Connection().get();
+  if (!display) return;
+  saved_ = XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay_, &interval_);
+  ok_ = saved_ && XkbSetAutoRepeatRate(display, XkbUseCoreKbd, kQuickRepeatDelay, kQuickRepeatInterval);
+  XSync(display, False);
+}
+
+QuickXKeyRepeat::~QuickXKeyRepeat() {
+  Display* display = Connection().get();
+  if (!display || !saved_) return;
+  XkbSetAutoRepeatRate(display, XkbUseCoreKbd, delay_, interval_);
+  XSync(display, False);
 }
 
 }  // namespace test_support

@@ -37,6 +37,24 @@ unsigned long FocusedXWindow();
 // cannot be asked.
 bool PointerInXWindow(unsigned long window, int* x, int* y);
 
+// The X server's key repeat made quick while it lives and put back after:
+// a repeat 20 ms after a press and every 10 ms from then on. A test that
+// holds a key down while it waits for the screen the press leads to gets
+// the key's repeats on that screen within a few milliseconds of its coming,
+// however slowly the screen came. ok() is false when the server refused.
+class QuickXKeyRepeat {
+ public:
+  QuickXKeyRepeat();
+  ~QuickXKeyRepeat();
+  QuickXKeyRepeat(const QuickXKeyRepeat&) = delete;
+  QuickXKeyRepeat& operator=(const QuickXKeyRepeat&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  unsigned delay_ = 0, interval_ = 0;
+  bool saved_ = false, ok_ = false;
+};
+
 // Whether the window asks the window manager for a frame and a title bar:
 // it sets no Motif hints, or they do not switch the decorations off.
 // Programs set those hints only when the server knows their name, which a

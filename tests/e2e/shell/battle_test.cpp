@@ -34,11 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game_run.h"
@@ -58,6 +56,7 @@ namespace {
 
 using namespace e2e;
 using test_support::FocusXWindow;
+using test_support::QuickXKeyRepeat;
 using test_support::WaitUntil;
 using test_support::XPicture;
 
@@ -405,20 +404,27 @@ TEST_F(Battle, EscapeOpensTheInGameMenuOverTheBattleAsItStoodWithOneCursorAndEsc
 // A player's Escape is longer than a tap: held past the X server's repeat
 // delay it repeats until let go. Its press leaves the in-game menu; the
 // repeats that reach the battle afterwards are not a press of the battle's
-// and must not open the menu again.
+// and must not open the menu again. The next key, which comes after them,
+// is the battle's: Tab opens the map panel.
 TEST_F(Battle, EscapeHeldDownToLeaveTheInGameMenuGoesBackToTheBattle) {
-  constexpr auto kLongPress = std::chrono::milliseconds(1500);
   ASSERT_TRUE(Key("Escape"));
   ASSERT_TRUE(WaitUntil([&] { return InGameMenuShown(); })) << game_.Read("console.log");
+  const QuickXKeyRepeat repeats;
+  ASSERT_TRUE(repeats.ok());
   ASSERT_TRUE(FocusXWindow(window_) && Xdotool("keydown Escape"));
-  std::this_thread::sleep_for(kLongPress);  // the length of the press, not a wait for the game
+  // Held on until the battle is seen on two looks in a row: the repeats
+  // come to it meanwhile.
+  int looks = 0;
+  const bool left = WaitUntil([&] {
+    looks = InGameMenuShown() ? 0 : looks + 1;
+    return looks >= 2;
+  });
   ASSERT_TRUE(Xdotool("keyup Escape"));
-  EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown(); })) << "back in the battle";
-  // And it stays there: no repeat still waiting in the queue opens the
-  // menu once more.
-  EXPECT_FALSE(WaitUntil([&] { return InGameMenuShown(); }, test_support::Every(std::chrono::milliseconds(200)),
-                         std::chrono::seconds(3)))
+  ASSERT_TRUE(left) << "back in the battle";
+  EXPECT_TRUE(Key("Tab") && WaitUntil([&] { return MapShown(); }))
       << "the repeats of the held Escape opened the in-game menu again";
+  ASSERT_TRUE(Key("Tab"));
+  EXPECT_TRUE(WaitUntil([&] { return !MapShown(); }));
 }
 
 // The panel round a point on the screen: the nearest columns of its frame's

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <regex>
-#include <thread>
 
 #include "game_run.h"
 #include "menu_driver.h"
@@ -15,6 +14,7 @@ using e2e::GameFolder;
 using e2e::InOrder;
 using e2e::RunGame;
 using test_support::FindXWindow;
+using test_support::QuickXKeyRepeat;
 using test_support::WaitUntil;
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -173,11 +173,9 @@ TEST(Shell, EscapeInTheWindowDuringTheFirstFilmSkipsTheOthers) {
 }
 
 // A player's press of Escape is longer than a tap: held past the X server's
-// repeat delay (660 ms), it repeats until let go. The press skips the films;
-// its repeats, which come once the main menu is open, are not a new press
-// and must not leave the menu, which quits the game.
-constexpr auto kLongPress = std::chrono::milliseconds(1500);
-
+// repeat delay, it repeats until let go. The press skips the films; its
+// repeats, which come once the main menu is open, are not a new press and
+// must not leave the menu, which quits the game.
 TEST(Shell, EscapeHeldDownThroughTheFilmsLeavesTheMainMenuOpen) {
   GameFolder game("held");
   e2e::UseOneToOneMouse(game);
@@ -189,15 +187,22 @@ TEST(Shell, EscapeHeldDownThroughTheFilmsLeavesTheMainMenuOpen) {
     return first != std::string::npos && log.find(e2e::kGraphicsLine, first + 1) != std::string::npos;
   }, test_support::Every(std::chrono::milliseconds(20)), std::chrono::seconds(60));
   ASSERT_TRUE(films);
+  const QuickXKeyRepeat repeats;
+  ASSERT_TRUE(repeats.ok());
   ASSERT_EQ(std::system("xdotool keydown Escape"), 0);
   unsigned long window = 0;
   const bool opened = WaitUntil([&] { return (window = FindXWindow("Ostrel")) != 0; });
   e2e::MenuDriver menus(window);
-  const bool menu = opened && menus.WaitForButton("Выход", e2e::ButtonAt(3), -1, std::chrono::seconds(60));
-  // Held on over the open menu, as long as a player may hold it.
-  std::this_thread::sleep_for(kLongPress);
+  // Held on until the menu is seen on two looks in a row: the repeats
+  // come to it meanwhile.
+  int looks = 0;
+  const bool menu = opened && WaitUntil([&] {
+    looks = menus.ShowsButton("Выход", e2e::ButtonAt(3)) ? looks + 1 : 0;
+    return looks >= 2;
+  }, test_support::Every(test_support::kScreenLook), std::chrono::seconds(60));
   ASSERT_EQ(std::system("xdotool keyup Escape"), 0);
   EXPECT_TRUE(menu) << "the main menu after the films";
+  // The click comes after the repeats: the menu it finds took them.
   const bool stillOpen = menu && menus.Click("Настройки", e2e::ButtonAt(1)) &&
                          menus.WaitForButton("Изображение", e2e::ButtonAt(0));
   EXPECT_TRUE(stillOpen) << "the main menu took a click after the key was let go";
