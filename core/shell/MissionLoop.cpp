@@ -68,6 +68,11 @@ void PlayFrames() {
     CurrentGame->RenderFrame(1);
     gfxFlip();
     if (CurrentGame->paused == 0) CurrentGame->Tick();
+    // The triggers decided the mission: a key that writes Exit in this
+    // frame's messages (Escape's bind) must not turn the end into a visit
+    // to the in-game menu, after which the triggers that fired stay silent
+    // and the battle never ends.
+    if (Exit == kExitWon || Exit == kExitLost) break;
     Camera::KeyboardControl(FrameTime);
     PumpMessages();
     platform::SleepMilliseconds(0);

@@ -117,6 +117,45 @@ TEST_F(MissionLoopTest, ExitEndsOrResumesTheLoopWithoutAnInterface) {
   }
 }
 
+// The player's Escape in the frame in which a trigger decides the mission:
+// its bind writes Exit (1, the in-game menu) among the frame's messages,
+// which come after the tick. A window stands in for the key's bind; the
+// message is posted when the trigger logs where the squads stand, just
+// before it writes Exit.
+constexpr uint32_t kEscapeBindMessage = platform::kMsgUser + 1;
+platform::WindowHandle gKeys = nullptr;
+void (*gLogged)(const char*) = nullptr;
+intptr_t KeysProcedure(platform::WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  if (message != kEscapeBindMessage) return platform::DefaultWindowProcedure(window, message, first, second);
+  Exit = kExitLeave;
+  return 0;
+}
+void EscapeWhenTheTriggerFires(const char* line) {
+  gLogged(line);
+  if (std::strstr(line, " stands at ") != nullptr) platform::PostMessage(gKeys, kEscapeBindMessage, 0, 0);
+}
+
+TEST_F(MissionLoopTest, AnEscapeInTheFrameOfTheTriggersDecisionLeavesTheMissionDecided) {
+  if (!platform::IsWindowClassRegistered("MissionLoopKeys"))
+    platform::RegisterWindowClass({"MissionLoopKeys", 0, &KeysProcedure});
+  gKeys = platform::CreateWindow("MissionLoopKeys", "", platform::kWindowVisible, 0, 0, 10, 10, nullptr);
+  ASSERT_NE(gKeys, nullptr);
+  for (const int32_t decided : {kExitWon, kExitLost}) {
+    SCOPED_TRACE(decided);
+    Start({{1.0f, decided}});
+    log_.Clear();
+    gLogged = LogConsoleHook;
+    LogConsoleHook = &EscapeWhenTheTriggerFires;
+    RunMissionLoop(Choice());
+    LogConsoleHook = gLogged;
+    EXPECT_EQ(Exit, decided);
+    EXPECT_TRUE(log_.Has(decided == kExitWon ? "Mission 1900_1 won\n" : "Mission 1900_1 lost\n")) << log_.All();
+    PumpMessages();  // the Escape that the decided mission left unread
+    EndGame();
+  }
+  platform::DestroyWindow(gKeys);
+}
+
 // A mission's first frame comes before its first tick, so its chimneys start
 // to smoke as in the first mission of the process, however long the last tick
 // of the mission before it was.
