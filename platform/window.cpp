@@ -257,6 +257,7 @@ bool DestroyWindow(WindowHandle window) {
   }
   window_state::ForgetDeadWindows(s);
   if (native) {
+    UnwatchNativeWindow();
     SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_DestroyWindow(native);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
