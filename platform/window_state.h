@@ -101,5 +101,11 @@ void ForgetDeadWindows(State& s);
 // when that message is the last one posted and has none yet; false otherwise.
 bool AttachKeyText(const char* text);
 
+// PostMessage of a key or character that the keyboard typed.
+bool PostTypedMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+
+// Drops the typed key and character messages waiting in the caller's queue.
+void DropKeyMessages();
+
 }  // namespace window_state
 }  // namespace platform
