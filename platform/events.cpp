@@ -479,6 +479,12 @@ void DiscardTypedKeys() {
   pump.textDiscarded = false;
 }
 
+bool PointerOutsideNativeWindow() {
+  WindowHandle native = GetNativeWindow();
+  if (!native || Scripted()) return false;
+  return SDL_GetMouseFocus() != static_cast<SDL_Window*>(NativeWindowOf(native));
+}
+
 void EndInputFrame() { ++Pump().frame; }
 
 uint64_t InputFrame() { return Pump().frame; }

@@ -73,6 +73,11 @@ uint64_t InputFrame();
 // thread.
 void DiscardTypedKeys();
 
+// True while the window system's pointer stands outside the native window
+// (false without one, and for a pointer of the input script, which is the
+// window's own). Main thread, after a pump.
+bool PointerOutsideNativeWindow();
+
 // What the pump does with one event, for the window tree under root (the
 // native window, or a top-level window in tests).
 void DeliverInput(WindowHandle root, const InputEvent& event);
