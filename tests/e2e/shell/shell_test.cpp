@@ -212,6 +212,23 @@ TEST(Shell, EscapeHeldDownThroughTheFilmsLeavesTheMainMenuOpen) {
   EXPECT_TRUE(std::regex_match(played, std::regex("video [^\n]*/video/Telmo\\.avi frames [0-9]+\n"))) << played;
 }
 
+// The interface archive cut short by 30 bytes, as a broken download leaves
+// it: the game starts all the same (its menus without the archive's
+// pictures), and its log names the archive once, with the reason, before the
+// interface reads its tables.
+TEST(Shell, ADamagedInterfaceArchiveIsNamedOnceInTheLog) {
+  GameFolder game("damaged-pak");
+  const std::string archive = game.Read("graphics/interface.pak");
+  ASSERT_GT(archive.size(), 30u);
+  game.Write("graphics/interface.pak", archive.substr(0, archive.size() - 30));
+  e2e::Run run = RunGame(game);
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  const std::string named = "interface.pak]: Not a zip archive; nothing in it is found\n";
+  EXPECT_EQ(Count(run.log, "interface.pak"), 1u) << run.log;
+  EXPECT_TRUE(InOrder(run.log, {"InitResourcePaks(): cannot open [", named, "Cursors.txt", ".Shell initialized\n"}))
+      << run.log;
+}
+
 struct Failure {
   const char* name;
   void (*prepare)(const GameFolder&);
