@@ -77,7 +77,7 @@ TEST(Shell, TheDemoStartsUpAndShutsDownInOrder) {
   EXPECT_NE(run.log.find("Currently allocated blocks= 6 \n"), std::string::npos) << run.log;
 
   // The three start-up videos were played, in order, each with its frames drawn.
-  const std::string played = game.Read("media-trace.txt");
+  const std::string played = e2e::TracedLines(game.Read("media-trace.txt"), "video");
   std::smatch m;
   const std::regex videos(
       "video [^\n]*/video/Telmo\\.avi frames ([1-9][0-9]*)\n"
@@ -166,7 +166,7 @@ TEST(Shell, EscapeInTheWindowDuringTheFirstFilmSkipsTheOthers) {
   const std::string trace = (game.path() / "media-trace.txt").string();
   e2e::Run run = RunGame(game, {}, {"OSTREL_MEDIA_TRACE=" + trace});
   EXPECT_EQ(run.exitCode, 0);
-  const std::string played = game.Read("media-trace.txt");
+  const std::string played = e2e::TracedLines(game.Read("media-trace.txt"), "video");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(played, m, std::regex("video [^\n]*/video/Telmo\\.avi frames ([0-9]+)\n"))) << played;
   EXPECT_LT(std::stoi(m[1]), 100) << "of the first film's 150 frames";
@@ -208,7 +208,7 @@ TEST(Shell, EscapeHeldDownThroughTheFilmsLeavesTheMainMenuOpen) {
   EXPECT_TRUE(stillOpen) << "the main menu took a click after the key was let go";
   e2e::Run run = e2e::FinishGame(game, process);
   EXPECT_EQ(run.exitCode, 0);
-  const std::string played = game.Read("media-trace.txt");
+  const std::string played = e2e::TracedLines(game.Read("media-trace.txt"), "video");
   EXPECT_TRUE(std::regex_match(played, std::regex("video [^\n]*/video/Telmo\\.avi frames [0-9]+\n"))) << played;
 }
 
