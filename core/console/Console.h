@@ -106,6 +106,10 @@ class Console {
   int32_t InitGui();
   void Shutdown();
   int32_t Print(const char* text);
+  // A text that is a line of its own on the console (a typed line, a
+  // variable's value): the log ends it there as well, where Print alone
+  // would run it into the next text.
+  void PrintLine(const char* text);
   void AddLine(const char* line);
   const char* ScrollbackLine(int32_t n) const;
   const char* HistoryLine(int32_t n) const;

@@ -174,6 +174,12 @@ int32_t Console::Print(const char* text) {
   return 0;
 }
 
+void Console::PrintLine(const char* text) {
+  if (!text || !*text) return;  // no line on the console, none in the log
+  Print(text);
+  Print("\n");
+}
+
 void Console::AddLine(const char* line) {
   if (!line || !Live()) return;
   if (scrollbackCount_ >= kConsoleScrollbackLines) {
@@ -270,7 +276,7 @@ void Console::EnterLine() {
   CopyCell(line, sizeof line, ConsoleInputLine);
   std::memset(ConsoleInputLine, 0, sizeof ConsoleInputLine);
   ConsoleCursor = 0;
-  Print(line);
+  PrintLine(line);
   Execute(line, kExecuteTyped);
   HistoryCursor = historyCount_ + 1;
 }

@@ -179,7 +179,7 @@ TEST_F(DisplayTest, EnterPrintsRecordsAndRunsTheLine) {
   Type("list");
   Mark();
   Key(28);
-  EXPECT_EQ(Printed().rfind("listValid commands list:\n", 0), 0u);
+  EXPECT_EQ(Printed().rfind("list\nValid commands list:\n", 0), 0u);
   std::vector<std::string> lines = Scrollback();
   auto at = std::find(lines.begin(), lines.end(), "list");
   ASSERT_NE(at, lines.end());
@@ -201,6 +201,25 @@ TEST_F(DisplayTest, EnterPrintsRecordsAndRunsTheLine) {
   Key(80);
   Key(80);  // not above the count
   EXPECT_EQ(HistoryCursor, 1);
+}
+
+// The log keeps the lines the console shows: a typed line and a variable's
+// value each end their line there, as they do on the console; an empty
+// line shows nothing in either.
+TEST_F(DisplayTest, TypedLinesAndValuesEndTheirLinesInTheLogAsOnTheConsole) {
+  static int32_t fps = 1;
+  console().RegisterInt("fps", &fps);
+  Mark();
+  for (const char* line : {"fps", "", "fps 1", "tc"}) {
+    Type(line);
+    Key(28);
+  }
+  EXPECT_EQ(Printed(), "fps\n1\nfps 1\ntc\n");
+  const std::vector<std::string> lines = Scrollback();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"fps", "1", "fps 1", "tc"}));
+  console().KillVariable("fps");
 }
 
 TEST_F(DisplayTest, TheHistoryKeepsNinetyNineLines) {
