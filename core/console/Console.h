@@ -169,6 +169,8 @@ class Console {
   void CompleteName();
   void EnterLine();
   void RecallHistory(int32_t delta);
+  // The text's glyphs at x, y, each cut at the screen row lowest.
+  void DrawGlyphs(int32_t x, int32_t y, const char* text, float lowest);
 
   uint8_t functionKinds_[kConsoleFunctionSlots] = {};
   char valueText_[kConsoleCellSize] = {};
