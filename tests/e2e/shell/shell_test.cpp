@@ -128,6 +128,15 @@ TEST(Shell, TheStartupLogWindowShowsTheLoadingAndItsStopEndsTheGame) {
       game.Write("release", "");
     }
     const bool gone = stop || WaitUntil([] { return FindXWindow("Loading...") == 0; });
+    // The main window stands beneath the log window from before the
+    // components connect; uncovered, it shows black until its first frame
+    // (the game waits half a second after the close), never the log's lines.
+    size_t greenAfterClose = 0;
+    if (!stop && gone) {
+      const test_support::XPicture beneath = test_support::GrabXWindow(FindXWindow("Ostrel"));
+      EXPECT_FALSE(beneath.pixels.empty());
+      greenAfterClose = std::count(beneath.pixels.begin(), beneath.pixels.end(), 0x00FF00u);
+    }
     e2e::Run run = e2e::FinishGame(game, process);
     EXPECT_TRUE(shown) << run.errors;
     EXPECT_TRUE(drawn) << "the first log lines in green";
@@ -139,6 +148,7 @@ TEST(Shell, TheStartupLogWindowShowsTheLoadingAndItsStopEndsTheGame) {
       EXPECT_EQ(run.log.find(".Shell initialized"), std::string::npos) << run.log;
     } else {
       EXPECT_TRUE(gone) << "the window closes at the end of the core load";
+      EXPECT_EQ(greenAfterClose, 0u) << "the closed log window's lines left in the main window";
       EXPECT_TRUE(InOrder(run.log, {"connecting to holdconnect.so...\n", ".Shell initialized\n", "Cycle End\n"}));
     }
   }
