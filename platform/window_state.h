@@ -1,6 +1,7 @@
 // Inside the window layer: the state that the window tree, the message queues
-// and the event pump share. Only platform/window.cpp, platform/messages.cpp
-// and platform/events.cpp include this; nothing outside the platform layer may.
+// and the event pump share. Only platform/window.cpp, platform/messages.cpp,
+// platform/events.cpp and platform/window_background.cpp include this;
+// nothing outside the platform layer may.
 //
 // One mutex guards all of it. It is never held while a window procedure runs
 // or while the window system is called, so procedures may call back into the
@@ -100,6 +101,11 @@ void ForgetDeadWindows(State& s);
 // Gives the characters to the newest key-down message of the caller's queue
 // when that message is the last one posted and has none yet; false otherwise.
 bool AttachKeyText(const char* text);
+
+// Gives the native window a black background, which the display paints
+// wherever the window shows before anything is drawn into it
+// (window_background.cpp).
+void PaintBlackBehind(SDL_Window* native);
 
 }  // namespace window_state
 }  // namespace platform
