@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,21 +167,55 @@ bool ExtractToMemory(const std::string& archive, const std::string& name, uint8_
 
 void FreeExtractBuffer(uint8_t* bytes) { std::free(bytes); }
 
-bool ExtractToFile(const std::string& archive, const std::string& name, const std::string& target,
-                   const std::function<bool()>& goOn) {
+std::unique_ptr<platform::FileReplacement> StageEntry(const std::string& archive, const std::string& name,
+                                                      const std::string& target, const std::function<bool()>& goOn,
+                                                      std::string* why) {
+  std::string ignored;
+  std::string& reason = why ? *why : ignored;
+  reason.clear();
   Zip zip = OpenArchive(archive);
-  if (!zip) return false;
+  if (!zip) {
+    reason = "the payload cannot be read";
+    return nullptr;
+  }
   ArchiveEntry entry;
   EntryStream stream = OpenFileEntry(zip.get(), name, &entry);
-  if (!stream) return false;
-
-  platform::FileReplacement file(target, kTemporarySuffix);
-  if (file.fd() < 0) return false;
+  if (!stream) {
+    reason = "its entry cannot be opened";
+    return nullptr;
+  }
+  auto file = std::make_unique<platform::FileReplacement>(target, kTemporarySuffix);
+  if (file->fd() < 0) {
+    reason = std::string("no file can be made beside it: ") + std::strerror(errno);
+    return nullptr;
+  }
+  bool stopped = false, writeFailed = false;
   const bool ok = Stream(stream.get(), entry, [&](const uint8_t* data, size_t size) {
-    return file.Write(data, size) && (!goOn || goOn());
+    if (!file->Write(data, size)) {
+      reason = std::string("it cannot be written: ") + std::strerror(errno);
+      writeFailed = true;
+      return false;
+    }
+    stopped = goOn && !goOn();
+    return !stopped;
   });
+  if (!ok) {
+    if (stopped) reason = "the installation was stopped";
+    else if (!writeFailed) reason = "its bytes differ from their declared length or check sum";
+    return nullptr;
+  }
   const uint32_t mode = (entry.mode ? entry.mode & kPermissionBits : kDefaultFileMode) & ~ProcessUmask();
-  return ok && fchmod(file.fd(), mode) == 0 && file.Commit();
+  if (fchmod(file->fd(), mode) != 0 || !file->Finish()) {
+    reason = std::string("it cannot be written: ") + std::strerror(errno);
+    return nullptr;
+  }
+  return file;
+}
+
+bool ExtractToFile(const std::string& archive, const std::string& name, const std::string& target,
+                   const std::function<bool()>& goOn) {
+  std::unique_ptr<platform::FileReplacement> file = StageEntry(archive, name, target, goOn);
+  return file && file->Commit();
 }
 
 int SupplyPassword(char* buffer, int size, const char* /*prompt*/, const char* /*entry*/) {

@@ -11,8 +11,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace platform {
+class FileReplacement;
+}
 
 namespace patcher {
 
@@ -50,14 +55,22 @@ void ListArchive(const std::string& archive, std::vector<std::string>* names);
 bool ExtractToMemory(const std::string& archive, const std::string& entry, uint8_t** bytes, uint64_t* length);
 void FreeExtractBuffer(uint8_t* bytes);
 
+// Unpacks one entry into a temporary file beside target, where it waits,
+// closed, until the caller commits it (or drops it, which removes it): the
+// bytes stream into it, are flushed to disk and checked against the declared
+// length and CRC, and it is given the entry's permission bits
+// (kDefaultFileMode when it carries none) less the process's file mode mask,
+// never setuid, setgid or sticky. Null on any failure, or when goOn answers
+// false between blocks; then nothing is left beside target, and why (when
+// given) tells the failure in a few words.
+std::unique_ptr<platform::FileReplacement> StageEntry(const std::string& archive, const std::string& entry,
+                                                      const std::string& target,
+                                                      const std::function<bool()>& goOn = {},
+                                                      std::string* why = nullptr);
+
 // Unpacks one entry into the file target without ever leaving it half
-// written: the bytes stream into a temporary file beside it, which is
-// flushed to disk and checked against the declared length and CRC, given the
-// entry's permission bits (kDefaultFileMode when it carries none) less the
-// process's file mode mask, never setuid, setgid or sticky, and then renamed
-// over the target. On any
-// failure, or when goOn answers false between blocks, the temporary file is
-// removed and the target stays as it was.
+// written: StageEntry, then the file renamed over the target. On any
+// failure the target stays as it was.
 bool ExtractToFile(const std::string& archive, const std::string& entry, const std::string& target,
                    const std::function<bool()>& goOn = {});
 

@@ -36,6 +36,13 @@ std::optional<std::string> ResolveEntryPath(const std::string& gameFolder, const
   return path;
 }
 
+const char* PlaceProblem(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return nullptr;
+  if (S_ISDIR(st.st_mode)) return "a folder stands in its place";
+  return S_ISREG(st.st_mode) ? nullptr : "something that is no file stands in its place";
+}
+
 bool PayloadEntriesAllowed(const std::string& gameFolder, const std::vector<ArchiveEntry>& entries) {
   for (const ArchiveEntry& entry : entries) {
     const char* why = !entry.plain                     ? "it is no plain file or folder"

@@ -20,6 +20,10 @@ namespace patcher {
 // passes through (or ends on) a symbolic link.
 std::optional<std::string> ResolveEntryPath(const std::string& gameFolder, const std::string& name);
 
+// What stands in the way of installing a file at path, in a few words, or
+// null when nothing does: its place must be free or hold a plain file.
+const char* PlaceProblem(const std::string& path);
+
 // True when every entry may be installed: each name resolves, each entry is
 // a plain file or folder, and none declares more than kMaxEntryBytes. The
 // first entry that may not is reported (platform/write_file.h).

@@ -1,6 +1,8 @@
 // Every text the patcher shows, in one place. Russian texts are code page
 // 1251 at run time (the folder is compiled with -fexec-charset=CP1251). The
-// patcher writes no log: what it reports goes to message boxes.
+// patcher writes no log file: what it reports goes to message boxes (a
+// failure's message with the file it concerns on its second line), and why
+// a file could not be installed to stderr.
 #pragma once
 
 namespace patcher {

@@ -51,9 +51,11 @@ void ProgressDialog::Step(int32_t increment) {
   platform::PostMessage(bar_, kMsgProgressStepIt, 0, 0);
 }
 
-void ProgressDialog::Finish(int result, const char* errorText) {
+void ProgressDialog::Finish(int result, const char* errorText, const std::string& failedFile) {
+  // The message's own text, and the file it concerns on a line of its own.
+  if (errorText) errorMessage_ = failedFile.empty() ? errorText : std::string(errorText) + "\n" + failedFile;
   platform::PostMessage(dialog_, kMsgInstallFinished, static_cast<uintptr_t>(result),
-                        reinterpret_cast<intptr_t>(errorText));
+                        reinterpret_cast<intptr_t>(errorText ? errorMessage_.c_str() : nullptr));
 }
 
 void ProgressDialog::OnFinished(int result, const char* errorText) {

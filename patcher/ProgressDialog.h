@@ -3,7 +3,8 @@
 // 0 to ProgressMax. The worker's calls come from its own thread and only post
 // messages to the controls, so the worker never waits for this thread. The
 // worker's result comes back as kMsgInstallFinished: this thread then shows
-// the messages, owned by the dialog, and closes it. "Отмена", Enter, Escape
+// the messages, owned by the dialog (a failure's own message with the file it
+// concerns on its second line), and closes it. "Отмена", Enter, Escape
 // and closing end the dialog at once; the worker is stopped and awaited when
 // this object is destroyed, and a run stopped that way shows no message.
 #pragma once
@@ -36,7 +37,7 @@ class ProgressDialog : public PatchDialog, public InstallReport {
   void SetStatus(const char* text) override;
   void SetProgress(int32_t position) override;
   void Step(int32_t increment) override;
-  void Finish(int result, const char* errorText) override;
+  void Finish(int result, const char* errorText, const std::string& failedFile) override;
 
  private:
   intptr_t OnInitDialog();
@@ -45,6 +46,9 @@ class ProgressDialog : public PatchDialog, public InstallReport {
   std::string folder_;
   int32_t max_ = kProgressMax;
   InstallWorker worker_;
+  // The failure's message as shown; written by the worker before it posts
+  // its result, read by this thread once the result arrives.
+  std::string errorMessage_;
   // The windows the worker posts to; dead handles are harmless.
   std::atomic<WindowHandle> dialog_{nullptr};
   std::atomic<WindowHandle> bar_{nullptr};

@@ -195,6 +195,7 @@ class Drive {
     }
     if (!decoder) return kMciErrorHardware;
     --track;
+    TraceTrack(track);
     auto stream = output_->OpenStream(DriveFormat(), kStreamFrames, SoundStreamKind::Music);
     if (!stream) return kMciErrorHardware;
 
@@ -254,6 +255,9 @@ class Drive {
     Notify(notice);
   }
 
+  // A track begins to play: "music <path>" in the media trace.
+  void TraceTrack(int track) const { AppendMediaTrace("music " + tracks_[track - 1] + "\n"); }
+
   // Opens the next track of the range that has a file; false at the end of
   // the range or when the file cannot be decoded (the play then fails).
   bool OpenTrack() {
@@ -266,6 +270,7 @@ class Drive {
       }
       trackSample_ = 0;
       segments_.push_back(Segment{track_, written_, 0});
+      TraceTrack(track_);
       return true;
     }
     return false;

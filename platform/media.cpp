@@ -329,16 +329,19 @@ struct MediaVideo::State {
 };
 
 MediaVideo::MediaVideo(std::unique_ptr<State> state) : s_(std::move(state)) {}
-// Test seam: with OSTREL_MEDIA_TRACE naming a file, every video that is
-// closed appends "video <path> frames <n>" there, n the frames handed out
-// for drawing, so an end-to-end run can see which videos really played.
-MediaVideo::~MediaVideo() {
+void AppendMediaTrace(const std::string& line) {
   const char* trace = std::getenv("OSTREL_MEDIA_TRACE");
   if (!trace || !*trace) return;
   if (FILE* file = std::fopen(trace, "a")) {
-    std::fprintf(file, "video %s frames %lld\n", s_->decoding.path.c_str(), static_cast<long long>(s_->framesScaled));
+    std::fputs(line.c_str(), file);
     std::fclose(file);
   }
+}
+
+// A video that is closed is traced as "video <path> frames <n>", n the
+// frames handed out for drawing.
+MediaVideo::~MediaVideo() {
+  AppendMediaTrace("video " + s_->decoding.path + " frames " + std::to_string(s_->framesScaled) + "\n");
 }
 
 std::unique_ptr<MediaVideo> MediaVideo::Open(const std::string& path, int stream) {

@@ -128,4 +128,9 @@ class MediaSound {
   std::unique_ptr<State> s_;
 };
 
+// Test seam: with OSTREL_MEDIA_TRACE naming a file, appends the line (which
+// ends in a newline) there, so that an end-to-end run can see which videos
+// and music really played. Nothing happens without the variable.
+void AppendMediaTrace(const std::string& line);
+
 }  // namespace platform

@@ -158,6 +158,7 @@ WindowHandle CreateNativeWindow(const char* className, const char* title, uint32
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return Fail(s, reason);
     }
+    window_state::PaintBlackBehind(native);
     auto window = std::make_unique<WindowObject>();
     window->className = className;
     window->title = text;

@@ -1,6 +1,7 @@
 // Inside the window layer: the state that the window tree, the message queues
-// and the event pump share. Only platform/window.cpp, platform/messages.cpp
-// and platform/events.cpp include this; nothing outside the platform layer may.
+// and the event pump share. Only platform/window.cpp, platform/messages.cpp,
+// platform/events.cpp and platform/window_background.cpp include this;
+// nothing outside the platform layer may.
 //
 // One mutex guards all of it. It is never held while a window procedure runs
 // or while the window system is called, so procedures may call back into the
@@ -106,6 +107,11 @@ bool PostTypedMessage(WindowHandle window, uint32_t message, uintptr_t first, in
 
 // Drops the typed key and character messages waiting in the caller's queue.
 void DropKeyMessages();
+
+// Gives the native window a black background, which the display paints
+// wherever the window shows before anything is drawn into it
+// (window_background.cpp).
+void PaintBlackBehind(SDL_Window* native);
 
 }  // namespace window_state
 }  // namespace platform

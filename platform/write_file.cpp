@@ -144,12 +144,24 @@ bool FileReplacement::Write(const void* bytes, size_t size) {
 
 // The bytes reach the disk before the rename, so that after a power cut the
 // name holds either the old file or the whole new one.
-bool FileReplacement::Commit() {
+bool FileReplacement::Finish() {
+  if (finished_) return true;
   if (fd_ < 0 || failed_) return false;
   const bool written = fsync(fd_) == 0;
+  const int error = errno;
   const bool closed = close(fd_) == 0;
   fd_ = -1;
-  if (!written || !closed) return false;
+  if (!written || !closed) {
+    if (!written) errno = error;
+    failed_ = true;
+    return false;
+  }
+  finished_ = true;
+  return true;
+}
+
+bool FileReplacement::Commit() {
+  if (!Finish()) return false;
   const bool link = IsLink(path_);
   if (rename(temporary_.c_str(), path_.c_str()) != 0) return false;
   temporary_.clear();

@@ -34,7 +34,9 @@ int OpenForWriting(const std::string& path, WriteStart start, bool* replacedLink
 // random characters) and renamed over it at Commit, so that a reader finds
 // either the old bytes or all of the new ones; a link in its place is
 // replaced (reported), never followed. The temporary file is removed unless
-// committed.
+// committed. Finish ends the writing first where several files must all be
+// written before any of them is put in place: the file then waits beside
+// its place, closed, until Commit.
 class FileReplacement {
  public:
   explicit FileReplacement(std::string path, const char* temporarySuffix = ".tmp");
@@ -42,17 +44,24 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // The temporary file's descriptor; -1 when it could not be made.
+  // The temporary file's descriptor; -1 when it could not be made, and once finished.
   int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // The temporary file's path; empty when it could not be made, and once committed.
+  const std::string& temporary() const { return temporary_; }
   bool Write(const void* bytes, size_t size);
-  // The bytes flushed to disk and the file renamed over path; false (and
-  // path as it was) when any of it fails.
+  // The bytes flushed to disk and the file closed; false when any write or
+  // the flush failed (errno tells why). Nothing is renamed yet.
+  bool Finish();
+  // Finish, then the file renamed over path; false (and path as it was)
+  // when any of it fails.
   bool Commit();
 
  private:
   std::string path_, temporary_;
   int fd_ = -1;
   bool failed_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace platform

@@ -20,6 +20,12 @@ void NextFirst(DetectionSweep& s) {
   s.j = s.i;
 }
 
+// A squad without members is in contact with no squad: what it saw before
+// its last man fell no longer keeps an enemy in the player's sight.
+void LoseContacts(Game& game, int32_t g) {
+  for (int32_t k = 0; k < kSquadCount; ++k) game.contactMatrix[g][k] = game.contactMatrix[k][g] = 0;
+}
+
 // A cursor that no sweep leaves is put back in range.
 void KeepInRange(DetectionSweep& s) {
   if (s.i < 0 || s.i >= kSquadCount) s.i = 0;
@@ -49,6 +55,7 @@ int32_t Game::DetectEnemies() {
   DetectBudget = kDetectAllowance;
   for (int32_t step = 0; step < kDetectSweepSteps; ++step) {
     if (groupLists.Size(s.i) == 0) {
+      LoseContacts(*this, s.i);
       NextFirst(s);
       continue;
     }
@@ -60,6 +67,8 @@ int32_t Game::DetectEnemies() {
       contactMatrix[s.i][s.j] = contact;
       contactMatrix[s.j][s.i] = contact;
       paid = r == PairContact::Blocked || r == PairContact::Clear;
+    } else {
+      contactMatrix[s.i][s.j] = contactMatrix[s.j][s.i] = 0;
     }
     if (++s.j == kSquadCount) NextFirst(s);
     if (!paid) continue;

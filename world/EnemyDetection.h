@@ -6,7 +6,9 @@
 // need no test are free. A squad in contact with a player squad counts as
 // seen for kSeenTicks ticks after the last contact; a squad that comes into
 // view unseen is announced with a message and a sound and remembered in
-// reportedEnemy. Mission squads (30 to 39) are never seen; the player's own
+// reportedEnemy. A squad without members is in contact with none, so an
+// enemy that only a destroyed squad of the player's had met is forgotten
+// 200 ticks on. Mission squads (30 to 39) are never seen; the player's own
 // squads always are. The cursors and the allowance are program-wide and
 // outlive a mission. Main thread only.
 #pragma once

@@ -10,6 +10,7 @@
 #include "core/shell/ShellValues.h"
 #include "core/sound/Sound.h"
 #include "world/Earth.h"
+#include "world/EnemyDetection.h"
 #include "world/MapLibraryHost.h"
 #include "world/Model.h"
 #include "world/ModelStore.h"
@@ -68,6 +69,15 @@ bool SquadOfEntitySeen(const EntityState& e) {
   if (e.Kind == EntityKind::GroupSign) return SquadSeen(static_cast<uint32_t>(e.UnitClass));
   if (e.Kind == EntityKind::Unit) return SquadSeen(e.Group);
   return true;
+}
+
+bool EverDrawn(const EntityState& e) {
+  const bool flag = e.Kind == EntityKind::GroupSign;
+  if (!flag && e.Kind != EntityKind::Unit) return true;
+  const int64_t squad = flag ? static_cast<int64_t>(e.UnitClass) : static_cast<int64_t>(e.Group);
+  if (!IsSquadNumber(squad)) return true;
+  if (squad >= kFirstMissionSquad) return false;
+  return !flag || CurrentGame == nullptr || CurrentGame->groupLists.Size(squad) > 0;
 }
 
 void ShowMessage(const char* format, ...) {

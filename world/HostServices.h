@@ -91,6 +91,11 @@ bool SquadSeen(uint32_t squad);
 // member only while that squad is seen (the opponent's out of the player's
 // sight, the triggers' markers never); anything else always.
 bool SquadOfEntitySeen(const EntityState& e);
+// Whether the frame can ever draw the entity again: never the flag or a
+// member of a mission squad (30 to 39, never seen: the triggers' markers),
+// nor the flag of a squad without members (hidden for good where its last
+// leader stood); anything else can be.
+bool EverDrawn(const EntityState& e);
 
 // Fills the table's slots of this module (4, 9 to 18, 27 to 30, 34, 35, 40).
 void FillHostServices(HostCallbacks& table);

@@ -1,7 +1,9 @@
 #include "world/MoveTree.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "core/services/Log.h"
 #include "core/services/Memory.h"
@@ -57,8 +59,22 @@ bool MoveTreeReader::Read(void* out, size_t count) {
   return true;
 }
 
-void MoveTreeLoad(MoveTreeNode* node, MoveTreeReader& in, int depth) {
-  if (node == nullptr) return;
+namespace {
+
+// A node still to be read, and its depth below the root.
+struct PendingNode {
+  MoveTreeNode* node;
+  int depth;
+};
+
+// At most this many nodes wait at once: each level read adds three (a node
+// gives way to its four children), and none below kMoveTreeMaxDepth.
+constexpr size_t kMostPendingNodes = 1 + 3 * static_cast<size_t>(kMoveTreeMaxDepth);
+
+// Reads one node's record into node; true when it is divided and its four
+// children follow in the body. A record cut off makes a blocked leaf, a
+// has-children word cut off a leaf.
+bool ReadNode(MoveTreeNode* node, MoveTreeReader& in) {
   MakeLeaf(node);
   uint8_t bytes[kMoveTreeNodeBytes];
   if (!in.Read(bytes, sizeof bytes)) {
@@ -67,40 +83,73 @@ void MoveTreeLoad(MoveTreeNode* node, MoveTreeReader& in, int depth) {
     node->state = MoveTreeState::Blocked;
     node->reserved = 0;
     in.truncated = true;
-    return;
+    return false;
   }
   DecodeNode(node, bytes);
   int32_t hasChildren;
   if (!in.ReadInt32(hasChildren)) {
     in.truncated = true;
-    return;
+    return false;
   }
-  if (hasChildren == 0) return;
-  if (depth >= kMoveTreeMaxDepth) {
-    in.tooDeep = true;
-    SkipSubtrees(in, 4);
-    return;
-  }
+  return hasChildren != 0;
+}
+
+// The four children of a divided node, all made or none: a divided node
+// whose children cannot all be made stays a leaf.
+bool MakeChildren(MoveTreeNode* node) {
   for (int slot = 0; slot < 4; ++slot) {
-    auto* child = static_cast<MoveTreeNode*>(MemAlloc(sizeof(MoveTreeNode)));
-    if (child == nullptr) {
-      // A divided node whose first child is missing is a leaf; what was read
-      // of its children goes, and the rest of them is passed over.
-      in.outOfMemory = true;
-      for (int i = 0; i < slot; ++i) MoveTreeFree(node->children[i]);
-      MakeLeaf(node);
-      SkipSubtrees(in, static_cast<size_t>(4 - slot));
-      return;
+    node->children[slot] = static_cast<MoveTreeNode*>(MemAlloc(sizeof(MoveTreeNode)));
+    if (node->children[slot] != nullptr) continue;
+    for (int i = 0; i < slot; ++i) MemFree(node->children[i]);
+    MakeLeaf(node);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// One loop over the nodes still to be read, in the file's pre-order (child 0
+// and all below it first), not a recursion: every node is then made and
+// freed by the same call wherever it lies in the tree. Made by a recursion
+// whose four calls the compiler unrolls, each node's path in the tree was a
+// call stack of its own, and the address sanitizer keeps every call stack it
+// meets for good: a run reading many trees grew without end.
+void MoveTreeLoad(MoveTreeNode* root, MoveTreeReader& in, int depth) {
+  if (root == nullptr) return;
+  PendingNode pending[kMostPendingNodes];
+  size_t waiting = 0;
+  pending[waiting++] = {root, std::max(depth, 0)};
+  while (waiting > 0) {
+    const PendingNode next = pending[--waiting];
+    if (!ReadNode(next.node, in)) continue;
+    if (next.depth >= kMoveTreeMaxDepth) {
+      in.tooDeep = true;
+      SkipSubtrees(in, 4);
+      continue;
     }
-    node->children[slot] = child;
-    MoveTreeLoad(child, in, depth + 1);
+    if (!MakeChildren(next.node)) {
+      // What the file holds of its children is passed over.
+      in.outOfMemory = true;
+      SkipSubtrees(in, 4);
+      continue;
+    }
+    for (int slot = 3; slot >= 0; --slot) pending[waiting++] = {next.node->children[slot], next.depth + 1};
   }
 }
 
-void MoveTreeFree(MoveTreeNode* node) {
-  if (node == nullptr) return;
-  for (MoveTreeNode* child : node->children) MoveTreeFree(child);
-  MemFree(node);
+void MoveTreeFree(MoveTreeNode* root) {
+  std::vector<MoveTreeNode*> pending;
+  for (MoveTreeNode* node = root; node != nullptr;) {
+    for (MoveTreeNode* child : node->children)
+      if (child != nullptr) pending.push_back(child);
+    MemFree(node);
+    node = nullptr;
+    if (!pending.empty()) {
+      node = pending.back();
+      pending.pop_back();
+    }
+  }
 }
 
 const MoveTreeNode* MoveTreeFindLeaf(const MoveTreeNode* node, const Vec3& point) {

@@ -65,12 +65,14 @@ class MoveTreeReader {
   size_t position_ = 0;
 };
 
-// Reads one node and, recursively, its children into node (allocated by the
-// caller). A node cut off by the end of the body is a blocked leaf; a
-// has-children word cut off leaves a leaf; a node at kMoveTreeMaxDepth is a
-// leaf whose subtrees are skipped.
+// Reads one node and everything below it into node (allocated by the
+// caller), depth being node's own depth. A node cut off by the end of the
+// body is a blocked leaf; a has-children word cut off leaves a leaf; a node
+// at kMoveTreeMaxDepth is a leaf whose subtrees are skipped. Neither the
+// reading nor the freeing recurses: every node is made and freed by one and
+// the same call, whatever the tree's shape.
 void MoveTreeLoad(MoveTreeNode* node, MoveTreeReader& in, int depth = 0);
-// Frees node's children, recursively, then node itself (MemFree).
+// Frees node, its children and everything below them (MemFree).
 void MoveTreeFree(MoveTreeNode* node);
 // The leaf holding the point (x and y): a point on a dividing line belongs to
 // the low side; a point outside the root ends in a border leaf. Null for a

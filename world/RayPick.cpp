@@ -92,8 +92,9 @@ void March(Vec3& p, const Vec3& u, const MapRect& rect, int32_t limit, Candidate
 }
 
 // Whether a box test looks at every matching entity, or only at those the
-// frame draws (the mouse ray's pick: a click finds what the player sees).
-enum class Drawn { Any, Only };
+// frame may draw (the pick ray: a click never finds a trigger's marker or
+// the flag a destroyed squad left hanging, which nothing shows).
+enum class Drawn { Any, Ever };
 
 // Calls fn(entity, model) for every matching entity with a loaded model in
 // the candidate cells, in order (only the drawn ones when asked); fn returns
@@ -105,7 +106,7 @@ void ForEachModelled(const Candidates& cells, uint32_t kindMask, uint32_t exclud
     for (int32_t i = 0; i < TheObjectGrid->counts[cell]; ++i) {
       Entity* e = list[i];
       if (e == nullptr || !Matches(*e, kindMask, excludedId)) continue;
-      if (drawn == Drawn::Only && (e->DrawFlags == kDrawHidden || !SquadOfEntitySeen(*e))) continue;
+      if (drawn == Drawn::Ever && !EverDrawn(*e)) continue;
       const Model* model = FindEntityModel(*e);
       if (model != nullptr && !fn(e, *model)) return;
     }
@@ -144,7 +145,7 @@ Entity* RayPickObject(const Vec3& origin, const Vec3& direction, uint32_t kindMa
   Candidates cells;
   March(p, u, rect, MarchLimit(p), cells);
   float best = Length(Sub(p, origin));
-  return NearestHit(cells, origin, u, kindMask, excludedId, Drawn::Only, best);
+  return NearestHit(cells, origin, u, kindMask, excludedId, Drawn::Ever, best);
 }
 
 int32_t SegmentPickObject(const Vec3& origin, const Vec3& vector, uint32_t kindMask, uint32_t excludedId) {

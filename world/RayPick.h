@@ -28,9 +28,11 @@ inline constexpr int32_t kRayStepCap = 1 << 20;      // no march is longer, what
 
 // The nearest matching entity whose model the ray hits strictly before the
 // ground; null when none, or when the ray does not reach the map within its
-// diagonal. An entity that is not drawn (hidden, as a fleeing squad's flag
-// is, or of a squad not seen: the opponent's out of sight, a trigger's
-// marker) is not picked: a click finds only what the player sees.
+// diagonal. What the frame never draws again is not picked: the flags and
+// members of the mission squads (a trigger's marker, often standing under
+// the opponent's squads, would take a click meant for them) and the flag of
+// a squad without members. A flag hidden for a while (a fleeing squad's)
+// and a squad out of the player's sight are picked, as the ray meets them.
 Entity* RayPickObject(const Vec3& origin, const Vec3& direction, uint32_t kindMask, uint32_t excludedId);
 // 1 when the segment from origin to origin + vector is clear of the ground
 // and of matching entities (its last 10 units excepted), else 0.

@@ -37,10 +37,16 @@ ResourceEntry MakeEntry(const std::string& key) {
   return entry;
 }
 
-ZipArchive* OpenArchiveOf(const std::string& path) {
+// The open archive of a path of the archive list; null for another path,
+// and for one that could not be opened (listed then tells it apart).
+ZipArchive* OpenArchiveOf(const std::string& path, bool* listed = nullptr) {
   ResourcePaks& paks = TheResourcePaks;
+  if (listed) *listed = false;
   for (size_t i = 0; i < paks.archives.size() && i < paks.open.size(); ++i)
-    if (paks.archives[i] == path) return paks.open[i].get();
+    if (paks.archives[i] == path) {
+      if (listed) *listed = true;
+      return paks.open[i].get();
+    }
   return nullptr;
 }
 
@@ -79,8 +85,9 @@ void FreeExtractBuffer() {
 void ListArchive(const std::string& path, std::vector<std::string>& names) {
   ResourcePaks& paks = TheResourcePaks;
   paks.collectedNames.clear();
-  if (ZipArchive* zip = OpenArchiveOf(path)) zip->List(paks.callbacks);
-  else ZipListEntries(path, paks.callbacks);
+  bool listed = false;
+  if (ZipArchive* zip = OpenArchiveOf(path, &listed)) zip->List(paks.callbacks);
+  else if (!listed) ZipListEntries(path, paks.callbacks);  // one of the list failed once already
   names = paks.collectedNames;
   paks.collectedNames.clear();
 }
@@ -97,13 +104,21 @@ void InitResourcePaks(const char* folder) {
   paks.archives.clear();
   paks.open.clear();
   paks.index.clear();
+  paks.named.clear();
   for (const FileListEntry& file : list.Entries()) {
     if ((file.attributes & kAttrFolder) || file.extension != ".pak") continue;
     auto path = platform::ResolvePath(root, file.name);
     if (!path) continue;
     paks.archives.push_back(*path);
     auto zip = std::make_unique<ZipArchive>();
-    if (!zip->Open(*path)) zip.reset();
+    std::string why;
+    if (!zip->Open(*path, &why)) {
+      // Whatever the interface wanted of it is missing now: the log says why.
+      LogPrintf("InitResourcePaks(): cannot open [%s]: %s; nothing in it is found\n", path->c_str(), why.c_str());
+      paks.named.insert(*path);
+      paks.open.push_back(nullptr);
+      continue;
+    }
     paks.open.push_back(std::move(zip));
     std::vector<std::string> names;
     ListArchive(*path, names);
@@ -116,12 +131,18 @@ bool ExtractToMemory(const std::string& archive, const std::string& entry, uint8
   bytes = nullptr;
   size = 0;
   FreeExtractBuffer();
-  ZipArchive* zip = OpenArchiveOf(archive);
-  const ZipResult result = zip ? zip->Extract(entry, paks.callbacks, paks.extractBuffer)
+  bool listed = false;
+  ZipArchive* zip = OpenArchiveOf(archive, &listed);
+  if (!zip && listed) return false;  // it could not be opened, and the log has said so
+  std::string why;
+  const ZipResult result = zip ? zip->Extract(entry, paks.callbacks, paks.extractBuffer, kZipMaxEntryBytes, &why)
                                : ZipUnzipToMemory(archive, entry, paks.callbacks, paks.extractBuffer);
   if (result == ZipResult::TooLarge)
     LogPrintf("ExtractToMemory(): [%s] entry larger than %lu bytes refused\n", archive.c_str(),
               static_cast<unsigned long>(kZipMaxEntryBytes));
+  if (result == ZipResult::Failed && !why.empty() && paks.named.insert(archive).second)
+    LogPrintf("ExtractToMemory(): [%s] %s cannot be read: %s; later failures of this archive are not logged\n",
+              archive.c_str(), entry.c_str(), why.c_str());
   if (result != ZipResult::Ok) return false;
   // The extracted block is a MemAlloc block already: hand it over instead of copying.
   size = static_cast<uint32_t>(paks.extractBuffer.length);

@@ -4,7 +4,10 @@
 //
 // InitResourcePaks indexes the archives at start-up; OpenResource never fails
 // (an empty MemFile when nothing is found) and owns what it hands out in its
-// cache until CloseResource: callers never delete the MemFile. The graphics
+// cache until CloseResource: callers never delete the MemFile. An archive
+// that cannot be opened, or whose entry cannot be read, is named in the log
+// with the reason, once: what is missing is then missing without a word
+// from the readers. The graphics
 // folder is a trusted root; loose names are resolved under the game folder.
 // The archive password ("archive_password" of system.cfg's System32) is never
 // logged. Main thread only.
@@ -14,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,7 @@ struct ResourcePaks {
   ZipCallbacks callbacks;
   std::vector<std::string> collectedNames;  // filled by CollectEntryName during a listing
   ZipMemoryBuffer extractBuffer;            // filled by an extraction
+  std::set<std::string> named;              // archives whose damage the log has told
 };
 
 extern ResourcePaks TheResourcePaks;

@@ -38,13 +38,29 @@ bool ReadWhole(zip_file_t* file, uint8_t* out, uint64_t size) {
   return zip_fread(file, &extra, 1) == 0;
 }
 
+// Why a read of an entry failed: the library's error, or a stream that gave
+// other bytes than the entry declares.
+std::string ReadFailure(zip_file_t* file) {
+  zip_error_t* error = zip_file_get_error(file);
+  if (error == nullptr || zip_error_code_zip(error) == ZIP_ER_OK) return "its bytes differ from its declared length";
+  return zip_error_strerror(error);
+}
+
 }  // namespace
 
-bool ZipArchive::Open(const std::string& path) {
+bool ZipArchive::Open(const std::string& path, std::string* why) {
   Close();
   int error = 0;
   zip_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
-  if (!zip_) return false;
+  if (!zip_) {
+    if (why) {
+      zip_error_t reason;
+      zip_error_init_with_code(&reason, error);
+      *why = zip_error_strerror(&reason);
+      zip_error_fini(&reason);
+    }
+    return false;
+  }
   const zip_int64_t count = zip_get_num_entries(zip_, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(zip_, static_cast<uint64_t>(i), ZIP_FL_ENC_RAW);
@@ -97,7 +113,7 @@ bool ZipArchive::Locate(std::string_view entry, uint64_t& index) const {
 }
 
 ZipResult ZipArchive::Extract(std::string_view entry, const ZipCallbacks& callbacks, ZipMemoryBuffer& out,
-                              uint64_t cap) const {
+                              uint64_t cap, std::string* why) const {
   out = {};
   if (!zip_) return ZipResult::NoArchive;
   uint64_t index = 0;
@@ -117,10 +133,17 @@ ZipResult ZipArchive::Extract(std::string_view entry, const ZipCallbacks& callba
     return ZipResult::Failed;
   }
   zip_file_t* file = OpenEntry(zip_, index, st, callbacks);
-  if (!file) return ZipResult::Failed;
+  if (!file) {
+    if (why) *why = zip_strerror(zip_);
+    return ZipResult::Failed;
+  }
   uint8_t* data = st.size ? static_cast<uint8_t*>(MemAlloc(st.size)) : nullptr;
   bool read = (data || st.size == 0) && ReadWhole(file, data, st.size);
-  if (zip_fclose(file) != 0) read = false;
+  if (!read && why) *why = data || st.size == 0 ? ReadFailure(file) : "no memory for it";
+  if (zip_fclose(file) != 0 && read) {
+    read = false;
+    if (why) *why = zip_strerror(zip_);
+  }
   if (!read) {
     MemFree(data);
     return ZipResult::Failed;

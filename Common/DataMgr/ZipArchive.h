@@ -58,16 +58,19 @@ class ZipArchive {
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
 
-  bool Open(const std::string& path);
+  // False when the archive cannot be opened; why (when given) then tells
+  // the ZIP library's reason.
+  bool Open(const std::string& path, std::string* why = nullptr);
   void Close();
   bool IsOpen() const { return zip_ != nullptr; }
 
   // Calls callbacks.entry once per entry, in the archive's order; the count.
   size_t List(const ZipCallbacks& callbacks) const;
   // Unpacks the entry into out (freed by the caller with MemFree); out stays
-  // empty on failure and for an entry of length 0.
+  // empty on failure and for an entry of length 0. When an entry of the
+  // archive cannot be read (Failed), why (when given) tells the reason.
   ZipResult Extract(std::string_view entry, const ZipCallbacks& callbacks, ZipMemoryBuffer& out,
-                    uint64_t cap = kZipMaxEntryBytes) const;
+                    uint64_t cap = kZipMaxEntryBytes, std::string* why = nullptr) const;
 
  private:
   bool Locate(std::string_view entry, uint64_t& index) const;

@@ -107,7 +107,7 @@ class TimingReport : public patcher::InstallReport {
   }
   void SetProgress(int32_t) override {}
   void Step(int32_t) override {}
-  void Finish(int result, const char*) override {
+  void Finish(int result, const char*, const std::string&) override {
     std::lock_guard<std::mutex> lock(mutex_);
     Close(Clock::now());
     result_ = result;

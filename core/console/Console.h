@@ -106,6 +106,10 @@ class Console {
   int32_t InitGui();
   void Shutdown();
   int32_t Print(const char* text);
+  // A text that is a line of its own on the console (a typed line, a
+  // variable's value): the log ends it there as well, where Print alone
+  // would run it into the next text.
+  void PrintLine(const char* text);
   void AddLine(const char* line);
   const char* ScrollbackLine(int32_t n) const;
   const char* HistoryLine(int32_t n) const;
@@ -165,6 +169,8 @@ class Console {
   void CompleteName();
   void EnterLine();
   void RecallHistory(int32_t delta);
+  // The text's glyphs at x, y, each cut at the screen row lowest.
+  void DrawGlyphs(int32_t x, int32_t y, const char* text, float lowest);
 
   uint8_t functionKinds_[kConsoleFunctionSlots] = {};
   char valueText_[kConsoleCellSize] = {};

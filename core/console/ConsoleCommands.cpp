@@ -161,7 +161,7 @@ int32_t Console::RunCommand(const char* line) {
   if (RunFunctions(words[0], wordPointers + 1, wordCount - 1)) return 1;
   if (wordCount == 1) {
     if (const char* value = GetVariableText(words[0])) {
-      Print(value);
+      PrintLine(value);
       return 1;
     }
   } else if (SetVariable(words[0], work + argumentStart) == 0) {

@@ -2,7 +2,10 @@
 // printing into the scroll-back and the log, the history, the input line with
 // its editing keys and name completion, and the sliding panel drawn through
 // the render entry points with the glyph sheet font.tga.
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <limits>
 #include <cstring>
 
 #include "core/console/Console.h"
@@ -57,6 +60,8 @@ constexpr uint16_t kBlinkShown = 10;   // the cursor shows while the counter is 
 constexpr uint16_t kBlinkPeriod = 20;  // above this the counter starts again
 
 char DrawTextBuffer[kDrawTextBufferSize];
+// No row cuts a glyph.
+constexpr float kWholeGlyphs = std::numeric_limits<float>::infinity();
 
 constexpr size_t kTableBytes[] = {
     kConsoleHistoryLines * kConsoleCellSize, kConsoleScrollbackLines * kConsoleCellSize,
@@ -174,6 +179,12 @@ int32_t Console::Print(const char* text) {
   return 0;
 }
 
+void Console::PrintLine(const char* text) {
+  if (!text || !*text) return;  // no line on the console, none in the log
+  Print(text);
+  Print("\n");
+}
+
 void Console::AddLine(const char* line) {
   if (!line || !Live()) return;
   if (scrollbackCount_ >= kConsoleScrollbackLines) {
@@ -270,7 +281,7 @@ void Console::EnterLine() {
   CopyCell(line, sizeof line, ConsoleInputLine);
   std::memset(ConsoleInputLine, 0, sizeof ConsoleInputLine);
   ConsoleCursor = 0;
-  Print(line);
+  PrintLine(line);
   Execute(line, kExecuteTyped);
   HistoryCursor = historyCount_ + 1;
 }
@@ -325,18 +336,22 @@ void Console::Draw() {
   if (gfxEnableAlphaBlend) gfxEnableAlphaBlend(0);
   if (gfxTriangleFan) gfxTriangleFan(background, 4);
 
+  // The text stands where the open panel has it. While the panel slides it
+  // shows only over the background drawn so far, not over the battle below
+  // it; the panel standing open shows it whole.
+  const float textBottom = h < std::floor(half) ? h : kWholeGlyphs;
   // The newest lines from the bottom up; the first shown is the newest but
   // scrollOffset_ - 1.
   const int32_t newest = scrollbackCount_ - scrollOffset_;
   for (int32_t i = 1; static_cast<float>(i) < 1.0f + height / kLinesPerPixelRow && i <= newest + 1; ++i) {
     const int32_t y = static_cast<int32_t>(half - kNewestLineAbove - kLineStep * static_cast<float>(i));
-    DrawText(kTextX, y, "%s", ScrollbackCell(newest + 1 - i));
+    DrawGlyphs(kTextX, y, ScrollbackCell(newest + 1 - i), textBottom);
   }
   const int32_t promptY = static_cast<int32_t>(half - kPromptAbove);
-  DrawText(kTextX, promptY, "./");
-  DrawText(kInputX, promptY, "%s", ConsoleInputLine);
+  DrawGlyphs(kTextX, promptY, "./", textBottom);
+  DrawGlyphs(kInputX, promptY, ConsoleInputLine, textBottom);
   if (blinkCounter_ < kBlinkShown)
-    DrawText(kGlyphWidth * ConsoleCursor + kCursorX, static_cast<int32_t>(half - kCursorAbove), "_");
+    DrawGlyphs(kGlyphWidth * ConsoleCursor + kCursorX, static_cast<int32_t>(half - kCursorAbove), "_", textBottom);
   if (blinkCounter_ > kBlinkPeriod) blinkCounter_ = 0;
   ++blinkCounter_;
 }
@@ -346,22 +361,28 @@ void Console::DrawText(int32_t x, int32_t y, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(DrawTextBuffer, sizeof DrawTextBuffer, format, args);
   va_end(args);
-  if (!gfxTriangleFan) return;
-  constexpr float kCellU = kGlyphWidth / kSheetSize;
-  constexpr float kCellV = kGlyphHeight / kSheetSize;
+  DrawGlyphs(x, y, DrawTextBuffer, kWholeGlyphs);
+}
+
+void Console::DrawGlyphs(int32_t x, int32_t y, const char* text, float lowest) {
+  if (!gfxTriangleFan || !text) return;
   const float top = static_cast<float>(y);
-  const float bottom = static_cast<float>(y + kGlyphHeight);
-  for (size_t j = 0; DrawTextBuffer[j]; ++j) {
-    const int cell = GlyphCell(DrawTextBuffer[j]);
+  if (top >= lowest) return;
+  constexpr float kCellU = kGlyphWidth / kSheetSize;
+  // A glyph that reaches below the lowest row is cut there, its picture with it.
+  const float bottom = std::min(top + kGlyphHeight, lowest);
+  const float cellV = (bottom - top) / kSheetSize;
+  for (size_t j = 0; text[j]; ++j) {
+    const int cell = GlyphCell(text[j]);
     const float u = static_cast<float>(kGlyphWidth * (cell % kGlyphsPerRow)) / kSheetSize;
     const float v = static_cast<float>(kGlyphHeight * (cell / kGlyphsPerRow)) / kSheetSize;
     const float left = static_cast<float>(x + kGlyphWidth * static_cast<int32_t>(j + 1));
     const float right = left + kGlyphWidth;
     const ScreenVertex glyph[4] = {
-        Vertex(left, bottom, kTextDepth, kClearWhite, u, v + kCellV),
+        Vertex(left, bottom, kTextDepth, kClearWhite, u, v + cellV),
         Vertex(left, top, kTextDepth, kClearWhite, u, v),
         Vertex(right, top, kTextDepth, kClearWhite, u + kCellU, v),
-        Vertex(right, bottom, kTextDepth, kClearWhite, u + kCellU, v + kCellV),
+        Vertex(right, bottom, kTextDepth, kClearWhite, u + kCellU, v + cellV),
     };
     gfxTriangleFan(glyph, 4);
   }

@@ -416,7 +416,7 @@ int32_t CampaignMissionTest::RunMission(float seconds, float every, const std::f
       ++turns_;
     }
     return false;
-  }, static_cast<int>(seconds * kDefaultGameSpeedDivisor / kPassSeconds) + 2);
+  }, static_cast<int>(seconds * GameSpeedDivisor / kPassSeconds) + 2);
   messages_.Look(game());
   // The end is looked at however soon after the last look it comes: a blow
   // that ends the mission at once (a lone officer cut down) is seen.

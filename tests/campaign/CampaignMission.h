@@ -205,7 +205,9 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // The same among the enemy squads whose flag is shown, the ones a click
   // can pick (a fleeing squad's flag is hidden).
   int32_t NearestTarget(tools::content::Point p, const std::vector<int32_t>& spared = {});
-  bool FlagShown(int32_t squad) { return Sign(squad) != nullptr && (Sign(squad)->DrawFlags & kDrawHidden) == 0; }
+  bool FlagShown(int32_t squad) {
+    return Sign(squad) != nullptr && (Sign(squad)->DrawFlags & kDrawHidden) == 0 && SquadSeen(static_cast<uint32_t>(squad));
+  }
   // How the squad looks to the player: every member in the model he is
   // drawn in, a horse with the rider on it (riders); a failure for a
   // member drawn in no model or a horse that carries no rider.

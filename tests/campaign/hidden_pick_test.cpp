@@ -1,12 +1,12 @@
 // What a click finds in every demo mission, on the game's own host with the
-// demo's models: a flag that is not drawn (a trigger's marker, whose squad
-// is never seen, which stands where its trigger watches, often under the
-// opponent's squads; an opponent's squad out of sight) is not picked by
-// the mouse ray. A ray straight down through each such flag's box
-// finds, with the kinds the player's selection and the squad controllers'
-// attack order ask for, what is drawn there, or nothing; a marker picked
-// would send the squad the player sets on an enemy standing there after the
-// marker for good.
+// demo's models: a flag that the frame never draws (a trigger's marker,
+// whose squad is never seen, which stands where its trigger watches, often
+// under the opponent's squads) is not picked by the mouse ray. A ray
+// straight down through each such flag's box finds, with the kinds the
+// player's selection and the squad controllers' attack order ask for,
+// something else or nothing; a marker picked would send the squad the
+// player sets on an enemy standing there after the marker for good. A flag
+// only out of the player's sight for now is picked as the ray meets it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,9 +26,17 @@ namespace {
 
 constexpr float kAbove = 2000.0f;  // the ray starts this high over the flag, above everything drawn
 
-class HiddenPick : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {};
+class HiddenPick : public CampaignMissionTest, public ::testing::WithParamInterface<tools::content::DemoMission> {
+ protected:
+  // A flag nothing ever shows: a mission squad's (a trigger's marker), or
+  // one of a squad without members.
+  bool NeverShown(const Entity& flag) {
+    const int32_t squad = flag.UnitClass;
+    return squad >= tools::content::kFirstMissionSquad || Size(squad) == 0;
+  }
+};
 
-TEST_P(HiddenPick, ARayThroughAFlagThatIsNotDrawnFindsWhatIsDrawn) {
+TEST_P(HiddenPick, ARayThroughAFlagThatIsNeverDrawnFindsSomethingElse) {
   const tools::content::DemoMission& mission = GetParam();
   Play(mission);
   ASSERT_FALSE(HasFatalFailure());
@@ -36,7 +44,7 @@ TEST_P(HiddenPick, ARayThroughAFlagThatIsNotDrawnFindsWhatIsDrawn) {
   int through = 0;
   for (int32_t i = 0; i < EntityTable.count; ++i) {
     const Entity* e = EntityTable.pairs[i].entity;
-    if (e == nullptr || e->Kind != EntityKind::GroupSign || Drawn(*e)) continue;
+    if (e == nullptr || e->Kind != EntityKind::GroupSign || !NeverShown(*e)) continue;
     const Model* model = FindEntityModel(*e);
     if (model == nullptr) continue;
     const Vec3 at = EntityPosition(*e);
@@ -46,15 +54,14 @@ TEST_P(HiddenPick, ARayThroughAFlagThatIsNotDrawnFindsWhatIsDrawn) {
     ++through;
     for (uint32_t kinds : {static_cast<uint32_t>(EntityKind::GroupSign), 0xFFFFFFFFu}) {
       const Entity* picked = RayPickObject(origin, down, kinds, kNoId);
-      EXPECT_TRUE(picked == nullptr || Drawn(*picked))
-          << "squad " << e->UnitClass << "'s flag, not drawn, picked at " << at.x << ", " << at.y << " (kinds "
+      EXPECT_TRUE(picked == nullptr || picked->Kind != EntityKind::GroupSign || !NeverShown(*picked))
+          << "squad " << e->UnitClass << "'s flag, never drawn, picked at " << at.x << ", " << at.y << " (kinds "
           << std::hex << kinds << std::dec << "): " << picked->ProgramName << " of squad "
           << (picked->Kind == EntityKind::GroupSign ? static_cast<uint32_t>(picked->UnitClass) : picked->Group);
     }
   }
-  // Every mission has flags the frame does not draw at its start: its
-  // triggers' markers, and the opponent's squads out of sight.
-  EXPECT_GT(through, 0) << "no undrawn flag under a ray: nothing was checked";
+  // Every mission has its triggers' markers.
+  EXPECT_GT(through, 0) << "no marker under a ray: nothing was checked";
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, HiddenPick, ::testing::ValuesIn(tools::content::DemoMissions()),

@@ -28,8 +28,10 @@ constexpr float kFirstWaves = 30.0f;    // seconds of defence before the winning
 constexpr float kStill = 30.0f, kSetOffWithin = 2.0f, kOnTheMarch = 200.0f;
 const std::vector<int32_t> kColumn = {15, 16, 17};
 const std::vector<int32_t> kFordJaegers = {18, 26};
-// The game seconds for which an idle player is left alone.
+// The game seconds for which an idle player is left alone, and those in
+// which he loses no squad.
 constexpr float kLeftAlone = 6.0f;
+constexpr float kUnbroken = 20.0f;
 // The squads that trigger1 and trigger3 lead, which stand till their
 // triggers first look.
 struct Led {
@@ -141,6 +143,9 @@ const MissionPlay kPlay{
     .points = {},
     .loseExit = kLost,
     .quiet = kLeftAlone,
+    // The column sets off a while into the battle: an idle rear guard
+    // keeps every squad over three minutes at the fastest speed.
+    .unbroken = kUnbroken,
 };
 const RegisterPlay kRegistered(kPlay);
 

@@ -215,8 +215,9 @@ TEST_F(ProgressTest, TheDialogInstallsShowsTheResultAndClosesItself) {
   EXPECT_EQ(Get(start_ / "game/render.so"), "new render");
 }
 
-TEST_F(ProgressTest, AFailureShowsItsMessageBeforeTheResult) {
-  // A folder where a file should go: its rename fails.
+TEST_F(ProgressTest, AFailureShowsItsMessageWithTheFileBeforeTheResult) {
+  // A folder where a file should go: nothing is installed.
+  const std::string ostrel = Get(start_ / "game/ostrel");
   fs::remove(start_ / "game/render.so");
   fs::create_directory(start_ / "game/render.so");
   Watched<ProgressDialog> progress;
@@ -224,8 +225,9 @@ TEST_F(ProgressTest, AFailureShowsItsMessageBeforeTheResult) {
   progress.Worker().SetPayloadFile(start_ / "patcher");
   progress.Worker().SetStepPause(std::chrono::milliseconds(0));
   EXPECT_EQ(progress.RunDialog(kProgressDialogId, nullptr), 0);
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{BoxLine(kErrorCaption, kCannotCopyText),
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{BoxLine(kErrorCaption, (std::string(kCannotCopyText) + "\nrender.so").c_str()),
                                                BoxLine(kMessageCaption, kFailedText)}));
+  EXPECT_EQ(Get(start_ / "game/ostrel"), ostrel) << "the entry before it is not installed";
 }
 
 TEST_F(ProgressTest, CancelOrEscapeEndsItAndNoMessageComes) {

@@ -17,6 +17,7 @@
 #include "PatcherFixture.h"
 #include "patcher/InstallWorker.h"
 #include "patcher/PatchTexts.h"
+#include "platform/write_file.h"
 
 extern char** environ;
 
@@ -48,11 +49,12 @@ class RecordingReport : public InstallReport {
   void SetStatus(const char* text) override { Add({Call::kStatus, text}); }
   void SetProgress(int32_t position) override { Add({Call::kProgress, "", position}); }
   void Step(int32_t increment) override { Add({Call::kStep, "", increment}); }
-  void Finish(int result, const char* errorText) override {
+  void Finish(int result, const char* errorText, const std::string& failedFile) override {
     std::lock_guard<std::mutex> lock(mutex_);
     ++finishes_;
     result_ = result;
     error_ = errorText;
+    failedFile_ = failedFile;
   }
   // Called after each recorded call with the number of calls so far.
   std::function<void(size_t)> onCall;
@@ -72,6 +74,10 @@ class RecordingReport : public InstallReport {
   const char* Error() {
     std::lock_guard<std::mutex> lock(mutex_);
     return error_;
+  }
+  std::string FailedFile() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failedFile_;
   }
   // The calls of one step: from its status text up to the next one.
   std::vector<Call> StepCalls(const char* status) {
@@ -100,6 +106,7 @@ class RecordingReport : public InstallReport {
   int finishes_ = 0;
   int result_ = -1;
   const char* error_ = nullptr;
+  std::string failedFile_;
 };
 
 Call Progress(int32_t value) { return {Call::kProgress, "", value}; }
@@ -311,30 +318,80 @@ TEST_F(InstallWorkerTest, UnpackingTheShippedTwentyFourEntriesStepsBy416) {
   EXPECT_EQ(Get(game_ / "maps/map116.so"), Filler("m", 116));
 }
 
-TEST_F(InstallWorkerTest, AFailedWriteAtAnyEntryLeavesEveryFileWhole) {
+// The lines the worker reports on stderr (the platform's file-writing sink).
+std::mutex gReportedMutex;
+std::vector<std::string> gReported;
+void Record(const char* line) {
+  std::lock_guard<std::mutex> lock(gReportedMutex);
+  gReported.push_back(line);
+}
+struct ReportedLines {
+  ReportedLines() {
+    std::lock_guard<std::mutex> lock(gReportedMutex);
+    gReported.clear();
+    platform::SetFileWritingReporter(Record);
+  }
+  ~ReportedLines() { platform::SetFileWritingReporter(nullptr); }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> lock(gReportedMutex);
+    return gReported;
+  }
+};
+
+// A game folder of the old files, its scratch folder holding the game's
+// picture cache.
+void PutOldGame(const TempFolder& game, const std::map<std::string, std::string>& old) {
+  Put(game / "system.cfg", "");
+  Put(game / "Rsm/interface.bpk", "cache of the old pictures");
+  for (const auto& [name, bytes] : old) Put(game / name, bytes);
+}
+
+TEST_F(InstallWorkerTest, AFolderInTheWayOfAnyEntryLeavesTheGameFolderAsItWasAndNamesIt) {
   const std::string archive = GamePayload();
   for (const auto& [blocked, bytes] : New()) {
     SCOPED_TRACE(blocked);
     TempFolder game;
-    Put(game / "system.cfg", "");
-    for (const auto& [name, old] : Old()) Put(game / name, old);
-    // A folder where the file should go: the rename over it fails.
+    PutOldGame(game, Old());
+    // A folder where the file should go: the file cannot take its place.
     fs::remove(game / blocked);
     Put(game / (blocked + "/in-the-way"), "");
+    const auto before = Snapshot(game.path());
+    ReportedLines reported;
     const auto report = InstallInto(game.path(), archive);
     EXPECT_EQ(report->Result(), 0);
     EXPECT_STREQ(report->Error(), kCannotCopyText);
-    EXPECT_TRUE(fs::is_directory(game / blocked)) << "the blocking folder stays";
-    const auto oldFiles = Old();
-    for (const auto& [name, fresh] : New()) {
-      if (name == blocked) continue;
-      const std::string now = Get(game / name);
-      const auto old = oldFiles.find(name);
-      EXPECT_TRUE(now == fresh || (old != oldFiles.end() && now == old->second) || now == "<missing>") << name;
-    }
-    EXPECT_TRUE(TemporaryFiles(game.path()).empty());
-    EXPECT_FALSE(fs::exists(game / "Rsm/resource.pak"));
+    EXPECT_EQ(report->FailedFile(), blocked);
+    EXPECT_EQ(Snapshot(game.path()), before) << "every file and folder as it was, the cache included";
+    EXPECT_EQ(reported.Lines(), (std::vector<std::string>{"patcher: " + blocked +
+                                                          " cannot be installed, a folder stands in its place; "
+                                                          "nothing is installed\n"}));
   }
+}
+
+// A file that cannot be put in place once every file is written (its place
+// taken meanwhile) puts back every file put in place before it: the old
+// ones by name, the new ones removed, the folders made removed.
+TEST_F(InstallWorkerTest, AFileThatCannotBePutInPlaceLastPutsBackEveryOtherFile) {
+  const std::string archive = GamePayload();
+  WritePayloadFile(program_ / "patcher", archive);
+  auto before = Snapshot(game_.path());  // without a scratch folder: the one made goes again
+  // When the last entry is written beside its place, a folder takes the place.
+  report_.onCall = [&](size_t) {
+    if (report_.Calls().back() == Progress(10000 / 7 * 7) && fs::is_regular_file(game_ / "render.so")) {
+      fs::remove(game_ / "render.so");
+      fs::create_directories(game_ / "render.so/in-the-way");
+    }
+  };
+  ReportedLines reported;
+  RunToEnd(worker_, report_, program_ / "patcher");
+  EXPECT_EQ(report_.Result(), 0);
+  EXPECT_STREQ(report_.Error(), kCannotCopyText);
+  EXPECT_EQ(report_.FailedFile(), "render.so");
+  before.erase("render.so");
+  before["render.so/"] = before["render.so/in-the-way/"] = "";
+  EXPECT_EQ(Snapshot(game_.path()), before);
+  ASSERT_EQ(reported.Lines().size(), 1u);
+  EXPECT_EQ(reported.Lines()[0].rfind("patcher: render.so cannot be installed, ", 0), 0u) << reported.Lines()[0];
 }
 
 TEST_F(InstallWorkerTest, AStopAtAnyCheckLeavesEveryFileWholeAndReportsNothing) {
@@ -394,13 +451,25 @@ TEST_F(InstallWorkerTest, EntriesAreCheckedAgainstWhatTheyDeclare) {
   std::string bytes = Archive(zip);
   ASSERT_TRUE(tools::patch_payload::SetDeclaredSize(bytes, "render.so", 5));
   Put(game_ / "empty.txt", "old bytes");
+  ReportedLines reported;
   Install(bytes);
   EXPECT_EQ(report_.Result(), 0);
   EXPECT_STREQ(report_.Error(), kCannotCopyText);
-  EXPECT_EQ(Get(game_ / "empty.txt"), "");  // length 0 gives an empty file
-  EXPECT_EQ(Get(game_ / "ostrel"), "new ostrel");
+  EXPECT_EQ(report_.FailedFile(), "render.so");
+  EXPECT_EQ(reported.Lines(), (std::vector<std::string>{
+                                  "patcher: render.so cannot be installed, its bytes differ from their declared "
+                                  "length or check sum; nothing is installed\n"}));
+  // The entries before it were written, but none was put in place.
+  EXPECT_EQ(Get(game_ / "empty.txt"), "old bytes");
+  EXPECT_EQ(Get(game_ / "ostrel"), "old ostrel");
   EXPECT_EQ(Get(game_ / "render.so"), "old render");
   EXPECT_TRUE(TemporaryFiles(game_.path()).empty());
+
+  // Without the lie it installs, and length 0 gives an empty file.
+  const auto whole = InstallInto(game_.path(), Archive(zip));
+  EXPECT_EQ(whole->Result(), 1);
+  EXPECT_EQ(Get(game_ / "empty.txt"), "");
+  EXPECT_EQ(Get(game_ / "render.so"), "new render");
 
   // Above the size limit the whole payload is refused before anything is written.
   std::string huge = Archive(zip);

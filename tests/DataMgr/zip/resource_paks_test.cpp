@@ -251,4 +251,63 @@ TEST_F(ResourceTest, OversizedAndLyingEntriesAreRefused) {
   EXPECT_EQ(Text(OpenResource("same.txt", kResourceArchivesOnly)), "from a") << "the lying entry is passed over";
 }
 
+// The lines of the log that name a path.
+std::vector<std::string> LinesNaming(const std::string& path) {
+  std::vector<std::string> lines;
+  for (const std::string& line : LogCapture::Lines())
+    if (line.find(path) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+// The interface archive damaged as it is found on players' disks: the
+// interface's tables and pictures in it are missing, and the log names the
+// archive once, with the reason, however often its entries are asked for.
+TEST_F(ResourceTest, ADamagedArchiveIsNamedInTheLogOnceWithTheReason) {
+  ZipWriter zip;
+  zip.AddFolder("Scripts/Interface/");
+  zip.AddFile("Scripts/Interface/SelectionMenu.txt", archive_test::TextBytes(3000));
+  zip.AddStoredFile("bitmaps/menu/main.bmp", archive_test::NoiseBytes(5000));
+  Write(zip, "graphics/interface.pak");
+  const std::string path = folder / "graphics/interface.pak";
+  const std::string whole = archive_test::ReadFile(path);
+  const size_t directory = whole.find("PK\x01\x02");
+  ASSERT_NE(directory, std::string::npos);
+  const size_t picture = whole.find(archive_test::NoiseBytes(5000).substr(0, 64));
+  ASSERT_NE(picture, std::string::npos);
+  struct Case {
+    const char* damage;
+    std::string bytes;
+    std::string line;
+  };
+  std::string directoryDamaged = whole, pictureDamaged = whole;
+  for (size_t i = directory; i < directory + 40; ++i) directoryDamaged[i] ^= 0x5A;
+  for (size_t i = picture + 100; i < picture + 140; ++i) pictureDamaged[i] ^= 0x5A;
+  const Case cases[] = {
+      {"cut short by 30 bytes", whole.substr(0, whole.size() - 30),
+       "InitResourcePaks(): cannot open [" + path + "]: Not a zip archive; nothing in it is found\n"},
+      {"cut to half", whole.substr(0, whole.size() / 2),
+       "InitResourcePaks(): cannot open [" + path + "]: Not a zip archive; nothing in it is found\n"},
+      {"its central directory damaged", directoryDamaged,
+       "InitResourcePaks(): cannot open [" + path + "]: Not a zip archive; nothing in it is found\n"},
+      {"a picture's bytes damaged", pictureDamaged,
+       "ExtractToMemory(): [" + path + "] bitmaps/menu/main.bmp cannot be read: CRC error; later failures of this "
+       "archive are not logged\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    archive_test::WriteFile(path, c.bytes);
+    CloseAllResources();
+    LogCapture log;
+    InitResourcePaks("graphics");
+    for (int i = 0; i < 3; ++i) {
+      CloseAllResources();
+      const MemFile* picture = OpenResource("bitmaps/menu/main.bmp", kResourceLooseFirst);
+      EXPECT_EQ(picture->size, 0u);
+      EXPECT_EQ(picture->data, nullptr) << "a missing picture stays null";
+    }
+    EXPECT_EQ(LinesNaming(path), (std::vector<std::string>{c.line})) << log.All();
+    EXPECT_EQ(Text(OpenResource("same.txt", kResourceArchivesOnly)), "from a") << "the other archives serve";
+  }
+}
+
 }  // namespace

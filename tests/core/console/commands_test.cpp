@@ -190,7 +190,7 @@ TEST_F(CommandsTest, FunctionsComeBeforeVariablesAndVariablesBeforeBuiltIns) {
   EXPECT_EQ(echo, 12);
   Mark();
   Run("echo");
-  EXPECT_EQ(Printed(), "12");
+  EXPECT_EQ(Printed(), "12\n");
 }
 
 TEST_F(CommandsTest, MissingFloatArgumentsAreReportedAndTheHandlerIsNotCalled) {
@@ -221,7 +221,7 @@ TEST_F(CommandsTest, AVariableIsPrintedWithoutArgumentAndSetWithOne) {
   console().RegisterInt("Exit", &exitCode);
   Mark();
   Run("Exit");
-  EXPECT_EQ(Printed(), "5");
+  EXPECT_EQ(Printed(), "5\n");
   EXPECT_EQ(Scrollback().back(), "5");
   Run("Exit 0");
   EXPECT_EQ(exitCode, 0);

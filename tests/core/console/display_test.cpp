@@ -38,6 +38,11 @@ class DisplayTest : public ConsoleTest {
     TheInput->Event(kInputKeyDown, 41, 0);
     TheInput->Event(kInputKeyUp, 41, 0);
   }
+  // The panel opened and drawn until it stands open.
+  void OpenPanelWholly() {
+    OpenPanel();
+    for (int frames = 0; console().SlideSpeed() != 0 && frames < 100; ++frames) Frame();
+  }
 
   // Draws one frame with fresh recordings.
   void Frame() {
@@ -179,7 +184,7 @@ TEST_F(DisplayTest, EnterPrintsRecordsAndRunsTheLine) {
   Type("list");
   Mark();
   Key(28);
-  EXPECT_EQ(Printed().rfind("listValid commands list:\n", 0), 0u);
+  EXPECT_EQ(Printed().rfind("list\nValid commands list:\n", 0), 0u);
   std::vector<std::string> lines = Scrollback();
   auto at = std::find(lines.begin(), lines.end(), "list");
   ASSERT_NE(at, lines.end());
@@ -201,6 +206,25 @@ TEST_F(DisplayTest, EnterPrintsRecordsAndRunsTheLine) {
   Key(80);
   Key(80);  // not above the count
   EXPECT_EQ(HistoryCursor, 1);
+}
+
+// The log keeps the lines the console shows: a typed line and a variable's
+// value each end their line there, as they do on the console; an empty
+// line shows nothing in either.
+TEST_F(DisplayTest, TypedLinesAndValuesEndTheirLinesInTheLogAsOnTheConsole) {
+  static int32_t fps = 1;
+  console().RegisterInt("fps", &fps);
+  Mark();
+  for (const char* line : {"fps", "", "fps 1", "tc"}) {
+    Type(line);
+    Key(28);
+  }
+  EXPECT_EQ(Printed(), "fps\n1\nfps 1\ntc\n");
+  const std::vector<std::string> lines = Scrollback();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()),
+            (std::vector<std::string>{"fps", "1", "fps 1", "tc"}));
+  console().KillVariable("fps");
 }
 
 TEST_F(DisplayTest, TheHistoryKeepsNinetyNineLines) {
@@ -289,7 +313,7 @@ TEST_F(DisplayTest, PercentSignsAreTextNeverAFormat) {
   Key(28);
   EXPECT_EQ(Scrollback()[Scrollback().size() - 2], "%n%s%x");
   Type("%n%d");
-  OpenPanel();
+  OpenPanelWholly();
   Frame();
   std::map<int, std::string> rows = recording::DrawnRows();
   EXPECT_EQ(rows[281], "./%n%d");
@@ -387,12 +411,42 @@ TEST_F(DisplayTest, ThePanelAt1024x768) {
 
 TEST_F(DisplayTest, FewerLinesThanFitAreAllDrawn) {
   LoadSheet();
-  OpenPanel();
+  OpenPanelWholly();
   Frame();
   std::map<int, std::string> rows = recording::DrawnRows();
   EXPECT_EQ(rows[247], "Ok.");
   EXPECT_EQ(rows[234], "Initializing console GUI...");
-  EXPECT_EQ(rows.size(), 5u + 2);  // the five lines printed so far, the prompt and the cursor
+  // The five lines printed so far, the prompt, and the cursor when it shows.
+  EXPECT_EQ(rows.size(), 5u + 1 + rows.count(282));
+}
+
+// The text stands where the open panel has it; while the panel slides
+// down, it shows only over the part of the background drawn so far: a glyph
+// below its edge is left out, one across it is cut there with its picture.
+TEST_F(DisplayTest, WhileThePanelSlidesItsTextShowsOnlyOverItsBackground) {
+  LoadSheet();
+  for (int i = 0; i < 30; ++i) console().Print(("line " + std::to_string(i) + "\n").c_str());
+  OpenPanel();
+  int cut = 0;
+  for (int frame = 1; frame <= 16; ++frame) {
+    SCOPED_TRACE(frame);
+    Frame();
+    const float edge = recording::TheCalls.fans[0].v[0].y;  // this frame's background
+    for (const recording::Fan& fan : recording::TheCalls.fans) {
+      if (fan.v[1].z != 0.0002f) continue;
+      const float top = fan.v[1].y, bottom = fan.v[0].y;
+      if (edge < 300.0f) {
+        EXPECT_LE(bottom, edge);
+      }
+      EXPECT_FLOAT_EQ((fan.v[0].v - fan.v[1].v) * 256.0f, bottom - top) << "the glyph's picture cut with it";
+      cut += bottom - top < 20.0f;
+    }
+  }
+  EXPECT_GT(cut, 0) << "glyphs across the background's edge";
+  // Open, the prompt's row stands whole beside its edge.
+  std::map<int, std::string> rows = recording::DrawnRows();
+  EXPECT_EQ(rows[281], "./");
+  EXPECT_EQ(rows[247], "line 29");
 }
 
 TEST_F(DisplayTest, TheClosedPanelDrawsNothingAndClosingSlidesBack) {
@@ -431,7 +485,10 @@ TEST_F(DisplayTest, TheCursorShowsForNineFramesOfEveryTwentyOne) {
     }
     pattern += cursor ? '#' : '.';
   }
-  EXPECT_EQ(pattern.substr(0, 22), std::string(10, '#') + std::string(12, '.'));
+  // The counter runs from the first frame, 10 shown and 12 hidden, then 9 and
+  // 12; the first period's cursor falls in the 15 frames of the slide, below
+  // the background drawn so far, and so shows nowhere.
+  EXPECT_EQ(pattern.substr(0, 22), std::string(22, '.'));
   EXPECT_EQ(pattern.substr(22, 21), std::string(9, '#') + std::string(12, '.'));
   EXPECT_EQ(pattern.substr(43, 21), std::string(9, '#') + std::string(12, '.'));
 }

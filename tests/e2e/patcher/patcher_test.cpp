@@ -124,6 +124,27 @@ TEST(Patcher, NextInstallsTheBuildsFilesAndThePatchedGameRuns) {
   EXPECT_NE(run.log.find(".Shell initialized\n"), std::string::npos) << run.log;
 }
 
+// A folder where the payload's last library goes: nothing of the game
+// changes, and the messages say which file could not be installed.
+TEST(Patcher, AFolderInPlaceOfTheLastLibraryLeavesTheGameAsItWasAndNamesIt) {
+  StaleGame game("blocked");
+  const std::string blocked = "maps/1813_7.so";
+  ASSERT_TRUE(fs::is_regular_file(game.path() / blocked));
+  fs::remove(game.path() / blocked);
+  fs::create_directories(game.path() / blocked / "in-the-way");
+  const auto before = Snapshot(game.path());
+  Installer installer(game.path());
+  const unsigned long folder = xdo::WaitForWindow(installer.pid(), kCaption);
+  ASSERT_NE(folder, 0u) << installer.Errors();
+  ASSERT_TRUE(xdo::Click(folder, xdo::Centre(kFolderDialogId, kNextButtonId)));
+  EXPECT_EQ(installer.Wait(), 0);
+  EXPECT_EQ(installer.Errors(),
+            "patcher: " + blocked + " cannot be installed, a folder stands in its place; nothing is installed\n" +
+                Line(kErrorCaption, (std::string(kCannotCopyText) + "\n" + blocked).c_str()) +
+                Line(kMessageCaption, kFailedText));
+  EXPECT_EQ(Snapshot(game.path()), before) << "every file of the game as it was";
+}
+
 TEST(Patcher, CancelInTheFolderDialogTouchesNothing) {
   StaleGame game("cancel");
   const auto before = Snapshot(game.path());

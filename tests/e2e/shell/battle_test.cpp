@@ -6,7 +6,9 @@
 // included; Escape opens the in-game menu over the battle as it stood
 // (held still by P, the frame laid beside the menu's background), with no
 // second cursor left in it and its four buttons inside its panel, and
-// Escape goes back; the briefing reached from the in-game menu is the
+// Escape goes back; the pause of P ends on the way back from the map panel
+// or the in-game menu, its label "Пауза" with it, and the next P pauses
+// again; the briefing reached from the in-game menu is the
 // mission's, and both its "Назад" and its "В бой" return to the mission
 // screen; the tilde key, twice,
 // opens the console, whose "Exit 10" shows the map panel, which Tab closes;
@@ -35,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -399,6 +402,62 @@ TEST_F(Battle, EscapeOpensTheInGameMenuOverTheBattleAsItStoodWithOneCursorAndEsc
   ASSERT_TRUE(Key("Escape"));
   EXPECT_TRUE(WaitUntil([&] { return !InGameMenuShown(); })) << "back in the battle";
   EXPECT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }));
+}
+
+// The label "Пауза" in white where the battle draws it (0.4 and 0.5 of the
+// screen): its ink in a box a little larger than the word.
+int PauseLabelInk(const XPicture& screen) {
+  int ink = 0;
+  for (int y = kHeight / 2; y < kHeight / 2 + 16; ++y)
+    for (int x = kWidth * 2 / 5; x < kWidth * 2 / 5 + 48; ++x) ink += screen.At(x, y) == 0xFFFFFFu;
+  return ink;
+}
+
+// The pause ends whenever the battle comes back from a screen opened over
+// it, the map panel or the in-game menu: the label goes with the pause,
+// the battle runs on, and the next P pauses it again, label and all.
+TEST_F(Battle, ThePauseEndsOnTheWayBackFromTheMapOrTheMenuAndPThenPausesAgain) {
+  constexpr int kLabel = 20;  // ink of the word; the battle itself shows hardly any pure white there
+  const Point aside{120, 520};
+  ASSERT_TRUE(menus_->MoveCursorTo(aside));
+  // Two looks 300 ms apart: the battle held still
+  // or running, and whether the label shows on both.
+  const auto look = [&](bool paused) {
+    XPicture before = menus_->Screen(), after;
+    return WaitUntil([&] {
+      after = menus_->Screen();
+      const bool still = ViewChangeRoundTheMenu(before, after, aside, aside) == 0.0;
+      const bool label = PauseLabelInk(before) >= kLabel && PauseLabelInk(after) >= kLabel;
+      const bool clear = PauseLabelInk(before) < kLabel && PauseLabelInk(after) < kLabel;
+      before = after;
+      return paused ? still && label : !still && clear;
+    }, test_support::Every(std::chrono::milliseconds(300)));
+  };
+  struct Way {
+    const char* name;
+    std::function<bool()> open, shown, close;
+  };
+  const Way ways[] = {
+      {"Tab, Tab", [&] { return Key("Tab"); }, [&] { return MapShown(); }, [&] { return Key("Tab"); }},
+      {"Escape, Escape", [&] { return Key("Escape"); }, [&] { return InGameMenuShown(); },
+       [&] { return Key("Escape"); }},
+      {"Escape, \"В бой\"", [&] { return Key("Escape"); }, [&] { return InGameMenuShown(); },
+       [&] { return menus_->Click("В бой", ButtonAt(3)) && menus_->MoveCursorTo(aside); }},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(Key("p"));
+    ASSERT_TRUE(look(true)) << "P holds the battle still under its label";
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(WaitUntil(w.shown));
+    ASSERT_TRUE(w.close());
+    ASSERT_TRUE(WaitUntil([&] { return !w.shown(); })) << "back in the battle";
+    EXPECT_TRUE(look(false)) << "the battle runs on, the label gone with the pause";
+    ASSERT_TRUE(Key("p"));
+    EXPECT_TRUE(look(true)) << "the next P pauses again";
+    ASSERT_TRUE(Key("p"));
+    ASSERT_TRUE(look(false)) << "and P again lets it run";
+  }
 }
 
 // A player's Escape is longer than a tap: held past the X server's repeat

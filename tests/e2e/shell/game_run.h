@@ -219,6 +219,17 @@ inline Run RunGame(const GameFolder& folder, const std::vector<std::string>& arg
   return FinishGame(folder, StartGame(folder, args, env, films), timeout);
 }
 
+// The media trace's lines of one kind ("video" or "music"), in their order.
+inline std::string TracedLines(const std::string& trace, const std::string& kind) {
+  std::string lines;
+  for (size_t at = 0, end; at < trace.size(); at = end + 1) {
+    end = trace.find('\n', at);
+    if (end == std::string::npos) end = trace.size();
+    if (trace.compare(at, kind.size() + 1, kind + " ") == 0) lines += trace.substr(at, end + 1 - at);
+  }
+  return lines;
+}
+
 // True when the lines appear in the log in this order (other lines between them).
 inline ::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& lines) {
   size_t at = 0;

@@ -78,6 +78,15 @@ inline std::optional<int> ThumbLeft(const XPicture& screen, int barY) {
   return std::nullopt;
 }
 
+// The topmost screen row with a pixel of the credits' title ink, or -1.
+inline int CreditsTitleRow(const XPicture& screen) {
+  constexpr uint32_t kTitleInk = 0xF0D890;  // tools/interface/OptionsContent.cpp
+  for (int y = 0; y < screen.height; ++y)
+    for (int x = 0; x < screen.width; ++x)
+      if (screen.At(x, y) == kTitleInk) return y;
+  return -1;
+}
+
 inline Point ButtonAt(int index) { return {ui::kMenuButtonX, ui::kMenuButtonY + index * ui::kMenuButtonStep}; }
 // The briefing's "В бой" and "Назад".
 inline constexpr Point kBriefingStart{540, 530}, kBriefingBack{20, 530};

@@ -249,15 +249,6 @@ TEST(Options, AQuickDragFarPastTheEndLeavesTheGameSpeedAtItsEnd) {
 
 namespace {
 
-// The topmost screen row with a pixel of the credits' title ink, or -1.
-int TitleRow(const XPicture& screen) {
-  constexpr uint32_t kTitleInk = 0xF0D890;  // tools/interface/OptionsContent.cpp
-  for (int y = 0; y < screen.height; ++y)
-    for (int x = 0; x < screen.width; ++x)
-      if (screen.At(x, y) == kTitleInk) return y;
-  return -1;
-}
-
 TEST(Credits, TheTextRisesFromTheBottomAndEscapeLeadsBackToTheMainMenu) {
   e2e::GameFolder game("credits");
   OpenedGame opened = OpenMainMenu(game);
@@ -266,11 +257,11 @@ TEST(Credits, TheTextRisesFromTheBottomAndEscapeLeadsBackToTheMainMenu) {
   ASSERT_TRUE(menus.Click("Авторы", ButtonAt(2)));
 
   int first = -1, later = -1;
-  EXPECT_TRUE(WaitUntil([&] { return (first = TitleRow(menus.Screen())) > 0; },
+  EXPECT_TRUE(WaitUntil([&] { return (first = CreditsTitleRow(menus.Screen())) > 0; },
                         test_support::Every(test_support::kScreenLook), std::chrono::seconds(30)))
       << "the title comes up from the bottom";
   EXPECT_GT(first, 400) << "it starts low on the screen";
-  EXPECT_TRUE(WaitUntil([&] { return (later = TitleRow(menus.Screen())) >= 0 && later < first - 20; },
+  EXPECT_TRUE(WaitUntil([&] { return (later = CreditsTitleRow(menus.Screen())) >= 0 && later < first - 20; },
                         test_support::Every(test_support::kScreenLook), std::chrono::seconds(30)))
       << "and rises: " << first << " then " << later;
 

@@ -77,7 +77,7 @@ TEST(Shell, TheDemoStartsUpAndShutsDownInOrder) {
   EXPECT_NE(run.log.find("Currently allocated blocks= 6 \n"), std::string::npos) << run.log;
 
   // The three start-up videos were played, in order, each with its frames drawn.
-  const std::string played = game.Read("media-trace.txt");
+  const std::string played = e2e::TracedLines(game.Read("media-trace.txt"), "video");
   std::smatch m;
   const std::regex videos(
       "video [^\n]*/video/Telmo\\.avi frames ([1-9][0-9]*)\n"
@@ -128,6 +128,15 @@ TEST(Shell, TheStartupLogWindowShowsTheLoadingAndItsStopEndsTheGame) {
       game.Write("release", "");
     }
     const bool gone = stop || WaitUntil([] { return FindXWindow("Loading...") == 0; });
+    // The main window stands beneath the log window from before the
+    // components connect; uncovered, it shows black until its first frame
+    // (the game waits half a second after the close), never the log's lines.
+    size_t greenAfterClose = 0;
+    if (!stop && gone) {
+      const test_support::XPicture beneath = test_support::GrabXWindow(FindXWindow("Ostrel"));
+      EXPECT_FALSE(beneath.pixels.empty());
+      greenAfterClose = std::count(beneath.pixels.begin(), beneath.pixels.end(), 0x00FF00u);
+    }
     e2e::Run run = e2e::FinishGame(game, process);
     EXPECT_TRUE(shown) << run.errors;
     EXPECT_TRUE(drawn) << "the first log lines in green";
@@ -139,6 +148,7 @@ TEST(Shell, TheStartupLogWindowShowsTheLoadingAndItsStopEndsTheGame) {
       EXPECT_EQ(run.log.find(".Shell initialized"), std::string::npos) << run.log;
     } else {
       EXPECT_TRUE(gone) << "the window closes at the end of the core load";
+      EXPECT_EQ(greenAfterClose, 0u) << "the closed log window's lines left in the main window";
       EXPECT_TRUE(InOrder(run.log, {"connecting to holdconnect.so...\n", ".Shell initialized\n", "Cycle End\n"}));
     }
   }
@@ -166,7 +176,7 @@ TEST(Shell, EscapeInTheWindowDuringTheFirstFilmSkipsTheOthers) {
   const std::string trace = (game.path() / "media-trace.txt").string();
   e2e::Run run = RunGame(game, {}, {"OSTREL_MEDIA_TRACE=" + trace});
   EXPECT_EQ(run.exitCode, 0);
-  const std::string played = game.Read("media-trace.txt");
+  const std::string played = e2e::TracedLines(game.Read("media-trace.txt"), "video");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(played, m, std::regex("video [^\n]*/video/Telmo\\.avi frames ([0-9]+)\n"))) << played;
   EXPECT_LT(std::stoi(m[1]), 100) << "of the first film's 150 frames";
@@ -208,8 +218,25 @@ TEST(Shell, EscapeHeldDownThroughTheFilmsLeavesTheMainMenuOpen) {
   EXPECT_TRUE(stillOpen) << "the main menu took a click after the key was let go";
   e2e::Run run = e2e::FinishGame(game, process);
   EXPECT_EQ(run.exitCode, 0);
-  const std::string played = game.Read("media-trace.txt");
+  const std::string played = e2e::TracedLines(game.Read("media-trace.txt"), "video");
   EXPECT_TRUE(std::regex_match(played, std::regex("video [^\n]*/video/Telmo\\.avi frames [0-9]+\n"))) << played;
+}
+
+// The interface archive cut short by 30 bytes, as a broken download leaves
+// it: the game starts all the same (its menus without the archive's
+// pictures), and its log names the archive once, with the reason, before the
+// interface reads its tables.
+TEST(Shell, ADamagedInterfaceArchiveIsNamedOnceInTheLog) {
+  GameFolder game("damaged-pak");
+  const std::string archive = game.Read("graphics/interface.pak");
+  ASSERT_GT(archive.size(), 30u);
+  game.Write("graphics/interface.pak", archive.substr(0, archive.size() - 30));
+  e2e::Run run = RunGame(game);
+  EXPECT_EQ(run.exitCode, 0) << run.log;
+  const std::string named = "interface.pak]: Not a zip archive; nothing in it is found\n";
+  EXPECT_EQ(Count(run.log, "interface.pak"), 1u) << run.log;
+  EXPECT_TRUE(InOrder(run.log, {"InitResourcePaks(): cannot open [", named, "Cursors.txt", ".Shell initialized\n"}))
+      << run.log;
 }
 
 struct Failure {

@@ -249,4 +249,17 @@ TEST_F(MciTest, ATrackWithoutAFileInsideARangeIsLeftOut) {
   EXPECT_EQ(gNotices[0].flags, kMciNotifySuccessful);
 }
 
+// The test seam of the media trace: each track of a play is named when it
+// begins, the first and those the play goes on to alike.
+TEST_F(MciTest, EveryTrackThatBeginsToPlayIsNamedInTheMediaTrace) {
+  const std::string trace = Path("trace.txt");
+  ASSERT_EQ(setenv("OSTREL_MEDIA_TRACE", trace.c_str(), 1), 0);
+  WriteTracks({1, 3, 4});
+  ASSERT_EQ(Send("open cdaudio"), kMciSuccess);
+  ASSERT_EQ(Send("play cdaudio from 3 notify", window_), kMciSuccess);
+  RunUntilNotice();
+  unsetenv("OSTREL_MEDIA_TRACE");
+  EXPECT_EQ(mediatest::ReadBytes(trace), "music " + Path("music/track03.wav") + "\nmusic " + Path("music/track04.wav") + "\n");
+}
+
 }  // namespace

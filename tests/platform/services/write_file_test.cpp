@@ -152,13 +152,34 @@ TEST_F(WriteFileTest, AWholeFileReplacesALinkAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(WriteFileTest, AReplacementThatIsNotCommittedLeavesTheOldFile) {
-  const fs::path file = Make(Place::PlainFile);
-  {
-    platform::FileReplacement replacement(file, ".part-");
-    ASSERT_GE(replacement.fd(), 0);
-    EXPECT_TRUE(replacement.Write("half", 4));
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished ? "finished" : "being written");
+    const fs::path file = Make(Place::PlainFile);
+    {
+      platform::FileReplacement replacement(file, ".part-");
+      ASSERT_GE(replacement.fd(), 0);
+      EXPECT_TRUE(replacement.Write("half", 4));
+      if (finished) {
+        // Written whole and closed, it waits beside its place until committed.
+        ASSERT_TRUE(replacement.Finish());
+        EXPECT_EQ(replacement.fd(), -1);
+        EXPECT_EQ(Read(replacement.temporary()), "half");
+      }
+    }
+    EXPECT_EQ(Read(file), "old bytes");
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) EXPECT_EQ(entry.path(), file);
   }
+}
+
+TEST_F(WriteFileTest, AFinishedReplacementIsPutInPlaceByItsCommit) {
+  const fs::path file = Make(Place::PlainFile);
+  platform::FileReplacement replacement(file, ".part-");
+  EXPECT_TRUE(replacement.Write("new bytes", 9));
+  ASSERT_TRUE(replacement.Finish());
   EXPECT_EQ(Read(file), "old bytes");
+  ASSERT_TRUE(replacement.Commit());
+  EXPECT_EQ(Read(file), "new bytes");
+  EXPECT_TRUE(replacement.temporary().empty());
   for (const auto& entry : fs::directory_iterator(file.parent_path())) EXPECT_EQ(entry.path(), file);
 }
 

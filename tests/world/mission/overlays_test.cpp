@@ -153,6 +153,24 @@ TEST_F(DetectionTest, AnEnemyIsAnnouncedWhenItComesIntoViewUnseenAndForgottenAft
   EXPECT_EQ(game().reportedEnemy, 20);
 }
 
+TEST_F(DetectionTest, AnEnemySeenOnlyByASquadSinceDestroyedIsForgottenAndNotShown) {
+  Squad(2, 1000.0f, 1000.0f);
+  Squad(20, 1250.0f, 1000.0f);
+  game().DetectEnemies();
+  ASSERT_EQ(game().reportedEnemy, 20);
+  // The squad that met it falls, the enemy stands where it stood.
+  game().groupLists.RemoveId(1002);
+  for (int i = 0; i <= kSeenTicks; ++i) game().DetectEnemies();
+  EXPECT_EQ(game().contactMatrix[2][20], 0);
+  EXPECT_EQ(game().seenTicks[20], 0);
+  EXPECT_EQ(game().reportedEnemy, kNoSquad) << "E would still take the camera there";
+  // A squad of the player's that still stands keeps it in sight.
+  Squad(3, 1000.0f, 1100.0f);
+  game().DetectEnemies();
+  EXPECT_EQ(game().seenTicks[20], kSeenTicks);
+  EXPECT_EQ(Announcements(), 2);
+}
+
 // ---- Messages ----
 
 class MessagesTest : public SimulationTest {

@@ -111,16 +111,24 @@ TEST_F(RayPickTest, RayPicksBeforeTheGround) {
   // but farther along the ray than the ground.
   Place(106, EntityKind::Building, tm::kHouseModel, 300, 980, 70);
   Place(105, EntityKind::Stuff, "nomodel.mdl", 1700, 300);
-  // Not drawn (a trigger's marker): in front of a house, and alone.
-  Entity* shown = Place(107, EntityKind::Building, tm::kHouseModel, 1800, 1600);
-  Place(108, EntityKind::Building, tm::kHouseModel, 1800, 1500)->DrawFlags = kDrawHidden;
-  Place(109, EntityKind::Building, tm::kHouseModel, 200, 1700)->DrawFlags = kDrawHidden;
-  // The flag of a squad the player does not see, and one he sees.
-  constexpr int32_t kUnseen = 20, kSeen = 21;
-  Place(110, EntityKind::GroupSign, tm::kHouseModel, 1400, 1700)->UnitClass = kUnseen;
-  Entity* seen = Place(111, EntityKind::GroupSign, tm::kHouseModel, 1500, 1700);
-  seen->UnitClass = kSeen;
-  game().seenTicks[kSeen] = 1;
+  // Hidden for a while (as a fleeing squad's flag is): picked all the same.
+  Entity* hidden = Place(108, EntityKind::Building, tm::kHouseModel, 1800, 1500);
+  hidden->DrawFlags = kDrawHidden;
+  // Flags along a row at y 1700, each in front of a house at y 1800: of a
+  // squad out of the player's sight (picked, as the ray meets it), of a
+  // mission squad (a trigger's marker, never drawn) and of a squad without
+  // members (hidden for good), and a trigger of that mission squad.
+  constexpr int32_t kUnseen = 20, kMarker = 33, kEmptied = 22;
+  Entity* unseen = Place(110, EntityKind::GroupSign, tm::kHouseModel, 1400, 1700);
+  unseen->UnitClass = kUnseen;
+  game().groupLists.Append(kUnseen, 1000);
+  game().groupLists.Append(kMarker, 1001);
+  Place(111, EntityKind::GroupSign, tm::kHouseModel, 1300, 1700)->UnitClass = kMarker;
+  Place(112, EntityKind::GroupSign, tm::kHouseModel, 1200, 1700)->UnitClass = kEmptied;
+  Entity* trigger = Place(113, EntityKind::Unit, tm::kSoldierModel, 1100, 1700);
+  trigger->Group = kMarker;
+  Entity* backdrop[4];
+  for (int k = 0; k < 4; ++k) backdrop[k] = Place(120 + k, EntityKind::Building, tm::kHouseModel, 1100.0f + 100.0f * k, 1800);
   const Vec3 eye(1000, 300, 120);
   struct Case {
     const char* what;
@@ -145,10 +153,13 @@ TEST_F(RayPickTest, RayPicksBeforeTheGround) {
       {"a zero direction", eye, Vec3(0, 0, 0), kAll, kNoId, nullptr},
       {"a direction not a number", eye, Vec3(std::nanf(""), 1, 0), kAll, kNoId, nullptr},
       {"an entity without a loaded model", Vec3(1700, 100, 15), Vec3(0, 1, 0), kAll, kNoId, nullptr},
-      {"through one not drawn to the house behind", Vec3(1800, 1300, 15), Vec3(0, 1, 0), kAll, kNoId, shown},
-      {"one not drawn, alone", Vec3(200, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, nullptr},
-      {"the flag of a squad not seen", Vec3(1400, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, nullptr},
-      {"the flag of a squad seen", Vec3(1500, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, seen},
+      {"a house hidden for a while", Vec3(1800, 1300, 15), Vec3(0, 1, 0), kAll, kNoId, hidden},
+      {"the flag of a squad out of sight", Vec3(1400, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, unseen},
+      {"through a trigger's marker to the house behind", Vec3(1300, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, backdrop[2]},
+      {"a trigger's marker, flags asked for", Vec3(1300, 1500, 15), Vec3(0, 1, 0), EntityKind::GroupSign, kNoId,
+       nullptr},
+      {"through a destroyed squad's flag", Vec3(1200, 1500, 15), Vec3(0, 1, 0), kAll, kNoId, backdrop[1]},
+      {"through a mission squad's member", Vec3(1100, 1500, 10), Vec3(0, 1, 0), kAll, kNoId, backdrop[0]},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

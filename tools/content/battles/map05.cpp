@@ -37,9 +37,12 @@
 //   and the mission file has trigger1 and trigger3 first look kSetOff into
 //   the battle: the column comes within sight of the line and the jägers
 //   21 within sight of the voltigeurs 11 (330 units across the south ford)
-//   about seven seconds of game time after the start (over a minute of the
-//   player's at the normal speed), so that an idle player has time to look
-//   and to give orders; the ford groups 19 and 20 wait at the north ford's
+//   about twenty seconds of game time after the start (five minutes of the
+//   player's at the normal speed), so that a player has time to read the
+//   field and to draw his rear guard together, an order every ten or twenty
+//   seconds (set off after two, the column broke an idle rear guard's first
+//   squad within two and a half minutes and the whole of it within six,
+//   and one that acted fared no better); the ford groups 19 and 20 wait at the north ford's
 //   west end 410 units from the voltigeurs 1, beyond a light squad's
 //   sight, the reserves 1,000 units and more away;
 // - the jägers 18 and 26 stand on the east bank 420 units and more from
@@ -60,7 +63,7 @@ namespace {
 
 // Game seconds before trigger1 and trigger3 first look, and the column and
 // the jägers 21 set off.
-constexpr float kSetOff = 2.0f;
+constexpr float kSetOff = 15.0f;
 
 }  // namespace
 
