@@ -208,7 +208,7 @@ bool ShowWindow(WindowHandle window, bool show) {
   WindowObject* w = Live(s, window);
   if (!w) return false;
   w->visible = show;
-  if (w->native) {
+  if (w->native && !NativeWindowLost()) {
     if (show)
       SDL_ShowWindow(w->native);
     else
@@ -262,11 +262,15 @@ bool DestroyWindow(WindowHandle window) {
     if (s.active == each) s.active = nullptr;
   }
   window_state::ForgetDeadWindows(s);
+  // A window the window system took away is left to it, with SDL's video:
+  // destroying it waits for it to be unmapped first.
   if (native) {
     UnwatchNativeWindow();
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-    SDL_DestroyWindow(native);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!NativeWindowLost()) {
+      SDL_SetRelativeMouseMode(SDL_FALSE);
+      SDL_DestroyWindow(native);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
   }
   return true;
 }
@@ -574,7 +578,7 @@ bool SetFullScreen(WindowHandle window, bool full) {
   State& s = window_state::Get();
   Lock lock(s.mutex);
   WindowObject* w = Live(s, window);
-  if (!w || !w->native) return false;
+  if (!w || !w->native || NativeWindowLost()) return false;
   if (full) {
     // Placed over the screen first: without a window manager nobody else
     // moves it there, and SDL keeps a size given in full screen for later.

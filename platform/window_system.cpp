@@ -26,7 +26,7 @@ std::atomic<std::thread::id> ReportingThread{};
 std::atomic<Display*> NativeDisplay{nullptr};
 std::atomic<unsigned long> NativeXWindow{0};  // 0 while no native window is watched
 std::atomic<int> Refusals{0};
-std::atomic<bool> Ended{false};
+std::atomic<bool> Ended{false};  // the native window is lost, and the end asked for
 std::once_flag HandlersInstalled;
 
 // Only the thread of the native window reports: another thread's line could
@@ -74,7 +74,6 @@ int OnConnectionLost(Display*) {
 
 void GoOnWithoutTheConnection(Display*, void*) {}
 
-
 // The window destroyed under the program: its connection is told, though
 // nothing of the program asks about the window until it next draws.
 // Every event of the window system passes here once (SDL's own events
@@ -110,10 +109,13 @@ void WatchNativeWindow(void* sdlWindow) {
   ReportingThread.store(std::this_thread::get_id());
   NativeDisplay.store(info.info.x11.display);
   NativeXWindow.store(info.info.x11.window);
+  Ended.store(false);
   WatchDisplayConnection(info.info.x11.display);
   SDL_SetEventFilter(WatchEvents, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
+
+bool NativeWindowLost() { return Ended.load(); }
 
 void UnwatchNativeWindow() {
   NativeXWindow.store(0);

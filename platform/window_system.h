@@ -30,6 +30,12 @@ void InstallWindowSystemHandlers();
 void WatchNativeWindow(void* sdlWindow);
 // Before the program destroys the native window itself.
 void UnwatchNativeWindow();
+// True once the watched native window was destroyed under the program or
+// its connection lost. SDL then must not show, hide or destroy it: it
+// waits for the window system to say the window is mapped or unmapped,
+// which a window that is gone never is, and a wait on a lost connection
+// never ends.
+bool NativeWindowLost();
 
 // Watches a connection of the program's own (an Xlib Display), for its losses.
 void WatchDisplayConnection(void* display);

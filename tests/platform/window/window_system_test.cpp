@@ -76,12 +76,14 @@ class WindowSystemTest : public ::testing::Test {
     SetWindowSystemReporter(nullptr);
     if (other_) XCloseDisplay(other_);
   }
-  // What the program goes on asking of the window system after the loss
-  // (not to show the window: SDL waits for the window system to say it is
-  // shown, and nobody says so of a window that is gone).
+  // What the program goes on asking of the window system after the loss,
+  // showing the window again included (SDL would wait for the window system
+  // to say it is shown, which it never says of a window that is gone).
   void GoOn() {
     SDL_SetWindowTitle(sdl_, "still here");
     SDL_SetWindowSize(sdl_, 300, 180);
+    ShowWindow(window_, false);
+    ShowWindow(window_);
     PumpUntilQuit();
   }
 
@@ -114,7 +116,7 @@ TEST_F(WindowSystemTest, ALostConnectionEndsTheProgramAsTheEndSignalDoesAndThePr
   EXPECT_TRUE(WaitUntil([&] { return (quit |= PumpUntilQuit()) && EndRequested(); }));
   EXPECT_TRUE(Reported("window system: the connection to the display is lost; the program ends\n"));
   for (int i = 0; i < 3; ++i) GoOn();  // calls on the dead connection do nothing
-  EXPECT_TRUE(DestroyWindow(window_));
+  EXPECT_TRUE(DestroyWindow(window_)) << "without waiting on the dead connection for the window to go";
   window_ = nullptr;
 }
 
