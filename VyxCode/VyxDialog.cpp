@@ -11,6 +11,7 @@
 #include "core/input/Mouse.h"
 #include "core/shell/ShellValues.h"
 #include "platform/end_signal.h"
+#include "platform/events.h"
 
 using namespace platform;
 
@@ -271,6 +272,10 @@ int32_t VyxDialog::RunModal(int32_t background) {
   ended = 0;
   modal = 1;
   result = -1;
+  // A menu opens without the keys typed before it: a key pressed on the
+  // screen it follows, or while the game loaded and looked at no input, is
+  // not this one's (an Escape would leave it unseen).
+  if (!HeldKeysAct()) platform::DiscardTypedKeys();
   SetCapture(parent_);
   previousFocus = SetFocus(window_);
   Show(1);

@@ -37,6 +37,8 @@ void InstallEndSignals() {
   for (int signal : kEndSignals) sigaction(signal, &action, nullptr);
 }
 
+void RequestEnd() { Requested.store(true); }
+
 bool EndRequested() { return Requested.load(); }
 
 bool TakeEndRequestForThisThread() {

@@ -21,7 +21,12 @@ namespace platform {
 // gets the quit message); again on another thread moves the quit message there.
 void InstallEndSignals();
 
-// True once one of those signals has arrived. Any thread.
+// The same request made by the program itself, for an end that the
+// operating system brings otherwise (the window system took the window
+// away, platform/window_system.h). Any thread, also inside a handler.
+void RequestEnd();
+
+// True once one of those signals has arrived, or RequestEnd. Any thread.
 bool EndRequested();
 
 // Whether the quit message of the request is due on the calling thread now

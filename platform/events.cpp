@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +33,9 @@ struct PumpState {
   int32_t scriptX = 0, scriptY = 0;  // the scripted pointer
   bool buttons[3] = {};              // real pointer buttons held
   bool pointerHidden = false;        // for an exclusive mouse
+  std::bitset<SDL_NUM_SCANCODES> held;       // keys down, as the pump delivered them
+  std::bitset<SDL_NUM_SCANCODES> discarded;  // keys held through DiscardTypedKeys, until let go
+  bool textDiscarded = false;                // the characters of the last key event go too
 };
 
 PumpState& Pump() {
@@ -56,12 +60,24 @@ intptr_t KeyData(const InputEvent& event, uint8_t scanCode, bool down) {
   return data;
 }
 
+// Whether a key event belongs to a key held while the typed keys were
+// discarded: its repeats and its release are dropped with it.
+bool Discarded(const InputEvent& event, bool down) {
+  PumpState& pump = Pump();
+  const auto code = static_cast<size_t>(event.scancode);
+  if (code >= pump.held.size()) return false;
+  pump.held.set(code, down);
+  pump.textDiscarded = pump.discarded.test(code);
+  if (!down) pump.discarded.reset(code);
+  return pump.textDiscarded;
+}
+
 void DeliverKey(WindowHandle root, const InputEvent& event) {
   const bool down = event.kind == InputKind::kKeyDown;
   const uint32_t key = VirtualKeyFromSdlScancode(event.scancode);
   const uint8_t scanCode = Set1FromSdlScancode(event.scancode);
   if (scanCode && !event.repeat) SystemKeyboard().FeedKey(scanCode, down);
-  if (!key && !scanCode) return;
+  if (Discarded(event, down) || (!key && !scanCode)) return;
   // Without a focus window the active window gets the keys as system keys.
   WindowHandle target = GetFocus();
   bool system = event.alt || key == kVkF10;
@@ -70,17 +86,17 @@ void DeliverKey(WindowHandle root, const InputEvent& event) {
     system = true;
   }
   uint32_t message = system ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
-  PostMessage(target, message, key, KeyData(event, scanCode, down));
+  window_state::PostTypedMessage(target, message, key, KeyData(event, scanCode, down));
 }
 
 void DeliverText(WindowHandle root, const InputEvent& event) {
   std::string text = Utf8ToCp1251(event.text);
-  if (text.empty()) return;
+  if (text.empty() || Pump().textDiscarded) return;
   // The characters belong to the key that typed them, for TranslateMessage.
   if (text.size() < kKeyTextSize && window_state::AttachKeyText(text.c_str())) return;
   WindowHandle target = GetFocus();
   if (!target || GetRootWindow(target) != root) target = root;
-  for (char c : text) PostMessage(target, kMsgChar, static_cast<unsigned char>(c), 1);
+  for (char c : text) window_state::PostTypedMessage(target, kMsgChar, static_cast<unsigned char>(c), 1);
 }
 
 // ---- The pointer ----
@@ -419,14 +435,17 @@ void DeliverInput(WindowHandle root, const InputEvent& event) {
   }
 }
 
-void PumpEvents() {
-  WindowObject* native = nullptr;
-  {
-    window_state::State& s = window_state::Get();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    native = window_state::Native(s);
-    if (!native || native->owner != std::this_thread::get_id()) return;
-  }
+namespace {
+
+// The native window when the calling thread made it, else null.
+WindowObject* OwnNativeWindow() {
+  window_state::State& s = window_state::Get();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  WindowObject* native = window_state::Native(s);
+  return native && native->owner == std::this_thread::get_id() ? native : nullptr;
+}
+
+void DeliverWindowSystemEvents(WindowObject* native) {
   FollowNativeWindow(native);
   bool closed = false;
   window_events::ReadEvents();
@@ -435,8 +454,35 @@ void PumpEvents() {
     InputEvent event;
     if (ToInputEvent(e, &event, &closed)) DeliverInput(native, event);
   }
+}
+
+}  // namespace
+
+void PumpEvents() {
+  WindowObject* native = OwnNativeWindow();
+  if (!native) return;
+  DeliverWindowSystemEvents(native);
   if (IsWindow(native)) DeliverScriptedInput(native);
   if (IsWindow(native)) FollowNativeWindow(native);
+}
+
+void DiscardTypedKeys() {
+  // The window system's keys only: the input script's of this frame are
+  // still to come, typed on the screen that now takes over.
+  if (WindowObject* native = OwnNativeWindow()) {
+    DeliverWindowSystemEvents(native);
+    if (IsWindow(native)) FollowNativeWindow(native);
+  }
+  window_state::DropKeyMessages();
+  PumpState& pump = Pump();
+  pump.discarded |= pump.held;
+  pump.textDiscarded = false;
+}
+
+bool PointerOutsideNativeWindow() {
+  WindowHandle native = GetNativeWindow();
+  if (!native || Scripted()) return false;
+  return SDL_GetMouseFocus() != static_cast<SDL_Window*>(NativeWindowOf(native));
 }
 
 void EndInputFrame() { ++Pump().frame; }

@@ -64,6 +64,20 @@ void EndInputFrame();
 // The number of frames ended so far.
 uint64_t InputFrame();
 
+// Forgets the keys typed so far, for a screen that takes over from the one
+// before it: the key and character messages of the keyboard waiting in the
+// calling thread's queue are dropped (not those a program posted), and
+// every key still held down gives neither repeats nor its release; it is
+// the next screen's again once let go and pressed anew. The input script's
+// events not yet delivered stay: they belong to the frames to come. Main
+// thread.
+void DiscardTypedKeys();
+
+// True while the window system's pointer stands outside the native window
+// (false without one, and for a pointer of the input script, which is the
+// window's own). Main thread, after a pump.
+bool PointerOutsideNativeWindow();
+
 // What the pump does with one event, for the window tree under root (the
 // native window, or a top-level window in tests).
 void DeliverInput(WindowHandle root, const InputEvent& event);

@@ -142,6 +142,13 @@ bool AttachKeyText(const char* text) {
   return true;
 }
 
+void DropKeyMessages() {
+  State& s = Get();
+  Lock lock(s.mutex);
+  ThreadQueue& queue = s.queues[std::this_thread::get_id()];
+  std::erase_if(queue.posted, [](const Message& m) { return m.typed; });
+}
+
 }  // namespace window_state
 
 intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
@@ -154,7 +161,9 @@ bool SendMessageTimeout(WindowHandle window, uint32_t message, uintptr_t first, 
   return Send(window, message, first, second, &timeoutMs, result);
 }
 
-bool PostMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+namespace {
+
+bool Post(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second, bool typed) {
   State& s = window_state::Get();
   Lock lock(s.mutex);
   WindowObject* w = Live(s, window);
@@ -166,9 +175,20 @@ bool PostMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_
   posted.first = first;
   posted.second = second;
   posted.time = NowMilliseconds();
+  posted.typed = typed;
   queue.posted.push_back(posted);
   queue.arrived.notify_all();
   return true;
+}
+
+}  // namespace
+
+bool window_state::PostTypedMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  return Post(window, message, first, second, true);
+}
+
+bool PostMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
+  return Post(window, message, first, second, false);
 }
 
 void PostQuitMessage(int code) {
@@ -229,9 +249,10 @@ bool TranslateMessage(const Message& message) {
   if (!message.window) return false;
   bool posted = false;
   for (int i = 0; i < kKeyTextSize && message.text[i]; ++i)
-    posted |= PostMessage(message.window, kMsgChar, static_cast<unsigned char>(message.text[i]), message.second);
+    posted |= Post(message.window, kMsgChar, static_cast<unsigned char>(message.text[i]), message.second, message.typed);
   if (!message.text[0]) {
-    if (char c = ControlCharacter(message.first)) posted = PostMessage(message.window, kMsgChar, c, message.second);
+    if (char c = ControlCharacter(message.first))
+      posted = Post(message.window, kMsgChar, c, message.second, message.typed);
   }
   return posted;
 }

@@ -85,6 +85,9 @@ struct Message {
   // The characters a key-down message typed (code page 1251, 0-terminated
   // unless full); TranslateMessage posts them as kMsgChar.
   char text[kKeyTextSize] = {};
+  // A key or character the window system's keyboard typed (the event pump
+  // posted it, or TranslateMessage from such a key), not one a program posted.
+  bool typed = false;
 };
 
 // ---- Sending and posting ----

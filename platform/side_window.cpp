@@ -8,6 +8,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/msgbox.h"
+#include "platform/window_system.h"
 
 // Xlib directly: SDL keeps one event queue for the whole process, pumped by
 // the main thread, which is busy loading while the start-up log shows. Xlib's
@@ -135,6 +136,7 @@ std::unique_ptr<SideWindow> SideWindow::Open(const char* title, int width, int h
   auto s = std::make_unique<SideWindowState>();
   s->display = OpenDisplay();
   if (!s->display) return nullptr;
+  WatchDisplayConnection(s->display);
   const int screen = DefaultScreen(s->display);
   const Visual* visual = DefaultVisual(s->display, screen);
   s->depth = DefaultDepth(s->display, screen);

@@ -8,6 +8,7 @@
 #include "platform/cp1251.h"
 #include "platform/messages.h"
 #include "platform/window_state.h"
+#include "platform/window_system.h"
 
 namespace platform {
 
@@ -139,12 +140,14 @@ WindowHandle CreateNativeWindow(const char* className, const char* title, uint32
                                 int height) {
   State& s = window_state::Get();
   WindowObject* made = nullptr;
+  SDL_Window* nativeWindow = nullptr;
   {
     Lock lock(s.mutex);
     auto found = className ? FindClass(s, className) : s.classes.end();
     if (found == s.classes.end()) return Fail(s, "no such window class");
     if (width <= 0 || height <= 0) return Fail(s, "the window has no area");
     if (window_state::Native(s)) return Fail(s, "the native window exists already");
+    InstallWindowSystemHandlers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(s, SDL_GetError());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (style & kWindowPopup) flags |= SDL_WINDOW_BORDERLESS;
@@ -164,7 +167,9 @@ WindowHandle CreateNativeWindow(const char* className, const char* title, uint32
     window->native = native;
     ReadNativeGeometry(window.get());
     made = Adopt(s, std::move(window), nullptr);
+    nativeWindow = native;
   }
+  WatchNativeWindow(nativeWindow);
   return Created(made, 0);
 }
 
@@ -203,7 +208,7 @@ bool ShowWindow(WindowHandle window, bool show) {
   WindowObject* w = Live(s, window);
   if (!w) return false;
   w->visible = show;
-  if (w->native) {
+  if (w->native && !NativeWindowLost()) {
     if (show)
       SDL_ShowWindow(w->native);
     else
@@ -257,10 +262,15 @@ bool DestroyWindow(WindowHandle window) {
     if (s.active == each) s.active = nullptr;
   }
   window_state::ForgetDeadWindows(s);
+  // A window the window system took away is left to it, with SDL's video:
+  // destroying it waits for it to be unmapped first.
   if (native) {
-    SDL_SetRelativeMouseMode(SDL_FALSE);
-    SDL_DestroyWindow(native);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    UnwatchNativeWindow();
+    if (!NativeWindowLost()) {
+      SDL_SetRelativeMouseMode(SDL_FALSE);
+      SDL_DestroyWindow(native);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
   }
   return true;
 }
@@ -550,6 +560,38 @@ WindowHandle GetNativeWindow() {
   State& s = window_state::Get();
   Lock lock(s.mutex);
   return window_state::Native(s);
+}
+
+bool GetScreenRect(WindowHandle window, WindowRect* rect) {
+  State& s = window_state::Get();
+  Lock lock(s.mutex);
+  WindowObject* w = Live(s, window);
+  if (!w || !w->native || !rect) return false;
+  const int display = SDL_GetWindowDisplayIndex(w->native);
+  SDL_Rect bounds;
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return false;
+  *rect = {bounds.x, bounds.y, bounds.x + bounds.w, bounds.y + bounds.h};
+  return true;
+}
+
+bool SetFullScreen(WindowHandle window, bool full) {
+  State& s = window_state::Get();
+  Lock lock(s.mutex);
+  WindowObject* w = Live(s, window);
+  if (!w || !w->native || NativeWindowLost()) return false;
+  if (full) {
+    // Placed over the screen first: without a window manager nobody else
+    // moves it there, and SDL keeps a size given in full screen for later.
+    const int display = SDL_GetWindowDisplayIndex(w->native);
+    SDL_Rect bounds;
+    if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0) {
+      SDL_SetWindowPosition(w->native, bounds.x, bounds.y);
+      SDL_SetWindowSize(w->native, bounds.w, bounds.h);
+    }
+  }
+  const bool done = SDL_SetWindowFullscreen(w->native, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+  ReadNativeGeometry(w);
+  return done;
 }
 
 void ShowSystemCursor(bool shown) {

@@ -199,6 +199,16 @@ void* NativeWindowOf(WindowHandle window);
 // The one native window, or null.
 WindowHandle GetNativeWindow();
 
+// The screen the native window stands on, in the window system's
+// coordinates; false for an in-process or dead window, or when the window
+// system does not tell.
+bool GetScreenRect(WindowHandle window, WindowRect* rect);
+// Full screen: the native window covers the screen it stands on, above the
+// desktop's panels and without its frame (a window manager is asked to keep
+// it so); false undoes that, leaving the window where and as large as it is.
+// False for an in-process or dead window.
+bool SetFullScreen(WindowHandle window, bool full);
+
 // The system pointer over the native window: the game draws its own, so it
 // hides the system's on the cursor-setting message.
 void ShowSystemCursor(bool shown);

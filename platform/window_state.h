@@ -102,6 +102,12 @@ void ForgetDeadWindows(State& s);
 // when that message is the last one posted and has none yet; false otherwise.
 bool AttachKeyText(const char* text);
 
+// PostMessage of a key or character that the keyboard typed.
+bool PostTypedMessage(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second);
+
+// Drops the typed key and character messages waiting in the caller's queue.
+void DropKeyMessages();
+
 // Gives the native window a black background, which the display paints
 // wherever the window shows before anything is drawn into it
 // (window_background.cpp).

@@ -20,6 +20,7 @@
 #include "render/RenderLog.h"
 #include "render/RenderState.h"
 #include "render/RenderStatistics.h"
+#include "render/ScreenSetting.h"
 #include "render/Screenshot.h"
 #include "render/Surfaces.h"
 #include "render/TextureStore.h"
@@ -38,8 +39,6 @@ RENDER_EXPORT void render_show_flipped();
 namespace render {
 namespace {
 
-constexpr int32_t kDefaultWidth = 800, kDefaultHeight = 600;  // what gfxInit opens
-
 const char* const kNames[kEntryPointCount] = {
 #define RENDER_NAME(slot, name, result, params) #name,
     OSTREL_ENTRY_POINTS(RENDER_NAME)
@@ -51,9 +50,10 @@ struct Component {
   RenderState state;
   TextureStore textures;
   DeferredLists deferred;
-  SurfaceSet surfaces{kDefaultWidth, kDefaultHeight};
+  SurfaceSet surfaces{kDefaultWindowWidth, kDefaultWindowHeight};
   GlDevice device;
-  int32_t width = kDefaultWidth, height = kDefaultHeight;
+  int32_t width = kDefaultWindowWidth, height = kDefaultWindowHeight;
+  bool fullScreen = false;
   std::string texture;  // gfxSetAsCurrent's, for the screen vertices
   std::unique_ptr<platform::Surface> composed;
   std::bitset<kEntryPointCount> toldNotImplemented;
@@ -95,19 +95,35 @@ SDL_Window* MainWindow() {
   return static_cast<SDL_Window*>(platform::NativeWindowOf(static_cast<platform::WindowHandle>(c.table->mainWindow)));
 }
 
-// Gives the main window the size of the mode, where it stands.
-void SizeMainWindow(int32_t width, int32_t height) {
+// Gives the main window the mode: over the whole screen, or a window of the
+// mode's size where it stands.
+void SizeMainWindow() {
   Component& c = C();
   if (!c.table || !c.table->mainWindow) return;
   auto window = static_cast<platform::WindowHandle>(c.table->mainWindow);
+  platform::SetFullScreen(window, c.fullScreen);
+  if (c.fullScreen) return;
   platform::WindowRect rect;
   if (!platform::GetWindowRect(window, &rect)) return;
-  platform::MoveWindow(window, rect.left, rect.top, width, height);
+  platform::MoveWindow(window, rect.left, rect.top, c.width, c.height);
+}
+
+// The component's own setting and the screen the main window stands on
+// give the mode the game will ask for.
+void ChooseMode() {
+  Component& c = C();
+  if (!c.table || !c.table->mainWindow) return;
+  platform::WindowRect screen;
+  if (!platform::GetScreenRect(static_cast<platform::WindowHandle>(c.table->mainWindow), &screen)) screen = {};
+  const ScreenMode mode = ChooseScreenMode(kScreenSettingFile, screen.right - screen.left, screen.bottom - screen.top);
+  if (!c.surfaces.Resize(mode.width, mode.height)) return;
+  c.width = mode.width;
+  c.height = mode.height;
+  c.fullScreen = mode.fullScreen;
 }
 
 bool ValidMode(int32_t width, int32_t height, int32_t bpp) {
-  return width > 0 && height > 0 && width <= kMaxMadeSurfaceSide && height <= kMaxMadeSurfaceSide &&
-         (bpp == 0 || bpp == 16 || bpp == 24 || bpp == 32);
+  return DrawableSize(width, height) && (bpp == 0 || bpp == 16 || bpp == 24 || bpp == 32);
 }
 
 Matrix4 ViewProjection() { return Multiply(C().state.view, C().state.projection); }
@@ -128,6 +144,7 @@ RENDER_EXPORT void dll_connect(CoreLinkTable* table) {
   C().table = table;
   SetLogSink(LogThroughTable);
   Log("render: OpenGL render component connected\n");
+  ChooseMode();
 }
 
 RENDER_EXPORT void dll_disconnect() {
@@ -154,7 +171,7 @@ RENDER_EXPORT int32_t gfxInit() {
     Log("gfxInit: no main window to draw in\n");
     return 0;
   }
-  SizeMainWindow(c.width, c.height);
+  SizeMainWindow();
   std::string error;
   if (!c.device.Open(window, c.width, c.height, error)) {
     Log("gfxInit: %s\n", error.c_str());
@@ -163,7 +180,7 @@ RENDER_EXPORT int32_t gfxInit() {
   c.textures.SetUploader(&c.device);
   c.surfaces.SetFrameSource(&c.device);
   c.surfaces.ClearOverlay();
-  Log("render: %dx%d\n", c.width, c.height);
+  Log("render: %dx%d, %s\n", c.width, c.height, c.fullScreen ? "the whole screen" : "a window");
   return 1;
 }
 
@@ -186,8 +203,9 @@ RENDER_EXPORT int32_t gfxSetVideoMode(int32_t width, int32_t height, int32_t bpp
   }
   c.width = width;
   c.height = height;
+  c.fullScreen = false;  // a mode of the caller's is a window of that size
   if (!c.device.IsOpen()) return 1;
-  SizeMainWindow(width, height);
+  SizeMainWindow();
   std::string error;
   if (!c.device.Resize(width, height, error)) {
     Log("gfxSetVideoMode: %s\n", error.c_str());

@@ -9,6 +9,7 @@
 #include "core/services/Random.h"
 #include "core/shell/Game.h"
 #include "core/shell/ShellValues.h"
+#include "platform/events.h"
 #include "world/Earth.h"
 #include "world/MapLibraryHost.h"
 #include "world/Model.h"
@@ -102,7 +103,10 @@ void Scroll(Game& game, float dt) {
   }
 }
 
+// A pointer that left the window stops at the window's edge; only one
+// over the window scrolls there.
 void ScreenEdges(Vec3& v) {
+  if (platform::PointerOutsideNativeWindow()) return;
   const int32_t x = MouseX.load(), y = MouseY.load();
   if (x <= kScreenEdge) v.x -= kCameraScrollStep;
   if (static_cast<float>(x) >= ScreenWidth - kScreenEdge) v.x += kCameraScrollStep;

@@ -12,6 +12,7 @@
 #include "VyxCode/VyxInterface/ProgressIndicator.h"
 #include "core/services/Memory.h"
 #include "core/shell/ShellValues.h"
+#include "platform/events.h"
 #include "platform/files.h"
 
 MappedStore GraphicsCache;
@@ -105,9 +106,12 @@ void ShowLoadingScreen(const char* picture) {
   LoadingIndicator = new ProgressIndicator(picture, kProgressBarPicture);
 }
 
+// The loading reads no input, so what was typed meanwhile waits; it was
+// typed on the loading screen and goes with it, as a film eats its keys.
 void HideLoadingScreen() {
   delete LoadingIndicator;
   LoadingIndicator = nullptr;
+  platform::DiscardTypedKeys();
 }
 
 void OpenCacheStore(const char* folder) {

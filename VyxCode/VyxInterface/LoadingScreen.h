@@ -50,6 +50,7 @@ void PutScreenSizeKey();
 void PutCachedImage(const std::string& path, const Image& image);
 bool GetCachedImage(const std::string& path, Image& image);
 void ShowLoadingScreen(const char* picture);
+// Also drops the keys typed while the loading screen showed.
 void HideLoadingScreen();
 
 // The text and progress value of step i of n ("...07%", 0 to 10000).

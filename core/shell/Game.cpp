@@ -20,6 +20,7 @@
 #include "world/MapLibraryHost.h"
 #include "world/MoveTree.h"
 #include "world/Particles.h"
+#include "platform/events.h"
 #include "platform/library.h"
 
 namespace {
@@ -118,6 +119,9 @@ bool Game::StartMission() {
   RegisterMissionCommands();
   CameraVelocity = Vec3();
   Camera::Update();
+  // The loading read no input: what was typed meanwhile was typed on the
+  // loading screen, not in the battle.
+  platform::DiscardTypedKeys();
   LogPrintf("-=-=-=-=-= Game Init Complete =-=-=-=-=-\n");
   return true;
 }

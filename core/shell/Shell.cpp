@@ -40,6 +40,7 @@
 #include "VyxCode/VyxInterface/OptionMenus.h"
 #include "platform/end_signal.h"
 #include "platform/msgbox.h"
+#include "platform/window_system.h"
 #include "platform/write_file.h"
 
 Shell* TheShell = nullptr;
@@ -65,6 +66,7 @@ Shell::Shell() {
   TheConsole = new Console();
   platform::SetMessageBoxReporter(LogBoxLine);
   platform::SetFileWritingReporter(LogBoxLine);
+  platform::SetWindowSystemReporter(LogBoxLine);
   TheDriveSpace = new VirtualDriveSpace();
   TheDriveSpaceHooks = {DriveSpaceMount, CoreLoadItem};
   LoadTextureHook = LoadTexture;

@@ -16,6 +16,7 @@
 #include "VyxCode/RenderSurfaces.h"
 #include "VyxCode/VyxDialog.h"
 #include "VyxCode/VyxInterface/PictureList.h"
+#include "platform/events.h"
 #include "tests/core/sound/SoundTestSupport.h"
 
 namespace {
@@ -356,6 +357,44 @@ TEST_F(DialogTest, AKeyHeldFromBeforeAMenuActsOnlyOncePressedAnew) {
     for (int i = 0; i < 3; ++i)
       if (controls[i]->Count(kMsgSetFocus) > 0) reached = i;
     EXPECT_EQ(reached, c.reached) << c.what;
+  }
+}
+
+// A menu opens without what was typed before it: an Escape pressed on the
+// screen before (a loading screen, which reads no input) waits in the queue
+// and would leave the menu unseen. What a program posts stays, and a plain
+// dialog, whose held keys act, takes the typed keys too.
+TEST_F(DialogTest, AMenuOpensWithoutTheKeysTypedBeforeIt) {
+  constexpr int kEscapeScancode = 41;  // the window system's (SDL2's) scancode of Escape
+  const struct {
+    const char* what;
+    bool typed;  // through the pump, as the keyboard gives it; else posted
+    bool menu;
+    int passes;  // 50: the dialog did not end
+  } cases[] = {
+      {"Escape typed before a menu", true, true, 50},
+      {"Escape typed before a plain dialog", true, false, 1},
+      {"Escape posted before a menu", false, true, 1},
+  };
+  for (const auto& c : cases) {
+    controls.clear();
+    VyxDialog& d = c.menu ? static_cast<VyxDialog&>(MakeDialog<ButtonDialog>()) : MakeDialog();
+    AddControl();
+    SetFocus(controls[0]->Handle());
+    InputEvent escape;
+    escape.scancode = kEscapeScancode;
+    if (c.typed)
+      DeliverInput(parent, escape);
+    else
+      Post(*controls[0], kMsgKeyDown, kKeyEscape);
+    gPasses = 0;
+    EXPECT_EQ(d.RunModal(kNoBackground), -1) << c.what;
+    EXPECT_EQ(gPasses, c.passes) << c.what;
+    escape.kind = InputKind::kKeyUp;
+    DeliverInput(parent, escape);
+    Message m;
+    while (PeekMessage(&m, true)) {
+    }
   }
 }
 

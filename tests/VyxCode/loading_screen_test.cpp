@@ -17,6 +17,8 @@
 #include "VyxCode/VyxInterface/ProgressIndicator.h"
 #include "core/components/EntryPoints.h"
 #include "core/services/Memory.h"
+#include "platform/events.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -165,6 +167,27 @@ TEST_F(PreloadTest, TheLoadingScreenTellsARebuildFromAStoredFolder) {
     EXPECT_EQ(LoadingPictureShown(), start.shown) << start.width << " x " << start.height;
     EXPECT_EQ(recording_render::CallsTo("gfxFlip").size(), 3u) << "one flip for each of the two pictures and the last step";
   }
+}
+
+// The loading reads no input: a key typed meanwhile waits, and goes with the
+// loading screen instead of reaching the screen after it; a message the
+// program posted stays.
+TEST_F(PreloadTest, TheKeysTypedWhileTheLoadingScreenShowsGoWithIt) {
+  constexpr int kEscapeScancode = 41;  // the window system's (SDL2's) scancode of Escape
+  Archive(0x336699);
+  platform::SetFocus(sink);
+  platform::InputEvent escape;
+  escape.scancode = kEscapeScancode;
+  platform::DeliverInput(sink, escape);
+  platform::PostMessage(sink, platform::kMsgKeyDown, kKeyReturn, 0);
+  Launch(1024, 768);
+  std::vector<uintptr_t> keys;
+  platform::Message m;
+  while (platform::PeekMessage(&m, true))
+    if (m.message == platform::kMsgKeyDown || m.message == platform::kMsgSysKeyDown) keys.push_back(m.first);
+  EXPECT_EQ(keys, std::vector<uintptr_t>{kKeyReturn}) << "the posted Return alone";
+  escape.kind = platform::InputKind::kKeyUp;
+  platform::DeliverInput(sink, escape);
 }
 
 TEST_F(PreloadTest, AStoreThatCannotBeOpenedIsMadeAnew) {

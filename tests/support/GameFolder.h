@@ -15,18 +15,21 @@
 #include "core/services/Log.h"
 #include "platform/files.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScreenSetting.h"
 
 namespace test_support {
 
 class GameFolder {
  public:
-  // /tmp/ostrel-<tag>-XXXXXX, made empty; the previous game folder comes back
-  // when it goes.
+  // /tmp/ostrel-<tag>-XXXXXX, made empty but for the render component's
+  // setting of a window of 800 by 600 (ScreenSetting.h); the previous game
+  // folder comes back when it goes.
   explicit GameFolder(const std::string& tag = "game") {
     std::string pattern = (std::filesystem::temp_directory_path() / ("ostrel-" + tag + "-XXXXXX")).string();
     path_ = mkdtemp(pattern.data()) ? pattern : std::string();
     previous_ = platform::GameFolder();
     platform::SetGameFolder(path_);
+    if (Made()) Write(kScreenSettingName, kWindowOf800By600);
   }
   ~GameFolder() {
     platform::SetGameFolder(previous_);

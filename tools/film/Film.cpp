@@ -335,7 +335,7 @@ const std::vector<FilmSpec>& DemoFilms() {
 
 int MakeFilms(tools::RenderLoader& render, const std::string& folder) {
   CoreLinkTable& gfx = render.Table();
-  if (!gfx.gfxInit()) {
+  if (!gfx.gfxInit() || !gfx.gfxSetVideoMode(kRenderWidth, kRenderHeight, 32)) {
     std::fprintf(stderr, "ostrel-film: the render component did not start\n");
     return 1;
   }

@@ -14,7 +14,10 @@
 namespace film {
 
 inline constexpr int kFramesPerSecond = 15;
-inline constexpr int kFilmWidth = 320, kFilmHeight = 240;  // half the render's window
+// The frames are drawn at the render's size and halved into the film's
+// picture (its upper left part, as large as the render's window was made).
+inline constexpr int kRenderWidth = 800, kRenderHeight = 600;
+inline constexpr int kFilmWidth = 320, kFilmHeight = 240;
 
 struct FilmSpec {
   const char* file;      // under the video folder

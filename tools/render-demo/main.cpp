@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render-demo: %s\n", error.c_str());
     return 1;
   }
-  if ((width != 800 || height != 600) && !render.Table().gfxSetVideoMode(width, height, 32)) {
+  if (!render.Table().gfxSetVideoMode(width, height, 32)) {
     std::fprintf(stderr, "render-demo: mode %dx%d refused\n", width, height);
     return 1;
   }

@@ -268,7 +268,7 @@ struct WaterEffects {
 
 int Draw(tools::RenderLoader& render, const Options& options) {
   CoreLinkTable& gfx = render.Table();
-  if (!gfx.gfxInit()) {
+  if (!gfx.gfxInit() || !gfx.gfxSetVideoMode(kViewWidth, kViewHeight, 32)) {
     std::fprintf(stderr, "world-viewer: the render component did not start\n");
     return 1;
   }

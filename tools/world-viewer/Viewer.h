@@ -18,6 +18,7 @@ class Earth;
 
 namespace viewer {
 
+inline constexpr int32_t kViewWidth = 800, kViewHeight = 600;  // the size it draws at
 inline constexpr uint32_t kSkyColor = 0x6080B0;  // 0x00RRGGBB
 inline constexpr int kWarmUpFrames = 90;         // frames of smoke and water before the shot
 

@@ -68,8 +68,15 @@ TEST_F(InputScriptTest, ScriptedEventsArriveAtTheirFrames) {
   const uint64_t start = InputFrame();
   ASSERT_LT(start, 3u) << "the script starts with the first frames of the run";
   // Frames go at a pace that leaves the mouse worker (another thread, on a
-  // busy machine) time between the press, the release and the close.
-  EXPECT_TRUE(test_support::WaitUntil([] { return Exit == 1 && gArrived.size() >= 6; }, [] {
+  // busy machine) time between the press, the release and the close. A
+  // screen taking over in frame 3 drops the keys typed before it, not the
+  // script's of its own frame.
+  bool tookOver = false;
+  EXPECT_TRUE(test_support::WaitUntil([] { return Exit == 1 && gArrived.size() >= 6; }, [&tookOver] {
+    if (!tookOver && InputFrame() == 3) {
+      DiscardTypedKeys();
+      tookOver = true;
+    }
     PumpMessages();
     SleepMilliseconds(10);
   }));

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ScreenSetting.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -32,7 +34,9 @@ inline std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-// A private copy of the demo installation, removed afterwards.
+// A private copy of the demo installation, removed afterwards. The demo
+// fills the screen; the copy opens a window of 800 by 600, which the tests'
+// coordinates and pictures are made for, unless a test removes the setting.
 class GameFolder {
  public:
   explicit GameFolder(const std::string& tag) {
@@ -40,6 +44,7 @@ class GameFolder {
     fs::remove_all(path_);
     fs::copy(OSTREL_DEMO_DIR, path_, fs::copy_options::recursive);
     fs::remove(path_ / "console.log");  // left by an earlier run in the demo folder
+    Write(test_support::kScreenSettingName, test_support::kWindowOf800By600);
   }
   ~GameFolder() { fs::remove_all(path_); }
   const fs::path& path() const { return path_; }

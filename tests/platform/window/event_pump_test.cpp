@@ -16,9 +16,11 @@ using probe::Take;
 
 class EventPumpTest : public probe::TreeTest {
  protected:
-  // The pump remembers the buttons held: let go of them all, out of sight.
+  // The pump remembers the buttons and keys held: let go of them all, out
+  // of sight.
   void TearDown() override {
     for (int button : {kButtonLeft, kButtonRight, kButtonMiddle}) Pointer(InputKind::kButtonUp, -1, -1, button);
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) Key(InputKind::kKeyUp, scancode);
     probe::TreeTest::TearDown();
   }
   void Key(InputKind kind, int scancode, bool alt = false, bool repeat = false) {
@@ -122,6 +124,58 @@ TEST_F(EventPumpTest, TypedTextBelongsToItsKeyAndTranslationPostsTheCharacters) 
   seen = SeenOf({kMsgChar});
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].window, field);
+}
+
+// What was typed before a discard goes: the keys waiting and their
+// characters, and a key still held gives no repeat and no release; a key
+// let go before, or pressed anew after its release, is the next screen's.
+TEST_F(EventPumpTest, KeysTypedBeforeADiscardGoWithTheirRepeatsAndRelease) {
+  WindowHandle field = Child(root_, 0, 0, 10, 10);
+  SetFocus(field);
+  InputEvent text;
+  text.kind = InputKind::kText;
+  text.text = "e";
+  Key(InputKind::kKeyDown, SDL_SCANCODE_ESCAPE);            // held through the discard
+  Key(InputKind::kKeyDown, SDL_SCANCODE_E);                 // held, with its character
+  DeliverInput(root_, text);
+  Key(InputKind::kKeyDown, SDL_SCANCODE_RETURN);            // tapped before it
+  Key(InputKind::kKeyUp, SDL_SCANCODE_RETURN);
+  Pointer(InputKind::kMotion, 5, 5);                        // the pointer is not the keys'
+  DiscardTypedKeys();
+  std::vector<Message> queued = Queued();
+  ASSERT_EQ(queued.size(), 1u) << "the pointer's move alone";
+  EXPECT_EQ(queued[0].message, kMsgMouseMove);
+
+  const struct {
+    const char* name;
+    InputKind kind;
+    int scancode;
+    bool repeat;
+    bool delivered;
+  } after[] = {
+      {"a held key's repeat", InputKind::kKeyDown, SDL_SCANCODE_ESCAPE, true, false},
+      {"a held key's character repeat", InputKind::kKeyDown, SDL_SCANCODE_E, true, false},
+      {"a held key's release", InputKind::kKeyUp, SDL_SCANCODE_ESCAPE, false, false},
+      {"that key pressed anew", InputKind::kKeyDown, SDL_SCANCODE_ESCAPE, false, true},
+      {"a key tapped before, pressed again", InputKind::kKeyDown, SDL_SCANCODE_RETURN, false, true},
+      {"its release", InputKind::kKeyUp, SDL_SCANCODE_RETURN, false, true},
+      {"the other held key's release", InputKind::kKeyUp, SDL_SCANCODE_E, false, false},
+  };
+  for (const auto& a : after) {
+    SCOPED_TRACE(a.name);
+    Key(a.kind, a.scancode, false, a.repeat);
+    if (a.scancode == SDL_SCANCODE_E && a.kind == InputKind::kKeyDown) DeliverInput(root_, text);
+    Take();
+    probe::PumpAll();
+    const auto seen = SeenOf({kMsgKeyDown, kMsgKeyUp, kMsgChar});
+    if (a.delivered) {
+      ASSERT_FALSE(seen.empty());
+      EXPECT_EQ(seen[0].message, a.kind == InputKind::kKeyDown ? kMsgKeyDown : kMsgKeyUp);
+    } else {
+      EXPECT_TRUE(seen.empty()) << seen.size() << " messages, the first " << seen[0].message;
+    }
+  }
+  Key(InputKind::kKeyUp, SDL_SCANCODE_ESCAPE);
 }
 
 TEST_F(EventPumpTest, PointerMessagesGoToTheDeepestUsableWindowAfterTheCursorMessage) {

@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "platform/events.h"
+#include "platform/messages.h"
 #include "platform/window.h"
+#include "tests/support/Deadline.h"
 
 namespace {
 
@@ -46,6 +49,32 @@ TEST_F(NativeWindowDisplayTest, ThereIsOneOpenGlWindowWithItsTitleInUnicode) {
   window_ = CreateNativeWindow("Plain", "again", 0, 10, 20, 64, 48);  // a framed window this time
   ASSERT_NE(window_, nullptr) << WindowError();
   EXPECT_FALSE(SDL_GetWindowFlags(static_cast<SDL_Window*>(NativeWindowOf(window_))) & SDL_WINDOW_BORDERLESS);
+}
+
+// The window system's pointer over the window or beside it, as the camera
+// asks before it scrolls at the screen's edge.
+TEST_F(NativeWindowDisplayTest, ThePointerIsOutsideTheWindowOnlyWhileItStandsBesideIt) {
+  EXPECT_FALSE(PointerOutsideNativeWindow()) << "no native window";
+  window_ = CreateNativeWindow("Plain", "pointer", kWindowPopup, 0, 0, 320, 200);
+  ASSERT_NE(window_, nullptr) << WindowError();
+  ShowWindow(window_);
+  const auto pumped = [] {
+    Message m;
+    while (PeekMessage(&m, true)) {
+    }
+  };
+  const struct {
+    int x, y;
+    bool outside;
+  } places[] = {{100, 100, false}, {600, 400, true}, {319, 50, false}, {320, 50, true}, {10, 199, false}};
+  for (const auto& p : places) {
+    SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+      SDL_WarpMouseGlobal(p.x, p.y);
+      pumped();
+      return PointerOutsideNativeWindow() == p.outside;
+    }));
+  }
 }
 
 }  // namespace

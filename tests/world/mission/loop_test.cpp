@@ -9,6 +9,8 @@
 #include "core/shell/MissionLoop.h"
 #include "core/window/MainWindow.h"
 #include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/messages.h"
 #include "world/Particles.h"
 
 namespace mission_test {
@@ -153,6 +155,30 @@ TEST_F(MissionLoopTest, AnEscapeInTheFrameOfTheTriggersDecisionLeavesTheMissionD
     PumpMessages();  // the Escape that the decided mission left unread
     EndGame();
   }
+  platform::DestroyWindow(gKeys);
+}
+
+// A key typed while the mission loads was typed on the loading screen: the
+// battle does not get it (an Escape would open the in-game menu at once).
+TEST_F(MissionLoopTest, AKeyTypedWhileTheMissionLoadsDoesNotReachIt) {
+  constexpr int kEscapeScancode = 41;  // the window system's (SDL2's) scancode of Escape
+  if (!platform::IsWindowClassRegistered("MissionLoopKeys"))
+    platform::RegisterWindowClass({"MissionLoopKeys", 0, &KeysProcedure});
+  gKeys = platform::CreateWindow("MissionLoopKeys", "", platform::kWindowVisible, 0, 0, 10, 10, nullptr);
+  ASSERT_NE(gKeys, nullptr);
+  platform::SetFocus(gKeys);
+  platform::InputEvent escape;
+  escape.scancode = kEscapeScancode;
+  platform::DeliverInput(gKeys, escape);
+  Start({{1.0f, kExitWon}});
+  int keys = 0;
+  platform::Message m;
+  while (platform::PeekMessage(&m, true))
+    if (m.message == platform::kMsgKeyDown || m.message == platform::kMsgSysKeyDown) ++keys;
+  EXPECT_EQ(keys, 0);
+  escape.kind = platform::InputKind::kKeyUp;
+  platform::DeliverInput(gKeys, escape);
+  EndGame();
   platform::DestroyWindow(gKeys);
 }
 
