@@ -27,8 +27,6 @@ constexpr float kEveryPass = 0.0f;
 // after: the contact a report rests on is at most that old.
 constexpr int32_t kContactKept = 2 * kSeenTicks;
 constexpr int32_t kSearchPasses = 3000;             // the first lone meeting comes within
-constexpr int32_t kStrikeDamage = 10000;            // a blow no soldier, rider or horse outlives
-constexpr int32_t kFallPasses = 400;                // the members of a squad struck down are gone within
 constexpr int32_t kWatchedPasses = 3 * kSeenTicks;  // the fallen squad is watched so long
 
 class ShowEnemy : public CampaignMissionTest {
@@ -112,12 +110,7 @@ TEST_F(ShowEnemy, AFallenSquadKeepsNoEnemyInSight) {
       }
     return false;
   }, kSearchPasses)) << "no enemy met by one squad of the player's alone";
-  const uint32_t attacker = static_cast<uint32_t>(Host().groupLists.Member(enemy, 0));
-  for (uint32_t id : Members(witness)) HurtObject(id, attacker, kStrikeDamage);
-  ASSERT_TRUE(RunUntil([&] {
-    Note();
-    return Size(witness) == 0;
-  }, kFallPasses)) << "squad " << witness << " still stands";
+  ASSERT_TRUE(StrikeDown(witness, enemy, [&] { Note(); })) << "squad " << witness << " still stands";
   std::string failures;
   const auto fail = [&](const std::string& what) {
     if (failures.empty()) failures = "at " + std::to_string(Elapsed()) + " s: " + what;
