@@ -163,6 +163,15 @@ bool CampaignMissionTest::PressButton(int32_t squad, int32_t button) {
   return game().SelectGroupByKey(button) == 1;
 }
 
+bool CampaignMissionTest::StrikeDown(int32_t squad, int32_t by, const std::function<void()>& eachPass) {
+  const uint32_t attacker = static_cast<uint32_t>(game().groupLists.Member(by, 0));
+  for (uint32_t id : Members(squad)) HurtObject(id, attacker, kStrikeDamage);
+  return RunUntil([&] {
+    if (eachPass) eachPass();
+    return Size(squad) == 0;
+  }, kFallPasses);
+}
+
 Point CampaignMissionTest::FlagAt(int32_t squad) {
   const Vec3 p = EntityPosition(*Sign(squad));
   return {p.x, p.y};

@@ -49,6 +49,8 @@ inline constexpr int32_t kFirstOpponent = 15;
 inline constexpr float kLookSeconds = 0.1f;    // game time between two looks of the observer
 inline constexpr double kPassSeconds = 0.06;   // the longest a tick counts
 inline constexpr float kClickHeight = 400.0f;  // a click's ray starts this high above its point
+inline constexpr int32_t kStrikeDamage = 10000;  // a blow no soldier, rider or horse outlives
+inline constexpr int kFallPasses = 400;          // the members of a squad struck down are gone within
 inline constexpr int kDrawEvery = 30;          // passes a frame is drawn in (the messages expire there)
 inline constexpr size_t kWetKept = 8;           // the first sightings of men on water a record keeps
 
@@ -188,6 +190,11 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   // The squad selected and one of its order buttons pressed (0 free to
   // engage, 1 hold, 2 to 4 the formations or a gun's shot).
   bool PressButton(int32_t squad, int32_t button);
+  // Every member of the squad struck down where it stands by a blow none
+  // outlives, from the first member of the squad `by` (HurtObject), then
+  // passes (eachPass after each) until none is left: false when some still
+  // stand after kFallPasses. Its flag stays where it stood.
+  bool StrikeDown(int32_t squad, int32_t by, const std::function<void()>& eachPass = {});
 
   // ---- The field as the player sees it ----
   int32_t Size(int32_t squad) { return game().groupLists.Size(squad); }
@@ -202,8 +209,9 @@ class CampaignMissionTest : public mission_test::LibraryMissionTest {
   std::vector<int32_t> LiveEnemies();
   // The enemy squad whose flag is nearest to p; -1 when none is left.
   int32_t NearestEnemy(tools::content::Point p, const std::vector<int32_t>& spared = {});
-  // The same among the enemy squads whose flag is shown, the ones a click
-  // can pick (a fleeing squad's flag is hidden).
+  // The same among the enemy squads whose flag the player sees: shown (a
+  // fleeing squad's flag is hidden) and the squad in sight. A click picks
+  // the others' flags too, where it meets them.
   int32_t NearestTarget(tools::content::Point p, const std::vector<int32_t>& spared = {});
   bool FlagShown(int32_t squad) {
     return Sign(squad) != nullptr && (Sign(squad)->DrawFlags & kDrawHidden) == 0 && SquadSeen(static_cast<uint32_t>(squad));

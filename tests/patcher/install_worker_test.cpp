@@ -394,24 +394,76 @@ TEST_F(InstallWorkerTest, AFileThatCannotBePutInPlaceLastPutsBackEveryOtherFile)
   EXPECT_EQ(reported.Lines()[0].rfind("patcher: render.so cannot be installed, ", 0), 0u) << reported.Lines()[0];
 }
 
-TEST_F(InstallWorkerTest, AStopAtAnyCheckLeavesEveryFileWholeAndReportsNothing) {
+// The names whose entries differ between two snapshots, one a line (the
+// bytes of whole game files make a poor message).
+std::string Differences(const std::map<std::string, std::string>& now,
+                        const std::map<std::string, std::string>& wanted) {
+  std::string out;
+  for (const auto& [name, bytes] : now) {
+    const auto it = wanted.find(name);
+    if (it == wanted.end()) out += name + " is there\n";
+    else if (it->second != bytes) out += name + " differs\n";
+  }
+  for (const auto& [name, bytes] : wanted)
+    if (!now.contains(name)) out += name + " is missing\n";
+  return out;
+}
+
+// A stop at any check, from a game folder with its picture cache and from
+// one without a scratch folder: nothing is reported, and the folder is as it
+// was, or, stopped once every file is in place, the new game whole, its
+// cache gone. Never a game of two versions, nor a file half written.
+TEST_F(InstallWorkerTest, AStopAtAnyCheckLeavesTheOldGameOrTheNewOneAndReportsNothing) {
   const std::string archive = GamePayload();
-  // One run to count the looks the worker takes (each report call is followed by one).
-  Install(archive);
-  const size_t calls = report_.Calls().size();
-  ASSERT_GT(calls, 20u);
-  for (size_t stopAt = 1; stopAt <= calls; ++stopAt) {
-    SCOPED_TRACE(stopAt);
-    for (const auto& [name, bytes] : Old()) Put(game_ / name, bytes);
-    for (const char* name : {"data/Bitmaps2.pak", "maps/1812_1.so"}) fs::remove(game_ / name);
-    RecordingReport report(game_.path());
-    InstallWorker worker;
-    report.onCall = [&](size_t count) {
-      if (count == stopAt) worker.RequestStop();
+  WritePayloadFile(program_ / "patcher", archive);
+  for (const bool withCache : {true, false}) {
+    SCOPED_TRACE(withCache ? "with its cache" : "without a scratch folder");
+    const auto putOld = [&](const TempFolder& game) {
+      if (withCache) return PutOldGame(game, Old());
+      for (const auto& [name, bytes] : Old()) Put(game / name, bytes);
     };
-    RunToEnd(worker, report, program_ / "patcher");
-    EXPECT_EQ(report.Finishes(), 0);
-    ExpectEveryFileWhole();
+    // One run to count the looks the worker takes (each report call is followed by one).
+    size_t calls = 0;
+    {
+      TempFolder game;
+      putOld(game);
+      RecordingReport report(game.path());
+      InstallWorker worker;
+      RunToEnd(worker, report, program_ / "patcher");
+      ASSERT_EQ(report.Result(), 1);
+      calls = report.Calls().size();
+    }
+    ASSERT_GT(calls, 20u);
+    int asItWas = 0, installed = 0;
+    for (size_t stopAt = 1; stopAt <= calls; ++stopAt) {
+      SCOPED_TRACE(stopAt);
+      TempFolder game;
+      putOld(game);
+      const auto before = Snapshot(game.path());
+      RecordingReport report(game.path());
+      InstallWorker worker;
+      report.onCall = [&](size_t count) {
+        if (count == stopAt) worker.RequestStop();
+      };
+      RunToEnd(worker, report, program_ / "patcher");
+      EXPECT_EQ(report.Finishes(), 0);
+      const auto after = Snapshot(game.path());
+      if (after == before) {
+        ++asItWas;
+        continue;
+      }
+      // Otherwise only the whole new game: its files and their folders,
+      // the scratch folder emptied (one the run made goes again).
+      auto fresh = before;
+      fresh.erase("Rsm/interface.bpk");
+      fresh["data/"] = fresh["maps/"] = "";
+      for (const auto& [name, bytes] : New()) fresh[name] = bytes;
+      EXPECT_EQ(Differences(after, fresh), "") << "neither the old game nor the new one; from the old:\n"
+                                               << Differences(after, before);
+      ++installed;
+    }
+    EXPECT_GT(asItWas, 0);
+    EXPECT_GT(installed, 0) << "no stop came after the files were in place";
   }
 }
 
