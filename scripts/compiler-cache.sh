@@ -1,7 +1,6 @@
-# Sourced by scripts/build, scripts/test and scripts/fuzz (with $top set to
-# the checkout's top): the compiler cache every build folder of a checkout
-# compiles through (build/, build-asan/, build-fuzz/), as CMake options in
-# the array compiler_cache.
+# Sourced by scripts/build, scripts/test and scripts/fuzz: the compiler cache
+# every build folder of a checkout compiles through (build/, build-asan/,
+# build-fuzz/), as CMake options in the array compiler_cache.
 #
 # The cache's settings travel with the launcher (env ... ccache) rather than
 # with the machine's ccache configuration, so that ninja run by hand in a
@@ -12,7 +11,8 @@
 # folders of the clone that compiled it in its debug information.
 compiler_cache=()
 if command -v ccache >/dev/null; then
-  compiler_cache_launcher="env;CCACHE_BASEDIR=$top;CCACHE_NOHASHDIR=true;ccache"
+  compiler_cache_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  compiler_cache_launcher="env;CCACHE_BASEDIR=$compiler_cache_top;CCACHE_NOHASHDIR=true;ccache"
   compiler_cache=(-DCMAKE_C_COMPILER_LAUNCHER="$compiler_cache_launcher"
                   -DCMAKE_CXX_COMPILER_LAUNCHER="$compiler_cache_launcher")
 fi
