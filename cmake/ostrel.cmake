@@ -101,3 +101,15 @@ function(ostrel_finish_unit_target)
   get_property(benches GLOBAL PROPERTY OSTREL_BENCHMARKS)
   add_custom_target(benchmarks DEPENDS ${benches})
 endfunction()
+
+# ostrel_all_targets(<out> <folder>): every target the folder and its
+# sub-folders define, for the passes that run once every folder is read.
+function(ostrel_all_targets out folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    ostrel_all_targets(child_targets ${child})
+    list(APPEND targets ${child_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
