@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "platform/frame_driver.h"
+
 namespace platform {
 namespace {
 
@@ -26,6 +28,7 @@ uint64_t StepFromEnvironment() {
 
 uint64_t ClockNanos() {
   if (ClockSource source = gSource.load()) return source();
+  if (FrameDriven()) return FrameClockNanos();
   static const uint64_t step = StepFromEnvironment();
   if (step) {
     static std::atomic<uint64_t> stepped{0};
@@ -37,7 +40,10 @@ uint64_t ClockNanos() {
 void SetClockSource(ClockSource source) { gSource.store(source); }
 
 void SetWorkUnitNanos(uint64_t nanos) { gWorkUnitNanos.store(nanos); }
-uint64_t WorkUnitNanos() { return gWorkUnitNanos.load(); }
+uint64_t WorkUnitNanos() {
+  const uint64_t set = gWorkUnitNanos.load();
+  return set != 0 || !FrameDriven() ? set : kFixedWorkUnitNanos;
+}
 
 void SleepMilliseconds(unsigned milliseconds) {
   timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

@@ -1,6 +1,7 @@
 #include "platform/events.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <bitset>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "platform/cp1251.h"
+#include "platform/frame_driver.h"
 #include "platform/input.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -43,11 +45,12 @@ PumpState& Pump() {
   return state;
 }
 
-// Whether an input script drives the run: then the mouse devices take the
-// pointer from the script alone, never from where the real one stands.
+// Whether an input script or the frame driver drives the run: then the
+// mouse devices take the pointer from the script alone, never from where
+// the real one stands.
 bool Scripted() {
   const char* script = std::getenv(kInputScriptVariable);
-  return script && *script;
+  return (script && *script) || FrameDriverTakesInput();
 }
 
 // ---- Keys ----
@@ -359,14 +362,20 @@ void PlaceScriptedPointer(WindowHandle root, InputEvent& event) {
   event.y = pump.scriptY;
 }
 
+// A driven frame's input reaches the mouse worker whole (frame_driver.h):
+// the worker wakes to all of it at once, never to the first half, which
+// would make a message of its own.
 void DeliverScriptedInput(WindowHandle root) {
   PumpState& pump = Pump();
   if (!pump.scriptLoaded) LoadInputScript(pump);
+  const bool whole = FrameDriven();
+  if (whole) HoldSystemMiceNotifications(true);
   while (pump.scriptNext < pump.script.size() && pump.script[pump.scriptNext].frame <= pump.frame) {
     InputEvent event = pump.script[pump.scriptNext++].event;
     PlaceScriptedPointer(root, event);
     DeliverInput(root, event);
   }
+  if (whole) HoldSystemMiceNotifications(false);
 }
 
 }  // namespace
@@ -437,6 +446,37 @@ void DeliverInput(WindowHandle root, const InputEvent& event) {
 
 namespace {
 
+// A driven game takes its input from the test alone: of the window
+// system's events only the close of the window stays.
+bool Delivered(const InputEvent& event) { return !FrameDriverTakesInput() || event.kind == InputKind::kClose; }
+
+// Waits until the display has done every request of the game's window, the
+// frames shown among them.
+void SyncWithDisplay() {
+  SDL_Window* window = nullptr;
+  {
+    window_state::State& s = window_state::Get();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (WindowObject* native = window_state::Native(s)) window = native->native;
+  }
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info)) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) XSync(info.info.x11.display, False);
+#endif
+}
+
+// Adds input to the script's events still to come, in frame order, after
+// those of the same frame.
+void AddScriptedInput(PumpState& pump, const std::vector<ScriptedInput>& more) {
+  for (const ScriptedInput& input : more) {
+    auto at = std::upper_bound(pump.script.begin() + static_cast<ptrdiff_t>(pump.scriptNext), pump.script.end(),
+                               input.frame, [](uint64_t frame, const ScriptedInput& s) { return frame < s.frame; });
+    pump.script.insert(at, input);
+  }
+}
+
 // The native window when the calling thread made it, else null.
 WindowObject* OwnNativeWindow() {
   window_state::State& s = window_state::Get();
@@ -452,7 +492,7 @@ void DeliverWindowSystemEvents(WindowObject* native) {
   SDL_Event e;
   while (IsWindow(native) && window_events::NextNativeEvent(&e)) {
     InputEvent event;
-    if (ToInputEvent(e, &event, &closed)) DeliverInput(native, event);
+    if (ToInputEvent(e, &event, &closed) && Delivered(event)) DeliverInput(native, event);
   }
 }
 
@@ -485,7 +525,15 @@ bool PointerOutsideNativeWindow() {
   return SDL_GetMouseFocus() != static_cast<SDL_Window*>(NativeWindowOf(native));
 }
 
-void EndInputFrame() { ++Pump().frame; }
+void EndInputFrame() {
+  PumpState& pump = Pump();
+  ++pump.frame;
+  if (!FrameDriven()) return;
+  if (!pump.scriptLoaded) LoadInputScript(pump);
+  std::vector<ScriptedInput> more;
+  EndDrivenFrame(pump.frame, &SyncWithDisplay, &more);
+  AddScriptedInput(pump, more);
+}
 
 uint64_t InputFrame() { return Pump().frame; }
 

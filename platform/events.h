@@ -59,7 +59,8 @@ struct InputEvent {
 // Pumps the native window's events and the input script's events of the
 // current frame. Main thread (PeekMessage calls it).
 void PumpEvents();
-// Ends a frame of the input script. Main thread (PeekMessage calls it).
+// Ends a frame of the input script (and of the frame driver,
+// platform/frame_driver.h). Main thread (PeekMessage calls it).
 void EndInputFrame();
 // The number of frames ended so far.
 uint64_t InputFrame();

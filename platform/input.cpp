@@ -16,9 +16,18 @@ void DeviceEvent::Signal() {
 
 bool DeviceEvent::Wait(unsigned milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return set_; })) return false;
+  const int sleeper = milliseconds > 0 ? 1 : 0;
+  sleepers_ += sleeper;
+  const bool set = changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return set_; });
+  sleepers_ -= sleeper;
+  if (!set) return false;
   set_ = false;
   return true;
+}
+
+bool DeviceEvent::Slept() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !set_ && sleepers_ > 0;
 }
 
 bool DeviceEvent::IsSet() {
@@ -107,9 +116,32 @@ bool InputDevice::FeedTogether(const Change* changes, size_t count) {
       }
       items_.push_back(DeviceItem{changes[i].offset, changes[i].data, milliseconds, sequence_++});
       event = event_;
+      unsettled_ = true;
+    }
+    if (notificationHeld_ && event) {
+      notificationDue_ = true;
+      event = nullptr;
     }
   }
   if (event) event->Signal();
+  return true;
+}
+
+void InputDevice::HoldNotification(bool held) {
+  DeviceEvent* event = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    notificationHeld_ = held;
+    if (!held && notificationDue_) event = event_;
+    if (!held) notificationDue_ = false;
+  }
+  if (event) event->Signal();
+}
+
+bool InputDevice::Settled() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (unsettled_ && event_ && (!items_.empty() || !event_->Slept())) return false;
+  unsettled_ = false;
   return true;
 }
 

@@ -41,11 +41,15 @@ class DeviceEvent {
   void Signal();
   bool Wait(unsigned milliseconds);
   bool IsSet();
+  // A thread sleeps on the event (a wait with a time-out, not a look) and
+  // it is not set: its reader has done what the event told it.
+  bool Slept();
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   bool set_ = false;
+  int sleepers_ = 0;
 };
 
 class InputDevice {
@@ -82,6 +86,14 @@ class InputDevice {
     uint32_t data;
   };
   bool FeedTogether(const Change* changes, size_t count);
+  // While held, what is fed enters the buffer without waking the reader;
+  // letting go signals once for all of it, so that the reader finds the
+  // items fed together (a frame's motion and buttons) all there at once.
+  void HoldNotification(bool held);
+  // Whether the reader has taken everything fed since this was last true:
+  // the buffer is empty and the reader sleeps on its notification again
+  // (a device without one is settled at once). Any thread.
+  bool Settled();
 
  private:
   std::mutex mutex_;
@@ -92,6 +104,8 @@ class InputDevice {
   bool acquired_ = false;
   bool lost_ = false;
   bool overflow_ = false;
+  bool unsettled_ = false;  // fed since Settled was last true
+  bool notificationHeld_ = false, notificationDue_ = false;
 };
 
 class KeyboardDevice : public InputDevice {

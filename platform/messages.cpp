@@ -1,11 +1,14 @@
 #include "platform/messages.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/end_signal.h"
 #include "platform/events.h"
+#include "platform/frame_driver.h"
+#include "platform/mouse.h"
 #include "platform/surface_window.h"
 #include "platform/virtual_keys.h"
 #include "platform/window_state.h"
@@ -24,6 +27,10 @@ using Stage = SentMessage::Stage;
 
 // How long GetMessage sleeps between looks at the window system's events.
 constexpr auto kGetMessagePoll = std::chrono::milliseconds(10);
+// A driven frame waits at most this long for the mouse worker: longer than
+// a worker's wait for a message that a window procedure is still handling.
+constexpr auto kSettleLimit = std::chrono::seconds(5);
+constexpr auto kSettleLook = std::chrono::milliseconds(1);
 
 uint32_t NowMilliseconds() { return static_cast<uint32_t>(ClockNanos() / 1000000u); }
 
@@ -92,6 +99,28 @@ void HandleSentMessages(State& s) {
     sent->result = answer;
     sent->stage = Stage::kDone;
     sent->finished.notify_all();
+  }
+}
+
+// A driven frame goes on only once the mouse worker has handled what the
+// pump gave the mouse, the messages it sends here answered meanwhile, so
+// that they come in the frame of their input at any load
+// (platform/frame_driver.h). A worker that never settles holds no frame
+// longer than kSettleLimit.
+void SettleMouseWorkers(State& s) {
+  const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+  for (;;) {
+    HandleSentMessages(s);
+    if (SystemMiceSettled()) return;
+    if (std::chrono::steady_clock::now() > deadline) {
+      static bool told = false;
+      if (!told) std::fprintf(stderr, "OSTREL_FRAME_DRIVER: the mouse worker did not settle; the frame goes on\n");
+      told = true;
+      return;
+    }
+    std::unique_lock<std::mutex> lock(s.mutex);
+    ThreadQueue& queue = s.queues[std::this_thread::get_id()];
+    queue.arrived.wait_for(lock, kSettleLook, [&] { return !queue.sent.empty(); });
   }
 }
 
@@ -206,6 +235,7 @@ bool PeekMessage(Message* message, bool remove) {
   // An end request of the operating system arrives as the quit message.
   if (TakeEndRequestForThisThread()) PostQuitMessage(0);
   if (mainThread) PumpEvents();
+  if (mainThread && FrameDriven()) SettleMouseWorkers(s);
   PumpSurfaceWindows();
   HandleSentMessages(s);
   {

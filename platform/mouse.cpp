@@ -159,4 +159,14 @@ void FeedSystemMouseButtonAt(int32_t x, int32_t y, int button, bool down) {
   ForEachSystemMouse([&](MouseDevice& device) { device.FeedButtonAt(x, y, button, down); });
 }
 
+void HoldSystemMiceNotifications(bool held) {
+  ForEachSystemMouse([&](MouseDevice& device) { device.HoldNotification(held); });
+}
+
+bool SystemMiceSettled() {
+  bool settled = true;
+  ForEachSystemMouse([&](MouseDevice& device) { settled = device.Settled() && settled; });
+  return settled;
+}
+
 }  // namespace platform

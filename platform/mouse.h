@@ -86,6 +86,9 @@ class MouseDevice {
   // it) and the button together, so that a reader never takes the place
   // alone and reports a move between a press and its release.
   void FeedButtonAt(int32_t x, int32_t y, int button, bool down);
+  // Its reader has taken everything fed (InputDevice::Settled).
+  bool Settled() { return buffer_.Settled(); }
+  void HoldNotification(bool held) { buffer_.HoldNotification(held); }
 
  private:
   // Loses the acquisition when the foreground window is no longer active.
@@ -117,5 +120,11 @@ void FeedSystemMouseMotion(int32_t dx, int32_t dy);
 void FeedSystemMousePlace(int32_t x, int32_t y);
 void FeedSystemMouseButton(int button, bool down);
 void FeedSystemMouseButtonAt(int32_t x, int32_t y, int button, bool down);
+// Every system mouse's reader has taken what it was fed (the frame driver's
+// frames wait for it, platform/frame_driver.h).
+bool SystemMiceSettled();
+// The system mice wake their readers only once the pump lets go
+// (InputDevice::HoldNotification): a driven frame's input is read whole.
+void HoldSystemMiceNotifications(bool held);
 
 }  // namespace platform

@@ -133,14 +133,18 @@ std::vector<Pace> Paces(const char* folder, std::initializer_list<float> holds, 
   return paces;
 }
 
+// The e2e's road in real time waits five seconds of the machine's clock
+// and hunts every five: half a game second or less, however slowly its
+// frames come, so the table goes down to hardly any wait and hunts in
+// quick succession.
 INSTANTIATE_TEST_SUITE_P(Map07, HuntingPlayer,
-                         ::testing::ValuesIn(Paces("map07", {2.0f, 4.0f, 6.0f}, {1.0f, 2.0f, 3.0f, 4.0f})),
+                         ::testing::ValuesIn(Paces("map07", {0.2f, 0.5f, 2.0f, 4.0f, 6.0f},
+                                                   {0.3f, 0.6f, 1.0f, 2.0f, 3.0f, 4.0f})),
                          [](const auto& info) { return NameOf(info.param); });
 // 1805_2's army holds its heights a while first: sent off within two
 // seconds of the battle, it was beaten in some runs, as it was once in
-// four hunted only every four seconds. The e2e holds two real minutes,
-// three to twelve game seconds as its frames come, and hunts every second
-// or two.
+// four hunted only every four seconds. The e2e, driven, holds six game
+// seconds and hunts about every half second.
 INSTANTIATE_TEST_SUITE_P(Map01, HuntingPlayer,
                          ::testing::ValuesIn(Paces("map01", {3.0f, 4.0f, 6.0f, 9.0f, 12.0f}, {0.5f, 1.0f, 2.0f, 3.0f})),
                          [](const auto& info) { return NameOf(info.param); });

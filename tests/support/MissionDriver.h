@@ -34,9 +34,8 @@ namespace mission_driver {
 inline constexpr uint64_t kStartNanos = 1'000'000'000ull;
 inline std::atomic<uint64_t> ManualNanos{kStartNanos};
 inline uint64_t ManualClock() { return ManualNanos.load(); }
-// A search's charge per cell it queued: about what one costs on the
-// development machine.
-inline constexpr uint64_t kSearchWorkNanos = 50;
+// A search's charge per cell it queued, as a driven game charges it.
+inline constexpr uint64_t kSearchWorkNanos = platform::kFixedWorkUnitNanos;
 
 class MissionDriver;
 // The driver whose clock is in place: a driver made while another lives

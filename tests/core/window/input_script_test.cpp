@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../console/ConsoleFixture.h"
+#include "ArrivedMessages.h"
 #include "core/window/MainWindow.h"
 #include "core/input/Mouse.h"
 #include "platform/clock.h"
@@ -21,19 +22,13 @@ namespace {
 
 using namespace platform;
 
-struct Arrived {
-  uint32_t message;
-  uintptr_t first;
-  intptr_t second;
-  uint64_t frame;
-};
-std::vector<Arrived> gArrived;
+ArrivedMessages gArrivals;
 std::vector<std::string> gMousekeys;
 
 intptr_t Watch(WindowHandle window, uint32_t message, uintptr_t first, intptr_t second) {
   if (message == kMsgSysKeyDown || message == kMsgSysKeyUp || message == kMsgChar || message == kMsgSysCommand ||
       message == kMsgLButtonDown || message == kMsgLButtonUp)
-    gArrived.push_back({message, first, second, InputFrame()});
+    gArrivals.Add(message, first, second);
   return MainWindowProc(window, message, first, second);
 }
 
@@ -72,7 +67,7 @@ TEST_F(InputScriptTest, ScriptedEventsArriveAtTheirFrames) {
   // screen taking over in frame 3 drops the keys typed before it, not the
   // script's of its own frame.
   bool tookOver = false;
-  EXPECT_TRUE(test_support::WaitUntil([] { return Exit == 1 && gArrived.size() >= 6; }, [&tookOver] {
+  EXPECT_TRUE(test_support::WaitUntil([] { return Exit == 1 && gArrivals.All().size() >= 6; }, [&tookOver] {
     if (!tookOver && InputFrame() == 3) {
       DiscardTypedKeys();
       tookOver = true;
@@ -81,20 +76,21 @@ TEST_F(InputScriptTest, ScriptedEventsArriveAtTheirFrames) {
     SleepMilliseconds(10);
   }));
 
-  ASSERT_GE(gArrived.size(), 6u);
-  EXPECT_EQ(gArrived[0].message, kMsgSysKeyDown);
-  EXPECT_EQ(gArrived[0].first, kVkReturn);
-  EXPECT_EQ(KeyScanCode(gArrived[0].second), 28);
-  EXPECT_EQ(gArrived[0].frame, 3u);
-  EXPECT_EQ(gArrived[1].message, kMsgChar);
-  EXPECT_EQ(gArrived[1].first, uintptr_t{'x'});
-  EXPECT_EQ(gArrived[2].message, kMsgSysKeyUp);
-  EXPECT_EQ(gArrived[2].frame, 5u);
-  EXPECT_EQ(gArrived[3].message, kMsgLButtonDown);
-  EXPECT_EQ(gArrived[3].second, PackPoint(30, 20)) << "the scripted motion moved the game's cursor";
-  EXPECT_EQ(gArrived[4].message, kMsgLButtonUp);
-  EXPECT_EQ(gArrived[5].message, kMsgSysCommand);
-  EXPECT_EQ(gArrived[5].first, kCommandClose);
+  const std::vector<Arrived> arrived = gArrivals.All();
+  ASSERT_GE(arrived.size(), 6u);
+  EXPECT_EQ(arrived[0].message, kMsgSysKeyDown);
+  EXPECT_EQ(arrived[0].first, kVkReturn);
+  EXPECT_EQ(KeyScanCode(arrived[0].second), 28);
+  EXPECT_EQ(arrived[0].frame, 3u);
+  EXPECT_EQ(arrived[1].message, kMsgChar);
+  EXPECT_EQ(arrived[1].first, uintptr_t{'x'});
+  EXPECT_EQ(arrived[2].message, kMsgSysKeyUp);
+  EXPECT_EQ(arrived[2].frame, 5u);
+  EXPECT_EQ(arrived[3].message, kMsgLButtonDown);
+  EXPECT_EQ(arrived[3].second, PackPoint(30, 20)) << "the scripted motion moved the game's cursor";
+  EXPECT_EQ(arrived[4].message, kMsgLButtonUp);
+  EXPECT_EQ(arrived[5].message, kMsgSysCommand);
+  EXPECT_EQ(arrived[5].first, kCommandClose);
   EXPECT_EQ(gMousekeys, (std::vector<std::string>{"1 1", "1 0"}));
   EXPECT_EQ(Exit, 1);
   EXPECT_EQ(MouseX, 30);

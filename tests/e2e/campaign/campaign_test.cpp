@@ -25,6 +25,18 @@
 // mission), since the campaign map offers a year's first mission only after
 // the year before is won.
 //
+// The three missions are played driven frame by frame (DrivenHand,
+// tests/e2e/shell/player_hand.h): every wait of the player is counted on the
+// game's frame clock, a frame the 60 ms the game counts at most, so that the
+// same build plays the same battle on any machine at any load and a battle
+// takes only the real time its frames take to draw. A second at the game's
+// fastest speed is then ten seconds of the player's clock, as on a machine
+// that draws its frames in 60 ms or less. 1812_1 is also played through the
+// X server in real time, as a person plays it (RealTimeHand): a slow
+// machine then gives its waits fewer game seconds, and that road wins at
+// any pace its waits can come to (the headless table of
+// tests/campaign/hunting_player_test.cpp covers them).
+//
 // A screenshot is kept of every step of the menus, of the battle every half
 // minute and of every hunt, in e2e-campaign-<mission>/ of the test's working
 // folder when the test fails (removed when it passes).
@@ -38,6 +50,7 @@
 #include <vector>
 
 #include "VyxCode/PlayerProfile.h"
+#include "tests/e2e/shell/driven_game.h"
 #include "tests/e2e/shell/game_run.h"
 #include "tests/e2e/shell/map_markers.h"
 #include "tests/e2e/shell/menu_driver.h"
@@ -51,7 +64,6 @@
 namespace {
 
 using namespace e2e;
-using test_support::FocusXWindow;
 using test_support::XPicture;
 namespace content = tools::content;
 
@@ -64,9 +76,9 @@ constexpr int kFastestSpeed = 99;
 constexpr int kSpeedBarY = 230;
 constexpr int kThumbAtEnd = ui::kScrollLeft + ui::kScrollWidth - ui::kThumbWidth;  // the bar's last position
 constexpr int kDragStep = 30, kDragAttempts = 3;
-// How long the battle may take to its victory screen at the fastest speed
-// (ten real seconds a game second at best; the won battles seen here took
-// two to seven minutes of real time, 20 to 50 s of mission time).
+// How long the battle may take to its victory screen at the fastest speed,
+// on the player's clock (ten seconds a game second driven, and at best in
+// real time; the won battles seen here took 20 to 50 s of mission time).
 const std::chrono::milliseconds kBattleLimit{11 * 60 * 1000};
 const std::chrono::seconds kBattleShotEvery{30};
 const std::chrono::milliseconds kSelectLook{4000};
@@ -77,9 +89,9 @@ const std::chrono::milliseconds kHuntSelectLook{1000};
 // the whole screen, so looks are spaced.
 const std::chrono::milliseconds kBattleLook{500};
 const std::chrono::milliseconds kStartLimit{120000};
-// A minute's real time is six seconds of game time at the fastest speed
-// (fewer when the frames come slower than the game's clamp), and a march of
-// 800 units about 25. Set free, the squads fight whatever they meet on the
+// A minute of the player's clock is six seconds of game time at the
+// fastest speed (fewer in real time when the frames come slower than the
+// game's clamp), and a march of 800 units about 25. Set free, the squads fight whatever they meet on the
 // way, the waves the triggers send included; an army that only waits on
 // its bank leaves the reserves that no trigger calls standing, and the
 // battle is never won.
@@ -105,25 +117,31 @@ struct Road {
   // shows none of the opponent's squads: the places the briefing names, where the squads that no trigger
   // brings on wait and where the beaten ones flee to.
   std::vector<content::Point> places;
-  // The first hunt this much of the battle's real time after the army is
-  // set free, the next this long after the last ended.
+  // The first hunt this long on the player's clock after the army is set
+  // free, the next this long after the last ended: ten seconds of it are a
+  // game second when driven, and at best when played in real time (a busy
+  // machine's frames give it fewer). The driven paces stand among
+  // neighbouring paces that won the driven battle too (each road says which
+  // were tried), so that a change of the game's balance that moves the
+  // battle a little does not turn the road's verdict.
   std::chrono::seconds huntAfter, huntEach;
+  bool driven = true;  // else through the X server in real time
 };
 const Road kRoads[] = {
-    // The army holds the heights, free to fire where it stands, two minutes
-    // of real time, so that the vanguard climbs onto the whole line's fire:
-    // twelve seconds of the battle's when the frames come quickly, three
-    // or four on a loaded machine, whose frames come slowly (on the game's
-    // host an army sent off within two seconds of the battle was beaten in
-    // some runs, and so was the army held one minute here); then every
-    // few seconds, as in 1812_1, it falls on the opponent's flag the map
-    // shows nearest to its own: each wave as it comes over the river, then
-    // the guns that trigger4 brings to the bridge's west end. Where the map
-    // shows none, it marches on the guns' reserve behind the bridge, past
-    // their stand at its west end and within sight of the battalions and
-    // riders that wait beside it (a second place would turn it back halfway
-    // at every other hunt).
-    {"1805_2", "map01", true, {{2300.0f, 1380.0f}}, std::chrono::seconds(120), std::chrono::seconds(5)},
+    // The army holds the heights, free to fire where it stands, six game
+    // seconds, so that the vanguard climbs onto the whole line's fire (on
+    // the game's host an army sent off within two seconds of the battle
+    // was beaten in some runs); then every half second or so, as in 1812_1,
+    // it falls on the opponent's flag the map shows nearest to its own:
+    // each wave as it comes over the river, then the guns that trigger4
+    // brings to the bridge's west end (hunted only every two seconds, the
+    // army was beaten by the waves). Where the map shows none, it marches
+    // on the guns' reserve behind the bridge, past their stand at its west
+    // end and within sight of the battalions and riders that wait beside it
+    // (a second place would turn it back halfway at every other hunt).
+    // Driven, waits of four to nine game seconds with hunts every half
+    // second or every second won.
+    {"1805_2", "map01", true, {{2300.0f, 1380.0f}}, std::chrono::seconds(60), std::chrono::seconds(5)},
     // Once every squad is free, the army falls, all squads together, on
     // the opponent's flag the map shows nearest to its own, again and again
     // and soon after each other, so that it stays together: the post, its
@@ -131,7 +149,8 @@ const Road kRoads[] = {
     // Where the map shows none: the post at the wood's edge north of the
     // road, its reserves' place behind the wood before Sosnovka, the second
     // reserve south and north of the road, Sosnovka, and the ring of its
-    // garrison about it.
+    // garrison about it. Driven, waits from half a second to four with
+    // hunts every half second to two seconds won.
     {"1812_1",
      "map07",
      false,
@@ -144,17 +163,17 @@ const Road kRoads[] = {
       {2007.0f, 1375.0f},
       {1762.0f, 1083.0f},
       {1910.0f, 1491.0f}},
-     std::chrono::seconds(5),
-     std::chrono::seconds(5)},
+     std::chrono::seconds(20),
+     std::chrono::seconds(10)},
     // The army stands where it was put, free to fire, while the two groups
     // come over the crossings onto it: they set off only after some seconds
     // of mission time and arrive a few seconds later. Once they are on it,
-    // some two minutes of real time after the army is set free (a dozen
-    // seconds of mission time; the game's own host, hunting as this road
-    // does, wins after any wait from 6 to 25 s), the army falls, all
-    // squads together, on their flag nearest to its own, and again soon
-    // after each other, so that the squads back from a flight, which hold
-    // and would stand unfiring while the groups break the rest, are set
+    // eighteen game seconds after the army is set free (the game's own
+    // host, hunting as this road does, wins after any wait from 6 to 25 s;
+    // here a wait of six, with a hunt every game second, lost), the army
+    // falls, all squads together, on their flag nearest to its own, and
+    // again every two seconds, so that the squads back from a flight, which
+    // hold and would stand unfiring while the groups break the rest, are set
     // free again and the army stays together (waited for until the groups
     // were beaten, the army was once lost squad by squad before its first
     // hunt). A hunt before the groups come would march every squad, not
@@ -163,14 +182,26 @@ const Road kRoads[] = {
     // the map shows none: the bridge's east end, where the grenadier
     // reserve is sent; the village and the cuirassiers beside it; the east,
     // where the hussars wait and the beaten squads flee and rally; the
-    // north-east.
+    // north-east. Driven, waits of 12 to 24 game seconds with hunts every
+    // one or two seconds won, and waits of 12 or 18 with hunts every three.
     {"1813_1",
      "map14",
      false,
      {{1460.0f, 1260.0f}, {1700.0f, 1100.0f}, {1800.0f, 800.0f}, {2400.0f, 1300.0f}, {2250.0f, 1950.0f}},
-     std::chrono::seconds(120),
-     std::chrono::seconds(10)},
+     std::chrono::seconds(180),
+     std::chrono::seconds(20)},
 };
+
+// A road played in real time, its hunts after five seconds and every five:
+// half a game second or less, however the machine's frames come, paces at
+// which 1812_1's hunting player wins on the game's host at quick and at
+// slow frames alike (tests/campaign/hunting_player_test.cpp, down to 0.2 s
+// of wait and 0.3 s between hunts).
+Road InRealTime(Road road) {
+  road.driven = false;
+  road.huntAfter = road.huntEach = std::chrono::seconds(5);
+  return road;
+}
 
 // The unit panel and markers of a mission (none, and a failure, when it has none).
 std::optional<ui::FrameMission> Panel(const std::string& mission) {
@@ -251,13 +282,14 @@ class Shots {
     else fs::remove_all(folder_);
   }
   // The picture is taken beside the play (a grab takes seconds on a
-  // loaded machine, which a hunt would otherwise wait for).
-  void Take(unsigned long window, const std::string& step) {
+  // loaded machine, which a hunt would otherwise wait for), unless the
+  // game holds its frame meanwhile (held).
+  void Take(unsigned long window, const std::string& step, bool held) {
     char name[16];
     std::snprintf(name, sizeof name, "%02d-", ++count_);
     const std::string file = (folder_ / (name + step + ".png")).string();
     const std::string command = "(import -window " + std::to_string(window) + " '" + file +
-                                "' >/dev/null 2>&1 || echo 'could not take " + file + "' >&2) &";
+                                "' >/dev/null 2>&1 || echo 'could not take " + file + "' >&2)" + (held ? "" : " &");
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not take %s\n", file.c_str());
   }
 
@@ -300,14 +332,34 @@ std::optional<int> SpeedThumbLeft(const XPicture& screen) { return ThumbLeft(scr
 
 class CampaignRoad : public ::testing::TestWithParam<Road> {
  protected:
-  bool Key(const std::string& key) {
-    return FocusXWindow(window_) && std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()) == 0;
-  }
+  PlayerHand& Hand() { return menus_->Hand(); }
+  bool Key(const std::string& key) { return Hand().Key(key); }
   bool Logged(const std::string& line) { return game_.Read("console.log").find(line) != std::string::npos; }
-  bool ClickAt(Point p) {
-    return menus_->MoveCursorTo({p.x - 8, p.y}) && menus_->MoveCursorTo(p) &&
-           std::system("xdotool mousedown 1") == 0 && std::system("xdotool mouseup 1") == 0;
+  bool ClickAt(Point p) { return menus_->MoveCursorTo({p.x - 8, p.y}) && menus_->MoveCursorTo(p) && Hand().Click(); }
+  bool Until(const std::function<bool()>& done, std::chrono::milliseconds limit = test_support::kDeadline) {
+    return Hand().Until(done, limit);
   }
+  void Shot(const std::string& step) { shots_.Take(window_, step, GetParam().driven); }
+
+  // The game started and its main menu come: driven from its first frame,
+  // or in real time, as StartGame starts every game.
+  bool Start() {
+    if (GetParam().driven) {
+      driven_.emplace(game_);
+      if (!driven_->Start()) {
+        ADD_FAILURE() << "the driven game: " << driven_->Error() << "\n" << game_.Read("console.log");
+        return false;
+      }
+      window_ = driven_->Window();
+      menus_.emplace(std::shared_ptr<PlayerHand>(&driven_->Hand(), [](PlayerHand*) {}));
+    } else {
+      process_ = StartGame(game_);
+      if (!WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }, kStartLimit)) return false;
+      menus_.emplace(window_);
+    }
+    return menus_->WaitForButton("Играть", ButtonAt(0), -1, kStartLimit);
+  }
+  GameProcess& Process() { return driven_ ? driven_->Process() : process_; }
 
   // Takes the speed thumb at its place and drags it right a step at a time,
   // each step looked for on the screen before the next (a pointer sent on
@@ -315,20 +367,19 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   // following; then lets it go. `at` is where it stands afterwards.
   void DragSpeedThumb(std::optional<int>& at) {
     const Point grip{*at + 8, kSpeedBarY + 12};
-    if (!menus_->MoveCursorTo({grip.x - 6, grip.y}) || !menus_->MoveCursorTo(grip) ||
-        std::system("xdotool mousedown 1") != 0)
+    if (!menus_->MoveCursorTo({grip.x - 6, grip.y}) || !menus_->MoveCursorTo(grip) || !Hand().Button(kLeftButton, true))
       return;
     while (*at < kThumbAtEnd) {
       const int before = *at;
       const int step = std::min(kDragStep, kThumbAtEnd + 4 - before);
-      if (std::system(("xdotool mousemove_relative -- " + std::to_string(step) + " 0").c_str()) != 0) break;
+      if (!Hand().Motion(step, 0)) break;
       std::optional<int> moved;
-      if (!WaitUntil([&] { return (moved = SpeedThumbLeft(menus_->Screen())) && *moved != before; },
-                     test_support::Every(std::chrono::milliseconds(50)), kMotionLook))
+      if (!Hand().Until([&] { return (moved = SpeedThumbLeft(menus_->Screen())) && *moved != before; }, kMotionLook,
+                        std::chrono::milliseconds(50)))
         break;
       at = moved;
     }
-    if (std::system("xdotool mouseup 1") != 0) ADD_FAILURE() << "xdotool mouseup";
+    if (!Hand().Button(kLeftButton, false)) ADD_FAILURE() << "the mouse button let go";
     if (const std::optional<int> last = SpeedThumbLeft(menus_->Screen())) at = last;
   }
 
@@ -339,15 +390,15 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
         !menus_->Click("Игра", ButtonAt(2)))
       return false;
     std::optional<int> left;
-    const bool shown = WaitUntil([&] { return (left = SpeedThumbLeft(menus_->Screen())).has_value(); });
-    shots_.Take(window_, "gameplay-options");
+    const bool shown = Until([&] { return (left = SpeedThumbLeft(menus_->Screen())).has_value(); });
+    Shot("gameplay-options");
     if (!shown) {
       ADD_FAILURE() << "the game speed bar's thumb";
       return false;
     }
     std::optional<int> now = left;
     for (int attempt = 0; attempt < kDragAttempts && *now < kThumbAtEnd; ++attempt) DragSpeedThumb(now);
-    shots_.Take(window_, "fastest-speed");
+    Shot("fastest-speed");
     if (*now < kThumbAtEnd) {
       ADD_FAILURE() << "the speed thumb dragged to the end: at " << *now;
       return false;
@@ -362,7 +413,7 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   // afterwards. A squad that is lost or flees by then takes no order.
   bool FreeSquad(int32_t n, std::chrono::milliseconds limit) {
     if (!SelectSquad(n, limit)) {
-      shots_.Take(window_, "squad-" + std::to_string(n) + "-not-selected");
+      Shot("squad-" + std::to_string(n) + "-not-selected");
       return false;
     }
     // From the squad's button onto the order button and, once clicked, off
@@ -370,13 +421,12 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
     // where the cursor stays the arrow (over the battlefield it shows what
     // a click would do).
     const Point free{ui::kOrderButtonX + ui::kOrderButtonSize / 2, ui::kOrderButtonY + ui::kOrderButtonSize / 2};
-    if (!MoveBy(SquadButton(n), free) || std::system("xdotool mousedown 1") != 0 ||
-        std::system("xdotool mouseup 1") != 0 || !MoveBy(free, kAside)) {
+    if (!MoveBy(SquadButton(n), free) || !Hand().Click() || !MoveBy(free, kAside)) {
       ADD_FAILURE() << "a click on the first order button";
       return false;
     }
-    const bool lit = WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) % 2 == 1; });
-    if (!lit) shots_.Take(window_, "squad-" + std::to_string(n) + "-not-free");
+    const bool lit = Until([&] { return FirstOrderButtonState(menus_->Screen()) % 2 == 1; });
+    if (!lit) Shot("squad-" + std::to_string(n) + "-not-free");
     return lit;
   }
 
@@ -393,7 +443,7 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
       ADD_FAILURE() << "a click on squad " << n << "'s button";
       return false;
     }
-    return WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, limit);
+    return Until([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, limit);
   }
 
   // Where the army goes next, on the open map: the opponent's flag nearest
@@ -420,20 +470,19 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   void Hunt(const Road& road, const std::vector<int32_t>& own) {
     // The battle may end between the last look and the key: the victory
     // screen then stands where the map would open, and the hunt is over.
-    if (!Key("Tab") || !WaitUntil([&] { return MapShown() || BattleOver(); })) {
+    if (!Key("Tab") || !Until([&] { return MapShown() || BattleOver(); })) {
       ADD_FAILURE() << "the map panel";
       return;
     }
     if (!MapShown()) return;
     const Point onMap = NextGoal(road);
-    if (!menus_->MoveCursorTo({onMap.x - 8, onMap.y}) || !menus_->MoveCursorTo(onMap) ||
-        std::system("xdotool mousedown 3") != 0 || std::system("xdotool mouseup 3") != 0 ||
-        !WaitUntil([&] { return !MapShown(); })) {
-      shots_.Take(window_, "hunt-failed");
+    if (!menus_->MoveCursorTo({onMap.x - 8, onMap.y}) || !menus_->MoveCursorTo(onMap) || !Hand().Click(kRightButton) ||
+        !Until([&] { return !MapShown(); })) {
+      Shot("hunt-failed");
       ADD_FAILURE() << "the camera put at " << onMap.x << ", " << onMap.y << " on the map";
       return;
     }
-    shots_.Take(window_, "hunt");
+    Shot("hunt");
     if (!MoveBy(onMap, kAside)) ADD_FAILURE() << "the cursor back to the unit panel";
     const XPicture panel = menus_->Screen();
     Point at = kAside;  // where the pointer stands, reached by exact motions
@@ -443,8 +492,7 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
       at = SquadButton(n);
       if (!selected) continue;
       const std::optional<Point> from = FreeIfHolding(n);
-      if (!from || !MoveBy(*from, kViewMiddle) || std::system("xdotool mousedown 1") != 0 ||
-          std::system("xdotool mouseup 1") != 0 || !MoveBy(kViewMiddle, kAside)) {
+      if (!from || !MoveBy(*from, kViewMiddle) || !Hand().Click() || !MoveBy(kViewMiddle, kAside)) {
         ADD_FAILURE() << "squad " << n << " sent to " << onMap.x << ", " << onMap.y << " of the map";
         return;
       }
@@ -456,12 +504,11 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   // squad, and finding the cursor anew for each takes long on a loaded
   // machine): true when the order bar shows.
   bool SelectFrom(Point at, int32_t n) {
-    if (!MoveBy(at, SquadButton(n)) || std::system("xdotool mousedown 1") != 0 ||
-        std::system("xdotool mouseup 1") != 0) {
+    if (!MoveBy(at, SquadButton(n)) || !Hand().Click()) {
       ADD_FAILURE() << "a click on squad " << n << "'s button";
       return false;
     }
-    return WaitUntil([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, kHuntSelectLook);
+    return Until([&] { return FirstOrderButtonState(menus_->Screen()) >= 0; }, kHuntSelectLook);
   }
   // A squad that has come back from a flight holds (its first order button
   // unlit) and would walk among the enemy without firing: the selected
@@ -470,18 +517,14 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   std::optional<Point> FreeIfHolding(int32_t n) {
     if (FirstOrderButtonState(menus_->Screen()) % 2 == 1) return SquadButton(n);
     const Point free{ui::kOrderButtonX + ui::kOrderButtonSize / 2, ui::kOrderButtonY + ui::kOrderButtonSize / 2};
-    if (!MoveBy(SquadButton(n), free) || std::system("xdotool mousedown 1") != 0 ||
-        std::system("xdotool mouseup 1") != 0)
-      return std::nullopt;
+    if (!MoveBy(SquadButton(n), free) || !Hand().Click()) return std::nullopt;
     ++freedAgain_;
     return free;
   }
   // A motion of the pointer from one point to another, seen to have
   // arrived when the arrow no longer stands at the first.
   bool MoveBy(Point from, Point to) {
-    const std::string move =
-        "xdotool mousemove_relative -- " + std::to_string(to.x - from.x) + " " + std::to_string(to.y - from.y);
-    return std::system(move.c_str()) == 0 && WaitUntil([&] {
+    return Hand().Motion(to.x - from.x, to.y - from.y) && Until([&] {
       const std::optional<Point> at = CursorOn(menus_->Screen());
       return !at || std::abs(at->x - from.x) > 4 || std::abs(at->y - from.y) > 4;
     });
@@ -495,8 +538,16 @@ class CampaignRoad : public ::testing::TestWithParam<Road> {
   size_t flagsHunted_ = 0, placesHunted_ = 0;  // the goals of the hunts so far
   size_t freedAgain_ = 0;                       // squads set free again in the hunts
   unsigned long window_ = 0;
+  GameProcess process_;               // a game in real time
+  std::optional<DrivenGame> driven_;  // or a driven one
   std::optional<MenuDriver> menus_;
 };
+
+// The log's line that begins so, without its end of line.
+std::string LogLine(const std::string& log, const std::string& start) {
+  const size_t at = log.find(start);
+  return at == std::string::npos ? "no \"" + start + "\" logged" : log.substr(at, log.find('\n', at) - at);
+}
 
 TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   const Road& road = GetParam();
@@ -507,24 +558,19 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
     fs::create_directories(game_.path() / kSaveFolder);
     game_.Write(std::string(kSaveFolder) + "/" + kDefaultPlayerName + ".plr", CareerBefore(area));
   }
-  GameProcess process = StartGame(game_);
-  ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }, kStartLimit));
-  menus_.emplace(window_);
-  ASSERT_TRUE(menus_->WaitForButton("Играть", ButtonAt(0), -1, kStartLimit)) << game_.Read("console.log");
-  shots_.Take(window_, "main-menu");
+  ASSERT_TRUE(Start()) << game_.Read("console.log");
+  Shot("main-menu");
+  const auto realStart = std::chrono::steady_clock::now();
 
   ASSERT_TRUE(SetFastestSpeed());
-  EXPECT_TRUE(WaitUntil([&] {
+  EXPECT_TRUE(Until([&] {
     return game_.Read("system.cfg").find("gamespeed=" + std::to_string(kFastestSpeed)) != std::string::npos;
   })) << game_.Read("system.cfg");
 
   // Play, the name as it stands, the campaign: new, or continued.
   ASSERT_TRUE(menus_->Click("Играть", ButtonAt(0)));
-  ASSERT_TRUE(WaitUntil([&] {
-    const uint32_t parchment = menus_->Screen().At(130, 260);  // the name panel
-    return (parchment >> 16) > 170 && ((parchment >> 8) & 0xFF) > 150;
-  }));
-  shots_.Take(window_, "name");
+  ASSERT_TRUE(Until([&] { return ShowsNamePanel(menus_->Screen()); }));
+  Shot("name");
   ASSERT_TRUE(Key("Return"));
   const std::string campaign = road.newCampaign ? "Новая кампания" : "Продолжить";
   const Point campaignButton = ButtonAt(road.newCampaign ? 0 : 1);
@@ -532,20 +578,20 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   ASSERT_TRUE(menus_->Click(campaign, campaignButton));
 
   // The campaign map of the mission's area; its flag chosen.
-  EXPECT_TRUE(WaitUntil([&] { return Shows(menus_->Screen(), ui::AreaMap(area), ui::kSelectionMapX, ui::kSelectionMapY); }))
+  EXPECT_TRUE(Until([&] { return Shows(menus_->Screen(), ui::AreaMap(area), ui::kSelectionMapX, ui::kSelectionMapY); }))
       << "the campaign map of " << road.name;
-  shots_.Take(window_, "campaign-map");
+  Shot("campaign-map");
   const ui::LayoutRect r = ui::MissionButtonRect(mission);
   ASSERT_TRUE(ClickAt({(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
 
   // The briefing with the mission's objective, then into battle.
   const Point start = kBriefingStart;
   ASSERT_TRUE(menus_->WaitForButton("В бой", start)) << "the briefing of " << road.name;
-  shots_.Take(window_, "briefing");
+  Shot("briefing");
   ASSERT_TRUE(menus_->Click("В бой", start));
-  ASSERT_TRUE(WaitUntil([&] { return Logged("Game Init Complete"); }, kStartLimit)) << game_.Read("console.log");
-  ASSERT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }, kStartLimit)) << "the battle's cursor";
-  shots_.Take(window_, "battle");
+  ASSERT_TRUE(Until([&] { return Logged("Game Init Complete"); }, kStartLimit)) << game_.Read("console.log");
+  ASSERT_TRUE(Until([&] { return CursorOn(menus_->Screen()).has_value(); }, kStartLimit)) << "the battle's cursor";
+  Shot("battle");
 
   // Every squad of the player set free to fight where it stands.
   std::vector<int32_t> own;
@@ -560,58 +606,62 @@ TEST_P(CampaignRoad, FromTheNameScreenThroughTheCampaignMapToTheVictoryScreen) {
   EXPECT_GT(freed * 2, own.size()) << "most of the squads set free";
 
   // The battle runs to the victory screen.
-  auto shotDue = [&, next = std::chrono::steady_clock::now() + kBattleShotEvery]() mutable {
-    if (std::chrono::steady_clock::now() < next) return false;
+  auto shotDue = [&, next = Hand().Now() + kBattleShotEvery]() mutable {
+    if (Hand().Now() < next) return false;
     next += kBattleShotEvery;
     return true;
   };
   // The opponent's army hunted down.
-  const auto battleStart = std::chrono::steady_clock::now();
-  auto huntDue = battleStart + road.huntAfter;
-  const auto pause = test_support::Every(kBattleLook);
-  const bool victory = WaitUntil([&] { return BattleOver(); }, [&] {
-    if (shotDue()) shots_.Take(window_, "battle");
-    if (std::chrono::steady_clock::now() > huntDue && !BattleOver()) {
+  const auto battleStart = Hand().Now();
+  const auto battleRealStart = std::chrono::steady_clock::now();
+  auto huntDue = battleStart + std::chrono::milliseconds(road.huntAfter);
+  const bool victory = Hand().Until([&] { return BattleOver(); }, [&] {
+    if (shotDue()) Shot("battle");
+    if (Hand().Now() > huntDue && !BattleOver()) {
       Hunt(road, own);
-      huntDue = std::chrono::steady_clock::now() + road.huntEach;
+      huntDue = Hand().Now() + std::chrono::milliseconds(road.huntEach);
     }
-    pause();
+    return Hand().Pause(kBattleLook);
   }, kBattleLimit);
-  shots_.Take(window_, "victory");
+  Shot("victory");
   ASSERT_TRUE(victory) << game_.Read("console.log");
   ASSERT_TRUE(menus_->Click("Далее", kNextButton));
   // The defeat screen has its "Далее" too: the log says which it was.
   const std::string won = std::string("Mission ") + road.name + " won\n";
   const std::string lost = std::string("Mission ") + road.name + " lost\n";
-  EXPECT_TRUE(WaitUntil([&] {
+  EXPECT_TRUE(Until([&] {
     const std::string log = game_.Read("console.log");
     return log.find(won) != std::string::npos || log.find(lost) != std::string::npos;
   })) << game_.Read("console.log");
-  // The game time the battle took, beside the real time from the army's
-  // being set free, for the log.
+  // What the battle took on the player's clock and in real time from the
+  // army's being set free, its game time and the losses, for the log.
   const std::string log = game_.Read("console.log");
-  const size_t took = log.find("Mission time:");
-  std::printf("%s ended %lld s of real time after the army was set free, %zu hunts after flags on the map, %zu to "
-              "places, %zu squads set free again; %s\n",
-              road.name,
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - battleStart)
-                      .count()),
-              flagsHunted_, placesHunted_, freedAgain_,
-              took == std::string::npos ? "no mission time logged" : log.substr(took, log.find('\n', took) - took).c_str());
+  const auto seconds = [](auto d) { return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(d).count()); };
+  std::printf("%s %s ended %lld s of the player's clock and %lld s of real time after the army was set free (the "
+              "whole road %lld s), %zu hunts after flags on the map, %zu to places, %zu squads set free again; %s; "
+              "%s; %s\n",
+              road.name, road.driven ? "driven" : "in real time", seconds(Hand().Now() - battleStart),
+              seconds(std::chrono::steady_clock::now() - battleRealStart),
+              seconds(std::chrono::steady_clock::now() - realStart), flagsHunted_, placesHunted_, freedAgain_,
+              LogLine(log, "Mission time:").c_str(), LogLine(log, "Player losses").c_str(),
+              LogLine(log, "Opponent losses").c_str());
   ASSERT_TRUE(InOrder(log, {kGameInitLine, "Game Init Complete", won})) << "the battle was lost\n" << log;
   if (area + 1 < ui::DemoMissions().size()) {
-    EXPECT_TRUE(WaitUntil([&] {
+    EXPECT_TRUE(Until([&] {
       return Shows(menus_->Screen(), ui::AreaMap(area + 1), ui::kSelectionMapX, ui::kSelectionMapY);
     })) << "the next mission's campaign map";
   }
-  shots_.Take(window_, "next-mission");
+  Shot("next-mission");
 
-  const e2e::Run run = FinishGame(game_, process);
+  if (driven_) driven_->Release();
+  const e2e::Run run = FinishGame(game_, Process());
   EXPECT_EQ(run.exitCode, 0) << "Escape leaves the selection menu, then the game";
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstOfYear, CampaignRoad, ::testing::ValuesIn(kRoads),
-                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.folder); });
+std::string RoadName(const ::testing::TestParamInfo<Road>& info) { return info.param.folder; }
+
+INSTANTIATE_TEST_SUITE_P(FirstOfYear, CampaignRoad, ::testing::ValuesIn(kRoads), RoadName);
+// 1812_1 as a person plays it, at the pace of the machine.
+INSTANTIATE_TEST_SUITE_P(InRealTime, CampaignRoad, ::testing::Values(InRealTime(kRoads[1])), RoadName);
 
 }  // namespace

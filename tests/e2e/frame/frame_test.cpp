@@ -8,13 +8,18 @@
 // squad is selected through it (the test library's controller logs it) and
 // the button shows its selected picture. The trigger's Exit 6 ends the
 // mission.
+// The viewer is driven frame by frame (tests/e2e/shell/driven_game.h): the
+// mission's four game seconds are frames of its own, held while the test
+// looks, so a slow machine cannot end the mission before the test has seen
+// the button; let go, the viewer plays on to the mission's end by itself.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
+#include "../shell/driven_game.h"
 #include "../shell/game_run.h"
 #include "../shell/generated_mission.h"
-#include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 #include "tests/world/mission/MissionFixture.h"
 #include "tools/archive/PakWriter.h"
@@ -27,7 +32,6 @@
 
 namespace {
 
-using test_support::WaitUntil;
 namespace tm = testmission;
 namespace ui = tools::interface;
 
@@ -98,10 +102,6 @@ void Prepare(const e2e::GameFolder& game) {
   game.Write("user.cfg", game.Read("user.cfg") + "bind f2 SelectGroup 1 1\n");
 }
 
-bool Logged(const e2e::GameFolder& game, const std::string& line) {
-  return game.Read("console.log").find(line) != std::string::npos;
-}
-
 // Pixels of the colour inside squad n's button, the layout scaled to the view.
 // The first button's top-left corner is (buttonX, buttonY) in layout units.
 int ButtonPixels(const test_support::XPicture& p, int squad, uint32_t rgb, int buttonX = ui::kSquadButtonX,
@@ -121,35 +121,57 @@ int ButtonPixels(const test_support::XPicture& p, int squad, uint32_t rgb, int b
   return n;
 }
 
-bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments).c_str()) == 0; }
+// missionview started on the mission in the game folder, as the game is,
+// driven, and held at its first frame.
+class DrivenView {
+ public:
+  explicit DrivenView(const e2e::GameFolder& game) : game_(game), driven_(game, "missionview", {kMissionName}) {
+    started_ = driven_.Start();
+  }
+  bool Started() const { return started_; }
+  e2e::PlayerHand& Hand() { return driven_.Hand(); }
+  std::string Error() const { return driven_.Error(); }
+  // Frame by frame until done holds (false after kLook of frames).
+  bool Until(const std::function<bool()>& done) {
+    return started_ && Hand().Until(done, kLook, e2e::DrivenHand::kFrame);
+  }
+  bool LogShows(const std::string& line) {
+    return Until([&] { return game_.Read("console.log").find(line) != std::string::npos; });
+  }
+  // Let go to the mission's end.
+  e2e::Run Finish() {
+    driven_.Release();
+    return e2e::FinishGame(game_, driven_.Process(), std::chrono::seconds(180));
+  }
 
-// missionview started on the mission in the game folder, as the game is.
-e2e::GameProcess StartMissionView(const e2e::GameFolder& game) {
-  return e2e::StartProgram(game, "missionview", {kMissionName}, {}, e2e::Films::kSkipped);
-}
+ private:
+  // On the frame clock; longer than the mission's own four seconds.
+  static constexpr std::chrono::milliseconds kLook{10000};
+  const e2e::GameFolder& game_;
+  e2e::DrivenGame driven_;
+  bool started_ = false;
+};
 
 TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
   e2e::GameFolder game("frame");
   Prepare(game);
   if (HasFatalFailure()) return;
-  e2e::GameProcess viewer = StartMissionView(game);
-  const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
-  unsigned long window = 0;
-  const bool shown = started && WaitUntil([&] { return (window = test_support::FindXWindow("Ostrel")) != 0; });
+  DrivenView viewer(game);
+  const bool started = viewer.LogShows("Game Init Complete");
   // The button's parchment, not yet selected.
-  test_support::XPicture view;
-  const bool drawn = shown && WaitUntil([&] {
-                       view = test_support::GrabXWindow(window);
-                       return view.width > 0 && ButtonPixels(view, 1, 0xC8B48A) > 200;
-                     });
-  const bool keyed = drawn && test_support::PressXKey(window, "F2");
-  const bool selected = keyed && WaitUntil([&] { return Logged(game, "Squad 1 selected (1)"); });
-  const bool lit = selected && WaitUntil([&] {
-                     const test_support::XPicture now = test_support::GrabXWindow(window);
-                     return ButtonPixels(now, 1, kSelectedFrame) > 40 && ButtonPixels(now, 0, kSelectedFrame) < 10;
-                   });
+  const bool drawn = started && viewer.Until([&] {
+    const test_support::XPicture view = viewer.Hand().Screen();
+    return view.width > 0 && ButtonPixels(view, 1, 0xC8B48A) > 200;
+  });
+  const bool keyed = drawn && viewer.Hand().Key("F2");
+  const bool selected = keyed && viewer.LogShows("Squad 1 selected (1)");
+  const bool lit = selected && viewer.Until([&] {
+    const test_support::XPicture now = viewer.Hand().Screen();
+    return ButtonPixels(now, 1, kSelectedFrame) > 40 && ButtonPixels(now, 0, kSelectedFrame) < 10;
+  });
 
-  e2e::Run run = e2e::FinishGame(game, viewer, std::chrono::seconds(180));
+  e2e::Run run = viewer.Finish();
+  EXPECT_TRUE(viewer.Started()) << viewer.Error();
   EXPECT_TRUE(started) << run.log;
   EXPECT_TRUE(drawn) << "the unit panel's squad button at the right edge";
   EXPECT_TRUE(keyed);
@@ -163,11 +185,9 @@ TEST(InGameFrame, TheUnitPanelIsDrawnAndShowsTheSelectedSquadsButtonPressed) {
                                      "Mission 1900_1 won\n", "Cycle End\n"}));
 }
 
-// The game's cursor starts at the top-left corner, and the view's own
-// pointer is moved there too: a background table of six records leaves the
-// unit panel at the left edge, and a layout whose squad 0 button lies in
-// that corner takes the click whether or not the game's cursor follows the
-// view's pointer.
+// The game's cursor starts at the top-left corner: a background table of
+// six records leaves the unit panel at the left edge, and a layout whose
+// squad 0 button lies in that corner takes a click there.
 TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
   e2e::GameFolder game("frame-click");
   Prepare(game);
@@ -185,22 +205,21 @@ TEST(InGameFrame, AClickOnASquadButtonSelectsThatSquad) {
               ui::SquadButtonFile(kMissionName, ui::Arm::kInfantry, 1, squad) + "\t" +
               ui::SquadButtonFile(kMissionName, ui::Arm::kInfantry, 2, squad) + "\r\n";
   game.Write(std::string("scripts/Interface/FlagFace/") + kMissionName + ".txt", layout);
-  e2e::GameProcess viewer = StartMissionView(game);
-  const bool started = WaitUntil([&] { return Logged(game, "Game Init Complete"); }, std::chrono::milliseconds(120000));
-  unsigned long window = 0;
-  const bool shown = started && WaitUntil([&] { return (window = test_support::FindXWindow("Ostrel")) != 0; });
-  const bool drawn = shown && WaitUntil([&] {
-                       const test_support::XPicture view = test_support::GrabXWindow(window);
-                       return view.width > 0 && ButtonPixels(view, 0, 0xC8B48A, 0, 0) > 200;
-                     });
+  DrivenView viewer(game);
+  const bool started = viewer.LogShows("Game Init Complete");
+  const bool drawn = started && viewer.Until([&] {
+    const test_support::XPicture view = viewer.Hand().Screen();
+    return view.width > 0 && ButtonPixels(view, 0, 0xC8B48A, 0, 0) > 200;
+  });
   // The button goes down, and comes up only once the game saw it go down:
   // the game's mouse reader passes on the last of the button changes it
   // reads at once, and the panel acts on the press.
-  const bool pressed = drawn && Xdotool("mousemove --window " + std::to_string(window) + " 4 4 mousedown 1");
-  const bool selected = pressed && WaitUntil([&] { return Logged(game, "Squad 0 selected (1)"); });
-  const bool released = pressed && Xdotool("mouseup 1");
+  const bool pressed = drawn && viewer.Hand().Button(e2e::kLeftButton, true);
+  const bool selected = pressed && viewer.LogShows("Squad 0 selected (1)");
+  const bool released = pressed && viewer.Hand().Button(e2e::kLeftButton, false);
 
-  e2e::Run run = e2e::FinishGame(game, viewer, std::chrono::seconds(180));
+  e2e::Run run = viewer.Finish();
+  EXPECT_TRUE(viewer.Started()) << viewer.Error();
   EXPECT_TRUE(started) << run.log;
   EXPECT_TRUE(drawn) << "the unit panel's squad button at the left edge";
   EXPECT_TRUE(pressed);

@@ -31,8 +31,10 @@
 // let go off its bar included, and Escape goes back a screen at a time; the
 // map panel shows the
 // opponent's squads the player's are in contact with, each in its own flag,
-// and nothing in its margins that could pass for a squad. Every step waits
-// for what the screen shows or the log says, with a deadline.
+// and nothing in its margins that could pass for a squad (the battle driven
+// frame by frame, DrivenBattle: when the contact comes is the battle's
+// affair, counted in its frames, not the machine's). Every step waits for
+// what the screen shows or the log says, with a deadline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "driven_game.h"
 #include "game_run.h"
 #include "map_markers.h"
 #include "menu_driver.h"
@@ -228,21 +231,32 @@ class Battle : public ::testing::Test {
   void SetUp() override {
     fs::copy_file(MISSIONVIEW, game_.path() / "missionview");
     UseOneToOneMouse(game_);
-    process_ = StartProgram(game_, "missionview", {kMission}, {}, Films::kSkipped);
-    ASSERT_TRUE(WaitUntil([&] { return Logged(game_, "Game Init Complete"); }, kStart)) << game_.Read("console.log");
-    ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }));
-    ASSERT_TRUE(FocusXWindow(window_));
-    menus_.emplace(window_);
+    if (Driven()) {
+      driven_.emplace(game_, "missionview", std::vector<std::string>{kMission});
+      ASSERT_TRUE(driven_->Start()) << driven_->Error() << "\n" << game_.Read("console.log");
+      window_ = driven_->Window();
+      menus_.emplace(std::shared_ptr<PlayerHand>(&driven_->Hand(), [](PlayerHand*) {}));
+    } else {
+      process_ = StartProgram(game_, "missionview", {kMission}, {}, Films::kSkipped);
+      ASSERT_TRUE(WaitUntil([&] { return Logged(game_, "Game Init Complete"); }, kStart)) << game_.Read("console.log");
+      ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }));
+      ASSERT_TRUE(FocusXWindow(window_));
+      menus_.emplace(window_);
+    }
     // The battle runs: the unit panel shows its first squad's button.
-    ASSERT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }, kStart)) << "the game's cursor";
+    ASSERT_TRUE(Hand().Until([&] { return CursorOn(menus_->Screen()).has_value(); }, kStart)) << "the game's cursor";
   }
   // The end signal ends the battle and the program.
   void TearDown() override {
-    if (process_.pid > 0) kill(process_.pid, SIGTERM);
-    FinishGame(game_, process_, std::chrono::seconds(20), false);
+    GameProcess& process = driven_ ? driven_->Process() : process_;
+    if (process.pid > 0) kill(process.pid, SIGTERM);
+    FinishGame(game_, process, std::chrono::seconds(20), false);
   }
+  // Through the X server in real time, or frame by frame (DrivenBattle).
+  virtual bool Driven() const { return false; }
+  PlayerHand& Hand() { return menus_->Hand(); }
 
-  bool Key(const std::string& key) { return FocusXWindow(window_) && Xdotool("key " + key); }
+  bool Key(const std::string& key) { return Hand().Key(key); }
   bool RightClickAt(Point at) {
     return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && FocusXWindow(window_) &&
            Xdotool("click 3");
@@ -267,8 +281,15 @@ class Battle : public ::testing::Test {
 
   GameFolder game_{"battle"};
   GameProcess process_;
+  std::optional<DrivenGame> driven_;
   unsigned long window_ = 0;
   std::optional<MenuDriver> menus_;
+};
+
+// The battle driven frame by frame, for what the battle itself brings about.
+class DrivenBattle : public Battle {
+ protected:
+  bool Driven() const override { return true; }
 };
 
 TEST_F(Battle, TheHintOfASquadButtonStandsInsideTheScreenWithRoomRoundItsText) {
@@ -994,7 +1015,7 @@ TEST_F(Battle, PageUpAndPageDownHeldTiltTheViewAtTheStartHeight) {
   }
 }
 
-TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins) {
+TEST_F(DrivenBattle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins) {
   std::string error;
   const std::optional<ui::FrameMission> mission = PanelOf(kMission, error);
   ASSERT_TRUE(mission.has_value()) << error;
@@ -1011,12 +1032,12 @@ TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins
   int lookedAt = 0;
   std::vector<Point> ownSeen, theirsSeen;
   const auto look = [&] {
-    if (!Key("Tab") || !WaitUntil([&] { return MapShown(); })) return false;
+    if (!Key("Tab") || !Hand().Until([&] { return MapShown(); })) return false;
     const XPicture screen = menus_->Screen();
     ++lookedAt;
     ownSeen = MarkersOn(screen, own);
     theirsSeen = MarkersOn(screen, theirs);
-    EXPECT_TRUE(Key("Tab") && WaitUntil([&] { return !MapShown(); })) << "Tab closes the map";
+    EXPECT_TRUE(Key("Tab") && Hand().Until([&] { return !MapShown(); })) << "Tab closes the map";
     for (const std::vector<Point>* seen : {&ownSeen, &theirsSeen})
       for (const Point& at : *seen)
         EXPECT_TRUE(at.x + ui::kMarkerWidth / 2 >= kBandLeft && at.x + ui::kMarkerWidth / 2 < kBandRight)
@@ -1025,7 +1046,7 @@ TEST_F(Battle, TheMapShowsTheOpponentsSquadsInTheirOwnFlagAndNoFlagsInItsMargins
     EXPECT_LE(ownSeen.size(), squads) << "no more of the player's flags than he has squads";
     return !theirsSeen.empty() || ::testing::Test::HasFailure();
   };
-  EXPECT_TRUE(WaitUntil(look, test_support::Every(std::chrono::milliseconds(2000)), std::chrono::seconds(150)))
+  EXPECT_TRUE(Hand().Until(look, std::chrono::seconds(150), std::chrono::milliseconds(2000)))
       << "no squad of the opponent on the map in " << lookedAt << " looks";
   EXPECT_FALSE(theirsSeen.empty());
 }

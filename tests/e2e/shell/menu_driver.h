@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "tests/e2e/shell/player_hand.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/XWindows.h"
 #include "tools/interface/InterfaceContent.h"
@@ -26,31 +28,6 @@ using test_support::WaitUntil;
 using test_support::XPicture;
 namespace ui = tools::interface;
 
-struct Point {
-  int x, y;
-};
-
-// The game's arrow: the place on the screen where every pixel of the
-// arrow's head (the top rows of its picture that are not the key colour)
-// shows exactly; its tip is the hot spot.
-inline std::optional<Point> CursorOn(const XPicture& screen) {
-  static const tools::Picture arrow = ui::CursorPicture(0);
-  constexpr int kHeadRows = 10;
-  const auto matches = [&](int x0, int y0) {
-    for (int y = 0; y < kHeadRows; ++y)
-      for (int x = 0; x < arrow.width; ++x) {
-        const uint32_t c = arrow.At(x, y);
-        if (c == 0) continue;
-        if (x0 + x >= screen.width || y0 + y >= screen.height || screen.At(x0 + x, y0 + y) != c) return false;
-      }
-    return true;
-  };
-  for (int y = 0; y < screen.height; ++y)
-    for (int x = 0; x < screen.width; ++x)
-      if (screen.At(x, y) == ui::kCursorEdge && matches(x, y)) return Point{x, y};
-  return std::nullopt;
-}
-
 // True when the screen shows the picture at x, y, apart from the cursor's
 // pixels.
 inline bool Shows(const XPicture& screen, const tools::Picture& picture, int x0, int y0) {
@@ -61,9 +38,6 @@ inline bool Shows(const XPicture& screen, const tools::Picture& picture, int x0,
       if (screen.At(x0 + x, y0 + y) != picture.At(x, y)) ++differing;
   return differing < 40 * 40;  // the arrow covers at most that much
 }
-
-// How long a motion of the cursor is waited for before the next is made.
-inline constexpr std::chrono::milliseconds kMotionLook{3000};
 
 // The left edge of the thumb of an option screen's bar at barY: the
 // leftmost pixel of its gold body on the bar's middle row (the cursor may
@@ -93,9 +67,12 @@ inline constexpr Point kBriefingStart{540, 530}, kBriefingBack{20, 530};
 
 class MenuDriver {
  public:
-  explicit MenuDriver(unsigned long window) : window_(window) {}
+  // Through the X server in real time, or with the hand given.
+  explicit MenuDriver(unsigned long window) : hand_(std::make_shared<RealTimeHand>(window)) {}
+  explicit MenuDriver(std::shared_ptr<PlayerHand> hand) : hand_(std::move(hand)) {}
 
-  XPicture Screen() const { return GrabXWindow(window_); }
+  PlayerHand& Hand() const { return *hand_; }
+  XPicture Screen() const { return hand_->Screen(); }
 
   // The button with that label at place, in any state but disabled.
   bool ShowsButton(const std::string& label, Point place, int state = -1) const {
@@ -106,40 +83,11 @@ class MenuDriver {
   }
   bool WaitForButton(const std::string& label, Point place, int state = -1,
                      std::chrono::milliseconds limit = test_support::kDeadline) const {
-    return WaitUntil([&] { return ShowsButton(label, place, state); }, limit);
+    return hand_->Until([&] { return ShowsButton(label, place, state); }, limit);
   }
 
-  // Moves the game's cursor onto the point, looking at it after each motion.
-  // A motion is looked for on the screen before the next is made: a busy
-  // game draws its cursor late, and a second motion sent meanwhile would
-  // carry it past the point. The game's cursor takes the pointer's place at
-  // its first motion over the window, so the pointer is stirred first until
-  // the two agree.
-  bool MoveCursorTo(Point target) const {
-    const bool together = WaitUntil([&] {
-      int px = 0, py = 0;
-      if (std::system("xdotool mousemove_relative -- 1 0 mousemove_relative -- -1 0") != 0 ||
-          !test_support::PointerInXWindow(window_, &px, &py))
-        return false;
-      return WaitUntil([&] {
-        const std::optional<Point> at = CursorOn(Screen());
-        return at && std::abs(at->x - px) <= 1 && std::abs(at->y - py) <= 1;
-      }, test_support::Every(std::chrono::milliseconds(20)), std::chrono::milliseconds(1000));
-    }, test_support::Every(std::chrono::milliseconds(50)));
-    return together && WaitUntil([&] {
-      const std::optional<Point> at = CursorOn(Screen());
-      if (!at) return false;
-      const int dx = target.x - at->x, dy = target.y - at->y;
-      if (std::abs(dx) <= 2 && std::abs(dy) <= 2) return true;
-      const std::string move = "xdotool mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy);
-      if (std::system(move.c_str()) != 0) ADD_FAILURE() << move;
-      WaitUntil([&] {
-        const std::optional<Point> now = CursorOn(Screen());
-        return now && (now->x != at->x || now->y != at->y);
-      }, test_support::Every(std::chrono::milliseconds(50)), kMotionLook);
-      return false;  // looked at again after the motion has arrived
-    }, test_support::Every(std::chrono::milliseconds(50)));
-  }
+  // Moves the game's cursor onto the point (PlayerHand::MoveCursorTo).
+  bool MoveCursorTo(Point target) const { return hand_->MoveCursorTo(target); }
 
   // Moves onto the labelled button at place (a button takes the mouse once
   // the mouse moved over it), presses it until it shows pressed, then
@@ -147,21 +95,26 @@ class MenuDriver {
   bool Click(const std::string& label, Point place, std::chrono::milliseconds limit = test_support::kDeadline) const {
     const Point inside{place.x + ui::kMenuButtonWidth - 30, place.y + ui::kMenuButtonHeight / 2};
     const Point near{inside.x - 12, inside.y};
-    if (!MoveCursorTo(near) || !MoveCursorTo(inside) || std::system("xdotool mousedown 1") != 0) return false;
+    if (!MoveCursorTo(near) || !MoveCursorTo(inside) || !hand_->Button(kLeftButton, true)) return false;
     const bool pressed = WaitForButton(label, place, 2, limit);
-    return std::system("xdotool mouseup 1") == 0 && pressed;
+    return hand_->Button(kLeftButton, false) && pressed;
   }
 
  private:
-  unsigned long window_;
+  std::shared_ptr<PlayerHand> hand_;
 };
+
+// The name screen's panel of parchment.
+inline bool ShowsNamePanel(const XPicture& screen) {
+  const uint32_t parchment = screen.At(130, 260);
+  return (parchment >> 16) > 170 && ((parchment >> 8) & 0xFF) > 150;
+}
 
 // The first mission's flag on the campaign map, and its briefing's "В бой".
 inline bool ChooseFirstMission(const MenuDriver& menus) {
   const ui::LayoutRect r = ui::MissionButtonRect(ui::DemoMissions().front());
   const Point flag{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  if (!menus.MoveCursorTo({flag.x - 10, flag.y}) || !menus.MoveCursorTo(flag)) return false;
-  if (std::system("xdotool mousedown 1") != 0 || std::system("xdotool mouseup 1") != 0) return false;
+  if (!menus.MoveCursorTo({flag.x - 10, flag.y}) || !menus.MoveCursorTo(flag) || !menus.Hand().Click()) return false;
   return menus.WaitForButton("В бой", kBriefingStart) && menus.Click("В бой", kBriefingStart);
 }
 
@@ -171,11 +124,8 @@ inline bool ChooseFirstMission(const MenuDriver& menus) {
 inline bool PlayFirstMission(const MenuDriver& menus) {
   if (!menus.WaitForButton("Играть", ButtonAt(0), -1, std::chrono::seconds(60)) || !menus.Click("Играть", ButtonAt(0)))
     return false;
-  const bool named = WaitUntil([&] {
-    const uint32_t parchment = menus.Screen().At(130, 260);  // the name panel
-    return (parchment >> 16) > 170 && ((parchment >> 8) & 0xFF) > 150;
-  });
-  if (!named || std::system("xdotool key Return") != 0) return false;
+  const bool named = menus.Hand().Until([&] { return ShowsNamePanel(menus.Screen()); });
+  if (!named || !menus.Hand().Key("Return")) return false;
   if (!menus.WaitForButton("Новая кампания", ButtonAt(0)) || !menus.Click("Новая кампания", ButtonAt(0))) return false;
   return ChooseFirstMission(menus);
 }

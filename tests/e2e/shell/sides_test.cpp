@@ -18,7 +18,10 @@
 // wear (their dress and their horses' coat, as the battle gives them) and
 // the colours that only the opponent's wear, each on many pixels: two
 // squads of riders alike to the eye, their horses of one coat, fail.
-// Every step waits for what the screen shows, with a deadline.
+// Every step waits for what the screen shows, with a deadline. The game is
+// driven frame by frame (DrivenGame, driven_game.h): what the battle has
+// come to when a look is made, and the deadlines of the contact and the
+// ride, are counted in the game's frames, not in the machine's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "driven_game.h"
 #include "game_run.h"
 #include "map_markers.h"
 #include "menu_driver.h"
@@ -43,8 +47,6 @@
 namespace {
 
 using namespace e2e;
-using test_support::FocusXWindow;
-using test_support::WaitUntil;
 using test_support::XPicture;
 namespace content = tools::content;
 
@@ -57,8 +59,6 @@ const std::chrono::milliseconds kStart{120000}, kLookAround{30000}, kGlance{3000
 constexpr int kQuickest = 100;  // the gameplay menu's highest game speed
 const std::chrono::milliseconds kRide{60000};  // the riders' gallop to the opponent's and their meeting
 constexpr Point kOffTheView{20, 20};  // where the cursor waits while the view's middle is looked at
-
-bool Xdotool(const std::string& arguments) { return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0; }
 
 // A pixel of a figure painted with the swatch: the swatch's colour as the
 // figures' texture holds it (five bits of red and blue, six of green),
@@ -159,17 +159,22 @@ class Sides : public ::testing::Test {
     if (const size_t at = cfg.find(speed); at != std::string::npos)
       cfg.replace(at, cfg.find('\r', at) - at, speed + std::to_string(kQuickest));
     game_.Write("system.cfg", cfg);
-    process_ = StartGame(game_);
-    ASSERT_TRUE(WaitUntil([&] { return (window_ = FindXWindow("Ostrel")) != 0; }, kStart));
-    ASSERT_TRUE(FocusXWindow(window_));
-    menus_.emplace(window_);
+    driven_.emplace(game_);
+    ASSERT_TRUE(driven_->Start()) << driven_->Error() << "\n" << game_.Read("console.log");
+    menus_ = &driven_->Menus();
     ASSERT_TRUE(PlayFirstMission(*menus_)) << game_.Read("console.log");
     ASSERT_TRUE(WaitUntil([&] { return game_.Read("console.log").find("Game Init Complete") != std::string::npos; }, kStart));
     ASSERT_TRUE(WaitUntil([&] { return CursorOn(menus_->Screen()).has_value(); }, kStart)) << "the game's cursor";
   }
   void TearDown() override {
-    if (process_.pid > 0) kill(process_.pid, SIGTERM);
-    FinishGame(game_, process_, std::chrono::seconds(20), false);
+    if (!driven_) return;
+    GameProcess& process = driven_->Process();
+    if (process.pid > 0) kill(process.pid, SIGTERM);
+    FinishGame(game_, process, std::chrono::seconds(20), false);
+  }
+  PlayerHand& Hand() { return menus_->Hand(); }
+  bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = test_support::kDeadline) {
+    return Hand().Until(done, limit);
   }
 
   int Logged(const std::string& line) {
@@ -178,8 +183,8 @@ class Sides : public ::testing::Test {
     for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
     return n;
   }
-  bool Key(const std::string& key) { return FocusXWindow(window_) && Xdotool("key " + key); }
-  bool Type(const std::string& text) { return FocusXWindow(window_) && Xdotool("type '" + text + "'"); }
+  bool Key(const std::string& key) { return Hand().Key(key); }
+  bool Type(const std::string& text) { return Hand().Type(text); }
   // Opens the console (the tilde key twice), gives it the line, and closes
   // it again (console mode off, the tilde key): the battle's keys back.
   bool Console(const std::string& line) {
@@ -198,22 +203,19 @@ class Sides : public ::testing::Test {
     });
   }
   bool RightClickAt(Point at) {
-    return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && FocusXWindow(window_) &&
-           Xdotool("click 3");
+    return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && Hand().Click(kRightButton);
   }
   // A left click at a place of the panel or the map, where the cursor is
   // the arrow, and one in the view, reached in one jump from the panel's
   // foot (over the field the cursor takes the shape of the selected
   // squad's order, which the driver does not follow), with a key held.
   bool ClickAt(Point at) {
-    return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && FocusXWindow(window_) &&
-           Xdotool("click 1");
+    return menus_->MoveCursorTo({at.x - 6, at.y}) && menus_->MoveCursorTo(at) && Hand().Click();
   }
   bool ClickInTheViewWith(const std::string& key, Point at) {
     const Point foot{tools::interface::kSquadButtonX + 20, kViewBottom - 40};
-    return menus_->MoveCursorTo(foot) && FocusXWindow(window_) &&
-           Xdotool("mousemove_relative -- " + std::to_string(at.x - foot.x) + " " + std::to_string(at.y - foot.y)) &&
-           Xdotool("keydown " + key + " click 1 keyup " + key);
+    return menus_->MoveCursorTo(foot) && Hand().Motion(at.x - foot.x, at.y - foot.y) && Hand().KeyHeld(key, true) &&
+           Hand().Click() && Hand().KeyHeld(key, false);
   }
   bool MapShown() {
     constexpr uint32_t kViewArrow = 0x00FFFF;  // the map panel's arrow at the camera
@@ -224,12 +226,12 @@ class Sides : public ::testing::Test {
   bool ViewAtRest() {
     constexpr double kStill = 0.02;
     XPicture before = menus_->Screen(), now;
-    return WaitUntil([&] {
+    return Hand().Until([&] {
       now = menus_->Screen();
       const bool still = ViewChange(before, now) < kStill;
       before = now;
       return still;
-    }, test_support::Every(std::chrono::milliseconds(300)), std::chrono::seconds(20));
+    }, std::chrono::seconds(20), std::chrono::milliseconds(300));
   }
   // Waits for the view's middle to show a squad in the coat (the camera
   // glides there), then counts that coat and the other.
@@ -240,9 +242,8 @@ class Sides : public ::testing::Test {
   }
 
   GameFolder game_{"sides"};
-  GameProcess process_;
-  unsigned long window_ = 0;
-  std::optional<MenuDriver> menus_;
+  std::optional<DrivenGame> driven_;
+  const MenuDriver* menus_ = nullptr;
 };
 
 TEST_F(Sides, ThePlayersInfantryAndTheOpponentsWearCoatsSeenApart) {
@@ -276,8 +277,8 @@ TEST_F(Sides, ThePlayersInfantryAndTheOpponentsWearCoatsSeenApart) {
   // battle brings about as its columns march: the opponent's infantry
   // squads are looked at in turn until one is seen.
   std::optional<Seen> theirs;
-  const auto until = std::chrono::steady_clock::now() + kContact;
-  while (!theirs && std::chrono::steady_clock::now() < until)
+  const auto until = Hand().Now() + kContact;
+  while (!theirs && Hand().Now() < until)
     for (const Squad& opponent : opponents) {
       ASSERT_TRUE(Console("SelectGroup " + std::to_string(opponent.number) + " 1")) << "the console";
       const Seen seen = LookFor(opponent.coat, player.coat, kGlance);
@@ -343,8 +344,7 @@ TEST_F(Sides, ThePlayersHorseAndTheOpponentsAreSeenOnTheViewEachInColoursOfItsOw
 
   // Space and a click in the view's middle: the riders gallop there.
   ASSERT_TRUE(ClickInTheViewWith("space", {kViewMiddleX, kViewMiddleY}));
-  ASSERT_TRUE(Xdotool("mousemove_relative -- " + std::to_string(panelFoot.x - kViewMiddleX) + " " +
-                      std::to_string(panelFoot.y - kViewMiddleY)));
+  ASSERT_TRUE(Hand().Motion(panelFoot.x - kViewMiddleX, panelFoot.y - kViewMiddleY));
   Seen seen;
   XPicture screen;
   const bool met = WaitUntil([&] {

@@ -1,7 +1,11 @@
 // The buffered input device: acquisition, the buffer and its overflow, loss,
-// and the notification event a reader sleeps on.
+// the notification event a reader sleeps on, and what a driven frame waits
+// for: a notification held until the frame's input is all in, and the
+// reader settled once it has taken the input and sleeps again.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/input.h"
@@ -112,6 +116,68 @@ TEST(InputDeviceTest, TheNotificationWakesAWaitingReader) {
   keyboard.Unacquire();
   keyboard.FeedKey(57, false);  // not acquired: no signal
   EXPECT_FALSE(event.IsSet());
+}
+
+// Items fed while the notification is held wake the reader once, when it is
+// let go, and then all of them are there.
+TEST(InputDeviceTest, AHeldNotificationWakesTheReaderOnceForEverythingFed) {
+  platform::KeyboardDevice keyboard;
+  platform::DeviceEvent event;
+  keyboard.SetBufferSize(16);
+  keyboard.SetNotification(&event);
+  keyboard.Acquire();
+  keyboard.HoldNotification(true);
+  keyboard.FeedKey(30, true);
+  keyboard.FeedKey(30, false);
+  EXPECT_FALSE(event.IsSet()) << "no wake-up while held";
+  keyboard.HoldNotification(false);
+  EXPECT_TRUE(event.Wait(0));
+  EXPECT_EQ(Read(keyboard, 16).size(), 2u);
+  EXPECT_FALSE(event.IsSet()) << "one signal for both";
+
+  keyboard.HoldNotification(true);
+  keyboard.HoldNotification(false);
+  EXPECT_FALSE(event.IsSet()) << "nothing fed, nothing told";
+  keyboard.FeedKey(31, true);
+  EXPECT_TRUE(event.IsSet()) << "let go, each feed signals again";
+}
+
+// A device is settled once its reader has taken what was fed and sleeps on
+// the notification again; one without a notification is settled at once,
+// whoever reads it.
+TEST(InputDeviceTest, ADeviceIsSettledOnceItsReaderHasTakenItAllAndSleepsAgain) {
+  platform::KeyboardDevice keyboard;
+  platform::DeviceEvent event;
+  keyboard.SetBufferSize(16);
+  keyboard.SetNotification(&event);
+  keyboard.Acquire();
+  EXPECT_TRUE(keyboard.Settled()) << "nothing fed";
+  keyboard.FeedKey(30, true);
+  EXPECT_FALSE(keyboard.Settled()) << "fed, nobody has read it";
+
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop)
+      if (event.Wait(20)) Read(keyboard, 16);
+  });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!keyboard.Settled() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  EXPECT_TRUE(keyboard.Settled());
+  EXPECT_TRUE(event.Slept());
+  stop = true;
+  reader.join();
+  EXPECT_FALSE(event.Slept()) << "no reader sleeps on it";
+
+  keyboard.FeedKey(30, false);
+  EXPECT_TRUE(event.Wait(0));
+  EXPECT_EQ(Read(keyboard, 16).size(), 1u);
+  EXPECT_FALSE(keyboard.Settled()) << "taken, but the reader has not gone back to sleep";
+
+  platform::KeyboardDevice polled;
+  polled.SetBufferSize(16);
+  polled.Acquire();
+  polled.FeedKey(30, true);
+  EXPECT_TRUE(polled.Settled()) << "a reader without a notification looks when it likes";
 }
 
 TEST(InputDeviceTest, TheSystemKeyboardIsOneDevice) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/events.h"
+#include "platform/frame_driver.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/mouse.h"
@@ -453,6 +454,44 @@ TEST(InputScriptTest, TheFirstBadLineIsNamed) {
     std::string error;
     EXPECT_FALSE(ParseInputScript(c.script, &events, &error)) << c.script;
     EXPECT_EQ(error, c.error) << c.script;
+  }
+}
+
+// ---- The frame driver's lines ----
+
+TEST(FrameDriverLines, RunNamesAFrameAndEveryOtherLineIsAnInputLine) {
+  DriverLine line;
+  std::string error;
+  ASSERT_TRUE(ParseDriverLine("run 12", &line, &error)) << error;
+  EXPECT_TRUE(line.run);
+  EXPECT_EQ(line.until, 12u);
+
+  ASSERT_TRUE(ParseDriverLine("4 key tap Tab", &line, &error)) << error;
+  EXPECT_FALSE(line.run);
+  ASSERT_EQ(line.input.size(), 2u);
+  EXPECT_EQ(line.input[0].frame, 4u);
+  EXPECT_EQ(line.input[0].event.scancode, SDL_SCANCODE_TAB);
+  EXPECT_EQ(line.input[1].frame, 5u);
+
+  ASSERT_TRUE(ParseDriverLine("# a note", &line, &error)) << error;
+  EXPECT_TRUE(line.input.empty());
+
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"run", "run wants one frame number"},
+      {"run x", "run wants one frame number"},
+      {"run 7x", "run wants one frame number"},
+      {"run -3", "run wants one frame number"},
+      {"run 3 4", "run wants one frame number"},
+      {"4 jump", "line 1: unknown event \"jump\""},
+      {"soon key tap Tab", "line 1: the line does not start with a frame number"},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_FALSE(ParseDriverLine(c.line, &line, &error)) << c.line;
+    EXPECT_EQ(error, c.error) << c.line;
   }
 }
 
